@@ -1,0 +1,44 @@
+// Program entry: the version switch, then the main window and the message loop.
+#include <QApplication>
+#include <QFile>
+#include <QMainWindow>
+#include <QString>
+#include <cstdio>
+
+#include "BuildInfo.h"
+
+namespace {
+
+// "-V" as the first parameter: write the file version into version.txt in the current folder and end.
+int writeVersionFile()
+{
+    const QByteArray line = QStringLiteral("%1.%2.%3.%4\r\n")
+                                .arg(CW_VERSION_MAJOR)
+                                .arg(CW_VERSION_MINOR)
+                                .arg(CW_VERSION_PATCH)
+                                .arg(CW_VERSION_BUILD)
+                                .toLatin1();
+    QFile file(QStringLiteral("version.txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(line) != line.size() || !file.flush()) {
+        std::fprintf(stderr, "cuewright: cannot write version.txt: %s\n", qPrintable(file.errorString()));
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("-V"))
+        return writeVersionFile();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral(CW_PRODUCT_NAME));
+    QMainWindow window;
+    window.setObjectName(QStringLiteral("frmMain"));
+    window.setWindowTitle(QStringLiteral("Cuewright"));
+    window.resize(1000, 700);
+    window.show();
+    return app.exec();
+}

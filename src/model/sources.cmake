@@ -1,0 +1,2 @@
+# Units of this folder, one line each, by library (see the top-level CMakeLists.txt).
+# CW_DIR is this folder.

@@ -1,0 +1,328 @@
+#include "ValEditCommon.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+const QString ExtendedValuePattern = QStringLiteral("-?[0-9]+([,\\.][0-9]*)?");
+const QString HMSValuePattern = QStringLiteral("(-?[0-9]*:?[0-9]*:?[0-9]*)([,\\.][0-9]*)?");
+const QString Int64ValuePattern = QStringLiteral("-?[0-9]*");
+
+namespace {
+
+// The text written when a time cannot be written; always with a comma, whatever the region.
+const QString failedHMSText = QStringLiteral("0:00:00,00");
+
+constexpr Extended int64Bound = 9223372036854775808.0L; // 2^63
+
+QString twoDigits(Int64 value)
+{
+    return QString::number(value).rightJustified(2, QLatin1Char('0'));
+}
+
+// Accumulates decimal digits into an unsigned value; false on overflow of the 64-bit range
+// given by limit.
+bool addDigit(std::uint64_t &value, int digit, std::uint64_t limit)
+{
+    if (value > (limit - static_cast<std::uint64_t>(digit)) / 10)
+        return false;
+    value = value * 10 + static_cast<std::uint64_t>(digit);
+    return true;
+}
+
+bool checkedAdd(Int64 a, Int64 b, Int64 &sum)
+{
+    return !__builtin_add_overflow(a, b, &sum);
+}
+
+bool checkedMul(Int64 a, Int64 b, Int64 &product)
+{
+    return !__builtin_mul_overflow(a, b, &product);
+}
+
+// Every "." and "," of text becomes the decimal separator.
+QString withRegionalSeparator(const QString &text, const QString &separator)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('.') || c == QLatin1Char(','))
+            result += separator;
+        else
+            result += c;
+    }
+    return result;
+}
+
+// A floating-point number in decimal notation with the given decimal separator: optional blanks,
+// optional sign, digits with an optional fraction, optional exponent, optional blanks.
+bool textToExtended(const QString &text, const QString &separator, Extended &value)
+{
+    QString t = text;
+    if (!separator.isEmpty() && separator != QLatin1String("."))
+        t.replace(separator, QStringLiteral("."));
+    std::string s;
+    s.reserve(static_cast<std::size_t>(t.size()));
+    for (const QChar c : t) {
+        if (c.unicode() > 127)
+            return false;
+        s += static_cast<char>(c.unicode());
+    }
+    std::size_t begin = 0;
+    std::size_t end = s.size();
+    while (begin < end && s[begin] == ' ')
+        ++begin;
+    while (end > begin && s[end - 1] == ' ')
+        --end;
+    bool negative = false;
+    if (begin < end && (s[begin] == '+' || s[begin] == '-')) {
+        negative = s[begin] == '-';
+        ++begin;
+    }
+    // Digits or the fraction mark must come first: no "inf", "nan" or a second sign.
+    if (begin >= end || !(std::isdigit(static_cast<unsigned char>(s[begin])) || s[begin] == '.'))
+        return false;
+    long double parsed = 0;
+    const auto result = std::from_chars(s.data() + begin, s.data() + end, parsed,
+                                        std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != s.data() + end)
+        return false;
+    value = negative ? -parsed : parsed;
+    return true;
+}
+
+} // namespace
+
+const QString &ValidatePatternOf(TValidateType ValType)
+{
+    switch (ValType) {
+    case etExtended:
+        return ExtendedValuePattern;
+    case etHMS:
+        return HMSValuePattern;
+    case etInt64:
+        break;
+    }
+    return Int64ValuePattern;
+}
+
+QString RegionalDecimalSeparator()
+{
+    return QLocale().decimalPoint();
+}
+
+std::int32_t EnsureRangeInt(std::int32_t Value, std::int32_t Min, std::int32_t Max)
+{
+    if (Value < Min)
+        return Min;
+    if (Value > Max)
+        return Max;
+    return Value;
+}
+
+Int64 EnsureRangeInt64(Int64 Value, Int64 Min, Int64 Max)
+{
+    if (Value < Min)
+        return Min;
+    if (Value > Max)
+        return Max;
+    return Value;
+}
+
+Extended EnsureRangeFloat(Extended Value, Extended Min, Extended Max)
+{
+    if (Value < Min)
+        return Min;
+    if (Value > Max)
+        return Max;
+    return Value;
+}
+
+QString SecondsToHMS(Extended Seconds, std::int32_t Decimals)
+{
+    const bool negative = Seconds < 0;
+    const QString sign = negative ? QStringLiteral("-") : QString();
+    const QString failed = sign + failedHMSText;
+    if (Decimals < 0)
+        Decimals = 0;
+
+    Extended s = std::fabs(Seconds);
+    if (!std::isfinite(s))
+        return failed;
+    const Extended hoursExact = std::trunc(s / 3600);
+    if (hoursExact >= int64Bound)
+        return failed;
+    Int64 hours = static_cast<Int64>(hoursExact);
+    s -= static_cast<Extended>(hours) * 3600;
+    Int64 minutes = static_cast<Int64>(std::trunc(s / 60));
+    s -= static_cast<Extended>(minutes) * 60;
+    Int64 secs = static_cast<Int64>(std::trunc(s));
+
+    if (Decimals == 0)
+        return sign + QString::number(hours) + QLatin1Char(':') + twoDigits(minutes)
+               + QLatin1Char(':') + twoDigits(secs);
+
+    const Extended scale = std::pow(10.0L, static_cast<Extended>(Decimals));
+    const Extended scaled = std::nearbyint((s - static_cast<Extended>(secs)) * scale);
+    if (!std::isfinite(scaled) || scaled >= int64Bound || scaled < -int64Bound)
+        return failed;
+    Int64 fraction = static_cast<Int64>(scaled);
+    if (static_cast<Extended>(fraction) >= scale) {
+        fraction = 0;
+        if (++secs >= 60) {
+            secs -= 60;
+            if (++minutes >= 60) {
+                minutes -= 60;
+                if (hours == std::numeric_limits<Int64>::max())
+                    return failed;
+                ++hours;
+            }
+        }
+    }
+    return sign + QString::number(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':')
+           + twoDigits(secs) + RegionalDecimalSeparator()
+           + QString::number(fraction).rightJustified(Decimals, QLatin1Char('0'));
+}
+
+QString SecondsToHMSMs(Extended Seconds)
+{
+    return SecondsToHMS(Seconds, 3);
+}
+
+bool TryTextToInt64(const QString &Text, Int64 &Value)
+{
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    while (i < n && Text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (Text.at(i) == QLatin1Char('+') || Text.at(i) == QLatin1Char('-'))) {
+        negative = Text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    if (i >= n)
+        return false;
+    const std::uint64_t limit =
+        negative ? std::uint64_t{1} << 63 : static_cast<std::uint64_t>(std::numeric_limits<Int64>::max());
+    std::uint64_t magnitude = 0;
+    for (; i < n; ++i) {
+        const char16_t c = Text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        if (!addDigit(magnitude, c - u'0', limit))
+            return false;
+    }
+    if (negative)
+        Value = magnitude == (std::uint64_t{1} << 63) ? std::numeric_limits<Int64>::min()
+                                                      : -static_cast<Int64>(magnitude);
+    else
+        Value = static_cast<Int64>(magnitude);
+    return true;
+}
+
+bool HMSToSeconds(const QString &Text, Extended &Seconds)
+{
+    Seconds = 0;
+    const QString separator = RegionalDecimalSeparator();
+    QString text = withRegionalSeparator(Text, separator);
+
+    bool negative = false;
+    if (text.startsWith(QLatin1Char('-'))) {
+        negative = true;
+        text.remove(0, 1);
+    }
+    text.remove(QLatin1Char('-'));
+
+    QString hoursText, minutesText, secondsPart;
+    const qsizetype colon1 = text.indexOf(QLatin1Char(':'));
+    if (colon1 < 0) {
+        secondsPart = text;
+    } else {
+        const qsizetype colon2 = text.indexOf(QLatin1Char(':'), colon1 + 1);
+        if (colon2 < 0) {
+            minutesText = text.left(colon1);
+            secondsPart = text.mid(colon1 + 1);
+        } else {
+            hoursText = text.left(colon1);
+            minutesText = text.mid(colon1 + 1, colon2 - colon1 - 1);
+            secondsPart = text.mid(colon2 + 1);
+        }
+    }
+
+    QString wholeText = secondsPart;
+    QString fractionText;
+    bool hasFraction = false;
+    if (!separator.isEmpty()) {
+        const qsizetype mark = secondsPart.indexOf(separator);
+        if (mark >= 0) {
+            hasFraction = true;
+            wholeText = secondsPart.left(mark);
+            fractionText = secondsPart.mid(mark + separator.size());
+        }
+    }
+
+    const auto field = [](const QString &t, Int64 &v) {
+        return TryTextToInt64(t.isEmpty() ? QStringLiteral("0") : t, v);
+    };
+    Int64 hours = 0, minutes = 0, secs = 0, fraction = 0;
+    if (!field(hoursText, hours) || !field(minutesText, minutes) || !field(wholeText, secs)
+        || (hasFraction && !field(fractionText, fraction)))
+        return false;
+
+    Int64 total = 0, part = 0;
+    if (!checkedMul(hours, 3600, total) || !checkedMul(minutes, 60, part)
+        || !checkedAdd(total, part, total) || !checkedAdd(total, secs, total))
+        return false;
+
+    Extended value = static_cast<Extended>(total);
+    // An empty fraction ("12,") adds nothing.
+    if (hasFraction && !fractionText.isEmpty())
+        value += static_cast<Extended>(fraction)
+                 / std::pow(10.0L, static_cast<Extended>(fractionText.size()));
+    Seconds = negative ? -value : value;
+    return true;
+}
+
+Int64 RoundLimitToInt64(Extended Limit)
+{
+    if (std::isnan(Limit))
+        return 0;
+    const Extended rounded = std::nearbyint(Limit);
+    if (rounded >= int64Bound)
+        return std::numeric_limits<Int64>::max();
+    if (rounded <= -int64Bound)
+        return std::numeric_limits<Int64>::min();
+    return static_cast<Int64>(rounded);
+}
+
+Extended TextToFloatValue(const QString &Text, TValidateType ValType, Extended Min, Extended Max)
+{
+    Extended value = 0;
+    switch (ValType) {
+    case etExtended: {
+        const QString separator = RegionalDecimalSeparator();
+        if (!textToExtended(withRegionalSeparator(Text, separator), separator, value))
+            value = 0;
+        break;
+    }
+    case etHMS:
+        if (!HMSToSeconds(Text, value))
+            value = 0;
+        break;
+    case etInt64:
+        value = 0;
+        break;
+    }
+    return EnsureRangeFloat(value, Min, Max);
+}
+
+Int64 TextToInt64Value(const QString &Text, TValidateType ValType, Extended Min, Extended Max)
+{
+    Int64 value = 0;
+    if (ValType == etInt64 && !TryTextToInt64(Text, value))
+        value = 0;
+    return EnsureRangeInt64(value, RoundLimitToInt64(Min), RoundLimitToInt64(Max));
+}

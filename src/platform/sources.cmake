@@ -2,3 +2,4 @@
 # CW_DIR is this folder.
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/DelphiTypes.h)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/DelphiFormat.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/DelphiMath.cpp)

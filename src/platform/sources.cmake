@@ -3,3 +3,4 @@
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/DelphiTypes.h)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/DelphiFormat.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/DelphiMath.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/MemIniFile.cpp)

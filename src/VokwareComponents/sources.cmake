@@ -2,3 +2,5 @@
 # CW_DIR is this folder.
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/ValEditCommon.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/VokTranslator.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/JclWideStringTranslation.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/JclFileUtilsWide.cpp)

@@ -1,11 +1,16 @@
-// Program entry: the version switch, then the main window and the message loop.
+// Program entry: the version switch, then the log, the main window and the message loop.
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 
 #include "BuildInfo.h"
+#include "LogFile.h"
+#include "ProgramTextsWidgets.h"
+#include "VokTranslator.h"
+#include "app/ProgramTexts.h"
 
 namespace {
 
@@ -33,12 +38,30 @@ int main(int argc, char **argv)
     if (argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("-V"))
         return writeVersionFile();
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral(CW_PRODUCT_NAME));
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("frmMain"));
-    window.setWindowTitle(QStringLiteral("Cuewright"));
-    window.resize(1000, 700);
-    window.show();
-    return app.exec();
+    // The log decides on the first parameter and opens in the folder current at start.
+    QStringList params;
+    for (int i = 1; i < argc; ++i)
+        params.append(QString::fromLocal8Bit(argv[i]));
+    LogFileInit(params);
+
+    int exitCode = 0;
+    {
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral(CW_PRODUCT_NAME));
+        InstallMessageBoxDialog();
+        QMainWindow window;
+        window.setObjectName(QStringLiteral("frmMain"));
+        window.setWindowTitle(QStringLiteral("Cuewright"));
+        window.resize(1000, 700);
+        // The main window's string table of named texts, which language files fill by name.
+        auto *stringConsts = new TVokTranslatorStrings(&window);
+        stringConsts->setObjectName(QStringLiteral("StringConsts"));
+        RegisterStringConsts(*stringConsts);
+        window.show();
+        exitCode = app.exec();
+        SetMessageBoxHook(nullptr);
+    }
+
+    LogFileDone();
+    return exitCode;
 }

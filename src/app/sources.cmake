@@ -1,3 +1,4 @@
 # Units of this folder, one line each, by library (see the top-level CMakeLists.txt).
 # CW_DIR is this folder.
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/ProgramTexts.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/ProgramTextsWidgets.cpp)

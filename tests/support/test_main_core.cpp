@@ -1,10 +1,14 @@
 // Test entry for the units without widgets: a QCoreApplication for the duration of the run.
+// Message boxes are switched off, so no test ever waits on one (ScriptedMessageBox.h answers them).
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+
+#include "app/ProgramTexts.h"
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    DisableMessageBoxes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,91 @@
+// The program's optional text log.
+#include "LogFile.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <memory>
+
+namespace {
+
+const QString logFileName = QStringLiteral("Cuewright.log");
+
+QString logPath;             // the log file, made absolute against the folder current at start
+bool logEnabled = false;     // off until LogFileInit decides; any failure switches it off for good
+std::unique_ptr<QFile> logFile; // open for output after the first successful write
+
+// The user's long time format without its time-zone part (as the clock shows hours, minutes, seconds).
+QString longTimeFormat(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        result += c;
+    }
+    return result.trimmed();
+}
+
+QString dateTimeText()
+{
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+        + locale.toString(now.time(), longTimeFormat(locale));
+}
+
+void switchOff()
+{
+    logEnabled = false;
+    if (logFile) {
+        logFile->close();
+        logFile.reset();
+    }
+}
+
+} // namespace
+
+void LogFileInit(const QStringList &Params)
+{
+    switchOff();
+    logPath = QDir::current().absoluteFilePath(logFileName);
+    logEnabled = !Params.isEmpty() && Params.first().toUpper() == QLatin1String("-LOG");
+    LogWrite(QStringLiteral("---------- Log file opened ----------"));
+}
+
+void LogFileDone()
+{
+    LogWrite(QStringLiteral("---------- Log file closed ----------"));
+    switchOff();
+}
+
+void LogWrite(const QString &Text)
+{
+    if (!logEnabled)
+        return;
+    if (!logFile) {
+        // Appends to an existing file, creates a missing one; a folder of that name cannot be opened.
+        auto file = std::make_unique<QFile>(logPath);
+        if (QFileInfo(logPath).isDir() || !file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+            switchOff();
+            return;
+        }
+        logFile = std::move(file);
+    }
+    const QByteArray line = (QLatin1Char('[') + dateTimeText() + QLatin1String("]: ") + Text).toUtf8() + "\r\n";
+    if (logFile->write(line) != line.size() || !logFile->flush())
+        switchOff();
+}
+
+void LogFormat(const QString &Fmt, std::initializer_list<FormatArg> Args)
+{
+    if (!logEnabled)
+        return;
+    LogWrite(Format(Fmt, Args));
+}

@@ -1,2 +1,5 @@
 # Units of this folder, one line each, by library (see the top-level CMakeLists.txt).
 # CW_DIR is this folder.
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/StyleGeneralUnit.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/SubtitleGeneralUnit.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/GlobalUnit.cpp)

@@ -1,0 +1,330 @@
+#pragma once
+// The subtitle model: one subtitle (TSubtitle with its record TSubRec), the subtitle document
+// (TGenSubtitles) with its frame rate, time mode, update lock, sort and find, and the document's
+// start-order and collision table.
+//
+// Every start and end is kept twice, as a frame and as a time in seconds. In frame mode (TimeMode 0)
+// the frames are the master values, in time mode (1) the times; the other unit follows through
+// FramesToSeconds and SecondsToFrames at the document's frame rate.
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+#include "DelphiTypes.h"
+
+class TGenSubtitles;
+class TStyle;
+
+// One text line of a subtitle.
+struct TSubLine {
+    QString Text;
+    QString Style;          // the line's own style; empty = the subtitle's
+    std::int32_t PosX = 0;  // a line whose PosX and PosY are both 0 is not positioned
+    std::int32_t PosY = 0;
+};
+
+// The content of a subtitle, a plain value.
+struct TSubRec {
+    Int64 StartFrame = 0;
+    Int64 EndFrame = 0;        // 0: no end
+    Int64 WriteEndFrame = 0;   // only on a writer's own copy
+    Extended StartTime = 0.0L;
+    Extended EndTime = 0.0L;   // 0.0: no end
+    Extended WriteEndTime = 0.0L;
+    QString Style;             // empty or "*Default": the default style
+    bool Marked = false;
+    std::int32_t Layer = 0;
+    std::int32_t SubType = 0;  // 0 dialogue, 1 comment, 2 picture, 3 sound, 4 movie, 5 command
+    QString CharName;
+    std::int32_t MarginL = 0;
+    std::int32_t MarginR = 0;
+    std::int32_t MarginV = 0;
+    std::int32_t MarginV2 = 0;
+    QString Effect;
+    QList<TSubLine> Lines;
+};
+
+// Kinds of GetFrame/GetTime.
+constexpr int stStart = 0;       // the start
+constexpr int stEnd = 1;         // the end as stored (0 = none)
+constexpr int stEndOrNext = 2;   // the end, else the next start, else start + 1000 frames
+constexpr int stNextStart = 3;   // the next start, else start + 1000 frames
+constexpr int stDuration = 4;    // kind 2 minus the start
+
+using TIntArray = QList<int>;
+
+// One subtitle of a document. Created and destroyed only by its document.
+class TSubtitle
+{
+public:
+    // A subtitle with no document uses 25 fps and frame mode and has no next subtitle.
+    explicit TSubtitle(TGenSubtitles *Collection = nullptr);
+    TSubtitle(const TSubtitle &) = delete;
+    TSubtitle &operator=(const TSubtitle &) = delete;
+
+    TGenSubtitles *Collection() const { return FCollection; }
+    // Position in the document; -1 without one.
+    int Index() const { return FCollection ? FIndex : -1; }
+
+    void Clear();
+    void Assign(const TSubtitle &Source);
+    void GetSubRec(TSubRec &Rec) const { Rec = FRec; }
+    const TSubRec &SubRec() const { return FRec; }
+    void SetSubRec(const TSubRec &Rec);
+    // Swaps record and LineSeparator with Other; no notice. Nothing for nullptr.
+    void Exchange(TSubtitle *Other);
+
+    Int64 GetFrame(int Kind) const;
+    Extended GetTime(int Kind) const;
+    void SetFrame(int Kind, Int64 Value);
+    void SetTime(int Kind, Extended Value);
+    void ShiftFrames(Int64 Delta);
+    void ShiftTime(Extended Delta);
+    // Re-derives the dependent unit from the master one at the document's frame rate; no notice.
+    void RecalcFromFPS();
+
+    // Stored fields.
+    Int64 StartFrame() const { return FRec.StartFrame; }
+    Int64 EndFrame() const { return FRec.EndFrame; }
+    Extended StartTime() const { return FRec.StartTime; }
+    Extended EndTime() const { return FRec.EndTime; }
+
+    const QString &Style() const { return FRec.Style; }
+    void SetStyle(const QString &Value);
+    // Style, or the document's DefaultStyleOverride for the default style when that is set.
+    QString GetEffectiveStyleName() const;
+    std::int32_t SubType() const { return FRec.SubType; }
+    void SetSubType(std::int32_t Value);
+    // 0 MarginL, 1 MarginR, 2 MarginV, 3 MarginV2.
+    std::int32_t GetMargin(int Index) const;
+    void SetMargin(int Index, std::int32_t Value);
+    // 0 CharName, 1 Effect.
+    QString GetStrProp(int Index) const;
+    void SetStrProp(int Index, const QString &Value);
+    const QString &CharName() const { return FRec.CharName; }
+    const QString &Effect() const { return FRec.Effect; }
+    // Written directly, no notice.
+    bool Marked() const { return FRec.Marked; }
+    void SetMarked(bool Value) { FRec.Marked = Value; }
+    std::int32_t Layer() const { return FRec.Layer; }
+    void SetLayer(std::int32_t Value) { FRec.Layer = Value; }
+
+    QChar LineSeparator() const { return FLineSeparator; }
+    // Position in start order, written by the document's collision build.
+    int OrderIndex() const { return FOrderIndex; }
+
+    // Lines.
+    const QList<TSubLine> &Lines() const { return FRec.Lines; }
+    int GetLineCount() const { return int(FRec.Lines.size()); }
+    void SetLineCount(int N);
+    // Kind 0 text, 1 style; empty out of range.
+    QString GetLineValue(int Index, int Kind) const;
+    void SetLineValue(int Index, int Kind, const QString &Value);
+    QPoint GetLinePos(int Index) const;
+    void SetLinePos(int Index, const QPoint &Pos);
+    void DeleteLine(int Index);
+    QString GetText() const;
+    void SetText(const QString &Value);
+    int GetTextLength() const;
+    QString GetLineLengths() const;
+    // Index of the first line wider than MaxWidth pixels in the subtitle's style; -1 when none.
+    int IndexOfWideLine(int MaxWidth) const;
+
+private:
+    friend class TGenSubtitles;
+    const TSubtitle *next() const;
+    Extended fps() const;
+    int timeMode() const;
+    void contentChanged();
+    void timingChanged();
+    void markModified();
+
+    TSubRec FRec;
+    TGenSubtitles *FCollection;
+    int FIndex = -1;
+    int FOrderIndex = 0;
+    QChar FLineSeparator = QChar(13);
+};
+
+// Width in pixels of Text in the font of Style (nullptr: the default style of GlobalStyles); the
+// style's InheritDefault is switched on. 0 when the program has no font system (no GUI application).
+int TextWidthInStyle(const QString &Text, TStyle *Style);
+
+// Bare records: no clamping, both units written.
+void SubRecSetFrame(TSubRec &Rec, bool IsStart, Int64 Frame, Extended FPS);
+void SubRecSetTime(TSubRec &Rec, bool IsStart, Extended Time, Extended FPS);
+void SubRecAddLine(TSubRec &Rec, const QString &Text);
+void SubRecAppendLines(TSubRec &Rec, const TSubRec &Src);
+
+// The document header.
+struct TSubtitleInfo {
+    QString Title;
+    QString Author;
+    QString TranslatedBy;
+    QString EditedBy;
+    QString TimedBy;
+    QString CheckedBy;
+    QString SynchPoint;
+    QString UpdateAuthor;
+    QString UpdateDetails;
+    std::int32_t Collisions = 0;
+    std::int32_t PlayResX = 0;
+    std::int32_t PlayResY = 0;
+    std::int32_t PlayResBpp = 0;
+    Extended TimerSpeed = 0.0L;
+    Extended TimerShift = 0.0L;
+    std::int32_t WordWrap = 0;
+};
+
+// The header the SSA/ASS reader starts from.
+extern const TSubtitleInfo BlankSSAInfo;
+
+struct TSSASettings {
+    bool ExtractEmbedded = true;
+    bool RegisterFonts = true;
+    bool EmbedPictures = false;
+    bool EmbedFonts = false;
+    std::int32_t EmbedSizeLimit = 1024;
+    QString ExtractFolder = QStringLiteral("extracted");
+};
+
+// Each field starts at the default of its setting under SubtitlesFormat.
+struct TSubtitleOptions {
+    bool SaveDefault = false;
+    bool SaveStyles = true;
+    bool SaveLineStyles = true;
+    bool SaveLineXY = true;
+    std::uint8_t TimeFormat = 1;
+    TSSASettings SSA;
+    bool ConvertTags = true;
+};
+
+// The character set id of the system code page (UTF-8 on this platform).
+constexpr int SystemEncodingId = 27;
+
+// Start order and collision partners: row p belongs to the subtitle standing p-th by start frame;
+// its first entry is that subtitle's index, the others the indexes of the subtitles colliding with
+// it. Rows are kept packed one after the other.
+class TSearchIndex
+{
+public:
+    class Row
+    {
+    public:
+        Row(const int *data, int size) : FData(data), FSize(size) {}
+        int size() const { return FSize; }
+        int Length() const { return FSize; }
+        int operator[](int i) const { return FData[i]; }
+        const int *begin() const { return FData; }
+        const int *end() const { return FData + FSize; }
+        TIntArray toList() const { return TIntArray(begin(), end()); }
+
+    private:
+        const int *FData;
+        int FSize;
+    };
+
+    int Count() const { return FOffsets.empty() ? 0 : int(FOffsets.size()) - 1; }
+    int size() const { return Count(); }
+    bool isEmpty() const { return Count() == 0; }
+    Row operator[](int p) const { return Row(FData.data() + FOffsets[size_t(p)], FOffsets[size_t(p) + 1] - FOffsets[size_t(p)]); }
+    Row row(int p) const { return (*this)[p]; }
+    void clear();
+
+private:
+    friend class TGenSubtitles;
+    std::vector<int> FOffsets;  // Count + 1
+    std::vector<int> FData;
+};
+
+// A subtitle document.
+class TGenSubtitles
+{
+public:
+    TGenSubtitles();
+    virtual ~TGenSubtitles();
+    TGenSubtitles(const TGenSubtitles &) = delete;
+    TGenSubtitles &operator=(const TGenSubtitles &) = delete;
+
+    int Count() const { return int(FItems.size()); }
+    // The subtitle at Index; throws std::out_of_range ("List index out of bounds (%d)") outside
+    // 0..Count-1.
+    TSubtitle *Items(int Index) const;
+    TSubtitle *GetItem(int Index) const { return Items(Index); }
+    TSubtitle *Add();
+    TSubtitle *Insert(int Index);
+    TSubtitle *InsertSubRec(int Index, const TSubRec &Rec);
+    void Delete(int Index);
+    void Clear();
+    void Assign(const TGenSubtitles &Source);
+
+    Extended FPS() const { return FFPS; }
+    virtual void SetFPS(Extended Value);
+    std::uint8_t TimeMode() const { return FTimeMode; }
+    // Only 0 (frames) and 1 (time) exist: any other value is refused, the mode stays and a complaint
+    // is added to Complaints when given. Returns whether the mode is now Mode.
+    virtual bool SetTimeMode(std::uint8_t Mode, QStringList *Complaints = nullptr);
+
+    int UpdateLock() const { return FUpdateLock; }
+    void BeginUpdate();
+    void EndUpdate();
+    void ForceEndUpdate();
+    virtual void UpdateCollisions();
+
+    bool Modified() const { return FModified; }
+    void SetModified(bool Value);
+    Int64 OverlapDelta() const { return FOverlapDelta; }
+    void SetOverlapDelta(Int64 Value);
+    const TSearchIndex &CollisionTable() const { return FCollisionTable; }
+    // Overlap test of the subtitles at indexes A and B (A the earlier in start order).
+    bool Overlaps(int A, int B) const;
+
+    void Sort(bool Ascending);
+    int FindAtFrame(Int64 Frame) const;
+    int FindAtFrameEx(Int64 Frame, int &Prev, int &Next) const;
+    int FindNextAtFrame(Int64 Frame) const;
+    int FindPrevAtFrame(Int64 Frame) const;
+
+    int GetNextUnsynced(int From) const;
+    int GetFirstUnsynced();
+    TSubtitle *GetUnsynced(int N);
+    int GetUnsyncedCount() const;
+
+    // Counts[i] grows by the uses of style i of GlobalStyles (subtitles and lines).
+    void CountStyleUse(TIntArray &Counts, bool IncludeDefault) const;
+    void GetCharNames(QStringList *List) const;
+
+    TSubtitleInfo Info;
+    QString DefaultStyleOverride;
+    int Encoding = SystemEncodingId;
+    QString FileName;
+    std::uint8_t Format = 0;
+
+protected:
+    void BuildCollisionTable();
+
+private:
+    friend class TSubtitle;
+    void renumber(int From);
+    // Position p of the start order to a subtitle index; -1 when the table does not match the list.
+    int subtitleAt(int p) const;
+
+    std::vector<TSubtitle *> FItems;
+    Extended FFPS = 25.0L;
+    std::uint8_t FTimeMode = 0;
+    bool FModified = false;
+    int FFirstUnsynced = -1;
+    Int64 FOverlapDelta = 0;
+    int FUpdateLock = 0;
+    TSearchIndex FCollisionTable;
+};
+
+// The file layer of a document (reading and writing files joins it).
+class TIOSubtitles : public TGenSubtitles
+{
+public:
+    TIOSubtitles() = default;
+};

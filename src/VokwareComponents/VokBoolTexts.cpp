@@ -1,0 +1,4 @@
+#include "VokBoolTexts.h"
+
+QString BoolTrueText = QStringLiteral("Yes");
+QString BoolFalseText = QStringLiteral("No");

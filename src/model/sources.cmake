@@ -3,3 +3,6 @@
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/StyleGeneralUnit.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/SubtitleGeneralUnit.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/GlobalUnit.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/SubtitlesIOUnit.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/SSALoaderUnit.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/NativeSubtitleUnit.cpp)

@@ -1,0 +1,45 @@
+#pragma once
+// Sub Station Alpha v4 (format 4) and Advanced Sub Station Alpha v4+ (format 5) scripts: one
+// reader for both, one writer with two flavours. Styles go to and come from GlobalStyles; fonts
+// and pictures embedded in a script can be written out to the extraction folder.
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include "DelphiTypes.h"
+#include "StyleGeneralUnit.h"
+#include "SubtitleGeneralUnit.h"
+
+// (field name, field id) pairs in column order, as a "Format:" line gives them.
+using TSSAFieldList = QList<QPair<QString, int>>;
+
+// ---- reading --------------------------------------------------------------------------------
+
+// Errors is not used: the reader passes bad lines over.
+void LoadSSAFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSSASettings &Settings,
+                      QStringList *Errors);
+void MapSSAStyleFields(const QString &Value, TSSAFieldList &Fields);
+void MapSSAEventFields(const QString &Value, TSSAFieldList &Fields);
+void ParseSSAStyleLine(const QString &Value, const TSSAFieldList &Fields, bool IsASS, TStyleRec &Rec);
+void ParseSSAEventLine(const QString &Value, const TSSAFieldList &Fields, Extended FPS, TSubRec &Rec);
+// Colour value 0x00BBGGRR; Alpha receives the transparency byte.
+std::uint32_t ParseSSAColor(const QString &Text, int &Alpha);
+Extended ParseSSATime(const QString &Text);
+// Appends the bytes of one data line of the embedded-file encoding; returns their count.
+int DecodeSSALine(const QString &Line, QByteArray &Buffer);
+// Unregisters the fonts registered by the last read and forgets them.
+void UnregisterSSAFonts();
+// The font files registered by the last read (full paths).
+QStringList RegisteredSSAFonts();
+
+// ---- writing --------------------------------------------------------------------------------
+
+void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS);
+void SSAStyleLine(TStyle *Style, bool IsASS, QString &Line);
+void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line);
+QString SSAColorText(std::uint32_t Color, int Alpha, bool IsASS);
+QString FormatSSATime(Extended Seconds);
+// One data line from up to 60 bytes.
+QString EncodeSSALine(const char *Data, int Count);

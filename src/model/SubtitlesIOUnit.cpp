@@ -1,0 +1,731 @@
+#include "SubtitlesIOUnit.h"
+
+#include <cmath>
+#include <limits>
+
+#include "DelphiFormat.h"
+#include "GlobalUnit.h"
+#include "app/ProgramTexts.h"
+
+namespace {
+
+// Frame numbers and times read from files are kept within a range where every later
+// conversion (frames, seconds, hours) stays exact and free of overflow.
+constexpr Int64 maxFileFrame = Int64(1) << 40;
+constexpr long double maxFileSeconds = 1.0e10L;
+
+// Trim of the program: characters up to 32 go at both ends.
+QStringView trimView(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 32)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 32)
+        --e;
+    return s.mid(b, e - b);
+}
+
+// A run of ASCII decimal digits, nothing else; false for an empty or non-digit text.
+bool strictDecimal(QStringView s, int &value)
+{
+    if (s.isEmpty() || s.size() > 9)
+        return false;
+    int v = 0;
+    for (QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        v = v * 10 + (c.unicode() - '0');
+    }
+    value = v;
+    return true;
+}
+
+void appendPadded(QString &out, Int64 v, int width)
+{
+    char buf[24];
+    int n = 0;
+    bool neg = v < 0;
+    std::uint64_t u = neg ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
+    do {
+        buf[n++] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (neg)
+        out += QLatin1Char('-');
+    for (int i = n; i < width; ++i)
+        out += QLatin1Char('0');
+    while (n)
+        out += QLatin1Char(buf[--n]);
+}
+
+long double saneSeconds(long double t)
+{
+    if (!(t > 0))  // negative or NaN
+        return 0;
+    return t > maxFileSeconds ? maxFileSeconds : t;
+}
+
+// Round half to even, as the program's Round does.
+Int64 roundEven(long double v)
+{
+    return static_cast<Int64>(std::nearbyintl(v));
+}
+
+Int64 truncL(long double v)
+{
+    return static_cast<Int64>(v);
+}
+
+// Removes blank lines at the end of a record while it keeps two or more lines.
+void dropTrailingEmptyLines(TSubRec &rec)
+{
+    while (rec.Lines.size() >= 2 && rec.Lines.last().Text.isEmpty())
+        rec.Lines.removeLast();
+}
+
+void appendComplaint(QStringList *errors, int lineNo, const QString &word, const QString *line)
+{
+    if (!errors)
+        return;
+    if (line)
+        errors->append(Format(QStringLiteral("%d: %s %s"), {lineNo, word, *line}));
+    else
+        errors->append(Format(QStringLiteral("%d: %s"), {lineNo, word}));
+}
+
+QString styleNameFor(TStyleRec &rec, const QString &baseName)
+{
+    StyleRecClearDefaults(rec, GlobalStyles);
+    TStyle *style = GlobalStyles->FindOrAddStyle(rec, baseName);
+    return style ? style->Name() : QString();
+}
+
+}  // namespace
+
+// =============================================================================================
+// SubRip
+// =============================================================================================
+
+bool ParseSRTTimeLine(const QString &Line, double &StartTime, double &EndTime)
+{
+    QStringView s = trimView(Line);
+    if (s.size() != 29 || s.indexOf(QLatin1String("-->")) != 13)
+        return false;
+    if (s[2] != QLatin1Char(':') || s[5] != QLatin1Char(':') || s[8] != QLatin1Char(','))
+        return false;
+    int f[8];
+    static const int pos[8][2] = {{0, 2}, {3, 2}, {6, 2}, {9, 3}, {17, 2}, {20, 2}, {23, 2}, {26, 3}};
+    for (int i = 0; i < 8; ++i)
+        if (!strictDecimal(s.mid(pos[i][0], pos[i][1]), f[i]))
+            return false;
+    StartTime = f[0] * 3600.0 + f[1] * 60.0 + f[2] + f[3] * 0.001;
+    EndTime = f[4] * 3600.0 + f[5] * 60.0 + f[6] + f[7] * 0.001;
+    return true;
+}
+
+void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text)
+{
+    static const QLatin1String tags[6] = {QLatin1String("<i>"), QLatin1String("</i>"), QLatin1String("<b>"),
+                                          QLatin1String("</b>"), QLatin1String("<u>"), QLatin1String("</u>")};
+    // Removal order of the format: b, /b, i, /i, u, /u; counting order: i, /i, b, /b, u, /u.
+    static const int order[6] = {2, 3, 0, 1, 4, 5};
+    Text = Line;
+    for (int k = 0; k < 6; ++k)
+        Counts[k] = 0;
+    if (!Text.contains(QLatin1Char('<')))
+        return;
+    for (int k : order) {
+        qsizetype p;
+        while ((p = Text.indexOf(tags[k])) >= 0) {
+            Text.remove(p, tags[k].size());
+            ++Counts[k];
+        }
+    }
+}
+
+void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool ConvertTags)
+{
+    Subs->Clear();
+    Subs->SetTimeMode(1);
+    Subs->Info = DefaultSubtitleInfo;
+    const Extended fps = Subs->FPS();
+
+    // The block being read is kept bare and appended when the next time line (or the end)
+    // closes it; the result is the same as appending first and tidying the last subtitle.
+    TSubRec pending;
+    bool havePending = false;
+    int bold = 0, italic = 0, underline = 0;
+    auto flush = [&](bool dropCounter) {
+        if (!havePending)
+            return;
+        if (dropCounter && pending.Lines.size() >= 2)
+            pending.Lines.removeLast();
+        dropTrailingEmptyLines(pending);
+        Subs->InsertSubRec(Subs->Count(), pending);
+    };
+
+    for (const QString &line : Lines) {
+        double st, et;
+        if (ParseSRTTimeLine(line, st, et)) {
+            flush(true);
+            pending = TSubRec();
+            SubRecSetTime(pending, true, saneSeconds(st), fps);
+            SubRecSetTime(pending, false, saneSeconds(et), fps);
+            havePending = true;
+            bold = italic = underline = 0;
+            continue;
+        }
+        if (!havePending)
+            continue;
+        TSubLine sl;
+        if (ConvertTags) {
+            int c[6];
+            ExtractSRTTags(line, c, sl.Text);
+            TStyleRec rec = BlankStyleRec;
+            int opts = 0;
+            if (bold + c[2] > 0)
+                opts |= 1;
+            if (italic + c[0] > 0)
+                opts |= 2;
+            if (underline + c[4] > 0)
+                opts |= 4;
+            rec.FontOptions = std::uint8_t(opts);
+            italic += c[0] - c[1];
+            bold += c[2] - c[3];
+            underline += c[4] - c[5];
+            if (!StyleRecIsEmpty(rec))
+                sl.Style = styleNameFor(rec, S_SRTStyle);
+        } else {
+            sl.Text = line;
+        }
+        pending.Lines.append(sl);
+    }
+    flush(false);
+}
+
+QString FormatSRTTimeLine(double StartTime, double EndTime)
+{
+    QString out;
+    out.reserve(29);
+    const double times[2] = {StartTime, EndTime};
+    for (int i = 0; i < 2; ++i) {
+        long double t = saneSeconds(times[i]);
+        Int64 h = truncL(t / 3600);
+        t -= h * 3600.0L;
+        Int64 m = truncL(t / 60);
+        t -= m * 60.0L;
+        Int64 s = truncL(t);
+        Int64 ms = roundEven((t - s) * 1000);
+        if (ms > 999) {
+            ms = 0;
+            if (s < 59)
+                ++s;
+            else {
+                s = 0;
+                if (m < 59)
+                    ++m;
+                else {
+                    m = 0;
+                    ++h;
+                }
+            }
+        }
+        appendPadded(out, h, 2);
+        out += QLatin1Char(':');
+        appendPadded(out, m, 2);
+        out += QLatin1Char(':');
+        appendPadded(out, s, 2);
+        out += QLatin1Char(',');
+        appendPadded(out, ms, 3);
+        if (i == 0)
+            out += QLatin1String(" --> ");
+    }
+    return out;
+}
+
+namespace {
+
+void srtBlock(TSubtitle *sub, int index, QStringList &lines, bool convertTags)
+{
+    lines.append(QString::number(index + 1));
+    lines.append(FormatSRTTimeLine(double(sub->GetTime(0)), double(sub->GetTime(2))));
+    TSubRec rec;
+    sub->GetSubRec(rec);
+    for (const TSubLine &l : rec.Lines) {
+        if (l.Text.isEmpty())
+            continue;
+        int opts = 0;
+        if (convertTags && !l.Style.isEmpty()) {
+            if (TStyle *style = GlobalStyles->FindStyle(l.Style))
+                opts = style->GetFontOptions();
+        }
+        if (!opts) {
+            lines.append(l.Text);
+            continue;
+        }
+        QString t;
+        if (opts & 1)
+            t += QLatin1String("<b>");
+        if (opts & 2)
+            t += QLatin1String("<i>");
+        if (opts & 4)
+            t += QLatin1String("<u>");
+        t += l.Text;
+        if (opts & 4)
+            t += QLatin1String("</u>");
+        if (opts & 2)
+            t += QLatin1String("</i>");
+        if (opts & 1)
+            t += QLatin1String("</b>");
+        lines.append(t);
+    }
+    lines.append(QString());
+}
+
+}  // namespace
+
+void SRTSubtitleToLines(TGenSubtitles *Subs, TSubtitle *Sub, QStringList &Lines, bool ConvertTags)
+{
+    if (!Sub)
+        return;
+    int index = Sub->Index();
+    (void)Subs;
+    srtBlock(Sub, index, Lines, ConvertTags);
+}
+
+void SaveSRTToLines(TGenSubtitles *Subs, QStringList &Lines, bool ConvertTags)
+{
+    const int n = Subs->Count();
+    Lines.reserve(Lines.size() + n * 4);
+    for (int i = 0; i < n; ++i)
+        srtBlock(Subs->Items(i), i, Lines, ConvertTags);
+}
+
+// =============================================================================================
+// MicroDVD
+// =============================================================================================
+
+namespace {
+
+struct CodeReader {
+    const QString &line;
+    qsizetype pos;
+
+    QChar at(qsizetype i) const { return i < line.size() ? line[i] : QChar(); }
+
+    // Decimal digits at the position (no sign); none gives 0. Long runs saturate.
+    Int64 number()
+    {
+        Int64 v = 0;
+        while (pos < line.size() && line[pos] >= QLatin1Char('0') && line[pos] <= QLatin1Char('9')) {
+            if (v < maxFileFrame)
+                v = v * 10 + (line[pos].unicode() - '0');
+            ++pos;
+        }
+        return v > maxFileFrame ? maxFileFrame : v;
+    }
+
+    QString text()
+    {
+        qsizetype end = line.indexOf(QLatin1Char('}'), pos);
+        if (end < 0)
+            end = line.size();
+        QString t = line.mid(pos, end - pos);
+        pos = end;
+        return t;
+    }
+
+    // Skips the "$", then six characters (fewer at the end of the line) as hexadecimal digits;
+    // any other character counts as 0.
+    quint32 color()
+    {
+        ++pos;
+        quint32 v = 0;
+        for (int i = 0; i < 6 && pos < line.size(); ++i, ++pos) {
+            const ushort c = line[pos].unicode();
+            int d = 0;
+            if (c >= '0' && c <= '9')
+                d = c - '0';
+            else if (c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
+            else if (c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            v = (v << 4) | quint32(d);
+        }
+        return v;
+    }
+};
+
+int textToFontStyleBits(const QString &text)
+{
+    int bits = 0;
+    for (QChar c : text) {
+        switch (c.toUpper().unicode()) {
+        case 'B': bits |= 1; break;
+        case 'I': bits |= 2; break;
+        case 'U': bits |= 4; break;
+        case 'S': bits |= 8; break;
+        default: break;
+        }
+    }
+    return bits;
+}
+
+// Reads the value of one code letter into a style record; returns false for a letter that is
+// not a code of this level.
+void readCodeValue(CodeReader &r, QChar letter, TStyleRec &rec)
+{
+    switch (letter.toUpper().unicode()) {
+    case 'C': rec.FontColor = r.color(); break;
+    case 'F': rec.FontName = r.text(); break;
+    case 'S': {
+        Int64 v = r.number();
+        rec.FontSize = int(v > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : v);
+        break;
+    }
+    case 'Y': rec.FontOptions = std::uint8_t(textToFontStyleBits(r.text())); break;
+    case 'P': {
+        Int64 v = r.number();
+        if (v == 0)
+            rec.SubPosition = 0;
+        else if (v == 1)
+            rec.SubPosition = 2;
+        break;
+    }
+    default: break;
+    }
+}
+
+}  // namespace
+
+bool ParseMicroDVDLine(TGenSubtitles *Subs, const QString &Line)
+{
+    if (Line.contains(QLatin1String("{DEFAULT}{}"))) {
+        const QString rest = Line.mid(11);
+        TStyleRec rec = BlankStyleRec;
+        CodeReader r{rest, 0};
+        while (r.pos < rest.size()) {
+            if (rest[r.pos] == QLatin1Char('{') && r.pos + 1 < rest.size()
+                && QStringLiteral("CcFfSsYyP").contains(rest[r.pos + 1])) {
+                QChar letter = rest[r.pos + 1];
+                r.pos += 2;
+                if (r.at(r.pos) == QLatin1Char(':'))
+                    ++r.pos;
+                readCodeValue(r, letter, rec);
+            }
+            ++r.pos;
+        }
+        if (!StyleRecIsEmpty(rec))
+            GlobalStyles->FindOrAddStyle(rec, S_MicroDVDStyle + QStringLiteral("{DEFAULT}"));
+        return true;
+    }
+
+    CodeReader r{Line, Line.indexOf(QLatin1Char('{'))};
+    if (r.pos < 0)
+        return false;
+    ++r.pos;
+    const Int64 startFrame = r.number();
+    if (r.at(r.pos) != QLatin1Char('}'))
+        return false;
+    r.pos = Line.indexOf(QLatin1Char('{'), r.pos + 1);
+    if (r.pos < 0)
+        return false;
+    ++r.pos;
+    const Int64 endFrame = r.number();
+    if (r.at(r.pos) != QLatin1Char('}'))
+        return false;
+    ++r.pos;
+
+    const Extended fps = Subs->FPS();
+    TSubRec rec;
+    SubRecSetFrame(rec, true, startFrame, fps);
+    SubRecSetFrame(rec, false, endFrame, fps);
+    TStyleRec subStyle = BlankStyleRec;
+    TStyleRec lineStyle = BlankStyleRec;
+    int posX = 0, posY = 0;
+    TSubLine current;
+
+    auto finishLine = [&]() {
+        if (!StyleRecIsEmpty(lineStyle))
+            current.Style = styleNameFor(lineStyle, S_MicroDVDStyle);
+        current.PosX = posX;
+        current.PosY = posY;
+        rec.Lines.append(current);
+        current = TSubLine();
+        lineStyle = BlankStyleRec;
+    };
+
+    while (r.pos < Line.size()) {
+        const QChar c = Line[r.pos];
+        if (c == QLatin1Char('{')) {
+            const QChar letter = r.at(r.pos + 1);
+            const ushort u = letter.unicode();
+            const bool upper = u == 'C' || u == 'F' || u == 'S' || u == 'Y' || u == 'P';
+            const bool lower = u == 'c' || u == 'f' || u == 's' || u == 'y';
+            if (upper || lower || u == 'o') {
+                r.pos += 2;
+                if (r.at(r.pos) == QLatin1Char(':'))
+                    ++r.pos;
+                if (u == 'o') {
+                    Int64 x = r.number();
+                    if (r.at(r.pos) == QLatin1Char(','))
+                        ++r.pos;
+                    Int64 y = r.number();
+                    posX = int(qMin<Int64>(x, std::numeric_limits<int>::max()));
+                    posY = int(qMin<Int64>(y, std::numeric_limits<int>::max()));
+                } else {
+                    readCodeValue(r, letter, upper ? subStyle : lineStyle);
+                }
+                ++r.pos;  // the closing brace
+            } else {
+                r.pos += 2;  // an unknown code: its brace and letter are dropped
+            }
+            continue;
+        }
+        if (c == QLatin1Char('|'))
+            finishLine();
+        else
+            current.Text += c;
+        ++r.pos;
+    }
+    finishLine();
+    if (!StyleRecIsEmpty(subStyle))
+        rec.Style = styleNameFor(subStyle, S_MicroDVDStyle);
+    Subs->InsertSubRec(Subs->Count(), rec);
+    return true;
+}
+
+void LoadMicroDVDFromLines(TGenSubtitles *Subs, const QStringList &Lines, QStringList *Errors)
+{
+    Subs->Clear();
+    Subs->SetTimeMode(0);
+    Subs->Info = DefaultSubtitleInfo;
+    int lineNo = 0;
+    for (const QString &line : Lines) {
+        ++lineNo;
+        if (line.isEmpty())
+            continue;
+        if (!ParseMicroDVDLine(Subs, line))
+            appendComplaint(Errors, lineNo, S_MSG_Error, &line);
+    }
+}
+
+QString ColorToHex6(int Color)
+{
+    return QStringLiteral("%1").arg(uint(Color) & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+QString FontStyleLetters(TStyle *Style)
+{
+    if (!Style)
+        return QString();
+    Style->SetInheritDefault(true);
+    const int bits = Style->GetFontOptions();
+    QString s;
+    if (bits & 1)
+        s += QLatin1Char('b');
+    if (bits & 2)
+        s += QLatin1Char('i');
+    if (bits & 4)
+        s += QLatin1Char('u');
+    return s;
+}
+
+namespace {
+
+void appendStyleCodes(QString &out, TStyle *style, bool upper)
+{
+    style->SetInheritDefault(true);
+    TStyleRec v;
+    style->GetStyleRec(v);
+    auto code = [upper](char c) { return QString(QLatin1Char('{')) + QLatin1Char(upper ? c : char(c + 32)) + QLatin1Char(':'); };
+    if (!v.FontName.isEmpty())
+        out += code('F') + v.FontName + QLatin1Char('}');
+    if (v.FontSize > 0)
+        out += code('S') + QString::number(v.FontSize) + QLatin1Char('}');
+    if (style->GetFontOptions() != 0)
+        out += code('Y') + FontStyleLetters(style) + QLatin1Char('}');
+    if (quint32(v.FontColor) != 0x1FFFFFFFu)
+        out += code('C') + QLatin1Char('$') + ColorToHex6(int(v.FontColor)) + QLatin1Char('}');
+    if (upper && v.SubPosition != -1)
+        out += Format(QStringLiteral("{P:%d}"), {v.SubPosition == 2 ? 1 : 0});
+}
+
+}  // namespace
+
+void MicroDVDSubtitleToLine(TGenSubtitles *Subs, TSubtitle *Sub, QStringList &Lines, const TMicroDVDFlags &Flags)
+{
+    if (!Sub)
+        return;
+    (void)Subs;
+    if (Sub->Index() == 0 && Flags.SaveDefault) {
+        TStyle *def = GlobalStyles->GetDefaultStyle();
+        TStyleRec v;
+        def->GetStyleRec(v);
+        QString d = QStringLiteral("{DEFAULT}{}{F:") + v.FontName + QStringLiteral("}{S:") + QString::number(v.FontSize)
+                    + QStringLiteral("}{C:$") + ColorToHex6(int(v.FontColor)) + QLatin1Char('}');
+        const QString letters = FontStyleLetters(def);
+        if (!letters.isEmpty())
+            d += QStringLiteral("{Y:") + letters + QLatin1Char('}');
+        def->GetStyleRec(v);
+        d += Format(QStringLiteral("{P:%d}"), {v.SubPosition == 2 ? 1 : 0});
+        Lines.append(d);
+    }
+    QString out = QLatin1Char('{') + QString::number(Sub->GetFrame(0)) + QLatin1Char('}');
+    const Int64 end = Sub->GetFrame(1);
+    out += end > 0 ? QLatin1Char('{') + QString::number(end) + QLatin1Char('}') : QStringLiteral("{}");
+    TSubRec rec;
+    Sub->GetSubRec(rec);
+    if (Flags.SaveStyles && !IsDefaultStyleName(rec.Style)) {
+        if (TStyle *style = GlobalStyles->FindStyle(rec.Style))
+            appendStyleCodes(out, style, true);
+    }
+    for (qsizetype i = 0; i < rec.Lines.size(); ++i) {
+        const TSubLine &l = rec.Lines[i];
+        if (Flags.SaveStyles && Flags.SaveLineStyles) {
+            if (!IsDefaultStyleName(l.Style)) {
+                if (TStyle *style = GlobalStyles->FindStyle(l.Style))
+                    appendStyleCodes(out, style, false);
+            }
+            if (Flags.SaveLineXY && (l.PosX != 0 || l.PosY != 0))
+                out += Format(QStringLiteral("{o:%d,%d}"), {l.PosX, l.PosY});
+        }
+        out += l.Text;
+        if (i + 1 < rec.Lines.size())
+            out += QLatin1Char('|');
+    }
+    Lines.append(out);
+}
+
+void SaveMicroDVDToLines(TGenSubtitles *Subs, QStringList &Lines, const TMicroDVDFlags &Flags)
+{
+    const int n = Subs->Count();
+    for (int i = 0; i < n; ++i)
+        MicroDVDSubtitleToLine(Subs, Subs->Items(i), Lines, Flags);
+}
+
+// =============================================================================================
+// Time-prefixed text
+// =============================================================================================
+
+double ParseSimpleTimeStamp(const QString &Line, int &Position)
+{
+    const qsizetype len = Line.size();
+    if (len < 8)
+        return -1.0;
+    int h, m, s, tenths = 0;
+    QStringView v(Line);
+    if (Line[1] == QLatin1Char(':')) {
+        if (!strictDecimal(v.mid(0, 1), h) || !strictDecimal(v.mid(2, 2), m) || !strictDecimal(v.mid(5, 2), s))
+            return -1.0;
+        if (len > 7 && Line[7] == QLatin1Char('.')) {
+            if (!strictDecimal(v.mid(8, 1), tenths))
+                return -1.0;
+            Position = 10;
+        } else {
+            Position = 8;
+        }
+    } else {
+        if (len < 9)
+            return -1.0;
+        if (!strictDecimal(v.mid(0, 2), h) || !strictDecimal(v.mid(3, 2), m) || !strictDecimal(v.mid(6, 2), s))
+            return -1.0;
+        if (Line[8] == QLatin1Char('.')) {
+            if (!strictDecimal(v.mid(9, 1), tenths))
+                return -1.0;
+            Position = 11;
+        } else {
+            Position = 9;
+        }
+    }
+    return h * 3600.0 + m * 60.0 + s + tenths * 0.1;
+}
+
+bool ParseSimpleTimeLine(TGenSubtitles *Subs, const QString &Line)
+{
+    if (Line.isEmpty())
+        return true;
+    int pos = 0;
+    const double t = ParseSimpleTimeStamp(Line, pos);
+    if (t < 0)
+        return false;
+    TSubRec rec;
+    SubRecSetTime(rec, true, t, Subs->FPS());
+    SubRecSetTime(rec, false, 0, Subs->FPS());
+    TSubLine current;
+    for (qsizetype i = pos; i < Line.size(); ++i) {
+        if (Line[i] == QLatin1Char('|')) {
+            rec.Lines.append(current);
+            current = TSubLine();
+        } else {
+            current.Text += Line[i];
+        }
+    }
+    rec.Lines.append(current);
+    Subs->InsertSubRec(Subs->Count(), rec);
+    return true;
+}
+
+void LoadSimpleTimeFromLines(TGenSubtitles *Subs, const QStringList &Lines, QStringList *Errors)
+{
+    Subs->Clear();
+    Subs->SetTimeMode(1);
+    Subs->Info = DefaultSubtitleInfo;
+    int lineNo = 0;
+    for (const QString &line : Lines) {
+        ++lineNo;
+        if (line.isEmpty())
+            appendComplaint(Errors, lineNo, S_MSG_Warning, nullptr);
+        else if (!ParseSimpleTimeLine(Subs, line))
+            appendComplaint(Errors, lineNo, S_MSG_Error, &line);
+    }
+}
+
+QString FormatSimpleTime(double Time, quint8 TimeFormat)
+{
+    if (TimeFormat > 3)
+        return QString();
+    long double t = saneSeconds(Time);
+    Int64 h = truncL(t / 3600);
+    t -= h * 3600.0L;
+    Int64 m = truncL(t / 60);
+    t -= m * 60.0L;
+    Int64 s = truncL(t);
+    // Tenths are cut, after absorbing representation error: a time read as 0.7 s must not
+    // come out as 0.6 s.
+    Int64 tenths = truncL((t - s) * 10 + 1e-6L);
+    if (tenths > 9)
+        tenths = 9;
+    QString out;
+    appendPadded(out, h, TimeFormat >= 2 ? 1 : 2);
+    out += QLatin1Char(':');
+    appendPadded(out, m, 2);
+    out += QLatin1Char(':');
+    appendPadded(out, s, 2);
+    if (TimeFormat == 1 || TimeFormat == 3) {
+        out += QLatin1Char('.');
+        appendPadded(out, tenths, 1);
+    }
+    return out;
+}
+
+void SimpleTimeSubtitleToLine(TSubtitle *Sub, QStringList &Lines, quint8 TimeFormat)
+{
+    if (!Sub)
+        return;
+    QString out = FormatSimpleTime(double(Sub->GetTime(0)), TimeFormat) + QLatin1Char(':');
+    const int n = Sub->GetLineCount();
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            out += QLatin1Char('|');
+        out += Sub->GetLineValue(i, 0);
+    }
+    Lines.append(out);
+}
+
+void SaveSimpleTimeToLines(TGenSubtitles *Subs, QStringList &Lines, quint8 TimeFormat)
+{
+    const int n = Subs->Count();
+    for (int i = 0; i < n; ++i)
+        SimpleTimeSubtitleToLine(Subs->Items(i), Lines, TimeFormat);
+}

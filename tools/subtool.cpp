@@ -1,0 +1,263 @@
+// subtool: a command-line driver over the subtitle model.
+//
+//   subtool dump FILE --format N [--encoding ID] [--fps F]
+//   subtool convert IN OUT --format N --from N [--encoding ID] [--fps F] [option=value ...]
+//
+// Formats: 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA, 5 ASS, 6 Cuewright.
+// Options are the fields of the format options: SaveDefault, SaveStyles, SaveLineStyles,
+// SaveLineXY, TimeFormat, ConvertTags, ExtractEmbedded, RegisterFonts, EmbedPictures, EmbedFonts,
+// EmbedSizeLimit, ExtractFolder.
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+
+#include "DelphiFormat.h"
+#include "GlobalUnit.h"
+#include "SubtitlesUnit.h"
+#include "SubtoolIO.h"
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "subtool: %s\n", message.toUtf8().constData());
+    return 2;
+}
+
+const char usage[] =
+    "usage: subtool dump FILE --format N [--encoding ID] [--fps F]\n"
+    "       subtool convert IN OUT --format N --from N [--encoding ID] [--fps F] [option=value ...]\n"
+    "formats: 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA, 5 ASS, 6 Cuewright\n";
+
+bool parseBool(const QString &v, bool &out)
+{
+    const QString l = v.toLower();
+    if (l == QLatin1String("1") || l == QLatin1String("true") || l == QLatin1String("yes") || l == QLatin1String("on"))
+        out = true;
+    else if (l == QLatin1String("0") || l == QLatin1String("false") || l == QLatin1String("no") || l == QLatin1String("off"))
+        out = false;
+    else
+        return false;
+    return true;
+}
+
+bool setOption(TSubtitleOptions &o, const QString &name, const QString &value, QString &error)
+{
+    bool ok = true;
+    struct BoolOpt { const char *name; bool *field; } bools[] = {
+        {"SaveDefault", &o.SaveDefault}, {"SaveStyles", &o.SaveStyles}, {"SaveLineStyles", &o.SaveLineStyles},
+        {"SaveLineXY", &o.SaveLineXY}, {"ConvertTags", &o.ConvertTags}, {"ExtractEmbedded", &o.SSA.ExtractEmbedded},
+        {"RegisterFonts", &o.SSA.RegisterFonts}, {"EmbedPictures", &o.SSA.EmbedPictures}, {"EmbedFonts", &o.SSA.EmbedFonts}};
+    for (const BoolOpt &b : bools) {
+        if (name.compare(QLatin1String(b.name), Qt::CaseInsensitive) == 0) {
+            if (!parseBool(value, *b.field))
+                error = QStringLiteral("option %1 takes 0 or 1, not \"%2\"").arg(name, value);
+            return error.isEmpty();
+        }
+    }
+    if (name.compare(QLatin1String("TimeFormat"), Qt::CaseInsensitive) == 0) {
+        const uint v = value.toUInt(&ok);
+        if (!ok || v > 3) {
+            error = QStringLiteral("option TimeFormat takes 0 to 3, not \"%1\"").arg(value);
+            return false;
+        }
+        o.TimeFormat = std::uint8_t(v);
+        return true;
+    }
+    if (name.compare(QLatin1String("EmbedSizeLimit"), Qt::CaseInsensitive) == 0) {
+        const int v = value.toInt(&ok);
+        if (!ok || v < 0) {
+            error = QStringLiteral("option EmbedSizeLimit takes a number of kilobytes, not \"%1\"").arg(value);
+            return false;
+        }
+        o.SSA.EmbedSizeLimit = v;
+        return true;
+    }
+    if (name.compare(QLatin1String("ExtractFolder"), Qt::CaseInsensitive) == 0) {
+        o.SSA.ExtractFolder = value;
+        return true;
+    }
+    error = QStringLiteral("unknown option \"%1\"").arg(name);
+    return false;
+}
+
+struct Args {
+    QString command;
+    QStringList files;
+    int format = -1;
+    int from = -1;
+    int encoding = -1;
+    bool haveFps = false;
+    Extended fps = 25.0L;
+    TSubtitleOptions options;
+};
+
+bool parseFormatArg(const QString &v, int &out, QString &error)
+{
+    bool ok = false;
+    const int f = v.toInt(&ok);
+    if (!ok || !subtool::knownFormat(f)) {
+        error = QStringLiteral("unknown format \"%1\" (1 MicroDVD, 2 SubRip, 3 time-prefixed, 4 SSA, 5 ASS, 6 Cuewright)").arg(v);
+        return false;
+    }
+    out = f;
+    return true;
+}
+
+bool parseArgs(const QStringList &argv, Args &a, QString &error)
+{
+    if (argv.size() < 2) {
+        error = QStringLiteral("no command");
+        return false;
+    }
+    a.command = argv[1];
+    for (qsizetype i = 2; i < argv.size(); ++i) {
+        const QString &arg = argv[i];
+        auto next = [&](QString &value) {
+            if (i + 1 >= argv.size()) {
+                error = QStringLiteral("%1 needs a value").arg(arg);
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        QString v;
+        if (arg == QLatin1String("--format")) {
+            if (!next(v) || !parseFormatArg(v, a.format, error))
+                return false;
+        } else if (arg == QLatin1String("--from")) {
+            if (!next(v) || !parseFormatArg(v, a.from, error))
+                return false;
+        } else if (arg == QLatin1String("--encoding")) {
+            if (!next(v))
+                return false;
+            bool ok = false;
+            a.encoding = v.toInt(&ok);
+            if (!ok) {
+                error = QStringLiteral("bad encoding id \"%1\"").arg(v);
+                return false;
+            }
+        } else if (arg == QLatin1String("--fps")) {
+            if (!next(v))
+                return false;
+            bool ok = false;
+            const double f = v.toDouble(&ok);
+            if (!ok || !(f > 0) || f > 1000) {
+                error = QStringLiteral("bad frame rate \"%1\"").arg(v);
+                return false;
+            }
+            a.fps = f;
+            a.haveFps = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            error = QStringLiteral("unknown switch %1").arg(arg);
+            return false;
+        } else if (arg.contains(QLatin1Char('='))) {
+            const qsizetype eq = arg.indexOf(QLatin1Char('='));
+            if (!setOption(a.options, arg.left(eq), arg.mid(eq + 1), error))
+                return false;
+        } else {
+            a.files.append(arg);
+        }
+    }
+    return true;
+}
+
+QString threeDecimals(Extended v)
+{
+    return Format(QStringLiteral("%.3f"), {v});
+}
+
+bool load(TSubtitles &subs, const Args &a, const QString &path, int format, QStringList &complaints, QString &error)
+{
+    if (a.haveFps)
+        subs.SetFPS(a.fps);
+    QStringList lines;
+    int used = -1;
+    if (!subtool::readTextLines(path, a.encoding, lines, used, error))
+        return false;
+    subs.Encoding = used;
+    subtool::loadDocument(subs, lines, format, a.options, &complaints);
+    subs.FileName = path;
+    return true;
+}
+
+int dump(const Args &a)
+{
+    if (a.files.size() != 1)
+        return fail(QStringLiteral("dump takes one file"));
+    if (a.format < 0)
+        return fail(QStringLiteral("dump needs --format N (the format of the file)"));
+    TSubtitles subs;
+    QStringList complaints;
+    QString error;
+    if (!load(subs, a, a.files[0], a.format, complaints, error))
+        return fail(error);
+    QByteArray out;
+    auto line = [&out](const QString &s) {
+        out += s.toUtf8();
+        out += '\n';
+    };
+    line(QStringLiteral("format: %1 %2").arg(subs.Format).arg(subtool::formatName(subs.Format)));
+    line(QStringLiteral("encoding: %1").arg(subs.Encoding));
+    line(QStringLiteral("fps: ") + threeDecimals(subs.FPS()));
+    line(QStringLiteral("count: %1").arg(subs.Count()));
+    for (int i = 0; i < subs.Count(); ++i) {
+        TSubtitle *s = subs.Items(i);
+        QString row = QString::number(i) + QLatin1Char('\t') + QString::number(s->GetFrame(0)) + QLatin1Char('\t')
+                      + QString::number(s->GetFrame(1)) + QLatin1Char('\t') + threeDecimals(s->GetTime(0))
+                      + QLatin1Char('\t') + threeDecimals(s->GetTime(1)) + QLatin1Char('\t') + s->Style();
+        for (const TSubLine &l : s->Lines())
+            row += QLatin1Char('\t') + l.Text;
+        line(row);
+    }
+    for (const QString &c : complaints)
+        line(QStringLiteral("complaint: ") + c);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int convert(const Args &a)
+{
+    if (a.files.size() != 2)
+        return fail(QStringLiteral("convert takes an input and an output file"));
+    if (a.format < 0)
+        return fail(QStringLiteral("convert needs --format N (the format to write)"));
+    if (a.from < 0)
+        return fail(QStringLiteral("convert needs --from N (the format of the input)"));
+    TSubtitles subs;
+    QStringList complaints;
+    QString error;
+    if (!load(subs, a, a.files[0], a.from, complaints, error))
+        return fail(error);
+    for (const QString &c : complaints)
+        std::fprintf(stderr, "complaint: %s\n", c.toUtf8().constData());
+    if (subs.Count() == 0)
+        return fail(QStringLiteral("%1 holds no subtitles in format %2").arg(a.files[0]).arg(a.from));
+    QStringList out;
+    subtool::saveDocument(subs, out, a.format, a.options);
+    if (!subtool::writeTextLines(a.files[1], out, error))
+        return fail(error);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ProgramFolder = QCoreApplication::applicationDirPath();
+    Args a;
+    QString error;
+    if (!parseArgs(QCoreApplication::arguments(), a, error)) {
+        std::fputs(usage, stderr);
+        return fail(error);
+    }
+    if (a.command == QLatin1String("dump"))
+        return dump(a);
+    if (a.command == QLatin1String("convert"))
+        return convert(a);
+    std::fputs(usage, stderr);
+    return fail(QStringLiteral("unknown command \"%1\"").arg(a.command));
+}

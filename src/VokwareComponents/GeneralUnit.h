@@ -1,0 +1,93 @@
+#pragma once
+// General routines: frame and time arithmetic, the hours-minutes-seconds-frames time code, number
+// parsing that never depends on the locale, small look-ups and the program's version texts.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "DelphiTypes.h"
+
+// A DVD time code: hours, minutes, seconds and a frames byte that counts half frame periods (the
+// fraction of the second times twice the frame rate). As one 32-bit quantity the hours are the
+// lowest byte.
+struct DVD_HMSF_TIMECODE {
+    std::uint8_t bHours = 0;
+    std::uint8_t bMinutes = 0;
+    std::uint8_t bSeconds = 0;
+    std::uint8_t bFrames = 0;
+
+    std::uint32_t toUInt32() const
+    {
+        return std::uint32_t(bHours) | std::uint32_t(bMinutes) << 8 | std::uint32_t(bSeconds) << 16 |
+               std::uint32_t(bFrames) << 24;
+    }
+    static DVD_HMSF_TIMECODE fromUInt32(std::uint32_t value)
+    {
+        return {std::uint8_t(value), std::uint8_t(value >> 8), std::uint8_t(value >> 16), std::uint8_t(value >> 24)};
+    }
+    friend bool operator==(const DVD_HMSF_TIMECODE &, const DVD_HMSF_TIMECODE &) = default;
+};
+
+// The program's file version ("major.minor.release.build") and product name. They read "7.0-Err" and
+// "Cuewright-Err" until the main window sets them from the build's version.
+extern QString ProgramVersion;
+extern QString ProgramName;
+
+// Frame / FPS; 0 for a rate of 0 or NaN.
+Extended FramesToSeconds(Int64 Frame, Extended FPS);
+// Seconds × FPS truncated toward zero, where a product within 1e-6 of a whole frame counts as that
+// frame (so a frame turned into seconds and back is itself). NaN gives 0; products beyond the Int64
+// range give its nearest end.
+Int64 SecondsToFrames(Extended Seconds, Extended FPS);
+// Seconds as a time code; meaningful for 0 <= Seconds < 256 hours and FPS <= 127.
+DVD_HMSF_TIMECODE SecondsToHMSF(Extended Seconds, Extended FPS);
+DVD_HMSF_TIMECODE FramesToHMSF(Int64 Frame, Extended FPS);
+// The time code in seconds; the frames byte is ignored for a rate of 0 or NaN.
+Extended HMSFToSeconds(DVD_HMSF_TIMECODE TimeCode, Extended FPS);
+
+// A whole 32-bit number: blanks (characters up to 32) around it are ignored; decimal, or hexadecimal
+// after "$", "x" or "0x" (all 32 bits, two's complement); optional sign. Otherwise Default.
+int WideStrToIntDef(const QString &Text, int Default);
+// A decimal number with "." or "," as the decimal mark and an optional exponent; blanks around it
+// are ignored. Otherwise (two marks, letters, inf, nan, hexadecimal, overflow) Default.
+Extended WideStrToFloatDef(const QString &Text, Extended Default);
+// 1-based position of SubText in Text, case ignored, counted from the first non-blank character of
+// Text; 0 when absent or when either is empty.
+int PosNoCase(const QString &SubText, const QString &Text);
+// Text without any character that occurs in Chars (exact case).
+QString WideDeleteChars(const QString &Text, const QString &Chars);
+// From the 1-based Index, moves over letters (WideIsAlpha) forward or backward; returns the first
+// non-letter reached, or length + 1 (forward) or 0 (backward) at the ends.
+int SkipLetters(const QString &Text, int Index, bool Forward);
+// Appends Text to the last line (adding a line to an empty list); nothing without a list.
+void AppendToLastLine(QStringList *Lines, const QString &Text);
+// AppendToLastLine, then an empty line so that the next append starts a new line.
+void AppendToLastLineAndBreak(QStringList *Lines, const QString &Text);
+// Indexes becomes Min(A, B) .. Max(A, B) - 1, ascending; empty when A = B.
+void IndexRangeArray(QList<int> &Indexes, int A, int B);
+
+// Raised to Min, then lowered to Max (so Max wins when Min > Max).
+Int64 ClampInt64(Int64 Value, Int64 Min, Int64 Max);
+Extended ClampFloat(Extended Value, Extended Min, Extended Max);
+// Value when Lo <= Value <= Hi, else the middle of Lo and Hi (truncated toward zero).
+Int64 InRangeOrMiddleInt64(Int64 Value, Int64 Lo, Int64 Hi);
+Extended InRangeOrMiddleFloat(Extended Value, Extended Lo, Extended Hi);
+
+// "Display name (charset)" of an encoding id from EncodingTable; empty for an id it lacks.
+QString EncodingDisplayName(std::uint8_t Id);
+// Empty for -1 (automatic); otherwise EncodingDisplayName of the low 8 bits.
+QString EncodingDisplayNameOrEmpty(int Id);
+// An integer setting taken as an encoding id (its low 8 bits).
+std::uint8_t IntToMimeChar(int Value);
+// The name of a file kind (1 and 2 subtitles, 3 movie description, 4 workspace, 5 multimedia,
+// 6 playlist, any other the unknown type).
+QString FileKindName(int Kind);
+// 0..3 as they are, anything else 0.
+int IntToRepeatMode(int Value);
+// 0..6 as they are, anything else 0.
+std::uint8_t IntToFormatId(int Value);
+// FileName with the extension NewExt (given without the dot). An extension of up to 5 characters
+// (with its dot) is replaced only when Replace is set (FileName unchanged otherwise); a longer one
+// counts as part of the name and NewExt is appended. The folder, absolute or relative, is kept.
+QString ReplaceFileExt(const QString &FileName, const QString &NewExt, bool Replace);

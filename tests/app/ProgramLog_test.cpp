@@ -1,0 +1,145 @@
+// The log of a real run of the program: "-LOG" in any case as first parameter only, appended across
+// runs, never with "-V", and a log that cannot be written does not stop the program.
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileDevice>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray openedLine = "]: ---------- Log file opened ----------\r\n";
+
+QString programPath()
+{
+    return QStringLiteral(CW_PROGRAM_DIR "/cuewright");
+}
+
+QByteArray readLog(const QTemporaryDir &dir)
+{
+    QFile f(dir.filePath(QStringLiteral("Cuewright.log")));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Starts the program in Dir (offscreen) with Args.
+void start(QProcess &p, const QTemporaryDir &dir, const QStringList &args)
+{
+    p.setWorkingDirectory(dir.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(programPath(), args);
+    ASSERT_TRUE(p.waitForStarted(10000));
+}
+
+// Waits until the log holds Count opening lines; false after 20 seconds.
+bool waitForOpenings(const QTemporaryDir &dir, int count)
+{
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        if (readLog(dir).count(openedLine) >= count)
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void stop(QProcess &p)
+{
+    p.kill();
+    p.waitForFinished(10000);
+}
+
+TEST(ProgramLog, LowerCaseSwitchLogsAndLaterRunsAppend)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QProcess p;
+        start(p, dir, {QStringLiteral("-log")});
+        EXPECT_TRUE(waitForOpenings(dir, 1));
+        stop(p);
+    }
+    {
+        QProcess p;
+        start(p, dir, {QStringLiteral("-LOG"), QStringLiteral("missing.srt")});
+        EXPECT_TRUE(waitForOpenings(dir, 2)) << readLog(dir).toStdString();
+        stop(p);
+    }
+    const QByteArray log = readLog(dir);
+    EXPECT_TRUE(log.startsWith('[')) << log.toStdString();
+    EXPECT_EQ(log.count(openedLine), 2) << log.toStdString();
+}
+
+TEST(ProgramLog, VersionSwitchNeverLogs)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess p;
+    start(p, dir, {QStringLiteral("-V"), QStringLiteral("-LOG")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("version.txt"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Cuewright.log"))));
+}
+
+// The program keeps running without a log when the log cannot be written; whether the switch was read
+// at all is shown by a run with the same parameters in a writable folder.
+TEST(ProgramLog, UnwritableLogLeavesTheProgramRunning)
+{
+    QTemporaryDir blocked;
+    ASSERT_TRUE(blocked.isValid());
+    // A folder of the log's name cannot be opened as a file.
+    ASSERT_TRUE(QDir(blocked.path()).mkdir(QStringLiteral("Cuewright.log")));
+    QTemporaryDir readOnly;
+    ASSERT_TRUE(readOnly.isValid());
+    QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool readOnlyHolds = !QFile(readOnly.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
+
+    QTemporaryDir writable;
+    ASSERT_TRUE(writable.isValid());
+    QProcess control;
+    start(control, writable, {QStringLiteral("-LOG")});
+    QProcess p1;
+    start(p1, blocked, {QStringLiteral("-LOG")});
+    QProcess p2;
+    if (readOnlyHolds)
+        start(p2, readOnly, {QStringLiteral("-LOG")});
+
+    // Once the control run has logged, the others have had the same time to do so.
+    ASSERT_TRUE(waitForOpenings(writable, 1));
+    QThread::msleep(500);
+    EXPECT_EQ(p1.state(), QProcess::Running);
+    EXPECT_TRUE(QFileInfo(blocked.filePath(QStringLiteral("Cuewright.log"))).isDir());
+    if (readOnlyHolds) {
+        EXPECT_EQ(p2.state(), QProcess::Running);
+        EXPECT_FALSE(QFile::exists(readOnly.filePath(QStringLiteral("Cuewright.log"))));
+        stop(p2);
+    }
+    stop(p1);
+    stop(control);
+    QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(ProgramLog, SwitchAsSecondParameterDoesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QTemporaryDir control;
+    ASSERT_TRUE(control.isValid());
+    QProcess c;
+    start(c, control, {QStringLiteral("-LOG"), QStringLiteral("film.avi")});
+    QProcess p;
+    start(p, dir, {QStringLiteral("film.avi"), QStringLiteral("-LOG")});
+    ASSERT_TRUE(waitForOpenings(control, 1));
+    QThread::msleep(500);
+    EXPECT_EQ(p.state(), QProcess::Running);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Cuewright.log"))));
+    stop(p);
+    stop(c);
+}
+
+} // namespace

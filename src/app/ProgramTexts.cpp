@@ -348,7 +348,6 @@ QString S_EnglishDefault;
 
 namespace {
 
-// clang-format off
 const TProgramText programTexts[] = {
     // Messages
     {&S_MSG_FileChangedSave, "S_MSG_FileChangedSave", "File %s was changed. Do you want to save it?", "File %s was changed. Do you want to save it?"},
@@ -673,7 +672,6 @@ const TProgramText programTexts[] = {
     {&S_SCRIPT_SampleScript, "S_SCRIPT_SampleScript", "Sample script", "Sample script"},
     {&S_SCRIPT_Sample, "S_SCRIPT_Sample", "Sample", "Sample"},
 };
-// clang-format on
 
 struct UnregisteredText {
     QString *Variable;

@@ -1,0 +1,667 @@
+#include "VokValEdit.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr Extended int64Low = -9223372036854775808.0L;
+constexpr Extended int64High = 9223372036854775807.0L;
+
+Extended clampToInt64Range(Extended v)
+{
+    if (std::isnan(v))
+        return 0;
+    return v < int64Low ? int64Low : (v > int64High ? int64High : v);
+}
+
+// Round half to even into the signed 64-bit range.
+Int64 roundToInt64(Extended v)
+{
+    return RoundLimitToInt64(v);
+}
+
+// Fixed-point text of a value with the given decimals and the "." mark; values of 19 or more
+// whole digits are written in scientific form, as a fixed format of 19 significant digits must.
+QString fixedText(Extended value, int decimals)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        value = 0; // no "-0"
+    char buf[128];
+    std::to_chars_result r;
+    if (std::fabs(value) >= 1e19L)
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 18);
+    else
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (r.ec != std::errc())
+        return QStringLiteral("0");
+    QString s = QString::fromLatin1(buf, r.ptr - buf);
+    if (s.startsWith(QLatin1Char('-'))) {
+        bool allZero = true;
+        for (qsizetype i = 1; i < s.size(); ++i)
+            if (s.at(i).isDigit() && s.at(i) != QLatin1Char('0'))
+                allZero = false;
+        if (allZero)
+            s.remove(0, 1);
+    }
+    return s;
+}
+
+} // namespace
+
+void TVokClickLabel::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit clicked();
+    QLabel::mouseReleaseEvent(e);
+}
+
+void TVokClickLabel::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton)
+        emit doubleClicked();
+    QLabel::mouseDoubleClickEvent(e);
+}
+
+TVokValEdit::TVokValEdit(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::NoFrame);
+
+    m_plain = new QLineEdit(this);
+    m_plain->installEventFilter(this);
+    connect(m_plain, &QLineEdit::textChanged, this, [this] {
+        if (!m_pickShow && !m_pickOnly)
+            onTextChanged();
+    });
+    m_combo = new QComboBox(this);
+    m_combo->setInsertPolicy(QComboBox::NoInsert);
+    m_combo->installEventFilter(this);
+    m_combo->hide();
+    connect(m_combo, &QComboBox::editTextChanged, this, [this] {
+        if (m_pickShow && !m_pickOnly)
+            onTextChanged();
+    });
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_pickOnly) {
+            m_cacheValid = false;
+            m_lastPickIndex = m_combo->currentIndex();
+        }
+    });
+    connect(m_combo, &QComboBox::activated, this, [this](int index) {
+        if (!m_pickShow && !m_pickOnly)
+            return;
+        m_cacheValid = false;
+        m_lastPickIndex = index;
+        emit pickSelected();
+    });
+
+    m_header = new QLabel(this);
+    m_header->setBuddy(m_plain);
+    m_unit = new TVokClickLabel(this);
+    m_unit->setCursor(Qt::PointingHandCursor);
+    m_unit->setAlignment(Qt::AlignCenter);
+    connect(m_unit, &TVokClickLabel::clicked, this, &TVokValEdit::unitClicked);
+    connect(m_unit, &TVokClickLabel::doubleClicked, this, &TVokValEdit::unitDblClicked);
+    m_button = new QToolButton(this);
+    connect(m_button, &QToolButton::clicked, this, &TVokValEdit::buttonClicked);
+
+    resize(144, 40);
+    compilePattern();
+    SetInt64Value(0);
+    m_changeEventsOn = true;
+    m_forceRewrite = false;
+    m_escapeUndo = true;
+    m_undoText = TextValue();
+    m_readOnly = false;
+    ArrangeControls();
+}
+
+QLineEdit *TVokValEdit::EditLine() const
+{
+    if (m_pickOnly)
+        return nullptr;
+    return m_pickShow ? m_combo->lineEdit() : m_plain;
+}
+
+QWidget *TVokValEdit::EditBox() const
+{
+    return (m_pickShow || m_pickOnly) ? static_cast<QWidget *>(m_combo) : m_plain;
+}
+
+QMenu *TVokValEdit::ButtonArrowMenu() const
+{
+    return m_button->menu();
+}
+
+void TVokValEdit::SetButtonArrowMenu(QMenu *menu)
+{
+    m_button->setMenu(menu);
+    m_button->setPopupMode(menu ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+}
+
+void TVokValEdit::compilePattern()
+{
+    const QString &p = ValidatePatternOf(m_valType);
+    m_regex.setPattern(p);
+    m_whole.setPattern(QRegularExpression::anchoredPattern(p));
+}
+
+QString TVokValEdit::TextValue() const
+{
+    if (m_pickShow || m_pickOnly)
+        return m_combo->currentText();
+    return m_plain->text();
+}
+
+void TVokValEdit::setRawText(const QString &text)
+{
+    if (m_pickOnly) {
+        m_combo->setCurrentIndex(m_combo->findText(text));
+        return;
+    }
+    if (m_pickShow) {
+        if (m_combo->currentText() != text)
+            m_combo->setEditText(text);
+        return;
+    }
+    if (m_plain->text() != text)
+        m_plain->setText(text);
+}
+
+void TVokValEdit::writeText(const QString &text)
+{
+    const bool old = m_changeEventsOn;
+    m_changeEventsOn = false;
+    setRawText(text);
+    m_changeEventsOn = old;
+}
+
+void TVokValEdit::caretToEnd()
+{
+    if (QLineEdit *le = EditLine())
+        le->setCursorPosition(static_cast<int>(le->text().size()));
+}
+
+void TVokValEdit::onTextChanged()
+{
+    if (m_pickShow && m_combo->currentIndex() != m_lastPickIndex) {
+        // The text follows an item chosen from the list: a pick, not typing.
+        m_lastPickIndex = m_combo->currentIndex();
+        m_cacheValid = false;
+        return;
+    }
+    m_cacheValid = false;
+    if (!m_changeEventsOn)
+        return;
+    if (m_validateOnChange)
+        ValidateText();
+    emit changed();
+}
+
+Extended TVokValEdit::GetFloatValue() const
+{
+    if (m_cacheValid)
+        return m_cachedFloat;
+    return TextToFloatValue(TextValue(), m_valType, m_min, m_max);
+}
+
+Int64 TVokValEdit::GetInt64Value() const
+{
+    if (m_cacheValid)
+        return m_cachedInt64;
+    return TextToInt64Value(TextValue(), m_valType, m_min, m_max);
+}
+
+QString TVokValEdit::formatFloat(Extended value) const
+{
+    const int decimals = std::clamp(m_decimals, 0, 18);
+    QString s = fixedText(value, decimals);
+    s.replace(QLatin1Char('.'), RegionalDecimalSeparator());
+    return s;
+}
+
+void TVokValEdit::SetFloatValue(Extended Value)
+{
+    if (m_cacheValid && Value == m_cachedFloat)
+        return;
+    if (m_valType == etExtended || m_valType == etHMS) {
+        const Extended clamped = EnsureRangeFloat(Value, m_min, m_max);
+        writeText(m_valType == etExtended ? formatFloat(clamped) : SecondsToHMSMs(clamped));
+        m_cachedFloat = Value;
+        m_cacheValid = true;
+    }
+    m_undoText = TextValue();
+}
+
+void TVokValEdit::SetInt64Value(Int64 Value)
+{
+    if (m_cacheValid && Value == m_cachedInt64)
+        return;
+    if (m_valType == etInt64) {
+        const Int64 clamped = EnsureRangeInt64(Value, RoundLimitToInt64(m_min), RoundLimitToInt64(m_max));
+        writeText(QString::number(clamped));
+        m_cachedInt64 = Value;
+        m_cacheValid = true;
+    }
+    m_undoText = TextValue();
+}
+
+void TVokValEdit::ValidateText()
+{
+    if (!m_validateOnChange)
+        return;
+    const bool oldEvents = m_changeEventsOn;
+    m_changeEventsOn = false;
+
+    const QString text = TextValue();
+    const QRegularExpressionMatch m = m_regex.match(text);
+    if (!m.hasMatch()) {
+        setRawText(QStringLiteral("0"));
+        caretToEnd();
+    } else if (m.captured(0) != text) {
+        setRawText(m.captured(0));
+        caretToEnd();
+    }
+
+    const QString t = TextValue();
+    bool valid = true;
+    Extended value = 0;
+    switch (m_valType) {
+    case etExtended:
+        // After the match above the text is digits with an optional fraction: it converts.
+        value = TextToFloatValue(t, etExtended, -std::numeric_limits<Extended>::max(),
+                                 std::numeric_limits<Extended>::max());
+        break;
+    case etHMS:
+        valid = HMSToSeconds(t, value);
+        break;
+    case etInt64: {
+        Int64 i = 0;
+        valid = TryTextToInt64(t, i);
+        value = valid ? static_cast<Extended>(i) : 0;
+        break;
+    }
+    }
+    if (value < m_min || value > m_max || !valid || m_forceRewrite) {
+        if (m_valType == etInt64)
+            SetInt64Value(EnsureRangeInt64(GetInt64Value(), RoundLimitToInt64(m_min), RoundLimitToInt64(m_max)));
+        else
+            SetFloatValue(EnsureRangeFloat(GetFloatValue(), m_min, m_max));
+        caretToEnd();
+    }
+    m_changeEventsOn = oldEvents;
+}
+
+void TVokValEdit::SetTextValue(const QString &v)
+{
+    m_changeEventsOn = false;
+    setRawText(v);
+    m_cacheValid = false;
+    m_changeEventsOn = true;
+    m_forceRewrite = true;
+    ValidateText();
+    m_forceRewrite = false;
+}
+
+void TVokValEdit::SetValidateOnChange(bool v)
+{
+    if (m_validateOnChange == v)
+        return;
+    m_validateOnChange = v;
+    if (v) {
+        m_forceRewrite = true;
+        ValidateText();
+        m_forceRewrite = false;
+        m_cacheValid = false;
+    }
+}
+
+void TVokValEdit::SetValType(TValidateType v)
+{
+    if (v == m_valType)
+        return;
+    if (v == etInt64) {
+        m_min = clampToInt64Range(m_min);
+        m_max = clampToInt64Range(m_max);
+    }
+    Extended value = (m_valType == etInt64) ? static_cast<Extended>(GetInt64Value()) : GetFloatValue();
+    const TValidateType old = m_valType;
+    if (OnConvertValue)
+        OnConvertValue(this, value, old, v);
+    m_valType = v;
+    compilePattern();
+    // The cache holds a value of the old kind; the value is written anew in the new kind.
+    m_cacheValid = false;
+    if (v == etInt64) {
+        m_min = clampToInt64Range(m_min);
+        m_max = clampToInt64Range(m_max);
+        SetInt64Value(roundToInt64(value));
+    } else {
+        SetFloatValue(value);
+    }
+    m_cacheValid = false;
+}
+
+void TVokValEdit::SetValMinValue(Extended v)
+{
+    if (m_valType == etInt64)
+        v = clampToInt64Range(v);
+    if (v == m_min)
+        return;
+    m_min = v;
+    if (m_valType == etInt64)
+        SetInt64Value(EnsureRangeInt64(GetInt64Value(), RoundLimitToInt64(m_min), RoundLimitToInt64(m_max)));
+    else
+        SetFloatValue(EnsureRangeFloat(GetFloatValue(), m_min, m_max));
+    m_cacheValid = false;
+}
+
+void TVokValEdit::SetValMaxValue(Extended v)
+{
+    if (m_valType == etInt64)
+        v = clampToInt64Range(v);
+    if (v == m_max)
+        return;
+    m_max = v;
+    if (m_valType == etInt64)
+        SetInt64Value(EnsureRangeInt64(GetInt64Value(), RoundLimitToInt64(m_min), RoundLimitToInt64(m_max)));
+    else
+        SetFloatValue(EnsureRangeFloat(GetFloatValue(), m_min, m_max));
+    m_cacheValid = false;
+}
+
+QStringList TVokValEdit::PickList() const
+{
+    QStringList items;
+    for (int i = 0; i < m_combo->count(); ++i)
+        items << m_combo->itemText(i);
+    return items;
+}
+
+void TVokValEdit::SetPickList(const QStringList &items)
+{
+    const QString current = TextValue();
+    const bool old = m_changeEventsOn;
+    m_changeEventsOn = false;
+    {
+        const QSignalBlocker block(m_combo);
+        m_combo->clear();
+        m_combo->addItems(items);
+        m_combo->setCurrentIndex(m_pickOnly ? m_combo->findText(current) : -1);
+        if (m_pickShow && !m_pickOnly)
+            m_combo->setEditText(current);
+    }
+    m_lastPickIndex = m_combo->currentIndex();
+    m_changeEventsOn = old;
+}
+
+int TVokValEdit::PickIndex() const
+{
+    return m_combo->currentIndex();
+}
+
+void TVokValEdit::SetPickIndex(int v)
+{
+    const bool old = m_changeEventsOn;
+    m_changeEventsOn = false;
+    m_lastPickIndex = v;
+    m_combo->setCurrentIndex(v);
+    m_lastPickIndex = m_combo->currentIndex();
+    m_changeEventsOn = old;
+    m_cacheValid = false;
+}
+
+void TVokValEdit::rebuildEditBox(const QString &text)
+{
+    const bool old = m_changeEventsOn;
+    m_changeEventsOn = false;
+    if (m_pickOnly) {
+        m_combo->setEditable(false);
+    } else if (m_pickShow) {
+        if (!m_combo->isEditable()) {
+            m_combo->setEditable(true);
+            m_combo->setInsertPolicy(QComboBox::NoInsert);
+            m_combo->setCompleter(nullptr); // typing is filtered here, not completed
+            m_combo->lineEdit()->installEventFilter(this);
+        }
+    }
+    const bool usesCombo = m_pickShow || m_pickOnly;
+    m_combo->setVisible(usesCombo);
+    m_plain->setVisible(!usesCombo);
+    m_header->setBuddy(EditBox());
+    {
+        const QSignalBlocker block(m_combo);
+        setRawText(text);
+    }
+    m_lastPickIndex = m_combo->currentIndex();
+    m_changeEventsOn = old;
+    SetEnabled(m_enabled);
+    SetEditColor(m_editColor);
+    ArrangeControls();
+}
+
+void TVokValEdit::SetPickShow(bool v)
+{
+    if (m_pickShow == v)
+        return;
+    const QString text = TextValue();
+    m_pickShow = v;
+    rebuildEditBox(text);
+}
+
+void TVokValEdit::SetPickOnly(bool v)
+{
+    if (m_pickOnly == v)
+        return;
+    const QString text = TextValue();
+    m_pickOnly = v;
+    rebuildEditBox(text);
+}
+
+void TVokValEdit::SetEditColor(TColor c)
+{
+    m_editColor = c;
+    for (QWidget *w : {static_cast<QWidget *>(m_plain), static_cast<QWidget *>(m_combo)}) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Base, ColorToQColor(c));
+        w->setPalette(pal);
+    }
+}
+
+void TVokValEdit::SetEnabled(bool v)
+{
+    m_enabled = v;
+    m_plain->setEnabled(v);
+    m_combo->setEnabled(v);
+}
+
+void TVokValEdit::SetUnitShow(bool v)
+{
+    if (m_unitShow != v) {
+        m_unitShow = v;
+        ArrangeControls();
+    }
+}
+
+void TVokValEdit::SetButtonShow(bool v)
+{
+    if (m_buttonShow != v) {
+        m_buttonShow = v;
+        ArrangeControls();
+    }
+}
+
+void TVokValEdit::SetButtonPosition(TButtonPosition v)
+{
+    if (m_buttonPosition != v) {
+        m_buttonPosition = v;
+        ArrangeControls();
+    }
+}
+
+void TVokValEdit::SetUnitWidth(int v)
+{
+    v = std::clamp(v, 0, std::max(0, width() - m_buttonWidth - m_borderWidth - m_bevelWidth - 4));
+    if (m_unitWidth != v) {
+        m_unitWidth = v;
+        ArrangeControls();
+    }
+}
+
+void TVokValEdit::SetButtonWidth(int v)
+{
+    v = std::clamp(v, 0, std::max(0, width() - m_unitWidth - m_borderWidth - m_bevelWidth - 4));
+    if (m_buttonWidth != v) {
+        m_buttonWidth = v;
+        ArrangeControls();
+    }
+}
+
+void TVokValEdit::resizeEvent(QResizeEvent *e)
+{
+    QFrame::resizeEvent(e);
+    ArrangeControls();
+}
+
+void TVokValEdit::ArrangeControls()
+{
+    if (!m_button)
+        return; // still being constructed
+    const int b = m_borderWidth + m_bevelWidth;
+    const int unitW = m_unitShow ? m_unitWidth : 0, u = m_unitShow ? 1 : 0;
+    const int buttonW = m_buttonShow ? m_buttonWidth : 0, w = m_buttonShow ? 1 : 0;
+    const int editW = std::max(0, width() - unitW - buttonW - 2 * b - u - w - 4);
+    const int top = height() - m_editHeight - b - 2;
+    int edit = 0, unit = 0, button = 0;
+    switch (m_buttonPosition) {
+    case bpLeft:
+        button = b + 1;
+        edit = b + 1 + buttonW + w;
+        unit = edit + editW + u;
+        break;
+    case bpRight:
+        edit = b + 1;
+        unit = edit + editW + u;
+        button = unit + unitW + w;
+        break;
+    case bpBetween:
+        edit = b + 1;
+        button = edit + editW + w;
+        unit = button + buttonW + u;
+        break;
+    }
+    const QRect editRect(edit + 1, top, editW, m_editHeight);
+    m_plain->setGeometry(editRect);
+    m_combo->setGeometry(editRect);
+    m_header->setGeometry(b + 3, b + 1, std::max(0, width() - 2 * b - 6),
+                          std::max(0, height() - m_editHeight - 2 * b - 4));
+    m_unit->setVisible(m_unitShow);
+    m_unit->setGeometry(unit + 1, top, unitW, m_editHeight + 1);
+    m_button->setVisible(m_buttonShow);
+    m_button->setGeometry(button + 1, top, buttonW, m_editHeight);
+}
+
+bool TVokValEdit::handleKeyPress(QKeyEvent *e)
+{
+    const int key = e->key();
+    if (key == Qt::Key_Escape) {
+        if (m_escapeUndo && TextValue() != m_undoText) {
+            SetTextValue(m_undoText);
+            emit changed();
+            m_undoText = TextValue();
+            return true; // the undo used the key: it does not also close a dialog
+        }
+        return false;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit enterPressed();
+        return true;
+    }
+    const QString typed = e->text();
+    const bool shortcut = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (typed == QLatin1String("-") && !shortcut) {
+        // The minus key toggles the sign; it is never typed into the text.
+        const QString before = TextValue();
+        if (m_valType == etInt64) {
+            const Int64 current = GetInt64Value();
+            if (current != std::numeric_limits<Int64>::min()) {
+                const Int64 negated = -current;
+                if (static_cast<Extended>(negated) > m_min && static_cast<Extended>(negated) < m_max)
+                    SetInt64Value(negated);
+            }
+        } else {
+            const Extended negated = -GetFloatValue();
+            if (negated > m_min && negated < m_max)
+                SetFloatValue(negated);
+        }
+        if (TextValue() != before)
+            emit changed(); // the user changed the value
+        return true;
+    }
+    if (m_validateOnChange)
+        ValidateText();
+    if (!shortcut && !typed.isEmpty() && typed.at(0).unicode() >= 32 && typed.at(0).unicode() != 127) {
+        QLineEdit *le = EditLine();
+        if (!le)
+            return false;
+        const QString current = le->text();
+        qsizetype start = le->cursorPosition(), length = 0;
+        if (le->hasSelectedText()) {
+            start = le->selectionStart();
+            length = le->selectedText().size();
+        }
+        const QString would = current.left(start) + typed + current.mid(start + length);
+        if (!m_whole.match(would).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+bool TVokValEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool ours = watched == m_plain || watched == m_combo || (m_combo->lineEdit() && watched == m_combo->lineEdit());
+    if (!ours)
+        return QFrame::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (m_readOnly)
+            return true;
+        emit keyDown(ke->key(), ke->modifiers());
+        return handleKeyPress(ke);
+    }
+    case QEvent::KeyRelease: {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        emit keyUp(ke->key(), ke->modifiers());
+        break;
+    }
+    case QEvent::FocusIn:
+        if (watched == EditBox())
+            emit entered();
+        break;
+    case QEvent::FocusOut:
+        if (watched == EditBox()) {
+            if (m_validateOnChange) {
+                m_forceRewrite = true;
+                ValidateText();
+                m_forceRewrite = false;
+            }
+            if (m_escapeUndo)
+                m_undoText = TextValue();
+            emit exited();
+        }
+        break;
+    default:
+        break;
+    }
+    return QFrame::eventFilter(watched, event);
+}

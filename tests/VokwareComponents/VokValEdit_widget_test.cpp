@@ -1,0 +1,242 @@
+// The value edit under real key events: what typing accepts, refuses and clamps in each kind
+// (frames, times, numbers), code-set values without change signals, undo, sign toggle, kind change.
+#include <gtest/gtest.h>
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "VokValEdit.h"
+
+namespace {
+
+// Runs a test under a regional setting with the given decimal mark.
+struct localeGuard {
+    QLocale old;
+    explicit localeGuard(QLocale::Language language) { QLocale::setDefault(QLocale(language)); }
+    ~localeGuard() { QLocale::setDefault(old); }
+};
+
+struct editFixture {
+    QWidget window;
+    TVokValEdit *edit = new TVokValEdit(&window);
+    editFixture() { window.show(); }
+    QWidget *box() const { return edit->EditBox(); }
+    void type(const QString &keys, bool replaceAll = true)
+    {
+        if (replaceAll)
+            edit->EditLine()->selectAll();
+        QTest::keyClicks(box(), keys);
+    }
+    void leave()
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(box(), &out);
+    }
+};
+
+TEST(VokValEdit, FreshControlHoldsZeroFramesAndLaysOutItsChildren)
+{
+    editFixture f;
+    EXPECT_EQ(f.edit->ValType(), etInt64);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("0"));
+    EXPECT_EQ(f.edit->GetInt64Value(), 0);
+    EXPECT_EQ(f.edit->size(), QSize(144, 40));
+    // Border + bevel 1, unit 30, button 21: edit 85 wide from x 3, row top 16.
+    EXPECT_EQ(f.edit->EditBox()->geometry(), QRect(3, 16, 85, 21));
+    EXPECT_EQ(f.edit->UnitLabel()->geometry(), QRect(89, 16, 30, 22));
+    EXPECT_EQ(f.edit->Button()->geometry(), QRect(120, 16, 21, 21));
+    EXPECT_EQ(f.edit->HeaderLabel()->geometry(), QRect(4, 2, 136, 13));
+
+    f.edit->SetButtonPosition(bpLeft);
+    EXPECT_EQ(f.edit->Button()->geometry().x(), 3);
+    EXPECT_EQ(f.edit->EditBox()->geometry().x(), 25);
+    f.edit->SetUnitShow(false);
+    f.edit->SetButtonShow(false);
+    EXPECT_EQ(f.edit->EditBox()->geometry(), QRect(3, 16, 138, 21));
+    EXPECT_TRUE(f.edit->UnitLabel()->isHidden());
+}
+
+TEST(VokValEdit, FramesTypingIsFilteredAndClamped)
+{
+    struct row { double min, max; QString keys; QString text; Int64 value; };
+    const row rows[] = {
+        {0, 100, "42", "42", 42},
+        {0, 100, "4a2", "42", 42},      // letters are refused
+        {0, 100, "4.2", "42", 42},      // so is a decimal mark
+        {0, 40.5, "42", "40", 40},      // the limit rounds half to even
+        {0, 100, "250", "100", 100},
+        {-5, 100, "", "0", 0},
+    };
+    for (const row &r : rows) {
+        editFixture f;
+        f.edit->SetValMinValue(r.min);
+        f.edit->SetValMaxValue(r.max);
+        QSignalSpy changed(f.edit, &TVokValEdit::changed);
+        f.type(r.keys);
+        EXPECT_EQ(f.edit->TextValue(), r.text) << r.keys.toStdString();
+        EXPECT_EQ(f.edit->GetInt64Value(), r.value) << r.keys.toStdString();
+        EXPECT_EQ(changed.count(), r.keys.count(QRegularExpression("[0-9]"))) << r.keys.toStdString();
+    }
+}
+
+TEST(VokValEdit, MinusTogglesTheSignOnlyStrictlyInsideTheLimits)
+{
+    struct row { double min, max; Int64 start; QString text; };
+    const row rows[] = {
+        {-10, 10, 5, "-5"},
+        {0, 10, 5, "5"},
+        {-10, 10, 10, "10"}, // -10 equals the limit: not applied
+    };
+    for (const row &r : rows) {
+        editFixture f;
+        f.edit->SetValMinValue(r.min);
+        f.edit->SetValMaxValue(r.max);
+        f.edit->SetInt64Value(r.start);
+        QTest::keyClicks(f.box(), "-");
+        EXPECT_EQ(f.edit->TextValue(), r.text) << r.min << " " << r.start;
+    }
+}
+
+TEST(VokValEdit, NumbersAcceptEitherMarkAndAreRewrittenInTheRegionalForm)
+{
+    for (QLocale::Language language : {QLocale::German, QLocale::English}) {
+        const localeGuard guard(language);
+        const QString sep = QLocale().decimalPoint();
+        editFixture f;
+        f.edit->SetValType(etExtended);
+        f.edit->SetValDecimalPlaces(2);
+        f.edit->SetValMinValue(0);
+        f.edit->SetValMaxValue(10);
+
+        f.type("12");
+        EXPECT_EQ(f.edit->TextValue(), "10" + sep + "00");
+        for (const char *typed : {"1.5", "1,5"}) {
+            f.type(typed);
+            EXPECT_EQ(f.edit->TextValue(), QString(typed));
+            f.leave();
+            EXPECT_EQ(f.edit->TextValue(), "1" + sep + "50") << typed;
+            EXPECT_EQ(f.edit->GetFloatValue(), 1.5L);
+        }
+        f.type("2.5.1x");   // a second mark and letters are refused
+        EXPECT_EQ(f.edit->TextValue(), QStringLiteral("2.51"));
+        f.edit->SetTextValue("3.25");  // a text written by code is rewritten canonically
+        EXPECT_EQ(f.edit->TextValue(), "3" + sep + "25");
+    }
+}
+
+TEST(VokValEdit, TimesAcceptHoursMinutesSecondsAndClampToTheLimits)
+{
+    const localeGuard guard(QLocale::German);
+    editFixture f;
+    f.edit->SetValType(etHMS);
+    f.edit->SetValMaxValue(1000);
+    f.edit->SetFloatValue(61.5L);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("0:01:01,500"));
+
+    f.type("1:75");  // minutes and seconds are not limited to 59
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("1:75"));
+    EXPECT_EQ(f.edit->GetFloatValue(), 135.0L);
+    f.leave();
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("0:02:15,000"));
+
+    f.type("1x:2");
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("1:2"));
+    f.type("2:0:"); // 2 hours: beyond the limit as soon as it reads so
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("0:16:40,000"));
+}
+
+TEST(VokValEdit, CodeSetValuesRaiseNoChangeAndKeepTheUnclampedValue)
+{
+    const localeGuard guard(QLocale::English);
+    editFixture f;
+    QSignalSpy changed(f.edit, &TVokValEdit::changed);
+    f.edit->SetValType(etExtended);
+    f.edit->SetValMaxValue(50);
+    f.edit->SetFloatValue(100);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("50.000"));
+    EXPECT_EQ(f.edit->GetFloatValue(), 100.0L);
+    f.edit->SetTextValue("7");
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(f.edit->GetFloatValue(), 7.0L);
+
+    editFixture frames;
+    frames.edit->SetInt64Value(12);
+    frames.edit->SetFloatValue(3.5L); // a float into a frame edit changes nothing
+    EXPECT_EQ(frames.edit->TextValue(), QStringLiteral("12"));
+    EXPECT_EQ(frames.edit->GetInt64Value(), 12);
+    frames.type("7");                 // the whole text selected: "7" replaces it
+    EXPECT_EQ(frames.edit->TextValue(), QStringLiteral("7"));
+}
+
+TEST(VokValEdit, EscapeRestoresTheTextLastSetByCodeAndRaisesChange)
+{
+    editFixture f;
+    f.edit->SetInt64Value(5);
+    f.type("73");
+    QSignalSpy changed(f.edit, &TVokValEdit::changed);
+    QTest::keyClick(f.box(), Qt::Key_Escape);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("5"));
+    EXPECT_EQ(changed.count(), 1);
+
+    f.type("8");
+    f.leave(); // leaving takes the text as the one Esc restores
+    f.type("9");
+    QTest::keyClick(f.box(), Qt::Key_Escape);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("8"));
+}
+
+TEST(VokValEdit, ReadOnlySwallowsEveryKey)
+{
+    editFixture f;
+    f.edit->SetReadOnly(true);
+    QSignalSpy keyDown(f.edit, &TVokValEdit::keyDown);
+    f.type("42");
+    QTest::keyClick(f.box(), Qt::Key_Backspace);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("0"));
+    EXPECT_EQ(keyDown.count(), 0);
+}
+
+TEST(VokValEdit, EnterIsReportedAndPicksRaiseNoChange)
+{
+    editFixture f;
+    QSignalSpy enter(f.edit, &TVokValEdit::enterPressed);
+    QTest::keyClick(f.box(), Qt::Key_Return);
+    EXPECT_EQ(enter.count(), 1);
+
+    f.edit->SetPickShow(true);
+    f.edit->SetPickList({"25", "30"});
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("0"));
+    QSignalSpy changed(f.edit, &TVokValEdit::changed);
+    QSignalSpy picked(f.edit, &TVokValEdit::pickSelected);
+    f.edit->EditCombo()->setCurrentIndex(1);
+    emit f.edit->EditCombo()->activated(1);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("30"));
+    EXPECT_EQ(f.edit->GetInt64Value(), 30);
+    EXPECT_EQ(picked.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+
+    f.type("4x5"); // typing into the pick box is filtered as well
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("45"));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(VokValEdit, KindChangeConvertsThroughTheHook)
+{
+    const localeGuard guard(QLocale::English);
+    editFixture f;
+    f.edit->OnConvertValue = [](TVokValEdit *, Extended &value, TValidateType from, TValidateType to) {
+        if (from == etInt64 && to == etHMS)
+            value /= 25; // frames to seconds at 25 fps
+        else if (from == etHMS && to == etInt64)
+            value *= 25;
+    };
+    f.edit->SetInt64Value(50);
+    f.edit->SetValType(etHMS);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("0:00:02.000"));
+    f.type("1.5");
+    f.edit->SetValType(etInt64);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("38")); // 37.5 frames round half to even
+}
+
+} // namespace

@@ -1,0 +1,770 @@
+#include "TextCodec.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <unicode/ucnv.h>
+#include <iconv.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace {
+
+// ---------------------------------------------------------------- tables of our own
+
+// High halves (0x80..0xFF) of 8-bit Apple and NeXT charsets; the low half is ASCII.
+// 0xFFFD marks a byte without a character.
+const char16_t macArabic[128] = {
+    0x00C4, 0x00A0, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
+    0x00E0, 0x00E2, 0x00E4, 0x06BA, 0x00AB, 0x00E7, 0x00E9, 0x00E8,
+    0x00EA, 0x00EB, 0x00ED, 0x2026, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
+    0x00BB, 0x00F4, 0x00F6, 0x00F7, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x066A, 0x0026, 0x0027,
+    0x0028, 0x0029, 0x002A, 0x002B, 0x060C, 0x002D, 0x002E, 0x002F,
+    0x0660, 0x0661, 0x0662, 0x0663, 0x0664, 0x0665, 0x0666, 0x0667,
+    0x0668, 0x0669, 0x003A, 0x061B, 0x003C, 0x003D, 0x003E, 0x061F,
+    0x274A, 0x0621, 0x0622, 0x0623, 0x0624, 0x0625, 0x0626, 0x0627,
+    0x0628, 0x0629, 0x062A, 0x062B, 0x062C, 0x062D, 0x062E, 0x062F,
+    0x0630, 0x0631, 0x0632, 0x0633, 0x0634, 0x0635, 0x0636, 0x0637,
+    0x0638, 0x0639, 0x063A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0640, 0x0641, 0x0642, 0x0643, 0x0644, 0x0645, 0x0646, 0x0647,
+    0x0648, 0x0649, 0x064A, 0x064B, 0x064C, 0x064D, 0x064E, 0x064F,
+    0x0650, 0x0651, 0x0652, 0x067E, 0x0679, 0x0686, 0x06D5, 0x06A4,
+    0x06AF, 0x0688, 0x0691, 0x007B, 0x007C, 0x007D, 0x0698, 0x06D2,
+};
+const char16_t macCroatian[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
+    0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,
+    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
+    0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,
+    0x00AE, 0x0160, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x017D, 0x00D8,
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x2206, 0x00B5, 0x2202, 0x2211,
+    0x220F, 0x0161, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x017E, 0x00F8,
+    0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x0106, 0x00AB,
+    0x010C, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,
+    0x0110, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,
+    0xF8FF, 0x00A9, 0x2044, 0x20AC, 0x2039, 0x203A, 0x00C6, 0x00BB,
+    0x2013, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x0107, 0x00C1,
+    0x010D, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,
+    0x0111, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
+    0x00AF, 0x03C0, 0x00CB, 0x02DA, 0x00B8, 0x00CA, 0x00E6, 0x02C7,
+};
+const char16_t macHebrew[128] = {
+    0x00C4, 0xFB1F, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
+    0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,
+    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x20AA, 0x0027,
+    0x0029, 0x0028, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x05DC, 0x201E, 0xF89B, 0xF89C, 0xF89D, 0xF89E, 0x05BC, 0xFB4B,
+    0xFB35, 0x2026, 0x00A0, 0x05B8, 0x05B7, 0x05B5, 0x05B6, 0x05B4,
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0xFB2A, 0xFB2B,
+    0x05BF, 0x05B0, 0x05B2, 0x05B1, 0x05BB, 0x05B9, 0x05B8, 0x05B3,
+    0x05D0, 0x05D1, 0x05D2, 0x05D3, 0x05D4, 0x05D5, 0x05D6, 0x05D7,
+    0x05D8, 0x05D9, 0x05DA, 0x05DB, 0x05DC, 0x05DD, 0x05DE, 0x05DF,
+    0x05E0, 0x05E1, 0x05E2, 0x05E3, 0x05E4, 0x05E5, 0x05E6, 0x05E7,
+    0x05E8, 0x05E9, 0x05EA, 0x007D, 0x005D, 0x007B, 0x005B, 0x007C,
+};
+const char16_t macThai[128] = {
+    0x00AB, 0x00BB, 0x2026, 0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C,
+    0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x201C, 0x201D, 0x0E4D,
+    0xFFFD, 0x2022, 0x0E31, 0x0E47, 0x0E34, 0x0E35, 0x0E36, 0x0E37,
+    0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x2018, 0x2019, 0xFFFD,
+    0x00A0, 0x0E01, 0x0E02, 0x0E03, 0x0E04, 0x0E05, 0x0E06, 0x0E07,
+    0x0E08, 0x0E09, 0x0E0A, 0x0E0B, 0x0E0C, 0x0E0D, 0x0E0E, 0x0E0F,
+    0x0E10, 0x0E11, 0x0E12, 0x0E13, 0x0E14, 0x0E15, 0x0E16, 0x0E17,
+    0x0E18, 0x0E19, 0x0E1A, 0x0E1B, 0x0E1C, 0x0E1D, 0x0E1E, 0x0E1F,
+    0x0E20, 0x0E21, 0x0E22, 0x0E23, 0x0E24, 0x0E25, 0x0E26, 0x0E27,
+    0x0E28, 0x0E29, 0x0E2A, 0x0E2B, 0x0E2C, 0x0E2D, 0x0E2E, 0x0E2F,
+    0x0E30, 0x0E31, 0x0E32, 0x0E33, 0x0E34, 0x0E35, 0x0E36, 0x0E37,
+    0x0E38, 0x0E39, 0x0E3A, 0x2060, 0x200B, 0x2013, 0x2014, 0x0E3F,
+    0x0E40, 0x0E41, 0x0E42, 0x0E43, 0x0E44, 0x0E45, 0x0E46, 0x0E47,
+    0x0E48, 0x0E49, 0x0E4A, 0x0E4B, 0x0E4C, 0x0E4D, 0x2122, 0x0E4F,
+    0x0E50, 0x0E51, 0x0E52, 0x0E53, 0x0E54, 0x0E55, 0x0E56, 0x0E57,
+    0x0E58, 0x0E59, 0x00AE, 0x00A9, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD,
+};
+const char16_t nextStep[128] = {
+    0x00A0, 0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C7,
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,
+    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D9,
+    0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00B5, 0x00D7, 0x00F7,
+    0x00A9, 0x00A1, 0x00A2, 0x00A3, 0x2044, 0x00A5, 0x0192, 0x00A7,
+    0x00A4, 0x2019, 0x201C, 0x00AB, 0x2039, 0x203A, 0xFB01, 0xFB02,
+    0x00AE, 0x2013, 0x2020, 0x2021, 0x00B7, 0x00A6, 0x00B6, 0x2022,
+    0x201A, 0x201E, 0x201D, 0x00BB, 0x2026, 0x2030, 0x00AC, 0x00BF,
+    0x00B9, 0x02CB, 0x00B4, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9,
+    0x00A8, 0x00B2, 0x02DA, 0x00B8, 0x00B3, 0x02DD, 0x02DB, 0x02C7,
+    0x2014, 0x00B1, 0x00BC, 0x00BD, 0x00BE, 0x00E0, 0x00E1, 0x00E2,
+    0x00E3, 0x00E4, 0x00E5, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB,
+    0x00EC, 0x00C6, 0x00ED, 0x00AA, 0x00EE, 0x00EF, 0x00F0, 0x00F1,
+    0x0141, 0x00D8, 0x0152, 0x00BA, 0x00F2, 0x00F3, 0x00F4, 0x00F5,
+    0x00F6, 0x00E6, 0x00F9, 0x00FA, 0x00FB, 0x0131, 0x00FC, 0x00FD,
+    0x0142, 0x00F8, 0x0153, 0x00DF, 0x00FE, 0x00FF, 0xFFFD, 0xFFFD,
+};
+
+const char16_t macIceland[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
+    0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,
+    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
+    0x00DD, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,
+    0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211,
+    0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8,
+    0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,
+    0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,
+    0x00FF, 0x0178, 0x2044, 0x20AC, 0x00D0, 0x00F0, 0x00DE, 0x00FE,
+    0x00FD, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,
+    0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
+    0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+struct ByteTable {
+    const char *name;
+    const char16_t *high;
+    // Bytes that stand for two characters (decoding only) and characters whose byte is not the
+    // last one of the table that has them.
+    struct Extra { unsigned char byte; char16_t second; };
+    std::initializer_list<Extra> extras;
+    struct Prefer { char16_t ch; unsigned char byte; };
+    std::initializer_list<Prefer> preferred;
+};
+
+const ByteTable byteTables[] = {
+    {"MacArabic", macArabic, {}, {}},
+    {"MacCroatian", macCroatian, {}, {}},
+    {"MacHebrew", macHebrew, {{0xC0, 0x05B9}}, {{0x05B8, 0xCB}}},
+    {"MacThai", macThai, {}, {}},
+    {"NEXTSTEP", nextStep, {}, {}},
+    // glibc's MAC-IS has D with stroke where Apple's table has eth: ours follows Apple.
+    {"MacIceland", macIceland, {}, {}},
+};
+
+enum class OwnKind { None, C99, Java, JisX0201, JisX0208, JisX0212, Table };
+enum class Backend { None, Icu, Iconv, Own };
+
+struct Resolved {
+    Backend backend = Backend::None;
+    QByteArray name;                  // ICU or iconv name
+    OwnKind own = OwnKind::None;
+    const ByteTable *table = nullptr;
+};
+
+// Names of the program's encoding table that the libraries know by another name, or only we do.
+struct Alias {
+    const char *name;
+    Backend backend;
+    const char *target;
+    OwnKind own;
+};
+
+const Alias aliases[] = {
+    {"UCS-2BE", Backend::Icu, "UTF-16BE", OwnKind::None},
+    {"UCS-2LE", Backend::Icu, "UTF-16LE", OwnKind::None},
+    {"UCS-4BE", Backend::Icu, "UTF-32BE", OwnKind::None},
+    {"UCS-4LE", Backend::Icu, "UTF-32LE", OwnKind::None},
+    {"MacGreek", Backend::Icu, "x-mac-greek", OwnKind::None},
+    {"MacTurkish", Backend::Icu, "x-mac-turkish", OwnKind::None},
+    {"MacUkraine", Backend::Icu, "x-MacUkraine", OwnKind::None},
+    {"IBM-CP1133", Backend::Icu, "ibm-1133", OwnKind::None},
+    {"CP1361 JOHAB", Backend::Iconv, "JOHAB", OwnKind::None},
+    {"GB_1988-80/iso-ir-57", Backend::Iconv, "GB_1988-80", OwnKind::None},
+    {"GB_2312-80/iso-ir-58", Backend::Icu, "GB_2312-80", OwnKind::None},
+    {"ISO-IR-149/KSC_5601", Backend::Icu, "KSC_5601", OwnKind::None},
+    {"JIS_X0208/JIS_C6226-1983", Backend::Own, "", OwnKind::JisX0208},
+    {"JIS_X0208", Backend::Own, "", OwnKind::JisX0208},
+    {"JIS_C6226-1983", Backend::Own, "", OwnKind::JisX0208},
+    {"JIS_X0201", Backend::Own, "", OwnKind::JisX0201},
+    {"JIS_X0212", Backend::Own, "", OwnKind::JisX0212},
+    {"C99", Backend::Own, "", OwnKind::C99},
+    {"JAVA", Backend::Own, "", OwnKind::Java},
+};
+
+bool icuHas(const QByteArray &name)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    UConverter *c = ucnv_open(name.constData(), &err);
+    if (c)
+        ucnv_close(c);
+    return U_SUCCESS(err) && c;
+}
+
+bool iconvHas(const QByteArray &name)
+{
+    iconv_t cd = iconv_open("UTF-16LE", name.constData());
+    if (cd == iconv_t(-1))
+        return false;
+    iconv_close(cd);
+    return true;
+}
+
+Resolved resolveUncached(const QString &charset)
+{
+    Resolved r;
+    const QString name = charset.trimmed();
+    if (name.isEmpty())
+        return r;
+    for (const Alias &a : aliases) {
+        if (name.compare(QLatin1String(a.name), Qt::CaseInsensitive) != 0)
+            continue;
+        r.backend = a.backend;
+        r.name = a.target;
+        r.own = a.own;
+        if ((r.backend == Backend::Icu && !icuHas(r.name)) || (r.backend == Backend::Iconv && !iconvHas(r.name)))
+            r = Resolved{};
+        return r;
+    }
+    for (const ByteTable &t : byteTables)
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0) {
+            r.backend = Backend::Own;
+            r.own = OwnKind::Table;
+            r.table = &t;
+            return r;
+        }
+    // Plain names only: no embedded NUL, no iconv suffixes such as "//TRANSLIT".
+    if (name.contains(QLatin1Char('/')) || name.contains(QChar(0)))
+        return r;
+    const QByteArray latin = name.toLatin1();
+    if (icuHas(latin)) {
+        r.backend = Backend::Icu;
+        r.name = latin;
+    } else if (iconvHas(latin)) {
+        r.backend = Backend::Iconv;
+        r.name = latin;
+    }
+    return r;
+}
+
+Resolved resolve(const QString &charset)
+{
+    thread_local QHash<QString, Resolved> cache;
+    const QString key = charset.toUpper();
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return it.value();
+    Resolved r = resolveUncached(charset);
+    cache.insert(key, r);
+    return r;
+}
+
+QString refusal(const QString &charset)
+{
+    return QStringLiteral("The text encoding \"%1\" is not supported").arg(charset);
+}
+
+// ---------------------------------------------------------------- ICU
+
+struct IcuCloser {
+    void operator()(UConverter *c) const { ucnv_close(c); }
+};
+using IcuPtr = std::unique_ptr<UConverter, IcuCloser>;
+
+IcuPtr openIcu(const QByteArray &name)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    IcuPtr c(ucnv_open(name.constData(), &err));
+    return U_SUCCESS(err) ? std::move(c) : IcuPtr();
+}
+
+bool icuDecode(const QByteArray &name, const QByteArray &bytes, QString &out)
+{
+    IcuPtr c = openIcu(name);
+    if (!c)
+        return false;
+    out.clear();
+    if (bytes.isEmpty())
+        return true;
+    out.resize(bytes.size() * 2 + 16);
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t n = ucnv_toUChars(c.get(), reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
+                              bytes.constData(), int32_t(bytes.size()), &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+        err = U_ZERO_ERROR;
+        ucnv_reset(c.get());
+        out.resize(n + 1);
+        n = ucnv_toUChars(c.get(), reinterpret_cast<UChar *>(out.data()), int32_t(out.size()),
+                          bytes.constData(), int32_t(bytes.size()), &err);
+    }
+    if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING)
+        return false;
+    out.resize(n);
+    return true;
+}
+
+bool icuEncode(const QByteArray &name, const QString &text, QByteArray &out)
+{
+    IcuPtr c = openIcu(name);
+    if (!c)
+        return false;
+    UErrorCode subErr = U_ZERO_ERROR;
+    ucnv_setSubstChars(c.get(), "?", 1, &subErr);  // keeps the charset's own where "?" is not a character
+    out.clear();
+    if (text.isEmpty())
+        return true;
+    out.resize(text.size() * 4 + 16);
+    UErrorCode err = U_ZERO_ERROR;
+    int32_t n = ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()),
+                                reinterpret_cast<const UChar *>(text.constData()), int32_t(text.size()), &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+        err = U_ZERO_ERROR;
+        ucnv_reset(c.get());
+        out.resize(n + 1);
+        n = ucnv_fromUChars(c.get(), out.data(), int32_t(out.size()),
+                            reinterpret_cast<const UChar *>(text.constData()), int32_t(text.size()), &err);
+    }
+    if (U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING)
+        return false;
+    out.resize(n);
+    return true;
+}
+
+// ---------------------------------------------------------------- iconv
+
+struct IconvHandle {
+    iconv_t cd;
+    explicit IconvHandle(const char *to, const char *from) : cd(iconv_open(to, from)) {}
+    ~IconvHandle()
+    {
+        if (cd != iconv_t(-1))
+            iconv_close(cd);
+    }
+    bool ok() const { return cd != iconv_t(-1); }
+};
+
+bool iconvDecode(const QByteArray &name, const QByteArray &bytes, QString &out)
+{
+    IconvHandle h("UTF-16LE", name.constData());
+    if (!h.ok())
+        return false;
+    out.clear();
+    QByteArray buf(4096, Qt::Uninitialized);
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    QByteArray utf16;
+    while (true) {
+        char *o = buf.data();
+        size_t oLeft = size_t(buf.size());
+        size_t r = inLeft ? iconv(h.cd, &in, &inLeft, &o, &oLeft) : iconv(h.cd, nullptr, nullptr, &o, &oLeft);
+        utf16.append(buf.constData(), buf.size() - qsizetype(oLeft));
+        if (r != size_t(-1)) {
+            if (inLeft == 0)
+                break;
+            continue;
+        }
+        if (errno == E2BIG)
+            continue;
+        // Invalid (EILSEQ) or cut-off (EINVAL) input: one replacement character per byte skipped.
+        utf16.append("\xFD\xFF", 2);
+        if (errno == EINVAL) {
+            inLeft = 0;
+            break;
+        }
+        ++in;
+        --inLeft;
+        if (inLeft == 0)
+            break;
+    }
+    out = QString(reinterpret_cast<const QChar *>(utf16.constData()), utf16.size() / 2);
+    return true;
+}
+
+bool iconvEncode(const QByteArray &name, const QString &text, QByteArray &out)
+{
+    IconvHandle h(name.constData(), "UTF-16LE");
+    if (!h.ok())
+        return false;
+    out.clear();
+    QByteArray buf(4096, Qt::Uninitialized);
+    char *in = reinterpret_cast<char *>(const_cast<QChar *>(text.constData()));
+    size_t inLeft = size_t(text.size()) * 2;
+    bool flushed = false;
+    while (!flushed) {
+        char *o = buf.data();
+        size_t oLeft = size_t(buf.size());
+        size_t r;
+        if (inLeft) {
+            r = iconv(h.cd, &in, &inLeft, &o, &oLeft);
+        } else {
+            r = iconv(h.cd, nullptr, nullptr, &o, &oLeft);  // returns to the initial shift state
+            if (r != size_t(-1))
+                flushed = true;
+        }
+        out.append(buf.constData(), buf.size() - qsizetype(oLeft));
+        if (r != size_t(-1) || errno == E2BIG)
+            continue;
+        // A character the charset lacks (or a lone surrogate): "?" in its place.
+        size_t skip = 2;
+        if (inLeft >= 4) {
+            const char16_t u = char16_t(uchar(in[0]) | (uchar(in[1]) << 8));
+            const char16_t next = char16_t(uchar(in[2]) | (uchar(in[3]) << 8));
+            if (QChar::isHighSurrogate(u) && QChar::isLowSurrogate(next))
+                skip = 4;
+        }
+        skip = std::min(skip, inLeft);
+        if (skip == 0)
+            break;
+        in += skip;
+        inLeft -= skip;
+        out.append('?');
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- own converters
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool readHex(const QByteArray &b, qsizetype pos, int digits, char32_t &value)
+{
+    if (pos + digits > b.size())
+        return false;
+    value = 0;
+    for (int k = 0; k < digits; ++k) {
+        int d = hexValue(b.at(pos + k));
+        if (d < 0)
+            return false;
+        value = value * 16 + char32_t(d);
+    }
+    return true;
+}
+
+// C99 universal character names ("\u" four or "\U" eight hex digits) and Java "\u" escapes
+// around ASCII.
+QString decodeEscapes(const QByteArray &b, bool java)
+{
+    QString out;
+    out.reserve(b.size());
+    for (qsizetype k = 0; k < b.size(); ++k) {
+        const char c = b.at(k);
+        if (c == '\\' && k + 1 < b.size()) {
+            char32_t v;
+            const char kind = b.at(k + 1);
+            if (kind == 'u' && readHex(b, k + 2, 4, v)) {
+                if (java || !QChar::isSurrogate(v)) {
+                    out += QChar(char16_t(v));
+                    k += 5;
+                    continue;
+                }
+            } else if (kind == 'U' && !java && readHex(b, k + 2, 8, v) && v <= 0x10FFFF && !QChar::isSurrogate(v)) {
+                out += QString::fromUcs4(&v, 1);
+                k += 9;
+                continue;
+            }
+        }
+        out += uchar(c) < 0x80 ? QChar(uchar(c)) : QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
+QByteArray encodeEscapes(const QString &text, bool java)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t u = text.at(k).unicode();
+        if (u < 0x80) {
+            out += char(u);
+        } else if (!java && QChar::isHighSurrogate(u) && k + 1 < text.size() && text.at(k + 1).isLowSurrogate()) {
+            const char32_t cp = QChar::surrogateToUcs4(u, text.at(k + 1).unicode());
+            out += "\\U" + QByteArray::number(uint(cp), 16).rightJustified(8, '0');
+            ++k;
+        } else if (!java && QChar::isSurrogate(u)) {
+            out += '?';
+        } else {
+            out += "\\u" + QByteArray::number(uint(u), 16).rightJustified(4, '0');
+        }
+    }
+    return out;
+}
+
+QString decodeJisX0201(const QByteArray &b)
+{
+    QString out;
+    out.reserve(b.size());
+    for (char c : b) {
+        const uchar u = uchar(c);
+        if (u == 0x5C)
+            out += QChar(0x00A5);
+        else if (u == 0x7E)
+            out += QChar(0x203E);
+        else if (u < 0x80)
+            out += QChar(u);
+        else if (u >= 0xA1 && u <= 0xDF)
+            out += QChar(char16_t(0xFF61 + (u - 0xA1)));
+        else
+            out += QChar(QChar::ReplacementCharacter);
+    }
+    return out;
+}
+
+QByteArray encodeJisX0201(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t u = text.at(k).unicode();
+        if (u < 0x80 && u != 0x5C && u != 0x7E)
+            out += char(u);
+        else if (u == 0x00A5)
+            out += char(0x5C);
+        else if (u == 0x203E)
+            out += char(0x7E);
+        else if (u >= 0xFF61 && u <= 0xFF9F)
+            out += char(0xA1 + (u - 0xFF61));
+        else {
+            if (QChar::isHighSurrogate(u) && k + 1 < text.size() && text.at(k + 1).isLowSurrogate())
+                ++k;
+            out += '?';
+        }
+    }
+    return out;
+}
+
+// JIS X 0208 and JIS X 0212 on their own: pairs of bytes 0x21..0x7E, the same sets that EUC-JP
+// carries with the high bit set (and 0x8F before JIS X 0212), so ICU's EUC-JP does the mapping.
+QString decodeJisDoubleByte(const QByteArray &b, bool x0212)
+{
+    QString out;
+    QByteArray run;
+    auto flush = [&] {
+        if (run.isEmpty())
+            return;
+        QString part;
+        icuDecode("EUC-JP", run, part);
+        out += part;
+        run.clear();
+    };
+    for (qsizetype k = 0; k < b.size();) {
+        const uchar b1 = uchar(b.at(k));
+        const uchar b2 = k + 1 < b.size() ? uchar(b.at(k + 1)) : 0;
+        if (b1 >= 0x21 && b1 <= 0x7E && b2 >= 0x21 && b2 <= 0x7E) {
+            if (x0212)
+                run += char(0x8F);
+            run += char(b1 | 0x80);
+            run += char(b2 | 0x80);
+            k += 2;
+        } else {
+            flush();
+            out += QChar(QChar::ReplacementCharacter);
+            ++k;
+        }
+    }
+    flush();
+    return out;
+}
+
+QByteArray encodeJisDoubleByte(const QString &text, bool x0212)
+{
+    QByteArray out;
+    IcuPtr c = openIcu("EUC-JP");
+    if (!c)
+        return out;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        int len = 1;
+        if (text.at(k).isHighSurrogate() && k + 1 < text.size() && text.at(k + 1).isLowSurrogate())
+            len = 2;
+        char buf[16];
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_reset(c.get());
+        UConverterFromUCallback oldCb;
+        const void *oldCtx;
+        ucnv_setFromUCallBack(c.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, &oldCb, &oldCtx, &err);
+        err = U_ZERO_ERROR;
+        const int32_t n = ucnv_fromUChars(c.get(), buf, sizeof buf,
+                                          reinterpret_cast<const UChar *>(text.constData() + k), len, &err);
+        k += len - 1;
+        const bool ok = U_SUCCESS(err);
+        if (ok && !x0212 && n == 2 && uchar(buf[0]) >= 0xA1 && uchar(buf[0]) != 0x8E) {
+            out += char(buf[0] & 0x7F);
+            out += char(buf[1] & 0x7F);
+        } else if (ok && x0212 && n == 3 && uchar(buf[0]) == 0x8F) {
+            out += char(buf[1] & 0x7F);
+            out += char(buf[2] & 0x7F);
+        } else {
+            out += "\x22\x2E";  // the geta mark, JIS's sign for a missing character
+        }
+    }
+    return out;
+}
+
+QString decodeTable(const ByteTable &t, const QByteArray &b)
+{
+    QString out;
+    out.reserve(b.size());
+    for (char c : b) {
+        const uchar u = uchar(c);
+        if (u < 0x80) {
+            out += QChar(u);
+            continue;
+        }
+        out += QChar(t.high[u - 0x80]);
+        for (const ByteTable::Extra &e : t.extras)
+            if (e.byte == u)
+                out += QChar(e.second);
+    }
+    return out;
+}
+
+QByteArray encodeTable(const ByteTable &t, const QString &text)
+{
+    QHash<char16_t, uchar> reverse;
+    for (int k = 0; k < 128; ++k)
+        if (t.high[k] != 0xFFFD && t.high[k] >= 0x80)
+            reverse.insert(t.high[k], uchar(0x80 + k));
+    for (const ByteTable::Prefer &p : t.preferred)
+        reverse.insert(p.ch, p.byte);
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t u = text.at(k).unicode();
+        if (u < 0x80) {
+            out += char(u);
+            continue;
+        }
+        auto it = reverse.constFind(u);
+        if (it != reverse.constEnd()) {
+            out += char(it.value());
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && k + 1 < text.size() && text.at(k + 1).isLowSurrogate())
+            ++k;
+        out += '?';
+    }
+    return out;
+}
+
+QString decodeOwn(const Resolved &r, const QByteArray &b)
+{
+    switch (r.own) {
+    case OwnKind::C99: return decodeEscapes(b, false);
+    case OwnKind::Java: return decodeEscapes(b, true);
+    case OwnKind::JisX0201: return decodeJisX0201(b);
+    case OwnKind::JisX0208: return decodeJisDoubleByte(b, false);
+    case OwnKind::JisX0212: return decodeJisDoubleByte(b, true);
+    case OwnKind::Table: return decodeTable(*r.table, b);
+    case OwnKind::None: break;
+    }
+    return QString();
+}
+
+QByteArray encodeOwn(const Resolved &r, const QString &text)
+{
+    switch (r.own) {
+    case OwnKind::C99: return encodeEscapes(text, false);
+    case OwnKind::Java: return encodeEscapes(text, true);
+    case OwnKind::JisX0201: return encodeJisX0201(text);
+    case OwnKind::JisX0208: return encodeJisDoubleByte(text, false);
+    case OwnKind::JisX0212: return encodeJisDoubleByte(text, true);
+    case OwnKind::Table: return encodeTable(*r.table, text);
+    case OwnKind::None: break;
+    }
+    return QByteArray();
+}
+
+}  // namespace
+
+TBomKind DetectBom(const QByteArray &b, int *bomLength)
+{
+    TBomKind kind = TBomKind::None;
+    int len = 0;
+    if (b.startsWith("\xEF\xBB\xBF")) {
+        kind = TBomKind::Utf8;
+        len = 3;
+    } else if (b.startsWith(QByteArray("\xFF\xFE\x00\x00", 4))) {
+        kind = TBomKind::Utf32LE;
+        len = 4;
+    } else if (b.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) {
+        kind = TBomKind::Utf32BE;
+        len = 4;
+    } else if (b.startsWith("\xFF\xFE")) {
+        kind = TBomKind::Utf16LE;
+        len = 2;
+    } else if (b.startsWith("\xFE\xFF")) {
+        kind = TBomKind::Utf16BE;
+        len = 2;
+    }
+    if (bomLength)
+        *bomLength = len;
+    return kind;
+}
+
+QByteArray BomBytes(TBomKind kind)
+{
+    switch (kind) {
+    case TBomKind::Utf8: return QByteArray("\xEF\xBB\xBF", 3);
+    case TBomKind::Utf16LE: return QByteArray("\xFF\xFE", 2);
+    case TBomKind::Utf16BE: return QByteArray("\xFE\xFF", 2);
+    case TBomKind::Utf32LE: return QByteArray("\xFF\xFE\x00\x00", 4);
+    case TBomKind::Utf32BE: return QByteArray("\x00\x00\xFE\xFF", 4);
+    case TBomKind::None: break;
+    }
+    return QByteArray();
+}
+
+bool CharsetAvailable(const QString &charsetName)
+{
+    return resolve(charsetName).backend != Backend::None;
+}
+
+QString DecodeText(const QByteArray &bytes, const QString &charsetName, QString *error)
+{
+    const Resolved r = resolve(charsetName);
+    QString out;
+    bool ok = false;
+    switch (r.backend) {
+    case Backend::Icu: ok = icuDecode(r.name, bytes, out); break;
+    case Backend::Iconv: ok = iconvDecode(r.name, bytes, out); break;
+    case Backend::Own: out = decodeOwn(r, bytes); ok = true; break;
+    case Backend::None: break;
+    }
+    if (error)
+        *error = ok ? QString() : refusal(charsetName);
+    return ok ? out : QString();
+}
+
+QByteArray EncodeText(const QString &text, const QString &charsetName, QString *error)
+{
+    const Resolved r = resolve(charsetName);
+    QByteArray out;
+    bool ok = false;
+    switch (r.backend) {
+    case Backend::Icu: ok = icuEncode(r.name, text, out); break;
+    case Backend::Iconv: ok = iconvEncode(r.name, text, out); break;
+    case Backend::Own: out = encodeOwn(r, text); ok = true; break;
+    case Backend::None: break;
+    }
+    if (error)
+        *error = ok ? QString() : refusal(charsetName);
+    return ok ? out : QByteArray();
+}
+
+QString DecodeSystemCodePage(const QByteArray &bytes)
+{
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = dec.decode(bytes);
+    if (!dec.hasError())
+        return s;
+    QString out;
+    icuDecode("windows-1252", bytes, out);
+    return out;
+}
+
+QByteArray EncodeSystemCodePage(const QString &text)
+{
+    return text.toUtf8();
+}

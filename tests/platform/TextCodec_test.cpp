@@ -1,0 +1,117 @@
+#include "TextCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray bytes(const char *s, int n = -1) { return n < 0 ? QByteArray(s) : QByteArray(s, n); }
+
+}  // namespace
+
+TEST(TextCodec, ByteOrderMarks)
+{
+    struct { QByteArray data; TBomKind kind; int length; } cases[] = {
+        {bytes("\xEF\xBB\xBFx"), TBomKind::Utf8, 3},
+        {bytes("\xFF\xFE\x41\x00", 4), TBomKind::Utf16LE, 2},
+        {bytes("\xFE\xFF\x00\x41", 4), TBomKind::Utf16BE, 2},
+        {bytes("\xFF\xFE\x00\x00", 4), TBomKind::Utf32LE, 4},
+        {bytes("\x00\x00\xFE\xFF", 4), TBomKind::Utf32BE, 4},
+        {bytes("\xEF\xBB"), TBomKind::None, 0},
+        {bytes(""), TBomKind::None, 0},
+        {bytes("abc"), TBomKind::None, 0},
+    };
+    for (const auto &c : cases) {
+        int len = -1;
+        EXPECT_EQ(DetectBom(c.data, &len), c.kind) << c.data.toHex().constData();
+        EXPECT_EQ(len, c.length) << c.data.toHex().constData();
+        if (c.kind != TBomKind::None) {
+            EXPECT_EQ(BomBytes(c.kind), c.data.left(c.length));
+        }
+    }
+    EXPECT_TRUE(BomBytes(TBomKind::None).isEmpty());
+}
+
+// The bytes each kind of converter writes, checked against the charsets' own tables.
+TEST(TextCodec, KnownBytes)
+{
+    struct { const char *charset; const char *text; QByteArray expected; } cases[] = {
+        {"Windows-1250", "ž", bytes("\x9E")},
+        {"ISO-8859-2", "ž", bytes("\xBE")},
+        {"KOI8-R", "П", bytes("\xF0")},
+        {"MacRoman", "é", bytes("\x8E")},
+        {"UTF-16LE", "A€", bytes("\x41\x00\xAC\x20", 4)},  // never a byte order mark
+        {"UCS-2BE", "A", bytes("\x00\x41", 2)},
+        {"UCS-4LE", "A", bytes("\x41\x00\x00\x00", 4)},
+        {"UTF-32BE", "A", bytes("\x00\x00\x00\x41", 4)},
+        {"UTF-7", "A€", bytes("A+IKw-")},
+        {"KOI8-RU", "ў", bytes("\xAE")},         // through iconv
+        {"MacIceland", "Þð", bytes("\xDE\xDD")},
+        {"C99", "až😀", bytes("a\\u017e\\U0001f600")},
+        {"JAVA", "až😀", bytes("a\\u017e\\ud83d\\ude00")},
+        {"JIS_X0201", "ｱ¥A", bytes("\xB1\x5C\x41")},
+        {"JIS_X0208/JIS_C6226-1983", "日本", bytes("\x46\x7C\x4B\x5C")},
+        {"MacHebrew", "ש", bytes("\xF9")},
+        {"MacThai", "ก", bytes("\xA1")},
+        {"NEXTSTEP", "é", bytes("\xDD")},
+        {"MacCroatian", "Đ", bytes("\xD0")},
+        {"MacArabic", "ب", bytes("\xC8")},
+        {"ISO-8859-1", "ž", bytes("?")},         // what the charset lacks becomes "?"
+        {"KOI8-RU", "日", bytes("?")},
+        {"MacThai", "ž", bytes("?")},
+    };
+    for (const auto &c : cases) {
+        QString error = "x";
+        EXPECT_EQ(EncodeText(QString::fromUtf8(c.text), QString::fromLatin1(c.charset), &error).toHex(),
+                  c.expected.toHex())
+            << c.charset;
+        EXPECT_TRUE(error.isEmpty()) << c.charset;
+    }
+}
+
+TEST(TextCodec, InvalidBytesDecodeToReplacementCharacter)
+{
+    struct { const char *charset; QByteArray data; QString expected; } cases[] = {
+        {"UTF-8", bytes("a\xFF" "b"), QStringLiteral("a\uFFFDb")},
+        {"ISO-IR-14", bytes("a\x80" "b"), QStringLiteral("a\uFFFDb")},  // through iconv
+        {"C99", bytes("\\u12 \\uD800x\xE9"), QStringLiteral("\\u12 \\uD800x\uFFFD")},
+        {"JIS_X0208", bytes("\x46\x7C\x0A"), QStringLiteral("日\uFFFD")},
+        {"NEXTSTEP", bytes("\xFE"), QStringLiteral("\uFFFD")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodeText(c.data, QString::fromLatin1(c.charset)), c.expected) << c.charset;
+}
+
+TEST(TextCodec, UnknownCharsetsAreRefused)
+{
+    for (const char *name : {"MULELAO-1", "ISO-IR-165", "CP853", "no-such-charset", "", "UTF-8//TRANSLIT",
+                             "../../etc/passwd"}) {
+        const QString charset = QString::fromLatin1(name);
+        EXPECT_FALSE(CharsetAvailable(charset)) << name;
+        QString error;
+        EXPECT_TRUE(DecodeText("abc", charset, &error).isEmpty());
+        EXPECT_TRUE(error.contains(QLatin1Char('"') + charset + QLatin1Char('"'))) << error.toStdString();
+        error.clear();
+        EXPECT_TRUE(EncodeText("abc", charset, &error).isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(CharsetAvailable("utf-8"));
+    EXPECT_TRUE(CharsetAvailable("macgreek"));
+}
+
+TEST(TextCodec, SystemCodePage)
+{
+    EXPECT_EQ(DecodeSystemCodePage(QString::fromUtf8("žluť").toUtf8()), QString::fromUtf8("žluť"));
+    EXPECT_EQ(DecodeSystemCodePage(bytes("\x9E\x80 caf\xE9")), QString::fromUtf8("ž€ café"));
+    EXPECT_EQ(EncodeSystemCodePage(QString::fromUtf8("ž")), bytes("\xC5\xBE"));
+}
+
+TEST(TextCodec, LongTextThroughEveryKindOfConverter)
+{
+    QString text;
+    for (int k = 0; k < 20000; ++k)
+        text += QString::fromUtf8("Привет, мир %1\r\n").arg(k);
+    for (const char *charset : {"Windows-1251", "KOI8-RU", "UTF-16BE", "C99"}) {
+        const QByteArray encoded = EncodeText(text, QString::fromLatin1(charset));
+        EXPECT_EQ(DecodeText(encoded, QString::fromLatin1(charset)), text) << charset;
+    }
+}

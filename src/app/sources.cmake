@@ -2,3 +2,4 @@
 # CW_DIR is this folder.
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/ProgramTexts.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/ProgramTextsWidgets.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/EncodingTable.cpp)

@@ -10,6 +10,7 @@
 #include "DelphiMath.h"
 #include "JclFileUtilsWide.h"
 #include "JclWideStringTranslation.h"
+#include "app/EncodingTable.h"
 #include "app/ProgramTexts.h"
 
 QString ProgramVersion = QStringLiteral("7.0-Err");
@@ -310,7 +311,9 @@ Extended InRangeOrMiddleFloat(Extended Value, Extended Lo, Extended Hi)
 
 QString EncodingDisplayName(std::uint8_t Id)
 {
-    (void)Id;
+    for (const TEncodingTableEntry &e : EncodingTable)
+        if (e.Id == int(Id))
+            return e.DisplayName + QStringLiteral(" (") + e.CharsetName + QLatin1Char(')');
     return QString();
 }
 

@@ -269,6 +269,18 @@ TEST(SmallMaps, SettingsValuesAndKinds)
     EXPECT_FALSE(S_FTYPE_Unknown.isEmpty());
 }
 
+TEST(SmallMaps, EncodingNamesFromTheTable)
+{
+    EXPECT_EQ(EncodingDisplayName(15), QStringLiteral("Western (Windows-1252)"));
+    EXPECT_EQ(EncodingDisplayName(27), QStringLiteral("Unicode (UTF-8)"));
+    EXPECT_EQ(EncodingDisplayName(36), QStringLiteral(" (C99)"));  // a row without a display name
+    EXPECT_EQ(EncodingDisplayName(23), QString());                 // an id no row has
+    EXPECT_EQ(EncodingDisplayName(255), QString());
+    EXPECT_EQ(EncodingDisplayNameOrEmpty(-1), QString());
+    EXPECT_EQ(EncodingDisplayNameOrEmpty(1), QStringLiteral("Central European (ISO-8859-2)"));
+    EXPECT_EQ(EncodingDisplayNameOrEmpty(256 + 15), QStringLiteral("Western (Windows-1252)"));  // low 8 bits
+}
+
 TEST(ReplaceFileExt, KeepsFolderAndRoot)
 {
     struct Case { const char *name, *ext; bool replace; const char *expected; };

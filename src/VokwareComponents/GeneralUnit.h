@@ -40,7 +40,7 @@ Extended FramesToSeconds(Int64 Frame, Extended FPS);
 // frame (so a frame turned into seconds and back is itself). NaN gives 0; products beyond the Int64
 // range give its nearest end.
 Int64 SecondsToFrames(Extended Seconds, Extended FPS);
-// Seconds as a time code; meaningful for 0 <= Seconds < 256 hours and FPS <= 127.
+// Seconds as a time code; meaningful for 0 <= Seconds < 256 hours and FPS <= 128.
 DVD_HMSF_TIMECODE SecondsToHMSF(Extended Seconds, Extended FPS);
 DVD_HMSF_TIMECODE FramesToHMSF(Int64 Frame, Extended FPS);
 // The time code in seconds; the frames byte is ignored for a rate of 0 or NaN.

@@ -1,0 +1,44 @@
+#pragma once
+// Paints one subtitle into a rectangle of a canvas the way it is shown over the film: each line in
+// the font of its style, centred, stacked at the bottom or the top of the rectangle (or at the
+// line's own position), shrunk one point at a time while too wide (not below 5 points), with a
+// 2-pixel outline.
+//
+// The player paints both lists on every repaint of its display and the editor paints a zoomed
+// preview, so the painter keeps its per-line scratch record between calls: a call allocates no
+// record unless a subtitle has more lines than any before.
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+class TStyle;
+class TSubtitle;
+
+// One line of the subtitle being painted.
+struct TRenderLine {
+    TStyle *Style = nullptr;       // the style the line is painted in
+    std::int32_t FontSize = 0;     // the font size finally used, in points
+    std::uint8_t Placement = 0;    // 0 stacked from the top, 1 from the bottom, 2 at its own position
+    std::int32_t X = 0;            // left edge relative to the rectangle
+    std::int32_t Y = 0;            // the line height while measuring; top edge after layout
+};
+
+// The painter's scratch record: one entry per line, 10 at the start, lengthened to the largest
+// line count met, never shortened.
+struct TRenderInfo {
+    std::vector<TRenderLine> Lines = std::vector<TRenderLine>(10);
+    QFont Font;                    // the font object reused for every line
+};
+extern TRenderInfo tRenderInfo;
+
+// Paints Sub into Rect of Canvas and returns the summed height of the lines not placed at their
+// own position (0 for a subtitle without lines, which paints nothing).
+// StyleName, when not empty, replaces the style of the subtitle and of all its lines; Scale
+// multiplies every font size; Mode 0 stacks from the top, 1 from the bottom, other values as the
+// base style says, and a negative Mode lets lines with a position be drawn there.
+// The outline is the style's Color3 for a subtitle of an ASS document, else its ColorS.
+std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
+                           const QString &StyleName);

@@ -1,0 +1,205 @@
+// The subtitle painter on an offscreen image: stacking of the lines at the bottom and the top,
+// lines at their own position, shrinking of an over-long line, and the outline colour of ASS and
+// other documents. Lines are full block characters in a monospaced font drawn without
+// antialiasing, so their pixels show exactly where each line went.
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include "StyleGeneralUnit.h"
+#include "SubtitleGeneralUnit.h"
+#include "SubtitlePainter.h"
+#include "VokExtTextDraw.h"
+
+namespace {
+
+const QString block = QStringLiteral(u"\u2588");
+constexpr TColor white = 0xFFFFFF, red = 0x0000FF, blue = 0xFF0000;
+
+QRect boxOf(const QImage &img, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == colour)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QFont fontAt(int points)
+{
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    SetFontPointSize(f, points);
+    return f;
+}
+
+class SubtitlePainter : public ::testing::Test {
+protected:
+    TGenSubtitles doc;
+    TSubtitle *sub = nullptr;
+    TStyle *style = nullptr;
+
+    void SetUp() override
+    {
+        if (GlobalStyles->Count() == 0)
+            GlobalStyles->AddDefaultStyle();
+        style = GlobalStyles->AddNewStyle();
+        style->SetStrValue(0, QStringLiteral("PaintTest"));
+        style->SetStrValue(1, QStringLiteral("DejaVu Sans Mono"));
+        style->SetIntValue(0, 12);
+        style->SetFontOptions(0);
+        style->SetColor(0, white);
+        style->SetColor(2, red);
+        style->SetColor(3, blue);
+        style->SetIntValue(4, 0); // bottom
+        doc.Format = 2;           // SubRip
+        sub = doc.Add();
+        sub->SetStyle(QStringLiteral("PaintTest"));
+    }
+    void TearDown() override { GlobalStyles->DeleteStyle(QStringLiteral("PaintTest")); }
+
+    void setLines(const QStringList &texts)
+    {
+        sub->SetLineCount(int(texts.size()));
+        for (int i = 0; i < texts.size(); ++i)
+            sub->SetLineValue(i, 0, texts.at(i));
+    }
+
+    // Paints into a black image; returns the painter's result.
+    int paint(QImage &img, const QRect &rect, double scale, int mode, const QString &styleName = QString())
+    {
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        return PaintSubtitle(sub, &p, rect, scale, mode, styleName);
+    }
+
+    // Where the block lands, relative to the top-left reference point of its text, at 12 points.
+    QRect blockInCell()
+    {
+        QImage img(100, 100, QImage::Format_RGB32);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(fontAt(12));
+        TOutlinedTextExtent e;
+        DrawOutlinedText(&p, block, 20, 20, 0, 0, TA_LEFT, white, white, clNone, true, TA_TOP, e);
+        p.end();
+        return boxOf(img, qRgb(255, 255, 255)).translated(-20, -20);
+    }
+};
+
+TEST_F(SubtitlePainter, TwoLinesStackFiveAboveTheBottomOrFromTheTop)
+{
+    setLines({block, block});
+    const QRect cell = blockInCell();
+    ASSERT_TRUE(cell.isValid());
+    const QFontMetrics fm(fontAt(12));
+    const int h = fm.height();
+    const int x = (300 - fm.horizontalAdvance(block)) / 2;
+    QImage img(300, 100, QImage::Format_RGB32);
+
+    EXPECT_EQ(paint(img, QRect(0, 0, 300, 100), 1.0, -1), 2 * h);
+    QRect white_ = boxOf(img, qRgb(255, 255, 255));
+    EXPECT_EQ(white_.top(), 100 - 5 - 2 * h + cell.top());
+    EXPECT_EQ(white_.bottom(), 100 - 5 - h + cell.bottom());
+    EXPECT_EQ(white_.left(), x + cell.left());
+
+    EXPECT_EQ(paint(img, QRect(0, 0, 300, 100), 1.0, 0), 2 * h);
+    white_ = boxOf(img, qRgb(255, 255, 255));
+    EXPECT_EQ(white_.top(), cell.top());
+    EXPECT_EQ(white_.bottom(), h + cell.bottom());
+
+    // A style that places subtitles at the top stacks from the top unless Mode says otherwise.
+    style->SetIntValue(4, 2);
+    paint(img, QRect(0, 0, 300, 100), 1.0, -1);
+    EXPECT_EQ(boxOf(img, qRgb(255, 255, 255)).top(), cell.top());
+    paint(img, QRect(0, 0, 300, 100), 1.0, 1);
+    EXPECT_EQ(boxOf(img, qRgb(255, 255, 255)).bottom(), 100 - 5 - h + cell.bottom());
+}
+
+TEST_F(SubtitlePainter, OverLongLineShrinksUntilItFitsButNotBelowFivePoints)
+{
+    const int n = 40;
+    const QString longLine(n, block.at(0));
+    auto widthAt = [&](int points) { return QFontMetrics(fontAt(points)).horizontalAdvance(longLine); };
+    style->SetIntValue(0, 8);
+    setLines({longLine, block});
+    const int width = widthAt(7);
+    ASSERT_GT(widthAt(8), width);
+    int expected = 5;
+    for (int s = 7; s > 5; --s)
+        if (widthAt(s) <= width) {
+            expected = s;
+            break;
+        }
+    QImage img(width + 40, 100, QImage::Format_RGB32);
+    paint(img, QRect(20, 0, width, 100), 1.0, -1);
+    EXPECT_EQ(tRenderInfo.Lines[0].FontSize, expected);
+    EXPECT_EQ(tRenderInfo.Lines[1].FontSize, 8); // the short line keeps its size
+    const QRect white_ = boxOf(img, qRgb(255, 255, 255));
+    EXPECT_GE(white_.left(), 20);
+    EXPECT_LE(white_.right(), 20 + width - 1);
+
+    QImage narrow(60, 100, QImage::Format_RGB32);
+    paint(narrow, QRect(0, 0, 60, 100), 1.0, -1);
+    EXPECT_EQ(tRenderInfo.Lines[0].FontSize, 5); // never fits: 5 points
+
+    style->SetIntValue(0, 4);
+    setLines({QString(n, block.at(0))});
+    paint(narrow, QRect(0, 0, 60, 100), 0.1, -1);
+    EXPECT_EQ(tRenderInfo.Lines[0].FontSize, 1); // never 0, and no shrinking below 6
+}
+
+TEST_F(SubtitlePainter, PositionedLineIsDrawnAtItsPositionOnlyForNegativeMode)
+{
+    setLines({block, block});
+    sub->SetLinePos(0, QPoint(10, 20));
+    const QRect cell = blockInCell();
+    const int h = QFontMetrics(fontAt(12)).height();
+    QImage img(300, 200, QImage::Format_RGB32);
+
+    EXPECT_EQ(paint(img, QRect(7, 3, 280, 190), 1.0, -1), h);
+    const QRect top = boxOf(img.copy(0, 0, 300, 100), qRgb(255, 255, 255));
+    EXPECT_EQ(top.topLeft(), QPoint(7 + 10, 3 + 20) + cell.topLeft());
+
+    EXPECT_EQ(paint(img, QRect(7, 3, 280, 190), 1.0, 1), 2 * h);
+    EXPECT_EQ(boxOf(img, qRgb(255, 255, 255)).top(), 3 + 190 - 5 - 2 * h + cell.top());
+}
+
+TEST_F(SubtitlePainter, OutlineColourIsColor3ForASSAndColorSOtherwise)
+{
+    setLines({block});
+    QImage img(200, 100, QImage::Format_RGB32);
+    struct row { std::uint8_t format; QRgb outline; };
+    const row rows[] = {{5, qRgb(255, 0, 0)}, {2, qRgb(0, 0, 255)}, {4, qRgb(0, 0, 255)}};
+    for (const row &r : rows) {
+        doc.Format = r.format;
+        paint(img, QRect(0, 0, 200, 100), 1.0, -1);
+        const QRect text = boxOf(img, qRgb(255, 255, 255));
+        ASSERT_TRUE(text.isValid());
+        EXPECT_EQ(img.pixel(text.left() - 2, text.center().y()), r.outline) << int(r.format);
+        EXPECT_EQ(img.pixel(text.right() + 2, text.center().y()), r.outline) << int(r.format);
+        EXPECT_EQ(img.pixel(text.left() - 6, text.center().y()), qRgb(0, 0, 0)) << int(r.format);
+    }
+}
+
+TEST_F(SubtitlePainter, StyleArgumentReplacesEveryLineStyleAndUnknownNamesGiveTheDefault)
+{
+    setLines({block, block});
+    sub->SetLineValue(1, 1, QStringLiteral("PaintTest"));
+    QImage img(300, 200, QImage::Format_RGB32);
+    paint(img, QRect(0, 0, 300, 200), 1.0, -1, QStringLiteral("No such style"));
+    EXPECT_EQ(tRenderInfo.Lines[0].Style, GlobalStyles->GetDefaultStyle());
+    EXPECT_EQ(tRenderInfo.Lines[1].Style, GlobalStyles->GetDefaultStyle());
+    paint(img, QRect(0, 0, 300, 200), 1.0, -1);
+    EXPECT_EQ(tRenderInfo.Lines[0].Style, style);
+
+    setLines({});
+    EXPECT_EQ(paint(img, QRect(0, 0, 300, 200), 1.0, -1), 0);
+    EXPECT_FALSE(boxOf(img, qRgb(255, 255, 255)).isValid());
+}
+
+} // namespace

@@ -68,6 +68,14 @@ TEST(TextCodec, KnownBytes)
     }
 }
 
+TEST(TextCodec, LoneSurrogatesAreReplaced)
+{
+    const QString text = QString(QChar(0xD800)) + QLatin1String("a");
+    EXPECT_EQ(EncodeText(text, "UTF-8"), bytes("?a"));
+    EXPECT_EQ(EncodeText(text, "KOI8-RU"), bytes("?a"));  // through iconv
+    EXPECT_EQ(EncodeText(text, "MacThai"), bytes("?a"));
+}
+
 TEST(TextCodec, InvalidBytesDecodeToReplacementCharacter)
 {
     struct { const char *charset; QByteArray data; QString expected; } cases[] = {
@@ -76,6 +84,10 @@ TEST(TextCodec, InvalidBytesDecodeToReplacementCharacter)
         {"C99", bytes("\\u12 \\uD800x\xE9"), QStringLiteral("\\u12 \\uD800x\uFFFD")},
         {"JIS_X0208", bytes("\x46\x7C\x0A"), QStringLiteral("日\uFFFD")},
         {"NEXTSTEP", bytes("\xFE"), QStringLiteral("\uFFFD")},
+        {"UTF-16LE", bytes("\x41\x00\x42", 3), QStringLiteral("A\uFFFD")},    // cut off
+        {"UTF-8", bytes("a\xE2\x82"), QStringLiteral("a\uFFFD")},
+        {"KOI8-RU", bytes("a"), QStringLiteral("a")},
+        {"CP1361 JOHAB", bytes("a\x88"), QStringLiteral("a\uFFFD")},          // cut off, through iconv
     };
     for (const auto &c : cases)
         EXPECT_EQ(DecodeText(c.data, QString::fromLatin1(c.charset)), c.expected) << c.charset;

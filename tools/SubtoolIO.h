@@ -9,6 +9,9 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <cstdint>
+#include <cstring>
 #include <QStringList>
 
 #include "MemIniFile.h"
@@ -35,30 +38,89 @@ inline QString decodeWindows1252(const QByteArray &bytes)
     return s;
 }
 
-// Splits at CR LF, CR or LF; a break at the very end gives no extra empty line.
-inline QStringList splitLines(const QString &text)
+// True when the bytes are well-formed UTF-8.
+inline bool isValidUtf8(const char *data, qsizetype n)
 {
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of ASCII go eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            if (w & 0x8080808080808080ull)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int len;
+        unsigned cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + len > n)
+            return false;
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = cp << 6 | (p[i + k] & 0x3F);
+        }
+        if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+// Lines that view one decoded text: no line has storage of its own. A QString copied from a
+// line (into a document) still views the text, so the text must outlive every such copy; a
+// copy that is changed gets storage of its own.
+struct TextLines {
+    QString text;
     QStringList lines;
-    const QChar *p = text.constData();
-    const qsizetype n = text.size();
+};
+
+inline void splitIntoViews(TextLines &file)
+{
+    const QChar *p = file.text.constData();
+    const qsizetype n = file.text.size();
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i].unicode() == '\n' || p[i].unicode() == '\r')
+            ++count;
+    file.lines.reserve(count + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const ushort c = p[i].unicode();
         if (c == '\n' || c == '\r') {
-            lines.append(QString(p + start, i - start));
+            file.lines.append(i > start ? QString::fromRawData(p + start, i - start) : QString());
             if (c == '\r' && i + 1 < n && p[i + 1].unicode() == '\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines.append(QString(p + start, n - start));
-    return lines;
+        file.lines.append(QString::fromRawData(p + start, n - start));
 }
 
 // Reads a text file into lines. Encoding: -1 automatic, 27 UTF-8, 33 UTF-16 LE, 32 UTF-16 BE;
 // UsedEncoding receives the encoding id that was used.
-inline bool readTextLines(const QString &path, int encoding, QStringList &lines, int &usedEncoding, QString &error)
+inline bool readTextLines(const QString &path, int encoding, TextLines &file, int &usedEncoding, QString &error)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -87,16 +149,18 @@ inline bool readTextLines(const QString &path, int encoding, QStringList &lines,
         usedEncoding = 32;
     } else {
         const qsizetype skip = startsWith("\xEF\xBB\xBF", 3) ? 3 : 0;
-        QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        text = dec(QByteArrayView(bytes.constData() + skip, bytes.size() - skip));
-        if (dec.hasError())
-            text = decodeWindows1252(bytes.mid(skip));
         usedEncoding = 27;
+        if (isValidUtf8(bytes.constData() + skip, bytes.size() - skip))
+            text = QString::fromUtf8(bytes.constData() + skip, bytes.size() - skip);
+        else
+            text = decodeWindows1252(bytes.mid(skip));
     }
     bytes = QByteArray();
     if (!text.isEmpty() && text.front() == QChar(0xFEFF))
         text.remove(0, 1);
-    lines = splitLines(text);
+    file.lines = QStringList();
+    file.text = std::move(text);
+    splitIntoViews(file);
     return true;
 }
 
@@ -110,17 +174,29 @@ inline bool writeTextLines(const QString &path, const QStringList &lines, QStrin
         return false;
     }
     QByteArray buf;
-    buf.reserve(1 << 20);
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    constexpr qsizetype chunk = 1 << 20;
+    buf.resize(chunk + 16);
+    char *out = buf.data();
+    bool failed = false;
     for (const QString &l : lines) {
-        buf += l.toUtf8();
-        buf += "\r\n";
-        if (buf.size() >= (1 << 20)) {
-            if (f.write(buf) != buf.size())
+        const qsizetype need = encoder.requiredSpace(l.size()) + 2;
+        if ((out - buf.data()) + need > buf.size()) {
+            const qsizetype used = out - buf.data();
+            if (f.write(buf.constData(), used) != used) {
+                failed = true;
                 break;
-            buf.clear();
+            }
+            if (need > buf.size())
+                buf.resize(need);
+            out = buf.data();
         }
+        out = encoder.appendToBuffer(out, l);
+        *out++ = '\r';
+        *out++ = '\n';
     }
-    if (!buf.isEmpty() && f.write(buf) != buf.size()) {
+    buf.resize(failed ? 0 : out - buf.data());
+    if (failed || (!buf.isEmpty() && f.write(buf) != buf.size())) {
         error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
         f.cancelWriting();
         return false;

@@ -169,16 +169,18 @@ QString threeDecimals(Extended v)
     return Format(QStringLiteral("%.3f"), {v});
 }
 
-bool load(TSubtitles &subs, const Args &a, const QString &path, int format, QStringList &complaints, QString &error)
+// The document's texts view File's text, which therefore lives as long as the document.
+bool load(TSubtitles &subs, subtool::TextLines &file, const Args &a, const QString &path, int format,
+          QStringList &complaints, QString &error)
 {
     if (a.haveFps)
         subs.SetFPS(a.fps);
-    QStringList lines;
     int used = -1;
-    if (!subtool::readTextLines(path, a.encoding, lines, used, error))
+    if (!subtool::readTextLines(path, a.encoding, file, used, error))
         return false;
     subs.Encoding = used;
-    subtool::loadDocument(subs, lines, format, a.options, &complaints);
+    subtool::loadDocument(subs, file.lines, format, a.options, &complaints);
+    file.lines = QStringList();
     subs.FileName = path;
     return true;
 }
@@ -189,10 +191,11 @@ int dump(const Args &a)
         return fail(QStringLiteral("dump takes one file"));
     if (a.format < 0)
         return fail(QStringLiteral("dump needs --format N (the format of the file)"));
+    subtool::TextLines file;
     TSubtitles subs;
     QStringList complaints;
     QString error;
-    if (!load(subs, a, a.files[0], a.format, complaints, error))
+    if (!load(subs, file, a, a.files[0], a.format, complaints, error))
         return fail(error);
     QByteArray out;
     auto line = [&out](const QString &s) {
@@ -226,10 +229,12 @@ int convert(const Args &a)
         return fail(QStringLiteral("convert needs --format N (the format to write)"));
     if (a.from < 0)
         return fail(QStringLiteral("convert needs --from N (the format of the input)"));
-    TSubtitles subs;
+    // The document lives until the process ends: freeing a large one only costs time at exit.
+    auto &file = *new subtool::TextLines;
+    TSubtitles &subs = *new TSubtitles;
     QStringList complaints;
     QString error;
-    if (!load(subs, a, a.files[0], a.from, complaints, error))
+    if (!load(subs, file, a, a.files[0], a.from, complaints, error))
         return fail(error);
     for (const QString &c : complaints)
         std::fprintf(stderr, "complaint: %s\n", c.toUtf8().constData());
@@ -237,6 +242,7 @@ int convert(const Args &a)
         return fail(QStringLiteral("%1 holds no subtitles in format %2").arg(a.files[0]).arg(a.from));
     QStringList out;
     subtool::saveDocument(subs, out, a.format, a.options);
+    std::fflush(stderr);
     if (!subtool::writeTextLines(a.files[1], out, error))
         return fail(error);
     return 0;

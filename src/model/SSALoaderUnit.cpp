@@ -596,30 +596,28 @@ void LoadSSAFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSSAS
 
 namespace {
 
-void appendPadded(QString &out, Int64 v, int width)
+// Appends the decimal digits of v, at least width of them, as one piece.
+void appendNumber(QString &out, Int64 v, int width)
 {
-    char buf[24];
+    char buf[32];
     int n = 0;
     const bool neg = v < 0;
     std::uint64_t u = neg ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
+    char digits[24];
+    int d = 0;
     do {
-        buf[n++] = char('0' + u % 10);
+        digits[d++] = char('0' + u % 10);
         u /= 10;
     } while (u);
     if (neg)
-        out += QLatin1Char('-');
-    for (int i = n; i < width; ++i)
-        out += QLatin1Char('0');
-    while (n)
-        out += QLatin1Char(buf[--n]);
+        buf[n++] = '-';
+    for (int i = d; i < width; ++i)
+        buf[n++] = '0';
+    while (d)
+        buf[n++] = digits[--d];
+    out.append(QLatin1StringView(buf, n));
 }
 
-QString fourDigits(int v)
-{
-    QString s;
-    appendPadded(s, v, 4);
-    return s;
-}
 
 QString fontLettersUpper(std::uint8_t opts)
 {
@@ -664,19 +662,26 @@ void appendDataLines(QStringList &lines, const QByteArray &data)
 
 }  // namespace
 
-QString FormatSSATime(Extended Seconds)
+namespace {
+
+void appendSSATime(QString &out, Extended seconds)
 {
-    long double t = Seconds;
+    long double t = seconds;
     if (!(t > 0))
         t = 0;
     if (t > maxTimeSeconds)
         t = maxTimeSeconds;
-    Int64 h = Int64(t / 3600);
-    t -= h * 3600.0L;
-    Int64 m = Int64(t / 60);
-    t -= m * 60.0L;
-    Int64 s = Int64(t);
-    Int64 cs = Int64(std::nearbyintl((t - s) * 100));
+    // Whole seconds split into hours, minutes and seconds; the fraction is exact. Hundredths are
+    // rounded half to even.
+    const Int64 whole = Int64(t);
+    Int64 h = whole / 3600;
+    Int64 m = whole / 60 % 60;
+    Int64 s = whole % 60;
+    const long double frac = (t - whole) * 100;
+    Int64 cs = Int64(frac);
+    const long double rest = frac - cs;
+    if (rest > 0.5L || (rest == 0.5L && (cs & 1)))
+        ++cs;
     if (cs >= 100) {
         cs = 0;
         ++s;
@@ -689,15 +694,34 @@ QString FormatSSATime(Extended Seconds)
         m = 0;
         ++h;
     }
+    char buf[40];
+    int n = 0;
+    char digits[24];
+    int d = 0;
+    do {
+        digits[d++] = char('0' + h % 10);
+        h /= 10;
+    } while (h);
+    while (d)
+        buf[n++] = digits[--d];
+    buf[n++] = ':';
+    buf[n++] = char('0' + m / 10);
+    buf[n++] = char('0' + m % 10);
+    buf[n++] = ':';
+    buf[n++] = char('0' + s / 10);
+    buf[n++] = char('0' + s % 10);
+    buf[n++] = '.';
+    buf[n++] = char('0' + cs / 10);
+    buf[n++] = char('0' + cs % 10);
+    out.append(QLatin1StringView(buf, n));
+}
+
+}  // namespace
+
+QString FormatSSATime(Extended Seconds)
+{
     QString out;
-    out.reserve(10);
-    appendPadded(out, h, 1);
-    out += QLatin1Char(':');
-    appendPadded(out, m, 2);
-    out += QLatin1Char(':');
-    appendPadded(out, s, 2);
-    out += QLatin1Char('.');
-    appendPadded(out, cs, 2);
+    appendSSATime(out, Seconds);
     return out;
 }
 
@@ -782,29 +806,34 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     Line.clear();
     if (!Sub)
         return;
-    TSubRec rec;
-    Sub->GetSubRec(rec);
+    const TSubRec &rec = Sub->SubRec();
     static const char *kinds[] = {"Dialogue: ", "Comment: ", "Picture: ", "Sound: ", "Movie: ", "Command: "};
-    Line.reserve(64);
+    qsizetype textLength = 0;
+    for (const TSubLine &l : rec.Lines)
+        textLength += l.Text.size() + 2;
+    Line.reserve(64 + rec.Style.size() + rec.CharName.size() + rec.Effect.size() + textLength);
     Line += QLatin1String(rec.SubType >= 1 && rec.SubType <= 5 ? kinds[rec.SubType] : kinds[0]);
     if (IsASS)
-        Line += QString::number(rec.Layer);
+        appendNumber(Line, rec.Layer, 1);
     else
         Line += rec.Marked ? QLatin1String("Marked=1") : QLatin1String("Marked=0");
     Line += QLatin1Char(',');
-    Line += FormatSSATime(Sub->GetTime(0));
+    appendSSATime(Line, Sub->GetTime(0));
     Line += QLatin1Char(',');
-    Line += FormatSSATime(Sub->GetTime(2));
+    appendSSATime(Line, Sub->GetTime(2));
     Line += QLatin1Char(',');
-    Line += IsDefaultStyleName(rec.Style) ? DefaultStyleName : trimmed(rec.Style).toString();
+    if (IsDefaultStyleName(rec.Style))
+        Line += DefaultStyleName;
+    else
+        Line += trimmed(rec.Style);
     Line += QLatin1Char(',');
     Line += rec.CharName;
     Line += QLatin1Char(',');
-    Line += fourDigits(rec.MarginL);
+    appendNumber(Line, rec.MarginL, 4);
     Line += QLatin1Char(',');
-    Line += fourDigits(rec.MarginR);
+    appendNumber(Line, rec.MarginR, 4);
     Line += QLatin1Char(',');
-    Line += fourDigits(rec.MarginV);
+    appendNumber(Line, rec.MarginV, 4);
     Line += QLatin1Char(',');
     Line += rec.Effect;
     Line += QLatin1Char(',');

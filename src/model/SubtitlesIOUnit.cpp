@@ -65,22 +65,19 @@ long double saneSeconds(long double t)
     return t > maxFileSeconds ? maxFileSeconds : t;
 }
 
-// Round half to even, as the program's Round does.
+// Round half to even, as the program's Round does (for the small non-negative values here).
 Int64 roundEven(long double v)
 {
-    return static_cast<Int64>(std::nearbyintl(v));
+    Int64 r = static_cast<Int64>(v);
+    const long double d = v - r;
+    if (d > 0.5L || (d == 0.5L && (r & 1)))
+        ++r;
+    return r;
 }
 
 Int64 truncL(long double v)
 {
     return static_cast<Int64>(v);
-}
-
-// Removes blank lines at the end of a record while it keeps two or more lines.
-void dropTrailingEmptyLines(TSubRec &rec)
-{
-    while (rec.Lines.size() >= 2 && rec.Lines.last().Text.isEmpty())
-        rec.Lines.removeLast();
 }
 
 void appendComplaint(QStringList *errors, int lineNo, const QString &word, const QString *line)
@@ -108,8 +105,10 @@ QString styleNameFor(TStyleRec &rec, const QString &baseName)
 
 bool ParseSRTTimeLine(const QString &Line, double &StartTime, double &EndTime)
 {
+    if (Line.size() < 29)  // trimming only shortens
+        return false;
     QStringView s = trimView(Line);
-    if (s.size() != 29 || s.indexOf(QLatin1String("-->")) != 13)
+    if (s.size() != 29 || s.left(16).indexOf(QLatin1String("-->")) != 13)
         return false;
     if (s[2] != QLatin1Char(':') || s[5] != QLatin1Char(':') || s[8] != QLatin1Char(','))
         return false;
@@ -153,14 +152,22 @@ void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool Conver
     // The block being read is kept bare and appended when the next time line (or the end)
     // closes it; the result is the same as appending first and tidying the last subtitle.
     TSubRec pending;
+    QList<TSubLine> lines;  // the lines of the pending block, reused from block to block
+    lines.reserve(8);
     bool havePending = false;
     int bold = 0, italic = 0, underline = 0;
+    QString styleNames[8];
+    bool styleFound[8] = {};
     auto flush = [&](bool dropCounter) {
         if (!havePending)
             return;
-        if (dropCounter && pending.Lines.size() >= 2)
-            pending.Lines.removeLast();
-        dropTrailingEmptyLines(pending);
+        qsizetype n = lines.size();
+        if (dropCounter && n >= 2)
+            --n;
+        while (n >= 2 && lines[n - 1].Text.isEmpty())
+            --n;
+        pending.Lines = QList<TSubLine>(lines.cbegin(), lines.cbegin() + n);
+        lines.clear();
         Subs->InsertSubRec(Subs->Count(), pending);
     };
 
@@ -181,24 +188,32 @@ void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool Conver
         if (ConvertTags) {
             int c[6];
             ExtractSRTTags(line, c, sl.Text);
-            TStyleRec rec = BlankStyleRec;
             int opts = 0;
             if (bold + c[2] > 0)
-                opts |= 1;
+                opts |= StyleFontBold;
             if (italic + c[0] > 0)
-                opts |= 2;
+                opts |= StyleFontItalic;
             if (underline + c[4] > 0)
-                opts |= 4;
-            rec.FontOptions = std::uint8_t(opts);
+                opts |= StyleFontUnderline;
             italic += c[0] - c[1];
             bold += c[2] - c[3];
             underline += c[4] - c[5];
-            if (!StyleRecIsEmpty(rec))
-                sl.Style = styleNameFor(rec, S_SRTStyle);
+            // A blank record with no font style is empty: only a set style bit makes a style.
+            // Within one read the same bits always find the same style (the list only grows at
+            // its end), so each combination is looked up once.
+            if (opts) {
+                if (!styleFound[opts]) {
+                    TStyleRec rec = BlankStyleRec;
+                    rec.FontOptions = std::uint8_t(opts);
+                    styleNames[opts] = styleNameFor(rec, S_SRTStyle);
+                    styleFound[opts] = true;
+                }
+                sl.Style = styleNames[opts];
+            }
         } else {
             sl.Text = line;
         }
-        pending.Lines.append(sl);
+        lines.append(sl);
     }
     flush(false);
 }
@@ -209,13 +224,13 @@ QString FormatSRTTimeLine(double StartTime, double EndTime)
     out.reserve(29);
     const double times[2] = {StartTime, EndTime};
     for (int i = 0; i < 2; ++i) {
-        long double t = saneSeconds(times[i]);
-        Int64 h = truncL(t / 3600);
-        t -= h * 3600.0L;
-        Int64 m = truncL(t / 60);
-        t -= m * 60.0L;
-        Int64 s = truncL(t);
-        Int64 ms = roundEven((t - s) * 1000);
+        // Whole seconds split into hours, minutes and seconds; the fraction is exact.
+        const long double t = saneSeconds(times[i]);
+        const Int64 whole = truncL(t);
+        Int64 h = whole / 3600;
+        Int64 m = whole / 60 % 60;
+        Int64 s = whole % 60;
+        Int64 ms = roundEven((t - whole) * 1000);
         if (ms > 999) {
             ms = 0;
             if (s < 59)
@@ -685,15 +700,14 @@ QString FormatSimpleTime(double Time, quint8 TimeFormat)
 {
     if (TimeFormat > 3)
         return QString();
-    long double t = saneSeconds(Time);
-    Int64 h = truncL(t / 3600);
-    t -= h * 3600.0L;
-    Int64 m = truncL(t / 60);
-    t -= m * 60.0L;
-    Int64 s = truncL(t);
+    const long double t = saneSeconds(Time);
+    const Int64 whole = truncL(t);
+    const Int64 h = whole / 3600;
+    const Int64 m = whole / 60 % 60;
+    const Int64 s = whole % 60;
     // Tenths are cut, after absorbing representation error: a time read as 0.7 s must not
     // come out as 0.6 s.
-    Int64 tenths = truncL((t - s) * 10 + 1e-6L);
+    Int64 tenths = truncL((t - whole) * 10 + 1e-6L);
     if (tenths > 9)
         tenths = 9;
     QString out;

@@ -1,0 +1,183 @@
+// Conversion speed and memory: a 100,000-subtitle SubRip file (about 8 MB, made here) loaded and
+// saved as ASS, measured against ffmpeg on the same file and machine.
+//
+// First both command lines run side by side as child processes ("subtool convert" and
+// "ffmpeg -i big.srt big.ass"); their best wall time of three runs and their peak memory (maximum
+// resident set) are printed with the ratio. Then Google Benchmark times the same work in-process.
+// Goal: at least 5 times faster than ffmpeg, with a lower peak memory.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "SubtitlesUnit.h"
+#include "../tools/SubtoolIO.h"
+
+namespace {
+
+QString bigSrtPath;
+QString workDir;
+
+void makeBigSrt(const QString &path, int count)
+{
+    static const char *words[] = {"the", "night", "was", "cold", "and", "we", "walked", "home", "slowly",
+                                  "talking", "about", "nothing", "much", "while", "snow", "fell"};
+    QByteArray out;
+    out.reserve(count * 84);
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int i = 0; i < count; ++i) {
+        const long startMs = 1000L + i * 2500L;
+        const long endMs = startMs + 1200 + long(next() % 1000);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%d\r\n%02ld:%02ld:%02ld,%03ld --> %02ld:%02ld:%02ld,%03ld\r\n", i + 1,
+                      startMs / 3600000, startMs / 60000 % 60, startMs / 1000 % 60, startMs % 1000, endMs / 3600000,
+                      endMs / 60000 % 60, endMs / 1000 % 60, endMs % 1000);
+        out += buf;
+        const int lines = 1 + int(next() % 2);
+        for (int l = 0; l < lines; ++l) {
+            const int n = 3 + int(next() % 4);
+            for (int w = 0; w < n; ++w) {
+                if (w)
+                    out += ' ';
+                out += words[next() % 16];
+            }
+            if (next() % 10 == 0)
+                out += " <i>ja</i>";
+            out += "\r\n";
+        }
+        out += "\r\n";
+    }
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(out);
+}
+
+struct RunResult {
+    double seconds = -1;
+    long maxRssKiB = 0;
+};
+
+// Runs a program, waits for it and returns its wall time and peak resident memory.
+RunResult runChild(const QString &program, const QStringList &args)
+{
+    QList<QByteArray> store;
+    store.append(program.toLocal8Bit());
+    for (const QString &a : args)
+        store.append(a.toLocal8Bit());
+    std::vector<char *> argv;
+    for (QByteArray &s : store)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr))
+            _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    RunResult r;
+    if (pid < 0)
+        return r;
+    int status = 0;
+    struct rusage ru {};
+    if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return r;
+    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.maxRssKiB = ru.ru_maxrss;
+    return r;
+}
+
+RunResult bestOf(int runs, const QString &program, const QStringList &args)
+{
+    RunResult best;
+    for (int i = 0; i < runs; ++i) {
+        const RunResult r = runChild(program, args);
+        if (r.seconds < 0)
+            return r;
+        if (best.seconds < 0 || r.seconds < best.seconds)
+            best.seconds = r.seconds;
+        best.maxRssKiB = std::max(best.maxRssKiB, r.maxRssKiB);
+    }
+    return best;
+}
+
+void compareWithFfmpeg()
+{
+    const QString subtool = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../subtool"));
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    std::printf("input: %s (%lld bytes, 100000 subtitles)\n", qPrintable(bigSrtPath), QFile(bigSrtPath).size());
+    const RunResult ours = bestOf(3, subtool, {QStringLiteral("convert"), bigSrtPath, workDir + QStringLiteral("/big.ass"),
+                                               QStringLiteral("--from"), QStringLiteral("2"), QStringLiteral("--format"),
+                                               QStringLiteral("5")});
+    if (ours.seconds < 0)
+        std::printf("subtool convert: FAILED to run %s\n", qPrintable(subtool));
+    else
+        std::printf("subtool convert: %.3f s, peak %.1f MiB\n", ours.seconds, ours.maxRssKiB / 1024.0);
+    if (ffmpeg.isEmpty()) {
+        std::printf("ffmpeg: not installed, no comparison\n");
+        return;
+    }
+    const RunResult ff = bestOf(3, ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                            QStringLiteral("-i"), bigSrtPath, workDir + QStringLiteral("/big_ffmpeg.ass")});
+    if (ff.seconds < 0) {
+        std::printf("ffmpeg: FAILED\n");
+        return;
+    }
+    std::printf("ffmpeg -i big.srt big.ass: %.3f s, peak %.1f MiB\n", ff.seconds, ff.maxRssKiB / 1024.0);
+    if (ours.seconds > 0)
+        std::printf("speed-up %.1fx (goal >= 5x), memory %s than ffmpeg\n", ff.seconds / ours.seconds,
+                    ours.maxRssKiB < ff.maxRssKiB ? "lower" : "NOT lower");
+    std::fflush(stdout);
+}
+
+void BM_SrtLoadAssSave(benchmark::State &state)
+{
+    TSubtitleOptions options;
+    for (auto _ : state) {
+        subtool::TextLines file;  // outlives the document, whose texts view it
+        TSubtitles subs;
+        int used = 0;
+        QString error;
+        subtool::readTextLines(bigSrtPath, -1, file, used, error);
+        subtool::loadDocument(subs, file.lines, 2, options, nullptr);
+        file.lines = QStringList();
+        QStringList out;
+        subtool::saveDocument(subs, out, 5, options);
+        subtool::writeTextLines(workDir + QStringLiteral("/big_bench.ass"), out, error);
+        benchmark::DoNotOptimize(subs.Count());
+    }
+}
+BENCHMARK(BM_SrtLoadAssSave)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    workDir = dir.path();
+    bigSrtPath = workDir + QStringLiteral("/big.srt");
+    makeBigSrt(bigSrtPath, 100000);
+    compareWithFfmpeg();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

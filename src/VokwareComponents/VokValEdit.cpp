@@ -644,6 +644,13 @@ bool TVokValEdit::eventFilter(QObject *watched, QEvent *event)
         emit keyUp(ke->key(), ke->modifiers());
         break;
     }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            emit clicked();
+        break;
+    case QEvent::MouseButtonDblClick:
+        emit doubleClicked();
+        break;
     case QEvent::FocusIn:
         if (watched == EditBox())
             emit entered();

@@ -156,6 +156,8 @@ signals:
     void unitDblClicked();   // OnUnitDblClick
     void keyDown(int key, Qt::KeyboardModifiers shift);
     void keyUp(int key, Qt::KeyboardModifiers shift);
+    void clicked();          // OnClick, forwarded from the edit box
+    void doubleClicked();    // OnDblClick, forwarded from the edit box
     void entered();          // OnEnter: the edit box got the focus
     void exited();           // OnExit: the edit box lost the focus
 

@@ -2,6 +2,7 @@
 // (frames, times, numbers), code-set values without change signals, undo, sign toggle, kind change.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -184,6 +185,34 @@ TEST(VokValEdit, EscapeRestoresTheTextLastSetByCodeAndRaisesChange)
     f.type("9");
     QTest::keyClick(f.box(), Qt::Key_Escape);
     EXPECT_EQ(f.edit->TextValue(), QStringLiteral("8"));
+}
+
+TEST(VokValEdit, EventsOfTheChildrenNameTheValueEdit)
+{
+    editFixture f;
+    QSignalSpy clicked(f.edit, &TVokValEdit::clicked);
+    QSignalSpy button(f.edit, &TVokValEdit::buttonClicked);
+    QSignalSpy unit(f.edit, &TVokValEdit::unitClicked);
+    QTest::mouseClick(f.box(), Qt::LeftButton);
+    QTest::mouseClick(f.edit->Button(), Qt::LeftButton);
+    QTest::mouseClick(f.edit->UnitLabel(), Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(button.count(), 1);
+    EXPECT_EQ(unit.count(), 1);
+}
+
+TEST(VokValEdit, EscapeInADialogFirstUndoesThenCloses)
+{
+    QDialog dialog;
+    auto *edit = new TVokValEdit(&dialog);
+    dialog.show();
+    edit->EditLine()->selectAll();
+    QTest::keyClicks(edit->EditBox(), "42");
+    QTest::keyClick(edit->EditBox(), Qt::Key_Escape);
+    EXPECT_EQ(edit->TextValue(), QStringLiteral("0"));
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(edit->EditBox(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(VokValEdit, ReadOnlySwallowsEveryKey)

@@ -202,4 +202,20 @@ TEST_F(SubtitlePainter, StyleArgumentReplacesEveryLineStyleAndUnknownNamesGiveTh
     EXPECT_FALSE(boxOf(img, qRgb(255, 255, 255)).isValid());
 }
 
+TEST_F(SubtitlePainter, ScratchRecordGrowsOnlyForMoreLinesThanBefore)
+{
+    QImage img(300, 400, QImage::Format_RGB32);
+    setLines(QStringList(12, block));
+    paint(img, QRect(0, 0, 300, 400), 1.0, -1);
+    ASSERT_GE(tRenderInfo.Lines.size(), 12u);
+    const TRenderLine *scratch = tRenderInfo.Lines.data();
+    const std::size_t size = tRenderInfo.Lines.size();
+    for (int lines : {2, 12, 1}) {
+        setLines(QStringList(lines, block));
+        paint(img, QRect(0, 0, 300, 400), 1.0, -1);
+        EXPECT_EQ(tRenderInfo.Lines.data(), scratch);
+        EXPECT_EQ(tRenderInfo.Lines.size(), size);
+    }
+}
+
 } // namespace

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts Cuewright with the given arguments.
+# The program runs in the folder you call this from, so relative file names and "-V" work there;
+# its program folder (configuration, data, lang, patches) is the build folder.
 set -e
-cd "$(dirname "$0")"
-source scripts/deps.sh
-cw_install_deps
-cw_configure_and_build
-exec "${CW_BUILD_DIR:-build}/cuewright" "$@"
+here="$(cd "$(dirname "$0")" && pwd)"
+(
+  cd "$here"
+  source scripts/deps.sh
+  cw_install_deps
+  cw_configure_and_build >/dev/null || cw_configure_and_build
+)
+exec "$here/${CW_BUILD_DIR:-build}/cuewright" "$@"

@@ -43,6 +43,9 @@ private:
 
 const TSubtitleInfo BlankSSAInfo = makeBlankSSAInfo();
 
+// A document holds one of these per subtitle: keep it small.
+static_assert(sizeof(TSubtitle) <= 192, "TSubtitle grew");
+
 // ---- TSubtitle --------------------------------------------------------------------------------
 
 TSubtitle::TSubtitle(TGenSubtitles *Collection) : FCollection(Collection)
@@ -94,23 +97,68 @@ void TSubtitle::timingChanged()
 
 void TSubtitle::Clear()
 {
-    FRec = TSubRec();
-    FLineSeparator = QChar(13);
+    FRec = Body();
     markModified();
 }
 
 void TSubtitle::Assign(const TSubtitle &Source)
 {
-    FLineSeparator = Source.FLineSeparator;
+    // The line separator, then the record as SetSubRec stores it.
     if (&Source != this)
-        SetSubRec(Source.FRec);
-    else
-        SetSubRec(TSubRec(Source.FRec));
+        FRec = Source.FRec;
+    contentChanged();
+    timingChanged();
+}
+
+void TSubtitle::GetSubRec(TSubRec &Rec) const
+{
+    Rec.StartFrame = FRec.StartFrame;
+    Rec.EndFrame = FRec.EndFrame;
+    Rec.WriteEndFrame = 0;
+    Rec.StartTime = FRec.StartTime;
+    Rec.EndTime = FRec.EndTime;
+    Rec.WriteEndTime = 0.0L;
+    Rec.Style = FRec.Style;
+    Rec.Marked = FRec.Marked;
+    Rec.Layer = FRec.Layer;
+    Rec.SubType = FRec.SubType;
+    Rec.CharName = FRec.CharName;
+    Rec.MarginL = FRec.MarginL;
+    Rec.MarginR = FRec.MarginR;
+    Rec.MarginV = FRec.MarginV;
+    Rec.MarginV2 = FRec.MarginV2;
+    Rec.Effect = FRec.Effect;
+    Rec.Lines = FRec.Lines;
+}
+
+TSubRec TSubtitle::SubRec() const
+{
+    TSubRec r;
+    GetSubRec(r);
+    return r;
 }
 
 void TSubtitle::SetSubRec(const TSubRec &Rec)
 {
-    FRec = Rec;
+    FRec.StartFrame = Rec.StartFrame;
+    FRec.EndFrame = Rec.EndFrame;
+    FRec.StartTime = Rec.StartTime;
+    FRec.EndTime = Rec.EndTime;
+    FRec.Style = Rec.Style;
+    FRec.Marked = Rec.Marked;
+    FRec.Layer = Rec.Layer;
+    FRec.SubType = Rec.SubType;
+    FRec.CharName = Rec.CharName;
+    FRec.MarginL = Rec.MarginL;
+    FRec.MarginR = Rec.MarginR;
+    FRec.MarginV = Rec.MarginV;
+    FRec.MarginV2 = Rec.MarginV2;
+    FRec.Effect = Rec.Effect;
+    FRec.Lines = Rec.Lines;
+    // A line array grown by appending holds room for more lines than it has: a document keeps many
+    // subtitles, so each keeps only what it uses.
+    if (FRec.Lines.capacity() > FRec.Lines.size())
+        FRec.Lines.squeeze();
     contentChanged();
     timingChanged();
 }
@@ -119,8 +167,7 @@ void TSubtitle::Exchange(TSubtitle *Other)
 {
     if (!Other || Other == this)
         return;
-    std::swap(FRec, Other->FRec);
-    std::swap(FLineSeparator, Other->FLineSeparator);
+    std::swap(FRec, Other->FRec);   // the record and the line separator
 }
 
 Int64 TSubtitle::GetFrame(int Kind) const
@@ -417,7 +464,7 @@ QString TSubtitle::GetText() const
     QString s;
     for (int i = 0; i < GetLineCount(); ++i) {
         if (i > 0)
-            s += FLineSeparator;
+            s += FRec.LineSeparator;
         s += FRec.Lines.at(i).Text;
     }
     return s;
@@ -429,7 +476,7 @@ void TSubtitle::SetText(const QString &Value)
         FRec.Lines.clear();
     } else {
         QStringList pieces;
-        WideStrTokenToStrings(Value, FLineSeparator, pieces);
+        WideStrTokenToStrings(Value, FRec.LineSeparator, pieces);
         FRec.Lines.clear();
         FRec.Lines.reserve(pieces.size());
         for (const QString &p : std::as_const(pieces)) {
@@ -522,6 +569,9 @@ void SubRecAddLine(TSubRec &Rec, const QString &Text)
 {
     TSubLine l;
     l.Text = Text;
+    // Grown one line at a time (subtitles have few lines), so no room is left unused.
+    if (Rec.Lines.size() == Rec.Lines.capacity())
+        Rec.Lines.reserve(Rec.Lines.size() + 1);
     Rec.Lines.append(l);
 }
 
@@ -735,63 +785,91 @@ void TGenSubtitles::BuildCollisionTable()
     FCollisionTable.clear();
     if (n == 0)
         return;
-
-    // Start and effective end frame of every subtitle, by index.
     const size_t count = static_cast<size_t>(n);
+
+    // Start and effective end frame (GetFrame kinds 0 and 2) of every subtitle, by index, read
+    // straight from the records: the end falls back to the next subtitle's start, the last one to
+    // its start + 1000 frames.
     std::vector<Int64> start(count), end(count);
-    for (int i = 0; i < n; ++i)
-        start[size_t(i)] = FItems[size_t(i)]->GetFrame(0);
-    for (int i = 0; i < n; ++i) {
-        const TSubtitle *s = FItems[size_t(i)];
-        if (FTimeMode == 0 || FTimeMode == 1) {
-            const bool hasEnd = FTimeMode == 0 ? s->FRec.EndFrame > 0 : s->FRec.EndTime > 0.0L;
-            if (hasEnd)
-                end[size_t(i)] = s->GetFrame(1);
-            else
-                end[size_t(i)] = (i + 1 < n) ? start[size_t(i) + 1] : start[size_t(i)] + 1000;
-        } else {
-            end[size_t(i)] = s->GetFrame(2);
+    // The sort that asked for this build already knows every start.
+    const bool startsKnown = FSortedStarts.size() == count;
+    if (startsKnown)
+        start.swap(FSortedStarts);
+    FSortedStarts.clear();
+    if (FTimeMode == 0) {
+        for (size_t i = 0; i < count && !startsKnown; ++i)
+            start[i] = FItems[i]->FRec.StartFrame;
+        for (size_t i = 0; i < count; ++i) {
+            const Int64 e = FItems[i]->FRec.EndFrame;
+            end[i] = e > 0 ? e : (i + 1 < count ? start[i + 1] : start[i] + 1000);
+        }
+    } else if (FTimeMode == 1) {
+        for (size_t i = 0; i < count && !startsKnown; ++i)
+            start[i] = SecondsToFrames(FItems[i]->FRec.StartTime, FFPS);
+        for (size_t i = 0; i < count; ++i) {
+            const Extended e = FItems[i]->FRec.EndTime;
+            end[i] = e > 0.0L ? SecondsToFrames(e, FFPS) : (i + 1 < count ? start[i + 1] : start[i] + 1000);
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            start[i] = FItems[i]->GetFrame(0);
+            end[i] = FItems[i]->GetFrame(2);
         }
     }
 
-    // Start order; subtitles with equal starts keep their index order.
+    // Start order; subtitles with equal starts keep their index order. A list in start order (as
+    // after a sort) needs no sorting.
     std::vector<int> order(count);
-    for (int i = 0; i < n; ++i)
-        order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int x, int y) { return start[size_t(x)] < start[size_t(y)]; });
-    for (int p = 0; p < n; ++p)
-        FItems[size_t(order[size_t(p)])]->FOrderIndex = p;
+    if (std::is_sorted(start.begin(), start.end())) {
+        for (size_t p = 0; p < count; ++p)
+            order[p] = int(p);
+    } else {
+        std::vector<std::pair<Int64, int>> byStart(count);
+        for (size_t i = 0; i < count; ++i)
+            byStart[i] = {start[i], int(i)};
+        std::sort(byStart.begin(), byStart.end());
+        for (size_t p = 0; p < count; ++p)
+            order[p] = byStart[p].second;
+    }
+    // Starts and ends by position, and each subtitle's position (written in index order).
+    std::vector<Int64> startAt(count), endAt(count);
+    std::vector<int> position(count);
+    for (size_t p = 0; p < count; ++p) {
+        const size_t i = size_t(order[p]);
+        startAt[p] = start[i];
+        endAt[p] = end[i];
+        position[i] = int(p);
+    }
+    for (size_t i = 0; i < count; ++i)
+        FItems[i]->FOrderIndex = position[i];
 
     // Scan: each row a takes partners b > a until the first b that does not overlap it or until the
     // row holds 10 entries; every pair also enters row b.
     std::vector<int> rowSize(count, 1);
     std::vector<std::pair<int, int>> pairs;  // positions (a, b), in the order found
-    for (int a = 0; a < n; ++a) {
-        const int ia = order[size_t(a)];
-        for (int b = a + 1; b < n; ++b) {
-            const int ib = order[size_t(b)];
-            if (!overlapTest(start[size_t(ia)], end[size_t(ia)], start[size_t(ib)], end[size_t(ib)], FOverlapDelta))
+    for (size_t a = 0; a < count; ++a) {
+        for (size_t b = a + 1; b < count; ++b) {
+            if (!overlapTest(startAt[a], endAt[a], startAt[b], endAt[b], FOverlapDelta))
                 break;
-            if (rowSize[size_t(a)] >= 10)
+            if (rowSize[a] >= 10)
                 break;
-            pairs.emplace_back(a, b);
-            ++rowSize[size_t(a)];
-            ++rowSize[size_t(b)];
+            pairs.emplace_back(int(a), int(b));
+            ++rowSize[a];
+            ++rowSize[b];
         }
     }
 
     // Pack the rows: own index first, then the partners in the order they were found.
     std::vector<int> &offsets = FCollisionTable.FOffsets;
     std::vector<int> &data = FCollisionTable.FData;
-    offsets.resize(size_t(n) + 1);
+    offsets.resize(count + 1);
     offsets[0] = 0;
-    for (int p = 0; p < n; ++p)
-        offsets[size_t(p) + 1] = offsets[size_t(p)] + rowSize[size_t(p)];
-    data.resize(size_t(offsets[size_t(n)]));
+    for (size_t p = 0; p < count; ++p)
+        offsets[p + 1] = offsets[p] + rowSize[p];
+    data.resize(size_t(offsets[count]));
     std::vector<int> fill(offsets.begin(), offsets.end() - 1);
-    for (int p = 0; p < n; ++p)
-        data[size_t(fill[size_t(p)]++)] = order[size_t(p)];
+    for (size_t p = 0; p < count; ++p)
+        data[size_t(fill[p]++)] = order[p];
     for (const auto &[a, b] : pairs) {
         data[size_t(fill[size_t(a)]++)] = order[size_t(b)];
         data[size_t(fill[size_t(b)]++)] = order[size_t(a)];
@@ -803,36 +881,34 @@ void TGenSubtitles::Sort(bool Ascending)
     const int n = Count();
     if (n == 0)
         return;
-    // Keys move with the contents; a subtitle's start depends on its own record only.
-    std::vector<Int64> key(static_cast<size_t>(n));
+    // The quick sort runs on (start, index) pairs, exchanging pairs where it would exchange contents;
+    // the contents then move once to where their pair ended. The result is the same as exchanging
+    // the contents themselves, without moving every record many times.
+    std::vector<std::pair<Int64, int>> entry(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        key[size_t(i)] = FItems[size_t(i)]->GetFrame(0);
+        entry[size_t(i)] = {FItems[size_t(i)]->GetFrame(0), i};
 
-    auto exchange = [&](int i, int j) {
-        FItems[size_t(i)]->Exchange(FItems[size_t(j)]);
-        std::swap(key[size_t(i)], key[size_t(j)]);
-    };
-    // Quick sort with the middle element as pivot; the smaller part is sorted by recursion, the
-    // larger by the loop, so the depth stays logarithmic.
+    // Middle element as pivot; the smaller part is sorted by recursion, the larger by the loop, so
+    // the depth stays logarithmic.
     auto quickSort = [&](auto &&self, int lo, int hi) -> void {
         while (lo < hi) {
             int i = lo, j = hi;
-            const Int64 pivot = key[size_t((lo + hi) / 2)];
+            const Int64 pivot = entry[size_t((lo + hi) / 2)].first;
             do {
                 if (Ascending) {
-                    while (key[size_t(i)] < pivot)
+                    while (entry[size_t(i)].first < pivot)
                         ++i;
-                    while (key[size_t(j)] > pivot)
+                    while (entry[size_t(j)].first > pivot)
                         --j;
                 } else {
-                    while (key[size_t(i)] > pivot)
+                    while (entry[size_t(i)].first > pivot)
                         ++i;
-                    while (key[size_t(j)] < pivot)
+                    while (entry[size_t(j)].first < pivot)
                         --j;
                 }
                 if (i <= j) {
                     if (i != j)
-                        exchange(i, j);
+                        std::swap(entry[size_t(i)], entry[size_t(j)]);
                     ++i;
                     --j;
                 }
@@ -849,8 +925,62 @@ void TGenSubtitles::Sort(bool Ascending)
         }
     };
     quickSort(quickSort, 0, n - 1);
+
+    // Position p takes the contents that stood at entry[p].second. Each cycle of that permutation is
+    // walked once to list its moves (cheap: the entries are small), then the moves run with the
+    // records of the next moves fetched ahead.
+    const size_t count = static_cast<size_t>(n);
+    std::vector<int> steps;      // positions, cycle after cycle; -1 ends a cycle
+    steps.reserve(count + count / 2);
+    {
+        std::vector<bool> done(count, false);
+        for (size_t p = 0; p < count; ++p) {
+            if (done[p] || entry[p].second == int(p))
+                continue;
+            size_t j = p;
+            do {
+                done[j] = true;
+                steps.push_back(int(j));
+                j = size_t(entry[j].second);
+            } while (j != p);
+            steps.push_back(-1);
+        }
+    }
+    constexpr size_t ahead = 8;
+    TSubtitle::Body held;
+    bool holding = false;
+    for (size_t k = 0; k < steps.size(); ++k) {
+        if (k + ahead < steps.size() && steps[k + ahead] >= 0) {
+            const TSubtitle *next = FItems[size_t(steps[k + ahead])];
+            __builtin_prefetch(next, 1);
+            __builtin_prefetch(reinterpret_cast<const char *>(next) + 64, 1);
+            __builtin_prefetch(reinterpret_cast<const char *>(next) + 128, 1);
+        }
+        const int j = steps[k];
+        if (j < 0) {
+            holding = false;
+            continue;
+        }
+        TSubtitle *dst = FItems[size_t(j)];
+        if (!holding) {
+            held = std::move(dst->FRec);   // the first record of a cycle waits for its place
+            holding = true;
+        }
+        const int from = entry[size_t(j)].second;
+        const bool last = k + 1 < steps.size() && steps[k + 1] < 0;
+        if (last)
+            dst->FRec = std::move(held);
+        else
+            dst->FRec = std::move(FItems[size_t(from)]->FRec);
+    }
+    // The starts by their new index, for the rebuild below (used only by that rebuild).
+    FSortedStarts.resize(count);
+    for (size_t p = 0; p < count; ++p)
+        FSortedStarts[p] = entry[p].first;
     SetModified(true);
     UpdateCollisions();
+    FSortedStarts.clear();
+    FSortedStarts.shrink_to_fit();
 }
 
 int TGenSubtitles::subtitleAt(int p) const

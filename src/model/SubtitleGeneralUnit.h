@@ -71,8 +71,10 @@ public:
 
     void Clear();
     void Assign(const TSubtitle &Source);
-    void GetSubRec(TSubRec &Rec) const { Rec = FRec; }
-    const TSubRec &SubRec() const { return FRec; }
+    // The record (WriteEndFrame and WriteEndTime are 0: a stored subtitle never holds them).
+    void GetSubRec(TSubRec &Rec) const;
+    TSubRec SubRec() const;
+    // Stores Rec (all but its write-only end fields).
     void SetSubRec(const TSubRec &Rec);
     // Swaps record and LineSeparator with Other; no notice. Nothing for nullptr.
     void Exchange(TSubtitle *Other);
@@ -112,7 +114,7 @@ public:
     std::int32_t Layer() const { return FRec.Layer; }
     void SetLayer(std::int32_t Value) { FRec.Layer = Value; }
 
-    QChar LineSeparator() const { return FLineSeparator; }
+    QChar LineSeparator() const { return FRec.LineSeparator; }
     // Position in start order, written by the document's collision build.
     int OrderIndex() const { return FOrderIndex; }
 
@@ -142,11 +144,31 @@ private:
     void timingChanged();
     void markModified();
 
-    TSubRec FRec;
+    // The record without the write-only fields (always 0 in a stored subtitle), laid out without
+    // padding holes, and the line separator: a document holds many of these.
+    struct Body {
+        Extended StartTime = 0.0L;
+        Extended EndTime = 0.0L;
+        Int64 StartFrame = 0;
+        Int64 EndFrame = 0;
+        QString Style;
+        QString CharName;
+        QString Effect;
+        QList<TSubLine> Lines;
+        std::int32_t Layer = 0;
+        std::int32_t SubType = 0;
+        std::int32_t MarginL = 0;
+        std::int32_t MarginR = 0;
+        std::int32_t MarginV = 0;
+        std::int32_t MarginV2 = 0;
+        bool Marked = false;
+        QChar LineSeparator = QChar(13);
+    };
+
+    Body FRec;
     TGenSubtitles *FCollection;
     int FIndex = -1;
     int FOrderIndex = 0;
-    QChar FLineSeparator = QChar(13);
 };
 
 // Width in pixels of Text in the font of Style (nullptr: the default style of GlobalStyles); the
@@ -320,6 +342,7 @@ private:
     Int64 FOverlapDelta = 0;
     int FUpdateLock = 0;
     TSearchIndex FCollisionTable;
+    std::vector<Int64> FSortedStarts;   // handed from Sort to the rebuild it asks for
 };
 
 // The file layer of a document (reading and writing files joins it).

@@ -367,6 +367,61 @@ TEST(SubtitleDocument, SortMovesContentsNotItems)
     EXPECT_FALSE(empty.Modified());
 }
 
+// Contents travel with their starts, and subtitles with equal starts end where the middle-pivot
+// quick sort that exchanges contents puts them.
+TEST(SubtitleDocument, SortKeepsContentsWithStarts)
+{
+    for (bool ascending : {true, false}) {
+        std::vector<std::pair<Int64, QString>> ref;
+        TSubtitles subs;
+        subs.SetTimeMode(ascending ? 0 : 1);
+        subs.BeginUpdate();
+        for (int i = 0; i < 2000; ++i) {
+            TSubRec r;
+            SubRecSetFrame(r, true, Int64((i * 37) % 101), 25.0L);
+            SubRecAddLine(r, QStringLiteral("id %1").arg(i));
+            r.Layer = i;
+            subs.InsertSubRec(i, r);
+            ref.emplace_back(r.StartFrame, r.Lines[0].Text);
+        }
+        subs.EndUpdate();
+        // The exchange-based sort, written out plainly.
+        auto less = [&](Int64 a, Int64 b) { return ascending ? a < b : a > b; };
+        auto qs = [&](auto &&self, int lo, int hi) -> void {
+            int i = lo, j = hi;
+            const Int64 pivot = ref[size_t((lo + hi) / 2)].first;
+            do {
+                while (less(ref[size_t(i)].first, pivot))
+                    ++i;
+                while (less(pivot, ref[size_t(j)].first))
+                    --j;
+                if (i <= j) {
+                    std::swap(ref[size_t(i)], ref[size_t(j)]);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+            if (lo < j)
+                self(self, lo, j);
+            if (i < hi)
+                self(self, i, hi);
+        };
+        qs(qs, 0, int(ref.size()) - 1);
+        subs.Sort(ascending);
+        for (int i = 0; i < subs.Count(); ++i) {
+            const TSubtitle *s = subs.Items(i);
+            ASSERT_EQ(s->StartFrame(), ref[size_t(i)].first) << i;
+            ASSERT_EQ(s->GetText(), ref[size_t(i)].second) << i;
+            ASSERT_EQ(QStringLiteral("id %1").arg(s->Layer()), s->GetText()) << i;
+        }
+        // The rebuild after the sort equals one made from scratch.
+        const auto afterSort = rows(subs);
+        EXPECT_EQ(int(afterSort.size()), subs.Count());
+        subs.UpdateCollisions();
+        EXPECT_EQ(rows(subs), afterSort);
+    }
+}
+
 // The subtitle shown at a frame and its neighbours, in both time modes.
 TEST(SubtitleDocument, FindAtFrame)
 {

@@ -218,6 +218,18 @@ TEST(SubtitleItem, LinesAndText)
     EXPECT_EQ(s.GetLinePos(-1), QPoint(0, 0));
 }
 
+// Without a GUI application there are no fonts: widths are 0, the inheritance side effect stays.
+TEST(SubtitleItem, TextWidthWithoutFontsIsZero)
+{
+    TStyle *def = GlobalStyles->GetDefaultStyle();
+    def->SetInheritDefault(false);
+    EXPECT_EQ(TextWidthInStyle(QStringLiteral("wide text"), nullptr), 0);
+    EXPECT_TRUE(def->InheritDefault());
+    TSubtitle s;
+    s.SetText(QStringLiteral("wide text"));
+    EXPECT_EQ(s.IndexOfWideLine(0), -1);
+}
+
 TEST(SubtitleItem, RecordsAreValues)
 {
     TSubRec a;

@@ -838,9 +838,9 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     Line += rec.Effect;
     Line += QLatin1Char(',');
     // Lines are joined with the hard break "\N", which every reader of these scripts honours;
-    // a line that already ends with a kept hard break needs none.
+    // after a line that ends with the hard break the reader kept, no second one is written.
     for (qsizetype i = 0; i < rec.Lines.size(); ++i) {
-        if (i > 0 && !Line.endsWith(QLatin1String("\\N")))
+        if (i > 0 && !rec.Lines[i - 1].Text.endsWith(QLatin1String("\\N")))
             Line += QLatin1String("\\N");
         Line += rec.Lines[i].Text;
     }

@@ -509,7 +509,12 @@ QString TSubtitle::GetLineLengths() const
 
 int TSubtitle::IndexOfWideLine(int MaxWidth) const
 {
-    TStyle *style = GlobalStyles ? GlobalStyles->GetStyleOrDefault(FRec.Style) : nullptr;
+    if (GetLineCount() == 0 || !GlobalStyles)
+        return -1;
+    // Only the measuring switches the style's inheritance on (TextWidthInStyle).
+    TStyle *style = GlobalStyles->FindStyle(FRec.Style);
+    if (!style)
+        style = GlobalStyles->GetDefaultStyle();
     for (int i = 0; i < GetLineCount(); ++i)
         if (TextWidthInStyle(FRec.Lines.at(i).Text, style) > MaxWidth)
             return i;

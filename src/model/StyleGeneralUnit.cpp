@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "DelphiFormat.h"
+#include "GeneralUnit.h"
 #include "MemIniFile.h"
 #include "app/ProgramTexts.h"
 
@@ -145,34 +146,6 @@ QString floatToText(Extended v)
     return QString::fromLatin1(buf);
 }
 
-// A decimal number with "." or "," as its mark; Default when the text is no number.
-Extended textToFloat(const QString &text, Extended Default)
-{
-    QString t = text;
-    // Trim as the program trims: characters up to 32 at both ends.
-    int b = 0, e = int(t.size());
-    while (b < e && t.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && t.at(e - 1).unicode() <= 32)
-        --e;
-    t = t.mid(b, e - b);
-    if (t.isEmpty())
-        return Default;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    const QByteArray bytes = t.toLatin1();
-    for (char c : bytes) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return Default;
-    }
-    locale_t old = uselocale(cLocale());
-    char *end = nullptr;
-    Extended v = std::strtold(bytes.constData(), &end);
-    uselocale(old);
-    if (end == bytes.constData() || *end != '\0' || !std::isfinite(v))
-        return Default;
-    return v;
-}
-
 const QString sStyles = QStringLiteral("Styles");
 const QString sStyleCount = QStringLiteral("StyleCount");
 
@@ -269,7 +242,7 @@ void readStyleSection(TMemIniFile &ini, const QString &sec, TStyleRec &r, bool &
     for (const IntKey &k : presentKeysB)
         readPresent(k.key, *intField(r, k.index));
     readPresent("ASSSpacing", r.ASSAngle);
-    r.ASSSpacing = textToFloat(ini.ReadString(sec, key("ASSAngle"), QString()), 0.0L);
+    r.ASSSpacing = WideStrToFloatDef(ini.ReadString(sec, key("ASSAngle"), QString()), 0.0L);
     for (const IntKey &k : alphaKeys)
         readPresent(k.key, *intField(r, k.index));
     embedable = ini.ReadBool(sec, key("Embedable"), false);

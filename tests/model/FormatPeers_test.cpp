@@ -1,0 +1,195 @@
+// Interplay with ffmpeg: what our SubRip and ASS writers produce is read correctly by ffprobe and
+// ffmpeg, and what ffmpeg writes (LF and CR LF) is read correctly by our readers.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "SSALoaderUnit.h"
+#include "StyleGeneralUnit.h"
+#include "SubtitleGeneralUnit.h"
+#include "SubtitlesIOUnit.h"
+
+namespace {
+
+struct Expected {
+    double start, end;
+    QStringList lines;
+};
+
+const QList<Expected> &expected()
+{
+    static const QList<Expected> e = {
+        {1.0, 2.5, {"Hello"}},
+        {3.04, 4.0, {"Two lines,", "with a comma"}},
+        {62.03, 64.99, {"Žluťoučký kůň"}},
+        {3599.5, 3601.25, {"Past the hour"}},
+    };
+    return e;
+}
+
+bool run(const QString &program, const QStringList &args, QByteArray &out)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        ADD_FAILURE() << qPrintable(program) << " " << qPrintable(args.join(' ')) << ": "
+                      << p.readAllStandardError().constData();
+        return false;
+    }
+    out = p.readAllStandardOutput();
+    return true;
+}
+
+void writeLines(const QString &path, const QStringList &lines, bool crlf)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const char *eol = crlf ? "\r\n" : "\n";
+    for (const QString &l : lines) {
+        f.write(l.toUtf8());
+        f.write(eol);
+    }
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList l = text.split(QLatin1Char('\n'));
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+class FormatPeers : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+        ffprobe = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
+        if (ffmpeg.isEmpty() || ffprobe.isEmpty())
+            GTEST_SKIP() << "ffmpeg and ffprobe are needed";
+        ASSERT_TRUE(dir.isValid());
+        GlobalStyles->Clear();
+        GlobalStyles->AddDefaultStyle();
+        doc.SetTimeMode(1);
+        for (const Expected &e : expected()) {
+            TSubRec r;
+            SubRecSetTime(r, true, e.start, doc.FPS());
+            SubRecSetTime(r, false, e.end, doc.FPS());
+            for (const QString &t : e.lines)
+                SubRecAddLine(r, t);
+            doc.InsertSubRec(doc.Count(), r);
+        }
+    }
+
+    QString path(const char *name) const { return dir.path() + QLatin1Char('/') + QString::fromUtf8(name); }
+
+    // Start and end times of the packets ffprobe finds in a subtitle file.
+    QList<QPair<double, double>> probeTimes(const QString &file)
+    {
+        QByteArray out;
+        QList<QPair<double, double>> times;
+        if (!run(ffprobe, {"-v", "error", "-select_streams", "s:0", "-show_entries", "packet=pts_time,duration_time",
+                           "-of", "csv=p=0", file},
+                 out))
+            return times;
+        for (const QByteArray &line : out.split('\n')) {
+            const QList<QByteArray> f = line.trimmed().split(',');
+            if (f.size() == 2)
+                times.append({f[0].toDouble(), f[0].toDouble() + f[1].toDouble()});
+        }
+        return times;
+    }
+
+    QString ffmpeg, ffprobe;
+    QTemporaryDir dir;
+    TGenSubtitles doc;
+};
+
+TEST_F(FormatPeers, OurSubRipAndAssReadByFfmpeg)
+{
+    struct Case {
+        const char *file;
+        bool ass;
+        double precision;
+    } cases[] = {{"ours.srt", false, 0.0011}, {"ours.ass", true, 0.011}};
+    for (const Case &c : cases) {
+        QStringList lines;
+        TSSASettings ssa;
+        if (c.ass)
+            SaveSSAToLines(&doc, lines, ssa, true);
+        else
+            SaveSRTToLines(&doc, lines, true);
+        writeLines(path(c.file), lines, true);
+
+        const auto times = probeTimes(path(c.file));
+        ASSERT_EQ(times.size(), expected().size()) << c.file;
+        for (qsizetype i = 0; i < times.size(); ++i) {
+            EXPECT_NEAR(times[i].first, expected()[i].start, c.precision) << c.file << " " << i;
+            EXPECT_NEAR(times[i].second, expected()[i].end, c.precision) << c.file << " " << i;
+        }
+
+        // ffmpeg turns the file into SubRip: every text line comes through as its own line.
+        QByteArray out;
+        ASSERT_TRUE(run(ffmpeg, {"-v", "error", "-i", path(c.file), "-f", "srt", "-"}, out));
+        TGenSubtitles back;
+        QString text = QString::fromUtf8(out);
+        text.remove(QLatin1Char('\r'));
+        LoadSRTFromLines(&back, text.split(QLatin1Char('\n')), false);
+        ASSERT_EQ(back.Count(), expected().size()) << c.file;
+        for (int i = 0; i < back.Count(); ++i) {
+            QStringList got;
+            for (const TSubLine &l : back.Items(i)->Lines())
+                got << l.Text;
+            EXPECT_EQ(got, expected()[i].lines) << c.file << " " << i;
+        }
+    }
+}
+
+TEST_F(FormatPeers, FilesWrittenByFfmpegLoad)
+{
+    // A SubRip source for ffmpeg, with CR LF and with LF line ends.
+    QStringList source;
+    int n = 0;
+    for (const Expected &e : expected()) {
+        source << QString::number(++n) << FormatSRTTimeLine(e.start, e.end) << e.lines << QString();
+    }
+    for (bool crlf : {true, false}) {
+        writeLines(path("source.srt"), source, crlf);
+        for (const char *target : {"ffmpeg.srt", "ffmpeg.ass"}) {
+            QByteArray out;
+            ASSERT_TRUE(run(ffmpeg, {"-v", "error", "-y", "-i", path("source.srt"), path(target)}, out));
+            const bool ass = QByteArray(target).endsWith(".ass");
+            TGenSubtitles d;
+            TSSASettings ssa;
+            if (ass)
+                LoadSSAFromLines(&d, readLines(path(target)), ssa, nullptr);
+            else
+                LoadSRTFromLines(&d, readLines(path(target)), true);
+            ASSERT_EQ(d.Count(), expected().size()) << target << " crlf " << crlf;
+            for (int i = 0; i < d.Count(); ++i) {
+                const Expected &e = expected()[i];
+                EXPECT_NEAR(double(d.Items(i)->GetTime(0)), e.start, 0.0051) << target;
+                EXPECT_NEAR(double(d.Items(i)->GetTime(1)), e.end, 0.0051) << target;
+                QStringList got;
+                for (const TSubLine &l : d.Items(i)->Lines()) {
+                    QString t = l.Text;
+                    if (t.endsWith(QLatin1String("\\N")))  // the kept hard break of a script
+                        t.chop(2);
+                    got << t;
+                }
+                EXPECT_EQ(got, e.lines) << target << " " << i;
+            }
+        }
+    }
+}
+
+}  // namespace

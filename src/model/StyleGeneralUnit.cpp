@@ -730,9 +730,20 @@ void TStyleCol::DeleteNonLocalStyles()
 
 void TStyleCol::SaveToIni(TMemIniFile &Ini, bool SaveAll)
 {
+    // The sections Style0 .. Style(old count - 1) go. Only sections the file has are looked at, so
+    // a damaged count cannot keep the writer busy.
     const int oldCount = Ini.ReadInteger(sStyles, sStyleCount, 0);
-    for (int n = 0; n < oldCount; ++n)
-        Ini.EraseSection(styleSection(n));
+    QStringList sections;
+    Ini.ReadSections(sections);
+    for (const QString &name : std::as_const(sections)) {
+        if (!name.startsWith(QLatin1String("Style"), Qt::CaseInsensitive))
+            continue;
+        const QString number = name.mid(5);
+        bool ok = false;
+        const int n = number.toInt(&ok);
+        if (ok && n >= 0 && n < oldCount && QString::number(n) == number)
+            Ini.EraseSection(name);
+    }
     int written = 0;
     for (const auto &s : FItems) {
         if (!SaveAll && !s->Local)

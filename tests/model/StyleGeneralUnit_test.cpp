@@ -409,14 +409,24 @@ TEST_F(StyleFile, NoStylesLeavesBuiltInDefault)
     }
 }
 
-// A damaged count does not make the reader add styles without end.
+// A damaged count makes neither the reader add styles without end nor the writer erase without end.
 TEST_F(StyleFile, HugeCountIsBoundedBySections)
 {
-    writeAll(path, "[Styles]\nStyleCount=2000000000\n\n[Style0]\nFontSize=20\n\n[Style1]\nName=One\n\n");
+    writeAll(path, "[Styles]\nStyleCount=2000000000\n\n[Style0]\nFontSize=20\n\n[Style1]\nName=One\n\n"
+                   "[style7]\nName=Seven\n\n[Style007]\nName=Padded\n\n[Other]\nKey=1\n\n");
     TStyleCol col;
     ASSERT_TRUE(col.LoadFromFile(path));
-    EXPECT_LE(col.Count(), 4);
+    EXPECT_LE(col.Count(), 7);   // no more styles than the file has sections
     EXPECT_EQ(col.Items(1)->Name(), QStringLiteral("One"));
+
+    TStyleCol fresh;
+    ASSERT_TRUE(fresh.SaveToFile(path, 1, false));
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Styles"), QStringLiteral("StyleCount"), 0), 1);
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Style1")));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("Style7")));    // names match without regard to case
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("Style007")));   // not a section the count names
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("Other")));
 }
 
 TEST_F(StyleFile, WriteFailureIsReportedAndNothingChanges)

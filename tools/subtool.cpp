@@ -17,6 +17,8 @@
 #include "GlobalUnit.h"
 #include "SubtitlesUnit.h"
 #include "SubtoolIO.h"
+#include "app/ProgramTexts.h"
+#include "subtool_ops.h"
 
 namespace {
 
@@ -254,8 +256,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ProgramFolder = QCoreApplication::applicationDirPath();
+    // The English wording, as the built-in English language file gives the program at start.
+    for (const TProgramText &t : ProgramTextTable())
+        *t.Variable = QString::fromUtf8(t.English);
     Args a;
     QString error;
+    if (QCoreApplication::arguments().value(1) == QLatin1String("op"))
+        return runSubtoolOp(QCoreApplication::arguments());
     if (!parseArgs(QCoreApplication::arguments(), a, error)) {
         std::fputs(usage, stderr);
         return fail(error);

@@ -1,0 +1,162 @@
+// The command-line driver: dump output, conversions, encodings and line ends, and failures.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+Result subtool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral(CW_PROGRAM_DIR "/subtool"), args);
+    Result r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.code = p.exitCode();
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QString fixture(const char *name)
+{
+    return QStringLiteral(CW_TEST_DATA_DIR "/formats/") + QString::fromUtf8(name);
+}
+
+class Subtool : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const char *name) const { return dir.path() + QLatin1Char('/') + QString::fromUtf8(name); }
+    void write(const char *name, const QByteArray &bytes) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(Subtool, DumpPrintsHeaderRowsAndComplaints)
+{
+    Result r = subtool({"dump", fixture("classic.ssa"), "--format", "4"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("format: 4 SSAv4\n"
+                                    "encoding: 27\n"
+                                    "fps: 25.000\n"
+                                    "count: 2\n"
+                                    "0\t50\t100\t2.000\t4.000\tDefault\tClassic text\\N\tsecond\n"
+                                    "1\t127\t155\t5.100\t6.200\t*Default\tMarked one\n"));
+
+    write("junk.sub", "{1}{2}a|b\njunk\n\n{3}{}c\n");
+    r = subtool({"dump", path("junk.sub"), "--format", "1", "--fps", "30"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(r.out, QStringLiteral("format: 1 MicroDVD\nencoding: 27\nfps: 30.000\ncount: 2\n"
+                                    "0\t1\t2\t0.033\t0.067\t\ta\tb\n"
+                                    "1\t3\t0\t0.100\t0.000\t\tc\n"
+                                    "complaint: 2: Error junk\n"));
+}
+
+TEST_F(Subtool, LineEndsAndEncodingsReadAlike)
+{
+    const QByteArray lf = "1\n00:00:01,000 --> 00:00:02,000\nP\xC5\x99\xC3\xADli\xC5\xA1\nsecond\n\n2\n00:00:03,000 --> 00:00:04,000\nthird\n";
+    QByteArray crlf = lf;
+    crlf.replace("\n", "\r\n");
+    write("lf.srt", lf);
+    write("crlf.srt", crlf);
+    write("bom.srt", "\xEF\xBB\xBF" + crlf);
+    QByteArray utf16("\xFF\xFE", 2);
+    const QString text = QString::fromUtf8(crlf);
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    write("utf16.srt", utf16);
+    write("cp1252.srt", "1\n00:00:01,000 --> 00:00:02,000\ncaf\xE9 \x80\n");
+
+    const Result base = subtool({"dump", path("lf.srt"), "--format", "2"});
+    ASSERT_EQ(base.code, 0) << qPrintable(base.err);
+    EXPECT_TRUE(base.out.contains(QStringLiteral("0\t25\t50\t1.000\t2.000\t\tPříliš\tsecond\n")));
+    EXPECT_TRUE(base.out.contains(QStringLiteral("count: 2\n")));
+    for (const char *name : {"crlf.srt", "bom.srt"})
+        EXPECT_EQ(subtool({"dump", path(name), "--format", "2"}).out, base.out) << name;
+    QString utf16Expected = base.out;
+    utf16Expected.replace(QStringLiteral("encoding: 27"), QStringLiteral("encoding: 33"));
+    EXPECT_EQ(subtool({"dump", path("utf16.srt"), "--format", "2"}).out, utf16Expected);
+    EXPECT_TRUE(subtool({"dump", path("cp1252.srt"), "--format", "2"}).out.contains(QStringLiteral("\tcafé €\n")));
+}
+
+TEST_F(Subtool, ConvertsBetweenFormats)
+{
+    Result r = subtool({"convert", fixture("ffmpeg_written.srt"), path("out.ass"), "--from", "2", "--format", "5"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    r = subtool({"dump", path("out.ass"), "--format", "4"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("format: 5 ASS\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("count: 4\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("0\t25\t87\t1.000\t3.500\t*Default\tFirst line\\N\tSecond line\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("3\t900000\t900050\t36000.000\t36002.000\t")));
+
+    // Options reach the writer: tags kept as text, then the time template of the time-prefixed text.
+    r = subtool({"convert", fixture("ffmpeg_written.srt"), path("out.srt"), "--from", "2", "--format", "2", "ConvertTags=0"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    QFile srt(path("out.srt"));
+    ASSERT_TRUE(srt.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(srt.readAll().contains("<i>Italic</i> words, with a comma\r\n"));
+    r = subtool({"convert", fixture("aeidon_style.txt"), path("out.txt"), "--from", "3", "--format", "3", "TimeFormat=0"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    QFile txt(path("out.txt"));
+    ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
+    EXPECT_EQ(txt.readAll(), QByteArray("00:00:01:TMPlayer text|two lines\r\n00:00:05:Second subtitle\r\n00:01:10:Third\r\n"));
+
+    // Every format written reads back to the same dump (times to the format's precision).
+    const Result src = subtool({"dump", fixture("aeidon_style.sub"), "--format", "1"});
+    for (int f : {1, 6}) {
+        const QString out = path("rt") + QString::number(f);
+        ASSERT_EQ(subtool({"convert", fixture("aeidon_style.sub"), out, "--from", "1", "--format", QString::number(f)}).code, 0);
+        Result back = subtool({"dump", out, "--format", QString::number(f)});
+        back.out.replace(QRegularExpression(QStringLiteral("^format: .*\n")), QString());
+        QString expect = src.out;
+        expect.replace(QRegularExpression(QStringLiteral("^format: .*\n")), QString());
+        EXPECT_EQ(back.out, expect) << f;
+    }
+}
+
+TEST_F(Subtool, FailuresAreReportedAndLeaveNoFile)
+{
+    write("empty.srt", "");
+    write("old.ass", "keep me");
+    struct Case {
+        QStringList args;
+        const char *message;
+    } cases[] = {
+        {{}, "no command"},
+        {{"explode"}, "unknown command"},
+        {{"dump", path("missing.srt"), "--format", "2"}, "cannot open"},
+        {{"dump", fixture("classic.ssa")}, "--format"},
+        {{"dump", fixture("classic.ssa"), "--format", "9"}, "unknown format"},
+        {{"dump", fixture("classic.ssa"), "--format", "4", "--encoding", "14"}, "not supported"},
+        {{"dump", fixture("classic.ssa"), "--format", "4", "--fps", "-3"}, "bad frame rate"},
+        {{"convert", fixture("classic.ssa"), path("x.ass"), "--format", "5"}, "--from"},
+        {{"convert", fixture("classic.ssa"), path("x.ass"), "--from", "4", "--format", "5", "Bogus=1"}, "unknown option"},
+        {{"convert", fixture("classic.ssa"), path("x.ass"), "--from", "4", "--format", "5", "EmbedFonts=maybe"}, "takes 0 or 1"},
+        {{"convert", path("empty.srt"), path("old.ass"), "--from", "2", "--format", "5"}, "no subtitles"},
+        {{"convert", fixture("classic.ssa"), path("no/such/dir/x.ass"), "--from", "4", "--format", "5"}, "cannot"},
+    };
+    for (const Case &c : cases) {
+        const Result r = subtool(c.args);
+        EXPECT_NE(r.code, 0) << qPrintable(c.args.join(' '));
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << qPrintable(r.err);
+    }
+    EXPECT_FALSE(QFile::exists(path("x.ass")));
+    QFile old(path("old.ass"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("keep me"));
+}
+
+}  // namespace

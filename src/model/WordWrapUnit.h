@@ -39,6 +39,6 @@ using TWordWrapResults = QList<std::int32_t>;
 bool NeedsWordWrap(const TSubtitle &Sub, const TWordWrapParams &Params);
 
 // Re-breaks the subtitle's lines in place, measured in the subtitle's style; Results is emptied and
-// receives one entry per new line. A subtitle without lines is left alone. A limit of 0 or below,
-// or a measure of 0, never divides by zero: with no room every word stands on a line of its own.
+// receives one entry per new line. A subtitle without lines is left alone. Nothing divides by zero:
+// the balanced break takes a limit below 1 as 1 and a paragraph that measures 0 as one line.
 void WordWrap(TSubtitle &Sub, const TWordWrapParams &Params, TWordWrapResults &Results);

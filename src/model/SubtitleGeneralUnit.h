@@ -319,14 +319,15 @@ public:
     void CountStyleUse(TIntArray &Counts, bool IncludeDefault) const;
     void GetCharNames(QStringList *List) const;
 
+    // Rebuilds the start order and collision table now, locked or not (UpdateCollisions waits for
+    // the lock).
+    void BuildCollisionTable();
+
     TSubtitleInfo Info;
     QString DefaultStyleOverride;
     int Encoding = SystemEncodingId;
     QString FileName;
     std::uint8_t Format = 0;
-
-protected:
-    void BuildCollisionTable();
 
 private:
     friend class TSubtitle;

@@ -1,0 +1,301 @@
+#include "MediaGraph.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <dvdread/ifo_types.h>
+
+namespace {
+
+// playbin's flags (GstPlayFlags is not in a public header).
+constexpr guint playFlagVideo = 0x1;
+constexpr guint playFlagAudio = 0x2;
+constexpr guint playFlagText = 0x4;
+constexpr guint playFlagSoftVolume = 0x10;
+
+GstElement *makeFakeSink()
+{
+    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+    if (sink)
+        g_object_set(sink, "sync", TRUE, nullptr);
+    return sink;
+}
+
+void replaceSink(GstElement *&slot, GstElement *sink)
+{
+    if (sink)
+        gst_object_ref_sink(sink);
+    if (slot)
+        gst_object_unref(slot);
+    slot = sink;
+}
+
+QString messageText(GstMessage *msg)
+{
+    GError *err = nullptr;
+    gchar *debug = nullptr;
+    gst_message_parse_error(msg, &err, &debug);
+    QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("Unknown error");
+    if (err)
+        g_error_free(err);
+    g_free(debug);
+    return text;
+}
+
+// Looks at the first packs of the first title set: a video or audio packet with its scrambling bits
+// set means the disc is encrypted (CSS).
+bool dvdIsEncrypted(dvd_reader_t *dvd)
+{
+    ifo_handle_t *vmg = ifoOpen(dvd, 0);
+    if (!vmg)
+        return false;
+    int vts = 1;
+    if (vmg->tt_srpt && vmg->tt_srpt->nr_of_srpts > 0)
+        vts = vmg->tt_srpt->title[0].title_set_nr;
+    ifoClose(vmg);
+    dvd_file_t *file = DVDOpenFile(dvd, vts, DVD_READ_TITLE_VOBS);
+    if (!file)
+        return false;
+    bool scrambled = false;
+    unsigned char block[DVD_VIDEO_LB_LEN];
+    for (int lb = 0; lb < 64 && !scrambled; ++lb) {
+        if (DVDReadBlocks(file, lb, 1, block) != 1)
+            break;
+        if (block[0] != 0 || block[1] != 0 || block[2] != 1 || block[3] != 0xBA)
+            continue;
+        int pos = 14 + (block[13] & 0x07);
+        while (pos + 7 < DVD_VIDEO_LB_LEN && block[pos] == 0 && block[pos + 1] == 0 && block[pos + 2] == 1) {
+            const int streamId = block[pos + 3];
+            const int length = (block[pos + 4] << 8) | block[pos + 5];
+            const bool pes = streamId == 0xBD || (streamId >= 0xC0 && streamId <= 0xEF);
+            if (pes && (block[pos + 6] & 0x30) != 0) {
+                scrambled = true;
+                break;
+            }
+            pos += 6 + length;
+        }
+    }
+    DVDCloseFile(file);
+    return scrambled;
+}
+
+} // namespace
+
+void EnsureGStreamer()
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+}
+
+MediaGraph::MediaGraph(QObject *parent) : QObject(parent)
+{
+    EnsureGStreamer();
+}
+
+MediaGraph::~MediaGraph()
+{
+    Clear();
+    replaceSink(m_videoSink, nullptr);
+    replaceSink(m_audioSink, nullptr);
+}
+
+void MediaGraph::SetVideoSink(GstElement *sink)
+{
+    replaceSink(m_videoSink, sink);
+}
+
+void MediaGraph::SetAudioSink(GstElement *sink)
+{
+    replaceSink(m_audioSink, sink);
+}
+
+bool MediaGraph::IsPlaybin() const
+{
+    if (!m_pipeline)
+        return false;
+    GstElementFactory *f = gst_element_get_factory(m_pipeline);
+    return f && qstrcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), "playbin") == 0;
+}
+
+void MediaGraph::Clear()
+{
+    if (m_busWatch) {
+        g_source_remove(m_busWatch);
+        m_busWatch = 0;
+    }
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+    }
+    m_dvd = false;
+    m_dvdPath.clear();
+    m_fileName.clear();
+}
+
+void MediaGraph::Adopt(GstElement *pipeline)
+{
+    Clear();
+    m_lastError.clear();
+    if (!pipeline)
+        return;
+    m_pipeline = GST_ELEMENT(gst_object_ref_sink(pipeline));
+    attachBus();
+}
+
+void MediaGraph::attachBus()
+{
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    if (bus) {
+        m_busWatch = gst_bus_add_watch(bus, &MediaGraph::busCallback, this);
+        gst_object_unref(bus);
+    }
+}
+
+gboolean MediaGraph::busCallback(GstBus *, GstMessage *message, gpointer data)
+{
+    auto *self = static_cast<MediaGraph *>(data);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR:
+        emit self->ErrorMessage(messageText(message));
+        break;
+    case GST_MESSAGE_EOS:
+        emit self->EndOfStream();
+        break;
+    case GST_MESSAGE_ASYNC_DONE:
+        emit self->AsyncDone();
+        break;
+    default:
+        break;
+    }
+    emit self->BusMessage(message);
+    return G_SOURCE_CONTINUE;
+}
+
+QString MediaGraph::takeBusError()
+{
+    QString text;
+    if (!m_pipeline)
+        return text;
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    if (!bus)
+        return text;
+    while (GstMessage *msg = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+        if (text.isEmpty())
+            text = messageText(msg);
+        gst_message_unref(msg);
+    }
+    gst_object_unref(bus);
+    return text;
+}
+
+bool MediaGraph::SetState(GstState state)
+{
+    return m_pipeline && gst_element_set_state(m_pipeline, state) != GST_STATE_CHANGE_FAILURE;
+}
+
+bool MediaGraph::WaitForState(int timeoutMs)
+{
+    if (!m_pipeline)
+        return false;
+    return gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(timeoutMs) * GST_MSECOND)
+           == GST_STATE_CHANGE_SUCCESS;
+}
+
+GstState MediaGraph::CurrentState() const
+{
+    if (!m_pipeline)
+        return GST_STATE_NULL;
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_pipeline, &state, nullptr, 0);
+    return state;
+}
+
+bool MediaGraph::renderUri(const QString &uri)
+{
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin) {
+        m_lastError = QStringLiteral("GStreamer's playbin is not available.");
+        return false;
+    }
+    g_object_set(playbin, "uri", uri.toUtf8().constData(), "flags",
+                 playFlagVideo | playFlagAudio | playFlagText | playFlagSoftVolume, nullptr);
+    g_object_set(playbin, "video-sink", m_videoSink ? m_videoSink : makeFakeSink(), "audio-sink",
+                 m_audioSink ? m_audioSink : makeFakeSink(), nullptr);
+    // playbin now holds the sinks; a later render needs new ones.
+    replaceSink(m_videoSink, nullptr);
+    replaceSink(m_audioSink, nullptr);
+    m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
+    if (m_dvd) {
+        const QByteArray device = m_dvdPath.toUtf8();
+        g_signal_connect_data(playbin, "source-setup", G_CALLBACK(+[](GstElement *, GstElement *source, gpointer d) {
+                                  if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "device"))
+                                      g_object_set(source, "device", static_cast<const char *>(d), nullptr);
+                              }),
+                              g_strdup(device.constData()), +[](gpointer d, GClosure *) { g_free(d); },
+                              GConnectFlags(0));
+    }
+    attachBus();
+    GstStateChangeReturn ret = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    if (ret == GST_STATE_CHANGE_ASYNC)
+        ret = gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
+    if (ret == GST_STATE_CHANGE_FAILURE || ret == GST_STATE_CHANGE_ASYNC) {
+        QString error = takeBusError();
+        if (error.isEmpty())
+            error = ret == GST_STATE_CHANGE_ASYNC ? QStringLiteral("The media did not open in time.")
+                                                  : QStringLiteral("The media cannot be played.");
+        Clear();
+        m_lastError = error;
+        return false;
+    }
+    return true;
+}
+
+bool MediaGraph::RenderFile(const QString &fileName)
+{
+    Clear();
+    m_lastError.clear();
+    QFileInfo fi(fileName);
+    if (!fi.exists() || !fi.isFile()) {
+        m_lastError = QStringLiteral("File not found: %1").arg(fileName);
+        return false;
+    }
+    const QString uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    if (!renderUri(uri))
+        return false;
+    m_fileName = fileName;
+    return true;
+}
+
+bool MediaGraph::RenderDVD(const QString &folderOrDevice)
+{
+    Clear();
+    m_lastError.clear();
+    QString path = folderOrDevice;
+    QFileInfo fi(path);
+    if (fi.isDir() && fi.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
+        path = fi.absolutePath();
+    dvd_reader_t *dvd = DVDOpen(QFile::encodeName(path).constData());
+    if (!dvd) {
+        m_lastError = QStringLiteral("No DVD-Video found at %1").arg(folderOrDevice);
+        return false;
+    }
+    const bool encrypted = dvdIsEncrypted(dvd);
+    DVDClose(dvd);
+    if (encrypted) {
+        m_lastError = QStringLiteral("This DVD is encrypted (CSS). Encrypted DVDs cannot be played with "
+                                     "the packages of Debian's main archive; copy the disc to a folder "
+                                     "with a tool that removes the encryption, or use an unencrypted disc.");
+        return false;
+    }
+    m_dvd = true;
+    m_dvdPath = path;
+    if (!renderUri(QStringLiteral("dvd://")))
+        return false;
+    m_dvd = true;
+    m_dvdPath = path;
+    return true;
+}

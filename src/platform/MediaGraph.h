@@ -1,0 +1,126 @@
+#pragma once
+// The media graph of the player and the conversion window: one GStreamer pipeline that this object
+// owns. Elements are the graph's filters, pads its pins, caps its media types and the element
+// factory name stands for a filter's class identifier.
+//
+// Films are rendered with playbin; DVD folders and devices with playbin over rsndvdbin. Any other
+// bin may be adopted (the conversion window builds its own). Bus messages reach the UI thread
+// through a bus watch on the default GLib main context, which is the one Qt's event dispatcher
+// runs on Linux.
+#include <QObject>
+#include <QString>
+#include <gst/gst.h>
+#include <utility>
+
+// A counted reference to a GstObject (or GstCaps through its own specialisation below): the
+// reference is released when the holder goes away.
+template <typename T>
+class GstRef
+{
+public:
+    GstRef() = default;
+    // Takes over a reference the caller owns (transfer full).
+    static GstRef adopt(T *p) { GstRef r; r.m_p = p; return r; }
+    // Adds a reference of its own (transfer none).
+    static GstRef share(T *p) { GstRef r; if (p) r.m_p = static_cast<T *>(gst_object_ref(p)); return r; }
+    GstRef(const GstRef &o) : m_p(o.m_p ? static_cast<T *>(gst_object_ref(o.m_p)) : nullptr) {}
+    GstRef(GstRef &&o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
+    GstRef &operator=(GstRef o) noexcept { std::swap(m_p, o.m_p); return *this; }
+    ~GstRef() { if (m_p) gst_object_unref(m_p); }
+    T *get() const { return m_p; }
+    T *operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+    bool operator==(const GstRef &o) const { return m_p == o.m_p; }
+    void reset() { GstRef().swap(*this); }
+    void swap(GstRef &o) noexcept { std::swap(m_p, o.m_p); }
+    T *release() { return std::exchange(m_p, nullptr); }
+
+private:
+    T *m_p = nullptr;
+};
+
+using GstElementRef = GstRef<GstElement>;
+using GstPadRef = GstRef<GstPad>;
+
+// Caps are mini objects, not GstObjects.
+class GstCapsRef
+{
+public:
+    GstCapsRef() = default;
+    static GstCapsRef adopt(GstCaps *c) { GstCapsRef r; r.m_c = c; return r; }
+    GstCapsRef(const GstCapsRef &o) : m_c(o.m_c ? gst_caps_ref(o.m_c) : nullptr) {}
+    GstCapsRef(GstCapsRef &&o) noexcept : m_c(std::exchange(o.m_c, nullptr)) {}
+    GstCapsRef &operator=(GstCapsRef o) noexcept { std::swap(m_c, o.m_c); return *this; }
+    ~GstCapsRef() { if (m_c) gst_caps_unref(m_c); }
+    GstCaps *get() const { return m_c; }
+    explicit operator bool() const { return m_c != nullptr; }
+
+private:
+    GstCaps *m_c = nullptr;
+};
+
+class MediaGraph : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MediaGraph(QObject *parent = nullptr);
+    ~MediaGraph() override;
+
+    // Sinks used by the next RenderFile/RenderDVD (playbin's video-sink and audio-sink). The graph
+    // takes a reference; nullptr means a fakesink. Set before rendering.
+    void SetVideoSink(GstElement *sink);
+    void SetAudioSink(GstElement *sink);
+
+    // Builds a playbin for the file and brings it to PAUSED (prerolled), so that its elements,
+    // pads and caps exist. Waits at most PrerollTimeoutMs. On failure the graph is empty again and
+    // LastError() tells why.
+    bool RenderFile(const QString &fileName);
+    // Same for a DVD-Video folder (the folder holding VIDEO_TS, or VIDEO_TS itself) or a device.
+    // An encrypted disc is refused with a clear message: it cannot be read without libdvdcss.
+    bool RenderDVD(const QString &folderOrDevice);
+    // Takes over a pipeline built elsewhere (transfer full; a floating reference is sunk).
+    void Adopt(GstElement *pipeline);
+    // Stops and drops the pipeline.
+    void Clear();
+
+    GstElement *Pipeline() const { return m_pipeline; }
+    bool IsEmpty() const { return m_pipeline == nullptr; }
+    bool IsPlaybin() const;
+    // The graph plays a DVD (its source is rsndvdbin).
+    bool IsDVD() const { return m_dvd; }
+    QString DVDPath() const { return m_dvdPath; }
+    QString FileName() const { return m_fileName; }
+    QString LastError() const { return m_lastError; }
+
+    // State changes; WaitForState waits at most timeoutMs for a pending change to end.
+    bool SetState(GstState state);
+    bool WaitForState(int timeoutMs);
+    GstState CurrentState() const;
+
+    int PrerollTimeoutMs = 15000;
+
+signals:
+    // Emitted on the UI thread from the bus watch.
+    void ErrorMessage(const QString &text);
+    void EndOfStream();
+    void AsyncDone();
+    void BusMessage(GstMessage *message);
+
+private:
+    static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
+    bool renderUri(const QString &uri);
+    void attachBus();
+    QString takeBusError();
+
+    GstElement *m_pipeline = nullptr;
+    GstElement *m_videoSink = nullptr;
+    GstElement *m_audioSink = nullptr;
+    guint m_busWatch = 0;
+    bool m_dvd = false;
+    QString m_dvdPath;
+    QString m_fileName;
+    QString m_lastError;
+};
+
+// Makes sure GStreamer is initialised (safe to call many times).
+void EnsureGStreamer();

@@ -188,6 +188,9 @@ void TSubtitles::JoinSubtitles(const TIntArray &Indexes)
     // Each subtitle joins once and is deleted once; the first one never joins itself. Deleting by
     // index (highest first) also holds when the entries are not ascending.
     std::vector<char> joined(size_t(Count()), 0);
+    // The lines are collected and stored once at the end, so joining many subtitles stays linear.
+    QList<TSubLine> lines = first->Lines();
+    bool any = false;
     for (qsizetype k = 1; k < Indexes.size(); ++k) {
         const int j = Indexes.at(k);
         if (!validIndex(*this, j) || j == f || joined[size_t(j)])
@@ -204,8 +207,12 @@ void TSubtitles::JoinSubtitles(const TIntArray &Indexes)
                 first->SetTime(stEnd, std::max(first->GetTime(stEnd), other->GetTime(stEnd)));
             }
         }
+        lines.append(other->Lines());
+        any = true;
+    }
+    if (any) {
         TSubRec rec = first->SubRec();
-        SubRecAppendLines(rec, other->SubRec());
+        rec.Lines = lines;
         first->SetSubRec(rec);
     }
     deleteFlagged(joined);

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <vector>
 
+class QPainter;
+class QRect;
+
 #include "DelphiTypes.h"
 
 class TGenSubtitles;
@@ -134,6 +137,9 @@ public:
     QString GetLineLengths() const;
     // Index of the first line wider than MaxWidth pixels in the subtitle's style; -1 when none.
     int IndexOfWideLine(int MaxWidth) const;
+    // Paints the subtitle into Rect of Canvas the way it shows over the film (PaintSubtitle).
+    std::int32_t Render(QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
+                        const QString &StyleName);
 
 private:
     friend class TGenSubtitles;
@@ -346,9 +352,4 @@ private:
     std::vector<Int64> FSortedStarts;   // handed from Sort to the rebuild it asks for
 };
 
-// The file layer of a document (reading and writing files joins it).
-class TIOSubtitles : public TGenSubtitles
-{
-public:
-    TIOSubtitles() = default;
-};
+// The file layer of a document, TIOSubtitles, is declared in SubtitlesIOUnit.h.

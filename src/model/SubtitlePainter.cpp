@@ -115,3 +115,9 @@ std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, 
     }
     return total;
 }
+
+std::int32_t TSubtitle::Render(QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
+                               const QString &StyleName)
+{
+    return PaintSubtitle(this, Canvas, Rect, Scale, Mode, StyleName);
+}

@@ -73,7 +73,7 @@ protected:
         img.fill(Qt::black);
         QPainter p(&img);
         p.setRenderHint(QPainter::TextAntialiasing, false);
-        return PaintSubtitle(sub, &p, rect, scale, mode, styleName);
+        return sub->Render(&p, rect, scale, mode, styleName);
     }
 
     // Where the block lands, relative to the top-left reference point of its text, at 12 points.

@@ -45,3 +45,58 @@ double ParseSimpleTimeStamp(const QString &Line, int &Position);
 void SaveSimpleTimeToLines(TGenSubtitles *Subs, QStringList &Lines, quint8 TimeFormat);
 void SimpleTimeSubtitleToLine(TSubtitle *Sub, QStringList &Lines, quint8 TimeFormat);
 QString FormatSimpleTime(double Time, quint8 TimeFormat);
+
+// ---- The file layer: format detection and dispatch ------------------------------------------
+//
+// Format ids: 0 plain text (reading only), 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA,
+// 5 ASS, 6 the native ".cw" file, 7..255 the user-defined format of that id (SubtitleParserUnit).
+// Encoding ids are those of EncodingTable; -1 means automatic when reading and "keep the
+// document's" when writing.
+//
+// Reading decodes the file: with automatic encoding a byte order mark decides, otherwise valid
+// UTF-8 is UTF-8 and anything else windows-1252; with a chosen encoding a byte order mark at the
+// start is removed first. Writing puts a UTF-8 mark only when the file read had one; UTF-16 and
+// UTF-32 (and UCS-2, UCS-4) are always written with their mark; the native file is always UTF-8
+// without a mark. Files are written through QSaveFile: a failed save leaves the old file as it was.
+class TIOSubtitles : public TGenSubtitles
+{
+public:
+    TIOSubtitles() = default;
+
+    // False when the file could not be read or decoded (LastIOError says why); reader complaints go
+    // to Errors (which may be nullptr) and do not make the result false.
+    bool LoadFromFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format, int Encoding,
+                      QStringList *Errors);
+    // Parses lines into the document (format 0: detect). Nothing at all for no lines.
+    void LoadFromLines(const QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format,
+                       QStringList *Errors);
+    // The built-in detection: 0 plain text, 1..6.
+    static std::uint8_t DetectFormat(const QStringList *Lines);
+    // False, with LastIOError, when the format cannot be written (0, or a user format id that no
+    // valid definition has), the encoding has no converter, or the file cannot be written.
+    bool SaveToFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format, int Encoding);
+    // Appends the document's text in a format; nothing for a format that cannot be written.
+    void SaveToLines(QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format);
+
+    // Whether a document can be written in Format (1..6, or a user format with a valid definition).
+    static bool CanSaveFormat(std::uint8_t Format);
+
+    // The file last read began with a byte order mark.
+    bool FileHadBOM = false;
+    // Why the last LoadFromFile or SaveToFile failed; empty after a success.
+    QString LastIOError;
+};
+
+// Display name of a format id (user formats: their name, or S_FMT_Unknown).
+void FormatName(std::uint8_t Id, QString &Name);
+QString FormatName(std::uint8_t Id);
+// Default extension of a format id, without the dot.
+void FormatExtension(std::uint8_t Id, QString &Ext);
+// The save dialog's filter, "name (*.ext)|*.ext|..." (see ToQtFileFilter).
+void SaveDialogFilter(QString &Filter);
+// 1-based filter index of a format id (1 for a format the filter does not list).
+int FormatToFilterIndex(std::uint8_t Id);
+void FilterIndexToFormat(int Index, std::uint8_t &Id, QString &Ext);
+// A "desc|patterns|desc|patterns" filter as a list of QFileDialog name filters, one per entry in
+// the same order (filter index N is entry N - 1).
+QStringList ToQtFileFilter(const QString &Filter);

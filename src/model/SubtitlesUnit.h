@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "SubtitleGeneralUnit.h"
+#include "SubtitlesIOUnit.h"
 
 // Parameters of TSubtitles::CalculateTimestamps; every duration is in frames.
 struct TTimestampCalcParams {

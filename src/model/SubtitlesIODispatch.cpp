@@ -1,0 +1,454 @@
+// The file layer of SubtitlesIOUnit (TIOSubtitles): decoding and encoding of subtitle files,
+// format detection, the dispatch to each format's reader and writer, and the format names,
+// extensions and save-dialog filter entries.
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <exception>
+
+#include "DelphiFormat.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "MemIniFile.h"
+#include "NativeSubtitleUnit.h"
+#include "RegexSearch.h"
+#include "SSALoaderUnit.h"
+#include "SubtitleParserUnit.h"
+#include "SubtitlesIOUnit.h"
+#include "TextCodec.h"
+#include "app/EncodingTable.h"
+#include "app/ProgramTexts.h"
+
+namespace {
+
+constexpr int encWindows1252 = 15;
+constexpr int encUtf8 = 27;
+constexpr int encUcs2BE = 25;
+constexpr int encUcs2LE = 30;
+constexpr int encUcs4BE = 26;
+constexpr int encUcs4LE = 31;
+constexpr int encUtf16BE = 32;
+constexpr int encUtf16LE = 33;
+constexpr int encUtf32BE = 34;
+constexpr int encUtf32LE = 35;
+
+// The built-in detection expressions, in the order they are tried.
+struct Detector {
+    TRegexSearch re;
+    std::uint8_t format;
+};
+
+std::vector<Detector> &detectors()
+{
+    static std::vector<Detector> list = [] {
+        const std::pair<const char *, std::uint8_t> table[] = {
+            {R"((?i)^\[CuewrightSubtitles\])", 6},
+            {R"((?i)^\[Script Info\])", 4},
+            {R"((\d+)[\n|\r]*(\d{2}:\d{2}:\d{2},\d{3}\s-->\s\d{2}:\d{2}:\d{2},\d{3}))", 2},
+            {R"(\{\d+?\}\{.*?\})", 1},
+            {R"((\d\d:\d\d:\d\d:)|(\d:\d\d:\d\d:)|(\d\d:\d\d:\d\d\.\d)|(\d:\d\d:\d\d\.\d))", 3}};
+        std::vector<Detector> v;
+        for (const auto &[expr, format] : table)
+            v.push_back({TRegexSearch(QString::fromLatin1(expr)), format});
+        return v;
+    }();
+    return list;
+}
+
+// The charset name of an encoding id; empty when the table has no such id.
+QString charsetOf(int encoding)
+{
+    const int i = EncodingTableIndexOfId(IntToMimeChar(encoding));
+    return i < 0 ? QString() : EncodingTable[size_t(i)].CharsetName;
+}
+
+// The byte order mark written before text in an encoding.
+QByteArray markFor(int encoding, bool fileHadBom)
+{
+    switch (encoding) {
+    case encUtf8: return fileHadBom ? BomBytes(TBomKind::Utf8) : QByteArray();
+    case encUcs2BE:
+    case encUtf16BE: return BomBytes(TBomKind::Utf16BE);
+    case encUcs2LE:
+    case encUtf16LE: return BomBytes(TBomKind::Utf16LE);
+    case encUcs4BE:
+    case encUtf32BE: return BomBytes(TBomKind::Utf32BE);
+    case encUcs4LE:
+    case encUtf32LE: return BomBytes(TBomKind::Utf32LE);
+    default: return QByteArray();
+    }
+}
+
+bool decodeUtf8Strict(const QByteArray &bytes, qsizetype from, QString &text)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    text = decoder(QByteArrayView(bytes).sliced(from));
+    return !decoder.hasError();
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes, qsizetype from)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder(QByteArrayView(bytes).sliced(from));
+}
+
+struct DocumentLock {
+    explicit DocumentLock(TGenSubtitles *s) : subs(s) { subs->BeginUpdate(); }
+    ~DocumentLock() { subs->EndUpdate(); }
+    TGenSubtitles *subs;
+};
+
+// The plain-text reader: one subtitle per non-empty line, start and end 0, frame mode.
+void loadPlainText(TGenSubtitles *subs, const QStringList &lines)
+{
+    subs->Clear();
+    subs->SetTimeMode(0);
+    subs->Info = DefaultSubtitleInfo;
+    subs->Format = 0;
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        TSubRec rec;
+        SubRecAddLine(rec, line);
+        subs->InsertSubRec(subs->Count(), rec);
+    }
+}
+
+}  // namespace
+
+std::uint8_t TIOSubtitles::DetectFormat(const QStringList *Lines)
+{
+    if (!Lines || Lines->isEmpty())
+        return 0;
+    const QString text = JoinTextLines(*Lines);
+    for (Detector &d : detectors())
+        if (d.re.Exec(text))
+            return d.format;
+    return 0;
+}
+
+void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format,
+                                 QStringList *Errors)
+{
+    if (!Lines || Lines->isEmpty())
+        return;
+    if (Format == 0) {
+        Format = DetectFormat(Lines);
+        if ((Format == 0 || Format == 3) && SubtitleParsers) {
+            const std::uint8_t user = SubtitleParsers->DetectFormat(Lines);
+            if (user != 0)
+                Format = user;
+        }
+    }
+    {
+        DocumentLock lock(this);
+        this->Format = Format;
+        switch (Format) {
+        case 0: loadPlainText(this, *Lines); break;
+        case 1: LoadMicroDVDFromLines(this, *Lines, Errors); break;
+        case 2: LoadSRTFromLines(this, *Lines, Options.ConvertTags); break;
+        case 3: LoadSimpleTimeFromLines(this, *Lines, Errors); break;
+        case 4:
+        case 5: LoadSSAFromLines(this, *Lines, Options.SSA, Errors); break;
+        case 6: {
+            TMemIniFile ini(QStringLiteral("cw.ini"));
+            ini.SetStrings(*Lines);
+            LoadSubtitlesFromIni(this, ini, Errors, QString());
+            break;
+        }
+        default:
+            if (SubtitleParsers)
+                SubtitleParsers->LoadSubtitles(Lines, this, Errors, Format);
+            break;
+        }
+    }
+    SetModified(false);
+}
+
+bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format,
+                                int Encoding, QStringList *Errors)
+{
+    LastIOError.clear();
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LastIOError = QStringLiteral("Cannot open %1: %2").arg(FileName, file.errorString());
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        LastIOError = QStringLiteral("Cannot read %1: %2").arg(FileName, file.errorString());
+        return false;
+    }
+    file.close();
+
+    int bomLength = 0;
+    const TBomKind bom = DetectBom(bytes, &bomLength);
+    QString text;
+    int used = Encoding;
+    if (Encoding == -1) {
+        switch (bom) {
+        case TBomKind::Utf8:
+            decodeUtf8Strict(bytes, bomLength, text);
+            used = encUtf8;
+            break;
+        case TBomKind::Utf16LE: text = decodeWith(QStringConverter::Utf16LE, bytes, bomLength); used = encUtf16LE; break;
+        case TBomKind::Utf16BE: text = decodeWith(QStringConverter::Utf16BE, bytes, bomLength); used = encUtf16BE; break;
+        case TBomKind::Utf32LE: text = decodeWith(QStringConverter::Utf32LE, bytes, bomLength); used = encUtf32LE; break;
+        case TBomKind::Utf32BE: text = decodeWith(QStringConverter::Utf32BE, bytes, bomLength); used = encUtf32BE; break;
+        case TBomKind::None:
+            if (decodeUtf8Strict(bytes, 0, text)) {
+                used = encUtf8;
+            } else {
+                QString error;
+                text = DecodeText(bytes, QStringLiteral("windows-1252"), &error);
+                used = encWindows1252;
+                if (!error.isEmpty()) {
+                    LastIOError = error;
+                    return false;
+                }
+            }
+            break;
+        }
+    } else {
+        const QString charset = charsetOf(Encoding);
+        if (charset.isEmpty()) {
+            LastIOError = QStringLiteral("Unknown encoding id %1").arg(Encoding);
+            return false;
+        }
+        // A mark at the start is not text, whatever the chosen encoding. FF FE 00 00 read as
+        // UTF-16 little-endian is the mark and a first character U+0000.
+        if (bom == TBomKind::Utf32LE && (IntToMimeChar(Encoding) == encUtf16LE || IntToMimeChar(Encoding) == encUcs2LE))
+            bomLength = 2;
+        QString error;
+        text = DecodeText(bytes.mid(bomLength), charset, &error);
+        if (!error.isEmpty()) {
+            LastIOError = error;
+            return false;
+        }
+        used = IntToMimeChar(Encoding);
+    }
+    bytes = QByteArray();
+    this->Encoding = used;
+    FileHadBOM = bom != TBomKind::None;
+
+    const QStringList lines = SplitTextLines(text);
+    text = QString();
+    try {
+        LoadFromLines(&lines, Options, Format, Errors);
+    } catch (const std::exception &e) {
+        LastIOError = QString::fromUtf8(e.what());
+        return false;
+    }
+    this->FileName = FileName;
+    return true;
+}
+
+bool TIOSubtitles::CanSaveFormat(std::uint8_t Format)
+{
+    if (Format >= 1 && Format <= 6)
+        return true;
+    return SubtitleParsers && SubtitleParsers->FindById(Format) != nullptr;
+}
+
+void TIOSubtitles::SaveToLines(QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format)
+{
+    if (!Lines)
+        return;
+    switch (Format) {
+    case 1: {
+        TMicroDVDFlags flags;
+        flags.SaveDefault = Options.SaveDefault;
+        flags.SaveStyles = Options.SaveStyles;
+        flags.SaveLineStyles = Options.SaveLineStyles;
+        flags.SaveLineXY = Options.SaveLineXY;
+        SaveMicroDVDToLines(this, *Lines, flags);
+        break;
+    }
+    case 2: SaveSRTToLines(this, *Lines, Options.ConvertTags); break;
+    case 3: SaveSimpleTimeToLines(this, *Lines, Options.TimeFormat); break;
+    case 4: SaveSSAToLines(this, *Lines, Options.SSA, false); break;
+    case 5: SaveSSAToLines(this, *Lines, Options.SSA, true); break;
+    case 6: {
+        TMemIniFile ini(QStringLiteral("cwsub.ini"));
+        SaveSubtitlesToIni(this, ini, QString());
+        QStringList iniLines;
+        ini.GetStrings(iniLines);
+        *Lines += iniLines;
+        break;
+    }
+    default:
+        // Nothing is written, and the document stays modified, for a format without a writer.
+        if (!SubtitleParsers || !SubtitleParsers->SaveSubtitles(Lines, this, Format))
+            return;
+        break;
+    }
+    SetModified(false);
+}
+
+bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format,
+                              int Encoding)
+{
+    LastIOError.clear();
+    if (!CanSaveFormat(Format)) {
+        LastIOError = Format == 0 ? QStringLiteral("The subtitles have no format to be saved in (plain text is only "
+                                                   "read): choose a format.")
+                                  : QStringLiteral("No valid user-defined format has the id %1: the subtitles were "
+                                                   "not saved.")
+                                        .arg(Format);
+        return false;
+    }
+    const bool wasModified = Modified();
+    auto failed = [&](const QString &why) {
+        SetModified(wasModified);
+        LastIOError = why;
+        return false;
+    };
+    QStringList lines;
+    try {
+        SaveToLines(&lines, Options, Format);
+    } catch (const std::exception &e) {
+        return failed(QString::fromUtf8(e.what()));
+    }
+    if (Encoding != -1)
+        this->Encoding = IntToMimeChar(Encoding);
+    if (this->Encoding == -1)
+        this->Encoding = SystemEncodingId;
+    this->FileName = FileName;
+
+    const QString text = JoinTextLines(lines);
+    lines = QStringList();
+    QByteArray bytes;
+    if (Format == 6 || this->Encoding == encUtf8) {
+        // The native file is always written in the system code page (UTF-8), without a mark.
+        if (Format != 6)
+            bytes = markFor(encUtf8, FileHadBOM);
+        bytes += text.toUtf8();
+    } else {
+        const QString charset = charsetOf(this->Encoding);
+        if (charset.isEmpty())
+            return failed(QStringLiteral("Unknown encoding id %1").arg(this->Encoding));
+        QString error;
+        QByteArray encoded = EncodeText(text, charset, &error);
+        if (!error.isEmpty())
+            return failed(error);
+        bytes = markFor(this->Encoding, FileHadBOM);
+        bytes += encoded;
+    }
+
+    QSaveFile out(FileName);
+    if (!out.open(QIODevice::WriteOnly))
+        return failed(QStringLiteral("Cannot create %1: %2").arg(FileName, out.errorString()));
+    if (out.write(bytes) != bytes.size()) {
+        const QString why = out.errorString();
+        out.cancelWriting();
+        return failed(QStringLiteral("Cannot write %1: %2").arg(FileName, why));
+    }
+    if (!out.commit())
+        return failed(QStringLiteral("Cannot write %1: %2").arg(FileName, out.errorString()));
+    return true;
+}
+
+// ---- names, extensions and the save dialog's filter -------------------------------------------
+
+void FormatName(std::uint8_t Id, QString &Name)
+{
+    switch (Id) {
+    case 1: Name = S_FMT_MDVD; break;
+    case 2: Name = S_FMT_SRT; break;
+    case 3: Name = S_FMT_SimpleTime; break;
+    case 4: Name = S_FMT_SSAv4; break;
+    case 5: Name = S_FMT_ASS; break;
+    case 6: Name = QStringLiteral("Cuewright"); break;
+    default:
+        if (SubtitleParsers)
+            SubtitleParsers->GetFormatName(Id, Name);
+        else
+            Name = S_FMT_Unknown;
+        break;
+    }
+}
+
+QString FormatName(std::uint8_t Id)
+{
+    QString name;
+    FormatName(Id, name);
+    return name;
+}
+
+void FormatExtension(std::uint8_t Id, QString &Ext)
+{
+    switch (Id) {
+    case 1:
+    case 3: Ext = QStringLiteral("sub"); break;
+    case 2: Ext = QStringLiteral("srt"); break;
+    case 4: Ext = QStringLiteral("ssa"); break;
+    case 5: Ext = QStringLiteral("ass"); break;
+    case 6: Ext = QStringLiteral("cw"); break;
+    default:
+        if (SubtitleParsers)
+            SubtitleParsers->GetFormatExtension(Id, Ext);
+        else
+            Ext = QStringLiteral("sub");
+        break;
+    }
+}
+
+void SaveDialogFilter(QString &Filter)
+{
+    Filter = S_FMT_MDVD + QLatin1String(" (*.sub)|*.sub|") + S_FMT_MDVD + QLatin1String(" (*.txt)|*.txt|") + S_FMT_SRT
+             + QLatin1String(" (*.srt)|*.srt|") + S_FMT_SimpleTime + QLatin1String(" (*.sub)|*.sub|") + S_FMT_SSAv4
+             + QLatin1String(" (*.ssa)|*.ssa|") + S_FMT_ASS + QLatin1String(" (*.ass)|*.ass|")
+             + QLatin1String("Cuewright (*.cw)|*.cw");
+    if (SubtitleParsers) {
+        QString user;
+        SubtitleParsers->GetFilter(user);
+        Filter += user;
+    }
+}
+
+int FormatToFilterIndex(std::uint8_t Id)
+{
+    switch (Id) {
+    case 1: return 1;
+    case 2: return 3;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 6: return 7;
+    default: {
+        const int pos = SubtitleParsers ? SubtitleParsers->FilterPosOfFormat(Id) : 0;
+        return pos > 0 ? 7 + pos : 1;
+    }
+    }
+}
+
+void FilterIndexToFormat(int Index, std::uint8_t &Id, QString &Ext)
+{
+    static const std::pair<std::uint8_t, const char *> fixed[] = {{1, "sub"}, {1, "txt"}, {2, "srt"}, {3, "sub"},
+                                                                  {4, "ssa"}, {5, "ass"}, {6, "cw"}};
+    if (Index >= 1 && Index <= 7) {
+        Id = fixed[Index - 1].first;
+        Ext = QString::fromLatin1(fixed[Index - 1].second);
+        return;
+    }
+    if (Index > 7 && SubtitleParsers) {
+        SubtitleParsers->FormatOfFilterPos(Index - 7, Id, Ext);
+        return;
+    }
+    Id = Index > 7 ? 0 : 1;
+    Ext = QStringLiteral("sub");
+}
+
+QStringList ToQtFileFilter(const QString &Filter)
+{
+    QStringList out;
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &desc = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        out.append(desc.contains(QLatin1Char('(') + patterns + QLatin1Char(')'))
+                       ? desc
+                       : desc + QLatin1String(" (") + patterns + QLatin1Char(')'));
+    }
+    return out;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Regular-expression search with the program's matching rules, over QRegularExpression (PCRE2):
+// case-sensitive unless the expression says otherwise, "." matches line breaks, "^" and "$" only
+// at the very start and end of the input (a "$" is never satisfied before a final line break),
+// "\d" and "\w" ASCII only. Expressions are written in PCRE2 syntax; an inline "(?m)" gives "^"
+// and "$" their per-line meaning.
+//
+// One object holds one expression and one input. Exec searches from the input's start, ExecNext
+// continues after the previous match; a continuation after an empty match starts one character
+// further on, so a loop over ExecNext always ends. Positions are 1-based as the design counts
+// them; a group that took no part in the match has position 0 and empty text.
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QString>
+
+class TRegexSearch
+{
+public:
+    TRegexSearch() = default;
+    explicit TRegexSearch(const QString &Expression) { SetExpression(Expression); }
+
+    // Compiles Expression; false (and Error() says why) when it does not compile or is empty.
+    bool SetExpression(const QString &Expression);
+    const QString &Expression() const { return FExpression; }
+    bool IsValid() const { return FValid; }
+    const QString &Error() const { return FError; }
+
+    void SetInput(const QString &Input);
+    const QString &Input() const { return FInput; }
+
+    // Searches from the start of the input; false when there is no match or no valid expression.
+    bool Exec();
+    // Searches Input from its start.
+    bool Exec(const QString &Input);
+    // Continues after the previous match (one character further after an empty one).
+    bool ExecNext();
+
+    // Sub-match Index of the last match (0 the whole match): text, 1-based position (0 when the
+    // group took no part or does not exist) and length.
+    QString Match(int Index) const;
+    int MatchPos(int Index) const;
+    int MatchLen(int Index) const;
+
+    // The expression as PCRE2 gets it: every "$" outside a character class becomes "\z" unless the
+    // expression switches multi-line mode on somewhere.
+    static QString TranslateExpression(const QString &Expression);
+    // Whether Expression compiles; Error receives the reason when it does not.
+    static bool Compiles(const QString &Expression, QString *Error = nullptr);
+
+private:
+    QString FExpression;
+    QString FInput;
+    QRegularExpression FRegex;
+    QRegularExpressionMatch FMatch;
+    bool FValid = false;
+    bool FMatched = false;
+    QString FError;
+};

@@ -12,6 +12,8 @@
 #include <QStringEncoder>
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include <QStringList>
 
 #include "MemIniFile.h"
@@ -95,27 +97,47 @@ struct TextLines {
     QStringList lines;
 };
 
+// Position of the next CR or LF at or after i, or n. Four characters are tested at a time.
+inline qsizetype nextBreak(const char16_t *p, qsizetype i, qsizetype n)
+{
+    constexpr std::uint64_t ones = 0x0001000100010001ull, highs = 0x8000800080008000ull;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        // A lane below 14 (which CR and LF are) sets its high bit here.
+        if (((w - ones * 14) & ~w & highs) != 0)
+            break;
+    }
+    for (; i < n; ++i)
+        if (p[i] == u'\n' || p[i] == u'\r')
+            return i;
+    return n;
+}
+
 inline void splitIntoViews(TextLines &file)
 {
-    const QChar *p = file.text.constData();
+    const char16_t *p = reinterpret_cast<const char16_t *>(file.text.constData());
     const qsizetype n = file.text.size();
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        if (p[i].unicode() == '\n' || p[i].unicode() == '\r')
-            ++count;
-    file.lines.reserve(count + 1);
+    // One scan records where every line starts and ends; the list is then filled in one go.
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    spans.reserve(size_t(n / 16 + 1));
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const ushort c = p[i].unicode();
-        if (c == '\n' || c == '\r') {
-            file.lines.append(i > start ? QString::fromRawData(p + start, i - start) : QString());
-            if (c == '\r' && i + 1 < n && p[i + 1].unicode() == '\n')
-                ++i;
-            start = i + 1;
-        }
+    for (qsizetype i = nextBreak(p, 0, n); i < n; i = nextBreak(p, i + 1, n)) {
+        spans.emplace_back(start, i - start);
+        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
     if (start < n)
-        file.lines.append(QString::fromRawData(p + start, n - start));
+        spans.emplace_back(start, n - start);
+    file.lines.resize(qsizetype(spans.size()));
+    QString *out = file.lines.data();
+    qsizetype k = 0;
+    for (const auto &[from, length] : spans) {
+        if (length > 0)
+            out[k] = QString::fromRawData(reinterpret_cast<const QChar *>(p + from), length);
+        ++k;
+    }
 }
 
 // Reads a text file into lines. Encoding: -1 automatic, 27 UTF-8, 33 UTF-16 LE, 32 UTF-16 BE;
@@ -127,12 +149,19 @@ inline bool readTextLines(const QString &path, int encoding, TextLines &file, in
         error = QStringLiteral("cannot open %1: %2").arg(path, f.errorString());
         return false;
     }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
-        return false;
+    // The file is mapped rather than copied when it can be.
+    QByteArray bytes;
+    if (const qint64 size = f.size(); size > 0) {
+        if (uchar *m = f.map(0, size))
+            bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(m), qsizetype(size));
     }
-    f.close();
+    if (bytes.isNull()) {
+        bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError) {
+            error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+            return false;
+        }
+    }
     QString text;
     auto startsWith = [&](const char *mark, int len) { return bytes.size() >= len && memcmp(bytes.constData(), mark, size_t(len)) == 0; };
     if (encoding != -1 && encoding != 27 && encoding != 32 && encoding != 33) {
@@ -156,6 +185,7 @@ inline bool readTextLines(const QString &path, int encoding, TextLines &file, in
             text = decodeWindows1252(bytes.mid(skip));
     }
     bytes = QByteArray();
+    f.close();
     if (!text.isEmpty() && text.front() == QChar(0xFEFF))
         text.remove(0, 1);
     file.lines = QStringList();

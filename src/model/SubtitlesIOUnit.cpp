@@ -108,10 +108,17 @@ bool ParseSRTTimeLine(const QString &Line, double &StartTime, double &EndTime)
     if (Line.size() < 29)  // trimming only shortens
         return false;
     QStringView s = trimView(Line);
-    if (s.size() != 29 || s.left(16).indexOf(QLatin1String("-->")) != 13)
+    if (s.size() != 29 || s[2] != QLatin1Char(':') || s[5] != QLatin1Char(':') || s[8] != QLatin1Char(','))
         return false;
-    if (s[2] != QLatin1Char(':') || s[5] != QLatin1Char(':') || s[8] != QLatin1Char(','))
+    // The first "-->" must begin at position 14 (1-based).
+    auto arrowAt = [&s](qsizetype i) {
+        return s[i] == QLatin1Char('-') && s[i + 1] == QLatin1Char('-') && s[i + 2] == QLatin1Char('>');
+    };
+    if (!arrowAt(13))
         return false;
+    for (qsizetype i = 0; i < 13; ++i)
+        if (arrowAt(i))
+            return false;
     int f[8];
     static const int pos[8][2] = {{0, 2}, {3, 2}, {6, 2}, {9, 3}, {17, 2}, {20, 2}, {23, 2}, {26, 3}};
     for (int i = 0; i < 8; ++i)
@@ -133,9 +140,16 @@ void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text)
         Counts[k] = 0;
     if (!Text.contains(QLatin1Char('<')))
         return;
+    // Leftmost occurrence of a tag: the next "<" whose following characters spell it.
+    auto find = [&Text](QLatin1String tag) {
+        for (qsizetype p = Text.indexOf(QLatin1Char('<')); p >= 0; p = Text.indexOf(QLatin1Char('<'), p + 1))
+            if (QStringView(Text).mid(p, tag.size()) == tag)
+                return p;
+        return qsizetype(-1);
+    };
     for (int k : order) {
         qsizetype p;
-        while ((p = Text.indexOf(tags[k])) >= 0) {
+        while ((p = find(tags[k])) >= 0) {
             Text.remove(p, tags[k].size());
             ++Counts[k];
         }

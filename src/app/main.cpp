@@ -1,15 +1,14 @@
-// Program entry: the version switch, then the log, the main window and the message loop.
+// Program entry: the version switch, then the log, the fourteen windows and the message loop.
 #include <QApplication>
 #include <QFile>
-#include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
 
 #include "BuildInfo.h"
 #include "LogFile.h"
+#include "MainUnit.h"
 #include "ProgramTextsWidgets.h"
-#include "VokTranslator.h"
 #include "app/ProgramTexts.h"
 
 namespace {
@@ -48,17 +47,13 @@ int main(int argc, char **argv)
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral(CW_PRODUCT_NAME));
+        QApplication::setApplicationDisplayName(QStringLiteral("Cuewright"));
         InstallMessageBoxDialog();
-        QMainWindow window;
-        window.setObjectName(QStringLiteral("frmMain"));
-        window.setWindowTitle(QStringLiteral("Cuewright"));
-        window.resize(1000, 700);
-        // The main window's string table of named texts, which language files fill by name.
-        auto *stringConsts = new TVokTranslatorStrings(&window);
-        stringConsts->setObjectName(QStringLiteral("StringConsts"));
-        RegisterStringConsts(*stringConsts);
-        window.show();
+        CreateProgramWindows();
+        frmMain->CommandLineParams = params;
+        frmMain->show();
         exitCode = app.exec();
+        DestroyProgramWindows();
         SetMessageBoxHook(nullptr);
     }
 

@@ -3,3 +3,7 @@
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/ProgramTexts.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/ProgramTextsWidgets.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/EncodingTable.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/MainUnit.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/InputFormUnit.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/FileListEditorUnit.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/AllDragDropUnit.cpp)

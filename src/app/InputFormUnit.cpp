@@ -1,0 +1,69 @@
+#include "InputFormUnit.h"
+
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MemIniFile.h"
+#include "MruUnit.h"
+#include "app/ProgramTexts.h"
+
+TfrmInput *frmInput = nullptr;
+
+namespace {
+
+// The recent-file lists in the order the load reads them and in the order the save writes them.
+QList<TMostRecentFiles *> loadOrder()
+{
+    if (!frmMain)
+        return {};
+    return {frmMain->mruSub1, frmMain->mruAvi, frmMain->mruMVD, frmMain->mruWorkspace, frmMain->mruDVD, frmMain->mruPLS};
+}
+
+QList<TMostRecentFiles *> saveOrder()
+{
+    if (!frmMain)
+        return {};
+    return {frmMain->mruSub1, frmMain->mruMVD, frmMain->mruAvi, frmMain->mruWorkspace, frmMain->mruDVD, frmMain->mruPLS};
+}
+
+} // namespace
+
+TfrmInput::TfrmInput(QWidget *Parent) : QMainWindow(Parent)
+{
+    setObjectName(QStringLiteral("frmInput"));
+    setWindowTitle(QStringLiteral("Settings"));
+}
+
+void TfrmInput::LoadConfiguration(const QString &FileName)
+{
+    TMemIniFile ini(FileName);
+    LastTheme = ini.ReadString(QStringLiteral("Various"), QStringLiteral("LastSelectedTheme"), QStringLiteral("Default"));
+    for (TMostRecentFiles *list : loadOrder()) {
+        list->SetMaxFiles(unsigned(qBound(1, MRUCount, 20)));
+        list->LoadFromIni(ini, true);
+    }
+}
+
+bool TfrmInput::SaveConfiguration(const QString &FileName)
+{
+    TMemIniFile ini(FileName);
+    ini.Clear();
+    ini.WriteString(QStringLiteral("Various"), QStringLiteral("LastSelectedTheme"), LastTheme);
+    for (TMostRecentFiles *list : saveOrder())
+        list->SaveToIni(ini);
+    if (!ini.UpdateFile()) {
+        LogFormat(QStringLiteral("Configuration not saved: %s"), {ini.ErrorString()});
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmInput::OpenWorkspace(const QString & /*FileName*/)
+{
+    return false;
+}
+
+bool TfrmInput::SaveWorkspace(const QString & /*FileName*/)
+{
+    return false;
+}

@@ -1,0 +1,1296 @@
+#include "MainUnit.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "AllDragDropUnit.h"
+#include "BuildInfo.h"
+#include "AskOCRUnit.h"
+#include "ColumnEditorUnit.h"
+#include "EditorFormUnit.h"
+#include "EncodingTable.h"
+#include "FileListEditorUnit.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "InputFormUnit.h"
+#include "JclFileUtilsWide.h"
+#include "LogFile.h"
+#include "MemIniFile.h"
+#include "MovieConvertUnit.h"
+#include "MruUnit.h"
+#include "NativeSubtitleUnit.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTextsWidgets.h"
+#include "ResyncUnit.h"
+#include "SSALoaderUnit.h"
+#include "SearchUnit.h"
+#include "SplitSubtitleUnit.h"
+#include "StyleGeneralUnit.h"
+#include "StyleOrganizerUnit.h"
+#include "SubSettingsUnit.h"
+#include "SubtitlesIOUnit.h"
+#include "SubtitlesUnit.h"
+#include "TextCodec.h"
+#include "TranslatorFormUnit.h"
+#include "VokCommonDialogs.h"
+#include "VokTools.h"
+#include "VokTranslator.h"
+#include "app/ProgramTexts.h"
+
+TfrmMain *frmMain = nullptr;
+
+std::array<QWidget *, TimeControlListMax> TimeEditList{};
+int TimeEditCount = 0;
+std::array<QWidget *, TimeControlListMax> TimeButtonEditList{};
+int TimeButtonEditCount = 0;
+std::array<QWidget *, TimeControlListMax> FloatFrameEditList{};
+int FloatFrameEditCount = 0;
+
+namespace {
+
+// ---- Subtitle files ---------------------------------------------------------------------------
+// The file layer of the documents does not read and write files by itself yet; these helpers do it
+// for the built-in formats: automatic or chosen encoding, format detection, the readers and writers.
+
+// The built-in detection, in its order: the first expression that matches decides.
+std::uint8_t detectFormat(const QStringList &Lines)
+{
+    if (Lines.isEmpty())
+        return 0;
+    static const struct {
+        QRegularExpression Expression;
+        std::uint8_t Format;
+    } rules[] = {
+        {QRegularExpression(QStringLiteral("^\\[CuewrightSubtitles\\]"), QRegularExpression::CaseInsensitiveOption), 6},
+        {QRegularExpression(QStringLiteral("^\\[Script Info\\]"), QRegularExpression::CaseInsensitiveOption), 4},
+        {QRegularExpression(QStringLiteral("(\\d+)[\\n|\\r]*(\\d{2}:\\d{2}:\\d{2},\\d{3}\\s-->\\s\\d{2}:\\d{2}:\\d{2},\\d{3})")), 2},
+        {QRegularExpression(QStringLiteral("\\{\\d+?\\}\\{.*?\\}"), QRegularExpression::DotMatchesEverythingOption), 1},
+        {QRegularExpression(QStringLiteral("(\\d\\d:\\d\\d:\\d\\d:)|(\\d:\\d\\d:\\d\\d:)|(\\d\\d:\\d\\d:\\d\\d\\.\\d)|(\\d:\\d\\d:\\d\\d\\.\\d)")), 3},
+    };
+    const QString text = Lines.join(QStringLiteral("\r\n"));
+    for (const auto &rule : rules) {
+        if (rule.Expression.match(text).hasMatch())
+            return rule.Format;
+    }
+    return 0;
+}
+
+QString charsetOfEncoding(int Encoding)
+{
+    const int row = EncodingTableIndexOfId(Encoding);
+    return row < 0 ? QString() : EncodingTable[size_t(row)].CharsetName;
+}
+
+QStringList splitLines(const QString &Text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = Text.split(breaks);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Reads FileName into Subs (format detected). False when the file cannot be read or decoded; the
+// readers' complaints go to Complaints.
+bool readSubtitleFile(TSubtitles *Subs, const QString &FileName, const TSubtitleOptions &Options, int Encoding,
+                      QStringList &Complaints)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    int bomLength = 0;
+    const TBomKind bom = DetectBom(bytes, &bomLength);
+    QString text;
+    int used = SystemEncodingId;
+    if (Encoding == -1) {
+        switch (bom) {
+        case TBomKind::Utf16LE: text = DecodeText(bytes.mid(bomLength), QStringLiteral("UTF-16LE")); used = 33; break;
+        case TBomKind::Utf16BE: text = DecodeText(bytes.mid(bomLength), QStringLiteral("UTF-16BE")); used = 32; break;
+        case TBomKind::Utf32LE: text = DecodeText(bytes.mid(bomLength), QStringLiteral("UTF-32LE")); used = 31; break;
+        case TBomKind::Utf32BE: text = DecodeText(bytes.mid(bomLength), QStringLiteral("UTF-32BE")); used = 26; break;
+        default: text = DecodeSystemCodePage(bytes.mid(bomLength)); used = SystemEncodingId; break;
+        }
+    } else {
+        const QString charset = charsetOfEncoding(Encoding);
+        if (charset.isEmpty())
+            return false;
+        QString error;
+        text = DecodeText(bytes.mid(bomLength), charset, &error);
+        if (!error.isEmpty())
+            return false;
+        used = Encoding;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    Subs->Encoding = used;
+    const QStringList lines = splitLines(text);
+    Subs->FileName = FileName;
+    if (lines.isEmpty())
+        return true;
+    const std::uint8_t format = detectFormat(lines);
+    Subs->BeginUpdate();
+    Subs->Format = format;
+    switch (format) {
+    case 1: LoadMicroDVDFromLines(Subs, lines, &Complaints); break;
+    case 2: LoadSRTFromLines(Subs, lines, Options.ConvertTags); break;
+    case 3: LoadSimpleTimeFromLines(Subs, lines, &Complaints); break;
+    case 4:
+    case 5: LoadSSAFromLines(Subs, lines, Options.SSA, &Complaints); break;
+    case 6: {
+        TMemIniFile ini(QString{});
+        ini.SetStrings(lines);
+        LoadSubtitlesFromIni(Subs, ini, &Complaints, QString());
+        break;
+    }
+    default:
+        // Plain text: one subtitle per non-empty line.
+        Subs->Clear();
+        Subs->SetTimeMode(0);
+        Subs->Info = DefaultSubtitleInfo;
+        for (const QString &line : lines) {
+            if (!line.isEmpty())
+                Subs->Add()->SetText(line);
+        }
+        break;
+    }
+    Subs->EndUpdate();
+    Subs->SetModified(false);
+    return true;
+}
+
+// Writes Subs to FileName in Format and Encoding (-1 the list's own); the old file survives a failure.
+bool writeSubtitleFile(TSubtitles *Subs, const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format,
+                       int Encoding)
+{
+    QStringList lines;
+    switch (Format) {
+    case 1: {
+        TMicroDVDFlags flags;
+        flags.SaveDefault = Options.SaveDefault;
+        flags.SaveStyles = Options.SaveStyles;
+        flags.SaveLineStyles = Options.SaveLineStyles;
+        flags.SaveLineXY = Options.SaveLineXY;
+        SaveMicroDVDToLines(Subs, lines, flags);
+        break;
+    }
+    case 2: SaveSRTToLines(Subs, lines, Options.ConvertTags); break;
+    case 3: SaveSimpleTimeToLines(Subs, lines, Options.TimeFormat); break;
+    case 4:
+    case 5: SaveSSAToLines(Subs, lines, Options.SSA, Format == 5); break;
+    case 6: {
+        TMemIniFile ini(QString{});
+        SaveSubtitlesToIni(Subs, ini, QString());
+        ini.GetStrings(lines);
+        break;
+    }
+    default:
+        return false; // no writer for the format: nothing is written
+    }
+    const int encoding = Encoding == -1 ? Subs->Encoding : Encoding;
+    QString text = lines.join(QStringLiteral("\r\n"));
+    text += QStringLiteral("\r\n");
+    QByteArray bytes;
+    if (Format == 6 || encoding == -1 || encoding == SystemEncodingId) {
+        bytes = EncodeSystemCodePage(text);
+    } else {
+        const QString charset = charsetOfEncoding(encoding);
+        if (charset.isEmpty())
+            return false;
+        QString error;
+        bytes = EncodeText(text, charset, &error);
+        if (!error.isEmpty())
+            return false;
+        if (charset.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive)
+            || charset.startsWith(QLatin1String("UCS-2"), Qt::CaseInsensitive))
+            bytes.prepend(BomBytes(charset.endsWith(QLatin1String("LE"), Qt::CaseInsensitive) ? TBomKind::Utf16LE : TBomKind::Utf16BE));
+        else if (charset.startsWith(QLatin1String("UTF-32"), Qt::CaseInsensitive)
+                 || charset.startsWith(QLatin1String("UCS-4"), Qt::CaseInsensitive))
+            bytes.prepend(BomBytes(charset.endsWith(QLatin1String("LE"), Qt::CaseInsensitive) ? TBomKind::Utf32LE : TBomKind::Utf32BE));
+    }
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return false;
+    Subs->Encoding = encoding;
+    Subs->FileName = FileName;
+    Subs->SetModified(false);
+    return true;
+}
+
+QString formatExtension(std::uint8_t Format)
+{
+    switch (Format) {
+    case 2: return QStringLiteral("srt");
+    case 4: return QStringLiteral("ssa");
+    case 5: return QStringLiteral("ass");
+    case 6: return QStringLiteral("cw");
+    default: return QStringLiteral("sub");
+    }
+}
+
+QString saveDialogFilter()
+{
+    return S_FMT_MDVD + QStringLiteral(" (*.sub)|*.sub|") + S_FMT_MDVD + QStringLiteral(" (*.txt)|*.txt|") + S_FMT_SRT
+           + QStringLiteral(" (*.srt)|*.srt|") + S_FMT_SimpleTime + QStringLiteral(" (*.sub)|*.sub|") + S_FMT_SSAv4
+           + QStringLiteral(" (*.ssa)|*.ssa|") + S_FMT_ASS + QStringLiteral(" (*.ass)|*.ass|") + S_FMT_Cuewright
+           + QStringLiteral(" (*.cw)|*.cw");
+}
+
+int formatToFilterIndex(std::uint8_t Format)
+{
+    switch (Format) {
+    case 1: return 1;
+    case 2: return 3;
+    case 3: return 4;
+    case 4: return 5;
+    case 5: return 6;
+    case 6: return 7;
+    default: return 1;
+    }
+}
+
+void filterIndexToFormat(int Index, std::uint8_t &Format, QString &Ext)
+{
+    static const struct {
+        std::uint8_t Format;
+        const char *Ext;
+    } entries[] = {{1, "sub"}, {1, "txt"}, {2, "srt"}, {3, "sub"}, {4, "ssa"}, {5, "ass"}, {6, "cw"}};
+    if (Index >= 1 && Index <= 7) {
+        Format = entries[Index - 1].Format;
+        Ext = QString::fromLatin1(entries[Index - 1].Ext);
+    } else {
+        Format = 0;
+        Ext = QStringLiteral("sub");
+    }
+}
+
+// ---- Questions ---------------------------------------------------------------------------------
+
+// A question about unsaved work: shown even while message boxes are switched off for a batch.
+int askAboutUnsavedWork(const QString &Text, std::initializer_list<FormatArg> Args, unsigned Buttons)
+{
+    const bool wasEnabled = MessageBoxesEnabled;
+    if (!wasEnabled)
+        EnableMessageBoxes();
+    const int answer = ShowMessageBoxFmt(Text, Args, MK_Confirmation, Buttons);
+    if (!wasEnabled)
+        DisableMessageBoxes();
+    return answer;
+}
+
+TSubtitles *listOf(std::uint8_t Which)
+{
+    return Which == 0 ? MainSubtitles : SecondSubtitles;
+}
+
+QString listName(std::uint8_t Which)
+{
+    return Which == 0 ? S_SUB_Main : S_SUB_Second;
+}
+
+// The name box of a Qt file dialog.
+QLineEdit *fileNameBox(QFileDialog *Dialog)
+{
+    return Dialog ? Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+}
+
+// The 1-based position of Filter among the dialog's entries (0 when not found).
+int filterPosition(QFileDialog *Dialog, const QString &Filter)
+{
+    return int(Dialog->nameFilters().indexOf(Filter)) + 1;
+}
+
+// The name box takes Ext: an extension of up to five characters is replaced, a longer one stays part
+// of the name, a name without one gets it appended.
+void setNameBoxExtension(QFileDialog *Dialog, const QString &Ext)
+{
+    QLineEdit *box = fileNameBox(Dialog);
+    if (!box)
+        return;
+    const QString name = WideExtractFileName(box->text());
+    if (name.isEmpty())
+        return;
+    box->setText(ReplaceFileExt(name, Ext, true));
+}
+
+QTimer *firstShowTimer = nullptr;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Creation and destruction
+
+TfrmMain::TfrmMain(QWidget *Parent) : QMainWindow(Parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Cuewright"));
+    createComponents();
+
+    // FormCreate
+    setAcceptDrops(true);
+    KillFocusBusy = false;
+    FrameDurationMs = 100.0L;
+    ProgramVersion = Format(QStringLiteral("%u.%u.%u.%u"), {unsigned(CW_VERSION_MAJOR), unsigned(CW_VERSION_MINOR),
+                                                            unsigned(CW_VERSION_PATCH), unsigned(CW_VERSION_BUILD)});
+    ProgramName = QStringLiteral("Cuewright");
+    PlayListRoot = new TPlayListItem(nullptr);
+    TimeTemplates = {QStringLiteral("{efi} [{ehi},{eti}] / {tfi} [{thi},{tti}]"), QStringLiteral("{ehp},{etp} / {thp},{ttp}"),
+                     QStringLiteral("{ehi} / {thi}"), QStringLiteral("{ehp} / {thp}"), QStringLiteral("{ch }"),
+                     QStringLiteral("{sf } [{sh },{st }]")};
+    TimeDisplayMode = 0;
+    SubtitleOptions = TSubtitleOptions();
+    SubtitleOptions.SaveLineXY = false;
+    ProgramFolder = WidePathAddSeparator(QCoreApplication::applicationDirPath());
+    ExtractedFolder = WidePathAddSeparator(ProgramFolder) + ExtractedFolder;
+    SubtitleOptions.SSA.ExtractFolder = ExtractedFolder;
+    RegisterEncodingTexts(EncodingNames);
+    RegisterStringConsts(*StringConsts);
+    setMinimumSize(800, 600);
+    resize(1000, 700);
+}
+
+TfrmMain::~TfrmMain()
+{
+    delete PlayListRoot;
+    PlayListRoot = nullptr;
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::createComponents()
+{
+    StringConsts = new TVokTranslatorStrings(this);
+    StringConsts->setObjectName(QStringLiteral("StringConsts"));
+    KeyNames = new TVokTranslatorStrings(this);
+    KeyNames->setObjectName(QStringLiteral("KeyNames"));
+    EncodingNames = new TVokTranslatorStrings(this);
+    EncodingNames->setObjectName(QStringLiteral("EncodingNames"));
+
+    // Tabs with the four embedded windows.
+    mainPageControl = new QTabWidget(this);
+    mainPageControl->setObjectName(QStringLiteral("mainPageControl"));
+    const struct {
+        QWidget **Sheet;
+        const char *Name;
+        const char *Caption;
+    } sheets[] = {{&TabSheetEditorX, "TabSheetEditorX", "Editor"},
+                  {&TabSheetPlayerX, "TabSheetPlayerX", "Player"},
+                  {&TabSheetTranslatorX, "TabSheetTranslatorX", "Translator"},
+                  {&TabSheetSettingsX, "TabSheetSettingsX", "Settings"}};
+    for (const auto &s : sheets) {
+        auto *sheet = new QWidget(mainPageControl);
+        sheet->setObjectName(QString::fromLatin1(s.Name));
+        auto *layout = new QVBoxLayout(sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        mainPageControl->addTab(sheet, QString::fromLatin1(s.Caption));
+        *s.Sheet = sheet;
+    }
+    setCentralWidget(mainPageControl);
+
+    // Recent-file lists.
+    const struct {
+        TMostRecentFiles **List;
+        const char *Name;
+    } lists[] = {{&mruSub1, "mruSub1"}, {&mruAvi, "mruAvi"}, {&mruMVD, "mruMVD"},
+                 {&mruWorkspace, "mruWorkspace"}, {&mruDVD, "mruDVD"}, {&mruPLS, "mruPLS"}};
+    for (const auto &l : lists) {
+        *l.List = new TMostRecentFiles(this);
+        (*l.List)->setObjectName(QString::fromLatin1(l.Name));
+        (*l.List)->SetMaxFiles(4);
+    }
+
+    // Dialogs.
+    const struct {
+        TVokOpenDialog **Dialog;
+        const char *Name;
+    } openDialogs[] = {{&OpenSubDialog, "OpenSubDialog"}, {&OpenAviDialog, "OpenAviDialog"},
+                       {&OpenMovieDialog, "OpenMovieDialog"}, {&OpenWspDialog, "OpenWspDialog"},
+                       {&OpenDVDDialog, "OpenDVDDialog"}, {&OpenPlsDialog, "OpenPlsDialog"},
+                       {&OpenPlayableDialog, "OpenPlayableDialog"}};
+    for (const auto &d : openDialogs) {
+        *d.Dialog = new TVokOpenDialog(this);
+        (*d.Dialog)->setObjectName(QString::fromLatin1(d.Name));
+    }
+    const struct {
+        TVokSaveDialog **Dialog;
+        const char *Name;
+        const char *Filter;
+    } saveDialogs[] = {{&SaveSubDialog, "SaveSubDialog", ""},
+                       {&SaveMovieDialog, "SaveMovieDialog", "MicroDVD (*.mvd)|*.mvd"},
+                       {&SaveWspDialog, "SaveWspDialog", ""},
+                       {&SavePlsDialog, "SavePlsDialog", "M3U|*.m3u|PLS|*.pls"}};
+    for (const auto &d : saveDialogs) {
+        *d.Dialog = new TVokSaveDialog(this);
+        (*d.Dialog)->setObjectName(QString::fromLatin1(d.Name));
+        (*d.Dialog)->SetFilter(QString::fromLatin1(d.Filter));
+    }
+    OpenDVDDialog->SetFilter(QStringLiteral("VIDEO_TS.IFO|VIDEO_TS.IFO|IFO files|*.IFO"));
+    connect(SaveSubDialog, &QFileDialog::filterSelected, this, [this] { SaveSubDialogTypeChange(); });
+    connect(SaveMovieDialog, &QFileDialog::filterSelected, this, [this] { SaveMovieDialogTypeChange(); });
+    connect(SaveWspDialog, &QFileDialog::filterSelected, this, [this] { SaveWspDialogTypeChange(SaveWspDialog); });
+    connect(SavePlsDialog, &QFileDialog::filterSelected, this, [this] { SaveWspDialogTypeChange(SavePlsDialog); });
+
+    // Actions.
+    auto newAction = [this](QAction *&Action, const char *Name, const QString &Caption) {
+        Action = new QAction(Caption, this);
+        Action->setObjectName(QString::fromLatin1(Name));
+    };
+    newAction(aOpenMainSub, "aOpenMainSub", QStringLiteral("First subtitles..."));
+    newAction(aOpen2ndSub, "aOpen2ndSub", QStringLiteral("Second subtitles..."));
+    newAction(aSave1Sub, "aSave1Sub", QStringLiteral("Save first subtitles as..."));
+    newAction(aSave2Sub, "aSave2Sub", QStringLiteral("Save second subtitles as..."));
+    newAction(aSave1SubQuick, "aSave1SubQuick", QStringLiteral("Save first subtitles"));
+    newAction(aSave2SubQuick, "aSave2SubQuick", QStringLiteral("Save second subtitles"));
+    newAction(aClose, "aClose", QStringLiteral("Close"));
+    connect(aOpenMainSub, &QAction::triggered, this, [this] { openSubDialog(0); });
+    connect(aOpen2ndSub, &QAction::triggered, this, [this] { openSubDialog(1); });
+    connect(aSave1Sub, &QAction::triggered, this, [this] { runSaveAction(0); });
+    connect(aSave2Sub, &QAction::triggered, this, [this] { runSaveAction(1); });
+    connect(aSave1SubQuick, &QAction::triggered, this, [this] {
+        if (!MainSubtitles->FileName.isEmpty())
+            QuickSaveSubtitles(MainSubtitles, MainSubtitles->FileName);
+        else
+            aSave1Sub->trigger();
+    });
+    connect(aSave2SubQuick, &QAction::triggered, this, [this] {
+        if (!SecondSubtitles->FileName.isEmpty())
+            QuickSaveSubtitles(SecondSubtitles, SecondSubtitles->FileName);
+        else
+            aSave2Sub->trigger();
+    });
+    connect(aClose, &QAction::triggered, this, &QWidget::close);
+
+    // Main toolbar: Open and Save buttons, time mode, position and the path panel.
+    tlbMain = new QToolBar(this);
+    tlbMain->setObjectName(QStringLiteral("tlbMain"));
+    tlbMain->setWindowTitle(QStringLiteral("Main toolbar"));
+    addToolBar(Qt::TopToolBarArea, tlbMain);
+
+    auto *loadMenu = new QMenu(this);
+    loadMenu->setObjectName(QStringLiteral("menuLoad"));
+    miOpenMainSub = loadMenu->addMenu(QStringLiteral("First subtitles"));
+    miOpenMainSub->setObjectName(QStringLiteral("miOpenMainSub"));
+    miOpenMainSub->addAction(aOpenMainSub);
+    miOpen2ndSub = loadMenu->addMenu(QStringLiteral("Second subtitles"));
+    miOpen2ndSub->setObjectName(QStringLiteral("miOpen2ndSub"));
+    miOpen2ndSub->addAction(aOpen2ndSub);
+    mruSub1->SetMenuPosition(1);
+    mruSub1->SetOwnerMenuItem(miOpenMainSub);
+    mruSub1->SetOwnerMenuItem2(miOpen2ndSub);
+    btnLoad = new QToolButton(tlbMain);
+    btnLoad->setObjectName(QStringLiteral("btnLoad"));
+    btnLoad->setPopupMode(QToolButton::MenuButtonPopup);
+    btnLoad->setMenu(loadMenu);
+    btnLoad->setDefaultAction(aOpenMainSub);
+    tlbMain->addWidget(btnLoad);
+
+    auto *saveMenu = new QMenu(this);
+    saveMenu->setObjectName(QStringLiteral("menuSave"));
+    saveMenu->addAction(aSave1Sub);
+    saveMenu->addAction(aSave2Sub);
+    btnSave = new QToolButton(tlbMain);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnSave->setPopupMode(QToolButton::MenuButtonPopup);
+    btnSave->setMenu(saveMenu);
+    btnSave->setDefaultAction(aSave1SubQuick);
+    tlbMain->addWidget(btnSave);
+    tlbMain->addSeparator();
+
+    auto *modes = new QActionGroup(this);
+    auto newModeButton = [this, modes](QToolButton *&Button, const char *Name, const QString &Caption, bool Checked) {
+        auto *action = new QAction(Caption, this);
+        action->setCheckable(true);
+        action->setChecked(Checked);
+        modes->addAction(action);
+        Button = new QToolButton(tlbMain);
+        Button->setObjectName(QString::fromLatin1(Name));
+        Button->setDefaultAction(action);
+        tlbMain->addWidget(Button);
+    };
+    newModeButton(btnModeFrame, "btnModeFrame", S_MODE_Frames.isEmpty() ? QStringLiteral("Fr.") : S_MODE_Frames, true);
+    newModeButton(btnModeTime, "btnModeTime", S_MODE_Time.isEmpty() ? QStringLiteral("HMS") : S_MODE_Time, false);
+
+    lblPosition = new QLabel(tlbMain);
+    lblPosition->setObjectName(QStringLiteral("lblPosition"));
+    lblPosition->setMinimumWidth(120);
+    lblPosition->setAlignment(Qt::AlignCenter);
+    tlbMain->addWidget(lblPosition);
+    tlbMain->addSeparator();
+
+    pnlPathHeader = new QWidget(tlbMain);
+    pnlPathHeader->setObjectName(QStringLiteral("pnlPathHeader"));
+    auto *headerLayout = new QVBoxLayout(pnlPathHeader);
+    headerLayout->setContentsMargins(2, 0, 2, 0);
+    headerLayout->setSpacing(0);
+    panelPath = new QWidget(tlbMain);
+    panelPath->setObjectName(QStringLiteral("panelPath"));
+    panelPath->setFixedWidth(410);
+    auto *pathLayout = new QVBoxLayout(panelPath);
+    pathLayout->setContentsMargins(2, 0, 2, 0);
+    pathLayout->setSpacing(0);
+    auto newLabel = [](QWidget *Parent, QLayout *Layout, const char *Name, const QString &Caption) {
+        auto *label = new QLabel(Caption, Parent);
+        label->setObjectName(QString::fromLatin1(Name));
+        label->setTextFormat(Qt::PlainText);
+        Layout->addWidget(label);
+        return label;
+    };
+    capt1stSubFile = newLabel(pnlPathHeader, headerLayout, "capt1stSubFile", QStringLiteral("First subtitles:"));
+    capt2ndSubFile = newLabel(pnlPathHeader, headerLayout, "capt2ndSubFile", QStringLiteral("Second subtitles:"));
+    captMovieFile = newLabel(pnlPathHeader, headerLayout, "captMovieFile", QStringLiteral("Movie:"));
+    lblSub1File = newLabel(panelPath, pathLayout, "lblSub1File", QStringLiteral(" "));
+    lblSub2File = newLabel(panelPath, pathLayout, "lblSub2File", QStringLiteral(" "));
+    lblMovieFile = newLabel(panelPath, pathLayout, "lblMovieFile", QString());
+    tlbMain->addWidget(pnlPathHeader);
+    tlbMain->addWidget(panelPath);
+    tlbMain->addSeparator();
+    tlbMain->addAction(aClose);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The fourteen windows
+
+void CreateProgramWindows()
+{
+    frmMain = new TfrmMain();
+    frmEditor = new TfrmEditor();
+    frmPlayer = new TfrmPlayer();
+    frmInput = new TfrmInput();
+    frmTranslator = new TfrmTranslator();
+    frmAskOCR = new TfrmAskOCR();
+    frmSplitSubtitle = new TfrmSplitSubtitle();
+    frmSubSettings = new TfrmSubSettings();
+    frmSearch = new TfrmSearch();
+    frmMovieConvert = new TfrmMovieConvert();
+    frmStyleOrganizer = new TfrmStyleOrganizer();
+    frmColumnEditor = new TfrmColumnEditor();
+    frmFileListEditor = new TfrmFileListEditor();
+    frmPlayList = new TfrmPlayList();
+
+    // Embedded without border, filling their sheets.
+    const std::pair<QMainWindow *, QWidget *> embedded[] = {{frmEditor, frmMain->TabSheetEditorX},
+                                                            {frmPlayer, frmMain->TabSheetPlayerX},
+                                                            {frmTranslator, frmMain->TabSheetTranslatorX},
+                                                            {frmInput, frmMain->TabSheetSettingsX}};
+    for (const auto &[window, sheet] : embedded) {
+        window->setParent(sheet, Qt::Widget);
+        sheet->layout()->addWidget(window);
+    }
+}
+
+void DestroyProgramWindows()
+{
+    // The embedded windows go with the main window.
+    delete frmPlayList;
+    frmPlayList = nullptr;
+    delete frmFileListEditor;
+    frmFileListEditor = nullptr;
+    delete frmColumnEditor;
+    frmColumnEditor = nullptr;
+    delete frmStyleOrganizer;
+    frmStyleOrganizer = nullptr;
+    delete frmMovieConvert;
+    frmMovieConvert = nullptr;
+    delete frmSearch;
+    frmSearch = nullptr;
+    delete frmSubSettings;
+    frmSubSettings = nullptr;
+    delete frmSplitSubtitle;
+    frmSplitSubtitle = nullptr;
+    delete frmAskOCR;
+    frmAskOCR = nullptr;
+    frmTranslator = nullptr;
+    frmInput = nullptr;
+    frmPlayer = nullptr;
+    frmEditor = nullptr;
+    delete frmMain;
+    frmMain = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// First show, focus, size and close
+
+void TfrmMain::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    if (FFirstShown)
+        return;
+    FFirstShown = true;
+    // After the window is on the screen, so that questions about the files opened appear over it.
+    if (!firstShowTimer) {
+        firstShowTimer = new QTimer(this);
+        firstShowTimer->setSingleShot(true);
+        connect(firstShowTimer, &QTimer::timeout, this, &TfrmMain::OnFirstExecute);
+    }
+    firstShowTimer->start(0);
+}
+
+void TfrmMain::OnFirstExecute()
+{
+    FFirstShown = true;
+    firstShowTimer = nullptr;
+    for (QWidget *window : std::initializer_list<QWidget *>{frmEditor, frmPlayer, frmTranslator, frmInput}) {
+        if (window)
+            window->show();
+    }
+    if (frmEditor) {
+        if (auto *tools = frmEditor->findChild<QTabWidget *>(QStringLiteral("PageControlFunctions")))
+            tools->setCurrentIndex(0);
+    }
+
+    // The time controls of the other windows, by name; those not built yet are left out.
+    auto fill = [](std::array<QWidget *, TimeControlListMax> &List, int &Count,
+                   std::initializer_list<std::pair<QWidget *, const char *>> Controls) {
+        Count = 0;
+        List.fill(nullptr);
+        for (const auto &[window, name] : Controls) {
+            QWidget *control = window ? window->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
+            if (control && Count < TimeControlListMax)
+                List[size_t(Count++)] = control;
+        }
+    };
+    fill(TimeEditList, TimeEditCount,
+         {{frmEditor, "edFirstSubLenght"}, {frmEditor, "edOffset"}, {frmEditor, "edSplit"}, {frmEditor, "edMoveBy"},
+          {frmEditor, "edOldLength"}, {frmEditor, "edNewLength"}, {frmEditor, "edTrStart"}, {frmEditor, "edTrEnd"},
+          {frmEditor, "edTrTimePerStep"}, {frmSplitSubtitle, "edSplitPoint"}, {frmSubSettings, "edOffset"}});
+    fill(TimeButtonEditList, TimeButtonEditCount,
+         {{frmPlayer, "edBookmark1"}, {frmPlayer, "edLoopBegin"}, {frmPlayer, "edLoopEnd"}, {frmEditor, "edWATime"},
+          {frmEditor, "edTSBase"}, {frmEditor, "edTSMin"}, {frmEditor, "edTSMax"}, {frmEditor, "edSub1Start"},
+          {frmPlayer, "editSeekJmp"}, {frmPlayer, "edSub1Start"}, {frmEditor, "edSub1End"}, {frmPlayer, "edSub1End"},
+          {frmPlayer, "edSub2Start"}, {frmPlayer, "edSub2End"}});
+    fill(FloatFrameEditList, FloatFrameEditCount, {{frmEditor, "edTSPerChar"}});
+
+    mainPageControl->setCurrentIndex(0);
+    QDir::setCurrent(ProgramFolder);
+    // User-defined formats ("data/SubtitleFormats.zip") join the file layer with its own work.
+    if (frmInput)
+        frmInput->LoadConfiguration(ConfigFileName);
+
+    QStringList files;
+    for (const QString &param : CommandLineParams) {
+        if (param.toUpper() != QLatin1String("-LOG"))
+            files.append(param);
+    }
+    if (!files.isEmpty())
+        AskDragDropMore(files);
+}
+
+void TfrmMain::KillFocus()
+{
+    if (KillFocusBusy)
+        return;
+    KillFocusBusy = true;
+    QWidget *focused = QApplication::focusWidget();
+    bool inTreeEditor = false;
+    for (QWidget *w = focused; w; w = w->parentWidget()) {
+        if (w->objectName() == QLatin1String("__TreeEditor")) {
+            inTreeEditor = true;
+            break;
+        }
+        if (w->isWindow())
+            break;
+    }
+    if (focused && !inTreeEditor) {
+        // The control's exit event: the nearest control that has one (a value edit's edit box belongs
+        // to the value edit), else a plain edit box's end of editing.
+        bool done = false;
+        for (QWidget *w = focused; w && !done; w = w->parentWidget()) {
+            const int index = w->metaObject()->indexOfSignal("exited()");
+            if (index >= 0) {
+                w->metaObject()->method(index).invoke(w, Qt::DirectConnection);
+                done = true;
+            }
+            if (w->isWindow())
+                break;
+        }
+        if (!done) {
+            if (auto *edit = qobject_cast<QLineEdit *>(focused))
+                emit edit->editingFinished();
+        }
+    }
+    KillFocusBusy = false;
+}
+
+bool TfrmMain::EditIsFocused() const
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        return false;
+    return qobject_cast<QLineEdit *>(focused) || qobject_cast<QTextEdit *>(focused)
+           || qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QComboBox *>(focused)
+           || qobject_cast<QAbstractSpinBox *>(focused);
+}
+
+void TfrmMain::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    const Qt::ToolBarArea area = toolBarArea(tlbMain);
+    // The path panel takes the room the toolbar's other items leave.
+    if (tlbMain->isFloating() || area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea) {
+        const int others = tlbMain->sizeHint().width() - panelPath->width();
+        panelPath->setFixedWidth(qMax(100, width() - others - 16));
+    }
+}
+
+bool TfrmMain::FormCloseQuery()
+{
+    KillFocus();
+    bool canClose = true;
+    for (std::uint8_t which : {std::uint8_t(0), std::uint8_t(1)}) {
+        TSubtitles *subs = listOf(which);
+        if (subs->Count() < 1 || !subs->Modified())
+            continue;
+        const int answer = askAboutUnsavedWork(S_MSG_SubtitlesNotSaved, {listName(which)}, MB_YESNOCANCEL);
+        if (answer == IDYES) {
+            try {
+                if (!runSaveAction(which))
+                    canClose = false;
+            } catch (const std::exception &e) {
+                LogFormat(QStringLiteral("Exception while saving at close: %s"), {QString::fromLocal8Bit(e.what())});
+                return false;
+            }
+        } else if (answer != IDNO) {
+            return false;
+        }
+    }
+    if (!canClose)
+        return false;
+    if (frmPlayer)
+        frmPlayer->SetPlayTimerEnabled(false);
+    PauseVideo();
+    UnloadFilm();
+    QDir::setCurrent(ProgramFolder);
+    if (frmInput)
+        frmInput->SaveConfiguration(ConfigFileName);
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *Event)
+{
+    if (FClosing) {
+        Event->accept();
+        return;
+    }
+    if (FormCloseQuery()) {
+        FClosing = true;
+        Event->accept();
+    } else {
+        Event->ignore();
+    }
+}
+
+void TfrmMain::ShowPaths()
+{
+    const QFontMetrics metrics(lblSub1File->font());
+    const int width = qMax(1, lblSub1File->width());
+    auto show = [&](QLabel *Value, QLabel *Header, const QString &FileName, bool BlankWhenEmpty) {
+        QString text = WideCompactPath(&metrics, FileName, width, false);
+        if (text.isEmpty() && BlankWhenEmpty)
+            text = QStringLiteral(" ");
+        Value->setText(text);
+        Value->setToolTip(FileName);
+        Header->setToolTip(text);
+    };
+    show(lblSub1File, capt1stSubFile, MainSubtitles->Count() > 0 ? MainSubtitles->FileName : QString(), true);
+    show(lblSub2File, capt2ndSubFile, SecondSubtitles->Count() > 0 ? SecondSubtitles->FileName : QString(), true);
+    show(lblMovieFile, captMovieFile, MovieFileName, false);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *Event)
+{
+    if (Event->mimeData()->hasUrls())
+        Event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *Event)
+{
+    QStringList files;
+    for (const QUrl &url : Event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    }
+    Event->acceptProposedAction();
+    if (!files.isEmpty())
+        AskDragDropMore(files);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Opening and saving subtitle files
+
+TSubtitleOptions TfrmMain::loadOptions() const
+{
+    TSubtitleOptions options;
+    options.SaveDefault = options.SaveStyles = options.SaveLineStyles = options.SaveLineXY = false;
+    options.TimeFormat = 0;
+    options.SSA = SubtitleOptions.SSA;
+    options.ConvertTags = SubtitleOptions.ConvertTags;
+    return options;
+}
+
+TSubtitleOptions TfrmMain::saveOptions(std::uint8_t Format) const
+{
+    TSubtitleOptions options;
+    options.SaveDefault = options.SaveStyles = options.SaveLineStyles = options.SaveLineXY = false;
+    options.TimeFormat = 0;
+    options.SSA = TSSASettings();
+    options.SSA.ExtractEmbedded = options.SSA.RegisterFonts = false;
+    options.ConvertTags = false;
+    switch (Format) {
+    case 1:
+        options.SaveDefault = SubtitleOptions.SaveDefault;
+        options.SaveStyles = SubtitleOptions.SaveStyles;
+        options.SaveLineStyles = SubtitleOptions.SaveLineStyles;
+        options.SaveLineXY = SubtitleOptions.SaveLineXY;
+        break;
+    case 2: options.ConvertTags = SubtitleOptions.ConvertTags; break;
+    case 3: options.TimeFormat = SubtitleOptions.TimeFormat; break;
+    case 4:
+    case 5: options.SSA = SubtitleOptions.SSA; break;
+    default: break;
+    }
+    return options;
+}
+
+bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Encoding)
+{
+    QElapsedTimer total;
+    total.start();
+    const QString requestedName = FileName;
+    QString fileName = FileName;
+    bool loaded = false;
+
+    if (SubPatchEnabled) {
+        const QString bareName = WideExtractFileName(FileName);
+        QString candidate = SubPatchPath + bareName;
+        if (!WidePathIsAbsolute(candidate))
+            candidate = WidePathCanonicalize(WidePathAddSeparator(ProgramFolder) + candidate);
+        if (!bareName.isEmpty() && WideFileExists(candidate)) {
+            fileName = candidate;
+            LogFormat(QStringLiteral("Subtitle patch loading: %s (original: %s)"), {fileName, requestedName});
+        }
+    }
+
+    TSubtitles *subs = listOf(Which);
+    if (WideFileExists(fileName)) {
+        ClearResyncList();
+        if (frmEditor)
+            frmEditor->RefreshResyncTree();
+        if (subs->Count() > 0 && subs->Modified() && !askSaveBeforeLoad(subs, Which)) {
+            LogFormat(QStringLiteral("OpenSubFile Time:%d ms"), {int(total.elapsed())});
+            return false;
+        }
+        PauseVideo();
+        mruSub1->AddFile(fileName);
+        const TSubtitleOptions options = loadOptions();
+        QStringList complaints;
+
+        QElapsedTimer loadTime;
+        loadTime.start();
+        // The file's subtitles replace the list's, also when the file holds none.
+        subs->Clear();
+        subs->SetModified(false);
+        const bool read = readSubtitleFile(subs, fileName, options, Encoding, complaints);
+        if (!read) {
+            subs->Clear();
+            subs->FileName.clear();
+            subs->SetModified(false);
+        }
+        LogFormat(QStringLiteral("Subtitles loaded. Time:%d ms"), {int(loadTime.elapsed())});
+        UpdateStyleStrings();
+
+        if (!read || subs->Count() == 0) {
+            ShowMessageBoxFmt(S_MSG_ErrorSubLoadNoSubs, {fileName}, MK_Warning, MB_OK);
+        } else {
+            loaded = true;
+            if (!complaints.isEmpty()) {
+                QString result;
+                InputTextDialog(S_MSG_Warning, Format(S_MSG_ErrorSubLoadErrorsFound, {int(complaints.size())}),
+                                complaints.join(QLatin1Char('\n')), 400, 200, true, true, result);
+            } else {
+                LogFormat(QStringLiteral("Subtitles %d (file \"%s\") loaded"), {int(Which == 0 ? 1 : 2), fileName});
+            }
+        }
+        RefreshSubtitleViews();
+        if (loaded && Which == 0 && PlayListRoot) {
+            if (TPlayListItem *item = PlayListRoot->CurrentPlayItem())
+                item->SubtitleFile = requestedName;
+        }
+        if (loaded && frmPlayer && frmPlayer->CanAutoPutVobSubFileName())
+            frmPlayer->PutVobSubFileName(false);
+    }
+    LogFormat(QStringLiteral("OpenSubFile Time:%d ms"), {int(total.elapsed())});
+    return loaded;
+}
+
+bool TfrmMain::askSaveBeforeLoad(TSubtitles * /*Subs*/, std::uint8_t Which)
+{
+    const int answer = askAboutUnsavedWork(S_MSG_SubtitlesNotSavedOpen, {listName(Which)}, MB_YESNO);
+    if (answer != IDYES)
+        return true;
+    // The edits are kept unless they were saved: a cancelled or failed save stops the load.
+    return runSaveAction(Which);
+}
+
+bool TfrmMain::runSaveAction(std::uint8_t Which)
+{
+    KillFocus();
+    btnSave->setDefaultAction(Which == 0 ? aSave1SubQuick : aSave2SubQuick);
+    LastSaveOK = false;
+    SaveSubtitlesDialog(listOf(Which), -1);
+    return LastSaveOK;
+}
+
+bool TfrmMain::SaveSubFile(TSubtitles *Subs, const QString &FileName, std::uint8_t Format, int Encoding)
+{
+    if (!Subs)
+        return false;
+    QElapsedTimer time;
+    time.start();
+    if (Format == 0)
+        Format = Subs->Format;
+    const TSubtitleOptions options = saveOptions(Format);
+    const QString previousName = Subs->FileName;
+    const int previousEncoding = Subs->Encoding;
+    if (writeSubtitleFile(Subs, FileName, options, Format, Encoding)) {
+        mruSub1->AddFile(FileName);
+        RefreshSubtitleViews();
+        LogFormat(QStringLiteral("Subtitles saved to \"%s\", time:%d ms"), {FileName, int(time.elapsed())});
+        if (frmPlayer && frmPlayer->CanAutoPutVobSubFileName())
+            frmPlayer->PutVobSubFileName(false);
+        return true;
+    }
+    // The list keeps the name and encoding it had.
+    Subs->FileName = previousName;
+    Subs->Encoding = previousEncoding;
+    LogFormat(QStringLiteral("Subtitles not saved to \"%s\""), {FileName});
+    ShowMessageBox(S_MSG_ErrorWritingSub, MK_Error, MB_OK);
+    return false;
+}
+
+void TfrmMain::QuickSaveSubtitles(TSubtitles *Subs, const QString &FileName)
+{
+    if (!Subs)
+        return;
+    const std::uint8_t format = Subs->Format != 0 ? Subs->Format : 6;
+    SaveSubFile(Subs, FileName, format, -1);
+}
+
+void TfrmMain::SaveSubtitlesDialog(TSubtitles *Subs, int Encoding)
+{
+    if (!Subs || Subs->Count() < 1)
+        return;
+    std::uint8_t format = DefaultSaveFormat;
+    if (format == 0)
+        format = Subs->Format;
+    if (format == 0)
+        format = 6;
+    SaveSubDialog->SetFilter(saveDialogFilter());
+    SaveSubDialog->SetFilterIndex(formatToFilterIndex(format));
+    if (frmEditor)
+        frmEditor->UpdateSubtitles(CurrentSubtitleIndex);
+    CurrentSubtitleIndex = -1;
+    SaveSubDialog->SetInitialDir(WideExtractFileDir(Subs->FileName));
+    SaveSubDialog->SetFileName(ReplaceFileExt(WideExtractFileName(Subs->FileName), formatExtension(format), true));
+    SaveSubDialogShow(SaveSubDialog);
+    if (Subs == MainSubtitles)
+        SaveSubDialog->SetTitle(S_MSG_SaveFirstSubtitles);
+    else if (Subs == SecondSubtitles)
+        SaveSubDialog->SetTitle(S_MSG_SaveSecondSubtitles);
+    else
+        SaveSubDialog->SetTitle(QStringLiteral("?"));
+    if (!SaveSubDialog->Execute()) {
+        LastSaveOK = false;
+        return;
+    }
+    std::uint8_t chosen = 0;
+    QString ext;
+    filterIndexToFormat(SaveSubDialog->FilterIndex(), chosen, ext);
+    const QString name = ReplaceFileExt(SaveSubDialog->FileName(), ext, false);
+    LastSaveOK = SaveSubFile(Subs, name, chosen, Encoding);
+}
+
+void TfrmMain::SaveSubDialogShow(TVokFileDialogBase *Dialog)
+{
+    if (!Dialog)
+        return;
+    QString filter;
+    if (Dialog == OpenSubDialog)
+        BuildOpenFilterFor(1, filter);
+    else if (Dialog == OpenAviDialog)
+        BuildOpenFilterFor(5, filter);
+    else if (Dialog == OpenMovieDialog)
+        BuildOpenFilterFor(3, filter);
+    else if (Dialog == OpenWspDialog)
+        BuildOpenFilterFor(4, filter);
+    else if (Dialog == OpenPlsDialog)
+        BuildOpenFilterFor(6, filter);
+    else if (Dialog == OpenPlayableDialog)
+        BuildOpenFilter(TFileKinds{3, 5, 6}, filter);
+    if (!filter.isEmpty())
+        Dialog->SetFilter(filter);
+    const bool showPlaces = !frmInput || frmInput->ShowPlacesBar;
+    if (QWidget *sidebar = Dialog->findChild<QWidget *>(QStringLiteral("sidebar")))
+        sidebar->setVisible(showPlaces);
+}
+
+void TfrmMain::SaveSubDialogTypeChange()
+{
+    std::uint8_t format = 0;
+    QString ext;
+    filterIndexToFormat(filterPosition(SaveSubDialog, SaveSubDialog->selectedNameFilter()), format, ext);
+    setNameBoxExtension(SaveSubDialog, ext);
+}
+
+void TfrmMain::SaveMovieDialogTypeChange()
+{
+    if (filterPosition(SaveMovieDialog, SaveMovieDialog->selectedNameFilter()) == 1)
+        setNameBoxExtension(SaveMovieDialog, QStringLiteral("mvd"));
+}
+
+void TfrmMain::SaveWspDialogTypeChange(TVokSaveDialog *Dialog)
+{
+    const int index = filterPosition(Dialog, Dialog->selectedNameFilter());
+    if (Dialog == SavePlsDialog) {
+        if (index == 1)
+            setNameBoxExtension(Dialog, QStringLiteral("m3u"));
+        else if (index == 2)
+            setNameBoxExtension(Dialog, QStringLiteral("pls"));
+    } else if (index == 1) {
+        setNameBoxExtension(Dialog, QStringLiteral("wsp"));
+    }
+}
+
+void TfrmMain::openSubDialog(std::uint8_t Which)
+{
+    KillFocus();
+    btnLoad->setDefaultAction(Which == 0 ? aOpenMainSub : aOpen2ndSub);
+    SaveSubDialogShow(OpenSubDialog);
+    if (OpenSubDialog->Execute())
+        OpenSubFile(OpenSubDialog->FileName(), Which, -1);
+}
+
+void TfrmMain::mruSub1MenuClick(QObject *, const QString &FileName)
+{
+    KillFocus();
+    btnLoad->setDefaultAction(aOpenMainSub);
+    OpenSubFile(FileName, 0, -1);
+}
+
+void TfrmMain::mruSub1Menu2Click(QObject *, const QString &FileName)
+{
+    KillFocus();
+    btnLoad->setDefaultAction(aOpen2ndSub);
+    OpenSubFile(FileName, 1, -1);
+}
+
+void TfrmMain::mruAviMenuClick(QObject *, const QString &FileName)
+{
+    KillFocus();
+    OpenFilmQueue(FileName, frmPlayer && frmPlayer->Enqueue());
+}
+
+void TfrmMain::mruMVDMenuClick(QObject *, const QString &FileName)
+{
+    KillFocus();
+    OpenMVDQueue(FileName, frmPlayer && frmPlayer->Enqueue());
+}
+
+void TfrmMain::mruWorkspaceMenuClick(QObject *, const QString &FileName)
+{
+    KillFocus();
+    if (frmInput)
+        frmInput->OpenWorkspace(FileName);
+}
+
+void TfrmMain::mruSub1FileNotExist(QObject *, const QString &FileName)
+{
+    ShowMessageBoxFmt(S_MSG_SubtitleFileNotExist, {FileName}, MK_Information, MB_OK);
+}
+
+void TfrmMain::mruAviFileNotExist(QObject *, const QString &FileName)
+{
+    ShowMessageBoxFmt(S_MSG_FileNotExist, {FileName}, MK_Information, MB_OK);
+}
+
+void TfrmMain::UpdateStyleStrings()
+{
+    QStringList names;
+    if (GlobalStyles)
+        GlobalStyles->GetStyleNames(names);
+    const std::pair<QWidget *, const char *> combos[] = {{frmEditor, "cmbSubtitleStyle"},
+                                                         {frmEditor, "cmbLineStyle"},
+                                                         {frmEditor, "cmbTargetStyle"},
+                                                         {frmSearch, "cmbStyle"}};
+    for (const auto &[window, name] : combos) {
+        auto *combo = window ? window->findChild<QComboBox *>(QString::fromLatin1(name)) : nullptr;
+        if (!combo)
+            continue;
+        const QSignalBlocker blocker(combo);
+        combo->clear();
+        combo->addItems(names);
+    }
+}
+
+void TfrmMain::SaveWsp(const QString &FileName)
+{
+    const QString name = ReplaceFileExt(FileName, QStringLiteral("wsp"), false);
+    if (!frmInput || !frmInput->SaveWorkspace(name))
+        return;
+    mruWorkspace->AddFile(FileName);
+    WorkspaceFileName = FileName;
+    if (!frmInput->SaveSubsMvdWsp)
+        return;
+    for (TSubtitles *subs : {MainSubtitles, SecondSubtitles}) {
+        if (!subs->Modified())
+            continue;
+        if (frmInput->SaveSubsMvdWspAuto)
+            QuickSaveSubtitles(subs, subs->FileName);
+        else
+            SaveSubtitlesDialog(subs, -1);
+    }
+}
+
+bool TfrmMain::OpenFilmQueue(const QString &, bool)
+{
+    return false;
+}
+
+bool TfrmMain::OpenMVDQueue(const QString &, bool)
+{
+    return false;
+}
+
+bool TfrmMain::openPlayList(const QString &, bool)
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Dropped and command-line files
+
+namespace {
+
+TFileKind kindOf(const QString &FileName)
+{
+    return GetFileKind(WideExtractFileExt(FileName));
+}
+
+} // namespace
+
+void AutoOpenFiles(QStringList &List)
+{
+    LogFormat(QStringLiteral("AutoOpenFiles starting (files: %d)..."), {int(List.size())});
+    const bool wasEnabled = MessageBoxesEnabled;
+    DisableMessageBoxes();
+    const bool enqueue = frmPlayer && frmPlayer->Enqueue();
+    auto openSubtitles = [](const QString &FileName, std::uint8_t Which) {
+        EnableMessageBoxes();
+        frmMain->OpenSubFile(FileName, Which, -1);
+        DisableMessageBoxes();
+    };
+
+    // Films, each with the subtitle file of the same name.
+    for (;;) {
+        qsizetype film = -1;
+        for (qsizetype i = 0; i < List.size(); ++i) {
+            if (WideFileExists(List.at(i)) && kindOf(List.at(i)) == 5) {
+                film = i;
+                break;
+            }
+        }
+        if (film < 0)
+            break;
+        const QString filmName = List.takeAt(film);
+        frmMain->OpenFilmQueue(filmName, enqueue);
+        const QString bareFilm = WideExtractBareFileName(filmName).toUpper();
+        for (qsizetype i = 0; i < List.size(); ++i) {
+            if (WideFileExists(List.at(i)) && kindOf(List.at(i)) == 1
+                && WideExtractBareFileName(List.at(i)).toUpper() == bareFilm) {
+                openSubtitles(List.takeAt(i), 0);
+                break;
+            }
+        }
+    }
+
+    // Other kinds, last to first.
+    for (qsizetype i = List.size() - 1; i >= 0; --i) {
+        const QString name = List.at(i);
+        if (!WideFileExists(name)) {
+            List.removeAt(i);
+            continue;
+        }
+        LogFormat(QStringLiteral("AutoOpenFiles opening file %d (fn:%s)..."), {int(i + 1), name});
+        switch (kindOf(name)) {
+        case 3: frmMain->OpenMVDQueue(name, enqueue); List.removeAt(i); break;
+        case 4: if (frmInput) frmInput->OpenWorkspace(name); List.removeAt(i); break;
+        case 5: frmMain->OpenFilmQueue(name, enqueue); List.removeAt(i); break;
+        case 6: frmMain->openPlayList(name, false); List.removeAt(i); break;
+        default: break;
+        }
+    }
+
+    // Subtitles, last to first, so that the first one named ends up loaded.
+    for (qsizetype i = List.size() - 1; i >= 0; --i) {
+        const QString name = List.at(i);
+        if (!WideFileExists(name)) {
+            List.removeAt(i);
+            continue;
+        }
+        LogFormat(QStringLiteral("AutoOpenFiles opening file %d (fn:%s)..."), {int(i + 1), name});
+        const TFileKind kind = kindOf(name);
+        if (kind == 1 || kind == 2) {
+            openSubtitles(name, kind == 1 ? 0 : 1);
+            List.removeAt(i);
+        }
+    }
+
+    if (wasEnabled)
+        EnableMessageBoxes();
+    LogWrite(QStringLiteral("AutoOpenFiles done."));
+}
+
+bool AskDragDropMore(QStringList &List)
+{
+    LogFormat(QStringLiteral("AskDragDropMore starting (files: %d)..."), {int(List.size())});
+    if (!frmInput || frmInput->AutoOpenEnabled)
+        AutoOpenFiles(List);
+    bool result = true;
+    if (!List.isEmpty()) {
+        TfrmAllDragDrop dialog;
+        dialog.SetFiles(List);
+        result = dialog.exec() == QDialog::Accepted;
+        List = dialog.Files();
+    }
+    LogWrite(QStringLiteral("AskDragDropMore done."));
+    return result;
+}

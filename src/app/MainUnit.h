@@ -1,0 +1,215 @@
+#pragma once
+// The main window: the four embedded windows in its tabs, the recent-file lists, the open and save
+// dialogs, the one road by which a subtitle file enters either list and the roads by which a list is
+// written back, the first show (configuration, command-line files) and the close (unsaved lists, the
+// configuration file).
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+#include "DelphiTypes.h"
+#include "SubtitleGeneralUnit.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TMostRecentFiles;
+class TPlayListItem;
+class TSubtitles;
+class TVokFileDialogBase;
+class TVokOpenDialog;
+class TVokSaveDialog;
+class TVokTranslatorStrings;
+class TVokValEdit;
+
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Builds the window and runs its creation (FormCreate).
+    explicit TfrmMain(QWidget *Parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- Opening and saving subtitle files ------------------------------------------------------
+
+    // Opens FileName into the main list (Which 0) or the second list (1) with the encoding id
+    // Encoding (-1 automatic). A same-named file in the subtitle patch folder replaces it. False when
+    // nothing was loaded: a missing file, a file without subtitles, a failed read, or a load stopped
+    // because the unsaved list could not be saved first.
+    bool OpenSubFile(const QString &FileName, std::uint8_t Which, int Encoding);
+    // Writes Subs to FileName in Format (0 the list's own) and Encoding (-1 the list's own). A failed
+    // write is reported and answers false.
+    bool SaveSubFile(TSubtitles *Subs, const QString &FileName, std::uint8_t Format, int Encoding);
+    // SaveSubFile under FileName in the list's own format (native when it has none), its own encoding.
+    void QuickSaveSubtitles(TSubtitles *Subs, const QString &FileName);
+    // The save dialog for a list that holds subtitles; the outcome goes to LastSaveOK.
+    void SaveSubtitlesDialog(TSubtitles *Subs, int Encoding);
+    // Sets the filter of the main window's dialogs by their kind and the places bar rule of every dialog.
+    void SaveSubDialogShow(TVokFileDialogBase *Dialog);
+    // Another filter entry picked in a save dialog: the name box takes that entry's extension.
+    void SaveSubDialogTypeChange();
+    void SaveMovieDialogTypeChange();
+    void SaveWspDialogTypeChange(TVokSaveDialog *Dialog);
+    // Recent-file menus.
+    void mruSub1MenuClick(QObject *Sender, const QString &FileName);
+    void mruSub1Menu2Click(QObject *Sender, const QString &FileName);
+    void mruAviMenuClick(QObject *Sender, const QString &FileName);
+    void mruMVDMenuClick(QObject *Sender, const QString &FileName);
+    void mruWorkspaceMenuClick(QObject *Sender, const QString &FileName);
+    void mruSub1FileNotExist(QObject *Sender, const QString &FileName);
+    void mruAviFileNotExist(QObject *Sender, const QString &FileName);
+    // Refills the style choices of the editor and search windows from the program-wide styles.
+    void UpdateStyleStrings();
+    // Saves the workspace (and, as the settings say, the modified lists).
+    void SaveWsp(const QString &FileName);
+
+    // ---- Films, movie descriptions and playlists (their roads come with the player) -------------
+
+    bool OpenFilmQueue(const QString &FileName, bool Enqueue);
+    bool OpenMVDQueue(const QString &FileName, bool Enqueue);
+    bool openPlayList(const QString &FileName, bool Append);
+
+    // ---- Window ---------------------------------------------------------------------------------
+
+    // Takes over what is typed into the focused control before a command acts.
+    void KillFocus();
+    // True when an edit box, memo or combo box has the focus.
+    bool EditIsFocused() const;
+    // The first show: tabs, time-control lists, program folder, user formats, configuration and the
+    // files named on the command line (Params: the parameters without the program name).
+    void OnFirstExecute();
+    // The close question; true when the program may close (then the configuration has been written).
+    bool FormCloseQuery();
+    // Refreshes the path panel.
+    void ShowPaths();
+
+    // The command-line parameters handed to the first show.
+    QStringList CommandLineParams;
+
+    // ---- Components ------------------------------------------------------------------------------
+
+    QTabWidget *mainPageControl = nullptr;
+    QWidget *TabSheetEditorX = nullptr;
+    QWidget *TabSheetPlayerX = nullptr;
+    QWidget *TabSheetTranslatorX = nullptr;
+    QWidget *TabSheetSettingsX = nullptr;
+    TVokTranslatorStrings *StringConsts = nullptr;
+    TVokTranslatorStrings *KeyNames = nullptr;
+    TVokTranslatorStrings *EncodingNames = nullptr;
+    TMostRecentFiles *mruSub1 = nullptr;
+    TMostRecentFiles *mruAvi = nullptr;
+    TMostRecentFiles *mruMVD = nullptr;
+    TMostRecentFiles *mruWorkspace = nullptr;
+    TMostRecentFiles *mruDVD = nullptr;
+    TMostRecentFiles *mruPLS = nullptr;
+    TVokOpenDialog *OpenSubDialog = nullptr;
+    TVokOpenDialog *OpenAviDialog = nullptr;
+    TVokOpenDialog *OpenMovieDialog = nullptr;
+    TVokOpenDialog *OpenWspDialog = nullptr;
+    TVokOpenDialog *OpenDVDDialog = nullptr;
+    TVokOpenDialog *OpenPlsDialog = nullptr;
+    TVokOpenDialog *OpenPlayableDialog = nullptr;
+    TVokSaveDialog *SaveSubDialog = nullptr;
+    TVokSaveDialog *SaveMovieDialog = nullptr;
+    TVokSaveDialog *SaveWspDialog = nullptr;
+    TVokSaveDialog *SavePlsDialog = nullptr;
+    QToolBar *tlbMain = nullptr;
+    QToolButton *btnLoad = nullptr;
+    QToolButton *btnSave = nullptr;
+    QToolButton *btnModeFrame = nullptr;
+    QToolButton *btnModeTime = nullptr;
+    QLabel *lblPosition = nullptr;
+    QWidget *pnlPathHeader = nullptr;
+    QWidget *panelPath = nullptr;
+    QLabel *capt1stSubFile = nullptr;
+    QLabel *capt2ndSubFile = nullptr;
+    QLabel *captMovieFile = nullptr;
+    QLabel *lblSub1File = nullptr;
+    QLabel *lblSub2File = nullptr;
+    QLabel *lblMovieFile = nullptr;
+    QMenu *miOpenMainSub = nullptr;
+    QMenu *miOpen2ndSub = nullptr;
+    QAction *aOpenMainSub = nullptr;
+    QAction *aOpen2ndSub = nullptr;
+    QAction *aSave1Sub = nullptr;
+    QAction *aSave2Sub = nullptr;
+    QAction *aSave1SubQuick = nullptr;
+    QAction *aSave2SubQuick = nullptr;
+    QAction *aClose = nullptr;
+
+    // ---- State -----------------------------------------------------------------------------------
+
+    bool KillFocusBusy = false;
+    bool LastSaveOK = false;
+    Extended FrameDurationMs = 100.0L;
+    bool SubPatchEnabled = true;
+    bool MVDPatchEnabled = true;
+    bool DVDPatchEnabled = true;
+    bool PLSPatchEnabled = true;
+    QString SubPatchPath = QStringLiteral("patches/subs/");
+    QString MVDPatchPath = QStringLiteral("patches/mvd/");
+    QString DVDPatchPath = QStringLiteral("patches/dvd/");
+    QString PLSPatchPath = QStringLiteral("patches/pls/");
+    bool SaveIterate = true;
+    bool AutoLoadSubtitles = true;
+    // "General.SaveAll": FirstSub, SecondSub, MVD, PLS, WSP.
+    std::array<bool, 5> SaveAllItems{true, true, false, false, false};
+    // The format options of the "SubtitlesFormat" settings: the MicroDVD flags, the SubRip tag
+    // conversion, the time-prefixed time format and the SSA settings.
+    TSubtitleOptions SubtitleOptions;
+    std::array<QString, 6> TimeTemplates;
+    int TimeDisplayMode = 0;
+    TPlayListItem *PlayListRoot = nullptr;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void closeEvent(QCloseEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
+
+private:
+    void createComponents();
+    // The options filled for a load, or for a save in Format.
+    TSubtitleOptions loadOptions() const;
+    TSubtitleOptions saveOptions(std::uint8_t Format) const;
+    void openSubDialog(std::uint8_t Which);
+    // The save question for a list with unsaved changes, shown whatever the message box switch says.
+    // Yes saves; true when the caller may go on (No, or Yes with a successful save).
+    bool askSaveBeforeLoad(TSubtitles *Subs, std::uint8_t Which);
+    // The save action of a list (its save dialog); true when it saved.
+    bool runSaveAction(std::uint8_t Which);
+
+    bool FFirstShown = false;
+    bool FClosing = false;
+};
+
+extern TfrmMain *frmMain;
+
+// The time controls that follow the program's time mode (filled at first show).
+constexpr int TimeControlListMax = 20;
+extern std::array<QWidget *, TimeControlListMax> TimeEditList;
+extern int TimeEditCount;
+extern std::array<QWidget *, TimeControlListMax> TimeButtonEditList;
+extern int TimeButtonEditCount;
+extern std::array<QWidget *, TimeControlListMax> FloatFrameEditList;
+extern int FloatFrameEditCount;
+
+// Creates the fourteen windows in their order and embeds the editor, player, translator and settings
+// windows in the main window's tabs. DestroyProgramWindows frees them in the opposite order.
+void CreateProgramWindows();
+void DestroyProgramWindows();
+
+// Files dropped on the window or named on the command line: those whose kind the extension tells are
+// opened (AutoOpenFiles, when automatic opening is on), the rest offered in the drop dialog. True when
+// the dialog closed with OK or was not needed.
+bool AskDragDropMore(QStringList &List);
+// Opens what it can of List and removes it from the list.
+void AutoOpenFiles(QStringList &List);

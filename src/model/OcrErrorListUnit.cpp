@@ -199,30 +199,40 @@ void OcrRemoveSpaces(QString &Text, bool RemoveNumberSpaces, bool RemoveMultiSpa
 {
     const QChar space(QLatin1Char(' '));
     if (RemoveMultiSpaces) {
-        const QString t = trimCtl(Text);
-        QString out;
-        out.reserve(t.size());
-        for (QChar c : t) {
-            if (c == space && !out.isEmpty() && out.back() == space) {
-                Changed = true;
-                continue;
+        Text = trimCtl(Text);
+        // Only a text with two spaces in a row is rebuilt.
+        if (Text.contains(QLatin1String("  "))) {
+            QString out;
+            out.reserve(Text.size());
+            for (QChar c : std::as_const(Text)) {
+                if (c == space && !out.isEmpty() && out.back() == space) {
+                    Changed = true;
+                    continue;
+                }
+                out.append(c);
             }
-            out.append(c);
+            Text = out;
         }
-        Text = out;
     }
     if (RemoveNumberSpaces) {
-        QString out;
-        out.reserve(Text.size());
-        for (qsizetype i = 0; i < Text.size(); ++i) {
-            const QChar c = Text.at(i);
-            // A space after a digit goes when a digit or another space follows it.
-            if (c == space && !out.isEmpty() && isDigit09(out.back()) && i + 1 < Text.size()
-                && (isDigit09(Text.at(i + 1)) || Text.at(i + 1) == space))
-                continue;
-            out.append(c);
+        // A space after a digit goes when a digit or another space follows it.
+        auto goes = [&](qsizetype i, QChar before) {
+            return Text.at(i) == space && isDigit09(before) && i + 1 < Text.size()
+                   && (isDigit09(Text.at(i + 1)) || Text.at(i + 1) == space);
+        };
+        qsizetype first = -1;
+        for (qsizetype i = 1; i < Text.size() && first < 0; ++i)
+            if (goes(i, Text.at(i - 1)))
+                first = i;
+        if (first >= 0) {
+            QString out = Text.left(first);
+            for (qsizetype i = first; i < Text.size(); ++i) {
+                if (!out.isEmpty() && goes(i, out.back()))
+                    continue;
+                out.append(Text.at(i));
+            }
+            Text = out;
         }
-        Text = out;
     }
 }
 
@@ -367,7 +377,8 @@ int OcrRepairSubtitles(TGenSubtitles &Subs, bool ConfirmAll, const TOcrAsk &Ask,
                 const QString before = text;
                 bool dummy = false;
                 OcrRemoveSpaces(text, RemoveNumberSpaces, RemoveMultiSpaces, dummy);
-                changed = changed || text != before;
+                // An unchanged text is the same shared string: compare cheaply first.
+                changed = changed || !(text.isSharedWith(before) || text == before);
             }
             if (changed) {
                 sub->SetLineValue(l, 0, text);

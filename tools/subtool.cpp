@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
+#include <malloc.h>
 
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
@@ -19,6 +20,7 @@
 #include "SubtoolIO.h"
 #include "app/ProgramTexts.h"
 #include "subtool_ops.h"
+#include "subtool_text.h"
 #include "subtool_text.h"
 
 namespace {
@@ -255,6 +257,11 @@ int convert(const Args &a)
 
 int main(int argc, char **argv)
 {
+    // A run works on one document that it builds and drops whole: the heap may grow in large steps
+    // and keep what is freed, and big blocks come from it too (fewer system calls and page faults).
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
     QCoreApplication app(argc, argv);
     ProgramFolder = QCoreApplication::applicationDirPath();
     // The English wording, as the built-in English language file gives the program at start.
@@ -264,6 +271,8 @@ int main(int argc, char **argv)
     QString error;
     if (QCoreApplication::arguments().value(1) == QLatin1String("op"))
         return runSubtoolOp(QCoreApplication::arguments());
+    if (isSubtoolTextCommand(QCoreApplication::arguments().value(1)))
+        return runSubtoolText(QCoreApplication::arguments());
     if (isSubtoolTextCommand(QCoreApplication::arguments().value(1)))
         return runSubtoolText(QCoreApplication::arguments());
     if (!parseArgs(QCoreApplication::arguments(), a, error)) {

@@ -21,7 +21,6 @@
 #include "app/ProgramTexts.h"
 #include "subtool_ops.h"
 #include "subtool_text.h"
-#include "subtool_text.h"
 
 namespace {
 
@@ -271,8 +270,6 @@ int main(int argc, char **argv)
     QString error;
     if (QCoreApplication::arguments().value(1) == QLatin1String("op"))
         return runSubtoolOp(QCoreApplication::arguments());
-    if (isSubtoolTextCommand(QCoreApplication::arguments().value(1)))
-        return runSubtoolText(QCoreApplication::arguments());
     if (isSubtoolTextCommand(QCoreApplication::arguments().value(1)))
         return runSubtoolText(QCoreApplication::arguments());
     if (!parseArgs(QCoreApplication::arguments(), a, error)) {

@@ -1,0 +1,5 @@
+#include "VokButtonEditOld.h"
+
+TVokButtonEditOld::TVokButtonEditOld(QWidget *parent) : TVokButtonEdit(parent, true)
+{
+}

@@ -1,0 +1,104 @@
+#pragma once
+// The value variant of the button edit: value kinds, limits, filtered typing, Esc undo and the sign
+// toggle of the value edit, on an edit with buttons. It reads its value from the text only (no
+// cache); leaving the box does not validate, it only takes the text as the new undo text.
+// The time-mode switch shows the unit on the first button.
+#include <QRegularExpression>
+
+#include "DelphiTypes.h"
+#include "ValEditCommon.h"
+#include "VokButtonEdit.h"
+
+// The value behaviour shared by both generations of the value button edit.
+class TVokButtonValLogic {
+public:
+    explicit TVokButtonValLogic(TVokButtonEdit *owner);
+    virtual ~TVokButtonValLogic() = default;
+
+    // The text parsed by the kind and clamped to the limits (TextToFloatValue / TextToInt64Value).
+    Extended GetFloatValue() const;
+    Int64 GetInt64Value() const;
+    // etExtended: fixed point with ValDecimalPlaces decimals; etHMS: h:mm:ss with three decimals;
+    // etInt64: nothing is written. The text then becomes the undo text. No change signal.
+    void SetFloatValue(Extended Value);
+    // etInt64 only: the decimal form of Value clamped to the rounded limits; no change signal.
+    void SetInt64Value(Int64 Value);
+    void ValidateText();
+
+    bool EscapeUndo() const { return m_escapeUndo; }
+    void SetEscapeUndo(bool v) { m_escapeUndo = v; }
+    Extended ValMinValue() const { return m_min; }
+    void SetValMinValue(Extended v);
+    Extended ValMaxValue() const { return m_max; }
+    void SetValMaxValue(Extended v);
+    bool ValidateOnChange() const { return m_validateOnChange; }
+    void SetValidateOnChange(bool v);
+    TValidateType ValType() const { return m_valType; }
+    void SetValType(TValidateType v);
+    int ValDecimalPlaces() const { return m_decimals; }
+    void SetValDecimalPlaces(int v) { m_decimals = v; }
+    QString UndoText() const { return m_undoText; }
+
+protected:
+    virtual void EmitValueChanged() = 0;
+    virtual void EmitEnterPressed() = 0;
+    // Wiring from the edit's hooks.
+    bool ValKeyDown(QKeyEvent *e);
+    bool ValKeyPress(QKeyEvent *e);
+    void ValExit();
+    void ValChange();
+    void InitValue(); // the last step of construction: value 0, undo text
+
+private:
+    QString text() const { return m_owner->GetText(); }
+    void writeText(const QString &t);
+    void setTextRaw(const QString &t);
+    void caretToEnd();
+    void compilePattern();
+    QString formatFloat(Extended value) const;
+
+    TVokButtonEdit *m_owner;
+    QRegularExpression m_regex;
+    QRegularExpression m_whole;
+    bool m_changeEventsOn = false;
+    bool m_forceRewrite = false;
+    QString m_undoText;
+    bool m_escapeUndo = true;
+    Extended m_min = 0;
+    Extended m_max = 1844674407370.95L;
+    bool m_validateOnChange = true;
+    TValidateType m_valType = etInt64;
+    int m_decimals = 3;
+};
+
+class TVokButtonValEdit : public TVokButtonEdit, public TVokButtonValLogic {
+    Q_OBJECT
+    Q_PROPERTY(bool EscapeUndo READ EscapeUndo WRITE SetEscapeUndo)
+    Q_PROPERTY(double ValMinValue READ ValMinValueDouble WRITE SetValMinValueDouble)
+    Q_PROPERTY(double ValMaxValue READ ValMaxValueDouble WRITE SetValMaxValueDouble)
+    Q_PROPERTY(bool ValidateOnChange READ ValidateOnChange WRITE SetValidateOnChange)
+    Q_PROPERTY(int ValType READ ValTypeValue WRITE SetValTypeValue)
+    Q_PROPERTY(int ValDecimalPlaces READ ValDecimalPlaces WRITE SetValDecimalPlaces)
+
+public:
+    explicit TVokButtonValEdit(QWidget *parent = nullptr);
+
+signals:
+    void enterPressed(); // OnEnterPress
+
+protected:
+    bool KeyDownHook(QKeyEvent *e) override { return ValKeyDown(e); }
+    bool KeyPressHook(QKeyEvent *e) override { return ValKeyPress(e); }
+    void ExitHook() override { ValExit(); }
+    void ChangeHook() override { ValChange(); }
+    void EmitValueChanged() override { emit changed(); }
+    void EmitEnterPressed() override { emit enterPressed(); }
+
+private:
+    double ValMinValueDouble() const { return static_cast<double>(ValMinValue()); }
+    void SetValMinValueDouble(double v) { SetValMinValue(v); }
+    double ValMaxValueDouble() const { return static_cast<double>(ValMaxValue()); }
+    void SetValMaxValueDouble(double v) { SetValMaxValue(v); }
+    int ValTypeValue() const { return ValType(); }
+    void SetValTypeValue(int v) { SetValType(static_cast<TValidateType>(v)); }
+};

@@ -1,0 +1,6 @@
+#include "VokButtonValEditOld.h"
+
+TVokButtonValEditOld::TVokButtonValEditOld(QWidget *parent) : TVokButtonEditOld(parent), TVokButtonValLogic(this)
+{
+    InitValue();
+}

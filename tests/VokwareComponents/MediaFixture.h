@@ -82,7 +82,7 @@ private:
              QStringLiteral("-f"), QStringLiteral("mpeg"), path(QStringLiteral("film1.mpg"))});
         QFile srt(path(QStringLiteral("subs.srt")));
         if (srt.open(QIODevice::WriteOnly))
-            srt.write("1\n00:00:00,200 --> 00:00:01,800\nHello there\n\n");
+            srt.write("1\n00:00:00,000 --> 00:00:01,900\nHello there\n\n");
         srt.close();
         run(QStringLiteral("ffmpeg"),
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),

@@ -6,7 +6,9 @@
 #include "FourCC.h"
 #include "MediaFixture.h"
 
+#include <QEventLoop>
 #include <QSet>
+#include <QTimer>
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 
@@ -376,7 +378,93 @@ TEST(MediaDetect, SelectingSecondAudioStreamSwitchesWhatIsHeard)
     EXPECT_NEAR(measureFrequency(appsink.get()), 440.0, 15.0);
 }
 
+TEST(MediaGraphBus, EndOfStreamAndErrorsArriveThroughTheEventLoop)
+{
+    MediaGraph graph;
+    GstElement *videoSink = gst_element_factory_make("fakesink", nullptr);
+    GstElement *audioSink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(videoSink, "sync", FALSE, nullptr);
+    g_object_set(audioSink, "sync", FALSE, nullptr);
+    graph.SetVideoSink(videoSink);
+    graph.SetAudioSink(audioSink);
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi"))));
+    QEventLoop loop;
+    bool ended = false;
+    QObject::connect(&graph, &MediaGraph::EndOfStream, &loop, [&] {
+        ended = true;
+        loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    graph.SetState(GST_STATE_PLAYING);
+    loop.exec();
+    EXPECT_TRUE(ended);
+
+    // An error of a running graph of our own.
+    MediaGraph broken;
+    broken.Adopt(gst_parse_launch("filesrc location=/nonexistent/film.avi ! fakesink", nullptr));
+    QEventLoop loop2;
+    QString error;
+    QObject::connect(&broken, &MediaGraph::ErrorMessage, &loop2, [&](const QString &text) {
+        error = text;
+        loop2.quit();
+    });
+    QTimer::singleShot(10000, &loop2, &QEventLoop::quit);
+    broken.SetState(GST_STATE_PLAYING);
+    loop2.exec();
+    EXPECT_FALSE(error.isEmpty());
+}
+
 // ---- subtitle renderer ----
+
+namespace {
+
+// The picture at a position, as packed RGB bytes.
+QByteArray frameAt(MediaGraph &graph, GstElement *appsink, gint64 position)
+{
+    gst_element_seek_simple(graph.Pipeline(), GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
+    graph.WaitForState(5000);
+    GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(appsink), 5 * GST_SECOND);
+    if (!sample)
+        return {};
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    QByteArray bytes;
+    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        bytes = QByteArray(reinterpret_cast<const char *>(map.data), qsizetype(map.size));
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return bytes;
+}
+
+} // namespace
+
+TEST(MediaDetect, SelectedSubtitleStreamIsDrawnIntoThePicture)
+{
+    MediaGraph graph;
+    GstElement *videoSink = gst_element_factory_make("appsink", "vsink");
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGB");
+    g_object_set(videoSink, "caps", caps, "sync", FALSE, nullptr);
+    gst_caps_unref(caps);
+    graph.SetVideoSink(videoSink);
+    openFilm(graph, media().path(QStringLiteral("two.mkv")));
+    GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
+    ASSERT_TRUE(sink);
+
+    ASSERT_EQ(SelectSubtitleStream(&graph, 0), 0);
+    // The cue runs from the first picture, so the first picture shows it or not.
+    const QByteArray shown = frameAt(graph, sink.get(), 0);
+    ASSERT_EQ(SelectSubtitleStream(&graph, -1), -1);
+    const QByteArray hidden = frameAt(graph, sink.get(), 0);
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_EQ(shown.size(), hidden.size());
+    EXPECT_NE(shown, hidden);  // the text "Hello there" is in one picture only
+    // Only the lower part of the picture differs.
+    const qsizetype half = shown.size() / 2;
+    EXPECT_EQ(shown.left(half / 2), hidden.left(half / 2));
+}
+
 
 TEST(MediaDetect, EmbeddedSubtitleStreamIsShownOrHidden)
 {
@@ -475,6 +563,7 @@ TEST(MediaDetect, ContainerKindNames)
 
 TEST(MediaDetect, CapsAreDescribedLikeMediaTypes)
 {
+    EnsureGStreamer();
     struct Case
     {
         const char *caps;
@@ -526,6 +615,7 @@ TEST(MediaDetect, CapsAreDescribedLikeMediaTypes)
 
 TEST(MediaDetect, RawVideoBitDepthFromPixelFormat)
 {
+    EnsureGStreamer();
     struct Case
     {
         const char *format;

@@ -142,7 +142,8 @@ inline void splitIntoViews(TextLines &file)
 
 // Reads a text file into lines. Encoding: -1 automatic, 27 UTF-8, 33 UTF-16 LE, 32 UTF-16 BE;
 // UsedEncoding receives the encoding id that was used.
-inline bool readTextLines(const QString &path, int encoding, TextLines &file, int &usedEncoding, QString &error)
+inline bool readTextLines(const QString &path, int encoding, TextLines &file, int &usedEncoding, QString &error,
+                          bool *hadMark = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -164,6 +165,8 @@ inline bool readTextLines(const QString &path, int encoding, TextLines &file, in
     }
     QString text;
     auto startsWith = [&](const char *mark, int len) { return bytes.size() >= len && memcmp(bytes.constData(), mark, size_t(len)) == 0; };
+    if (hadMark)
+        *hadMark = startsWith("\xEF\xBB\xBF", 3) || startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2);
     if (encoding != -1 && encoding != 27 && encoding != 32 && encoding != 33) {
         error = QStringLiteral("encoding %1 is not supported yet (UTF-8 27, UTF-16 33 and 32)").arg(encoding);
         return false;
@@ -196,7 +199,7 @@ inline bool readTextLines(const QString &path, int encoding, TextLines &file, in
 
 // Writes the lines as UTF-8, CR LF after every line, through a temporary file that replaces the
 // target only when everything was written.
-inline bool writeTextLines(const QString &path, const QStringList &lines, QString &error)
+inline bool writeTextLines(const QString &path, const QStringList &lines, QString &error, bool utf8Mark = false)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -208,6 +211,10 @@ inline bool writeTextLines(const QString &path, const QStringList &lines, QStrin
     constexpr qsizetype chunk = 1 << 20;
     buf.resize(chunk + 16);
     char *out = buf.data();
+    if (utf8Mark) {
+        std::memcpy(out, "\xEF\xBB\xBF", 3);
+        out += 3;
+    }
     bool failed = false;
     for (const QString &l : lines) {
         const qsizetype need = encoder.requiredSpace(l.size()) + 2;
@@ -240,15 +247,7 @@ inline bool writeTextLines(const QString &path, const QStringList &lines, QStrin
 
 inline QString formatName(int id)
 {
-    switch (id) {
-    case 1: return S_FMT_MDVD;
-    case 2: return S_FMT_SRT;
-    case 3: return S_FMT_SimpleTime;
-    case 4: return S_FMT_SSAv4;
-    case 5: return S_FMT_ASS;
-    case 6: return QStringLiteral("Cuewright");
-    default: return S_FMT_Unknown;
-    }
+    return FormatName(std::uint8_t(id));
 }
 
 inline bool knownFormat(int id)
@@ -256,12 +255,17 @@ inline bool knownFormat(int id)
     return id >= 1 && id <= 6;
 }
 
-// Parses lines into the document in a built-in format, the way the file layer does: under the
-// update lock, the format recorded first (the SSA/ASS reader may change it), the modified flag
-// cleared afterwards.
+// Parses lines into the document: through its file layer when it has one (format 0 detects), else
+// the way the file layer does it: under the update lock, the format recorded first (the SSA/ASS
+// reader may change it), the modified flag cleared afterwards.
 inline void loadDocument(TGenSubtitles &subs, const QStringList &lines, int format, const TSubtitleOptions &options,
                          QStringList *errors)
 {
+    if (auto *io = dynamic_cast<TIOSubtitles *>(&subs)) {
+        // The file layer: format 0 is detected, user-defined formats are read too.
+        io->LoadFromLines(&lines, options, std::uint8_t(format), errors);
+        return;
+    }
     if (lines.isEmpty())
         return;
     subs.BeginUpdate();
@@ -286,6 +290,11 @@ inline void loadDocument(TGenSubtitles &subs, const QStringList &lines, int form
 
 inline void saveDocument(TGenSubtitles &subs, QStringList &lines, int format, const TSubtitleOptions &options)
 {
+    if (auto *io = dynamic_cast<TIOSubtitles *>(&subs)) {
+        io->SaveToLines(&lines, options, std::uint8_t(format));
+        subs.SetModified(false);
+        return;
+    }
     switch (format) {
     case 1: {
         TMicroDVDFlags flags;

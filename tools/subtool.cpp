@@ -1,9 +1,12 @@
 // subtool: a command-line driver over the subtitle model.
 //
-//   subtool dump FILE --format N [--encoding ID] [--fps F]
-//   subtool convert IN OUT --format N --from N [--encoding ID] [--fps F] [option=value ...]
+//   subtool dump FILE [--format N] [--encoding ID] [--fps F]
+//   subtool convert IN OUT --format N [--from N] [--encoding ID] [--fps F] [option=value ...]
 //
-// Formats: 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA, 5 ASS, 6 Cuewright.
+// Formats: 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA, 5 ASS, 6 Cuewright. Without
+// --format (dump) or --from (convert) the format of the input is detected. The encoding of the
+// input is detected (byte order mark, else UTF-8, else windows-1252) unless --encoding names one;
+// the output keeps the input's encoding.
 // Options are the fields of the format options: SaveDefault, SaveStyles, SaveLineStyles,
 // SaveLineXY, TimeFormat, ConvertTags, ExtractEmbedded, RegisterFonts, EmbedPictures, EmbedFonts,
 // EmbedSizeLimit, ExtractFolder.
@@ -31,8 +34,8 @@ int fail(const QString &message)
 }
 
 const char usage[] =
-    "usage: subtool dump FILE --format N [--encoding ID] [--fps F]\n"
-    "       subtool convert IN OUT --format N --from N [--encoding ID] [--fps F] [option=value ...]\n"
+    "usage: subtool dump FILE [--format N] [--encoding ID] [--fps F]\n"
+    "       subtool convert IN OUT --format N [--from N] [--encoding ID] [--fps F] [option=value ...]\n"
     "formats: 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA, 5 ASS, 6 Cuewright\n";
 
 bool parseBool(const QString &v, bool &out)
@@ -173,16 +176,27 @@ QString threeDecimals(Extended v)
     return Format(QStringLiteral("%.3f"), {v});
 }
 
-// The document's texts view File's text, which therefore lives as long as the document.
+// The document's texts view File's text, which therefore lives as long as the document. Format 0
+// detects the format.
 bool load(TSubtitles &subs, subtool::TextLines &file, const Args &a, const QString &path, int format,
           QStringList &complaints, QString &error)
 {
     if (a.haveFps)
         subs.SetFPS(a.fps);
+    if (a.encoding != -1 && a.encoding != 27 && a.encoding != 32 && a.encoding != 33) {
+        // Other character sets go through the file layer's converters.
+        if (!subs.LoadFromFile(path, a.options, std::uint8_t(format), a.encoding, &complaints)) {
+            error = subs.LastIOError;
+            return false;
+        }
+        return true;
+    }
     int used = -1;
-    if (!subtool::readTextLines(path, a.encoding, file, used, error))
+    bool hadMark = false;
+    if (!subtool::readTextLines(path, a.encoding, file, used, error, &hadMark))
         return false;
     subs.Encoding = used;
+    subs.FileHadBOM = hadMark;
     subtool::loadDocument(subs, file.lines, format, a.options, &complaints);
     file.lines = QStringList();
     subs.FileName = path;
@@ -193,13 +207,11 @@ int dump(const Args &a)
 {
     if (a.files.size() != 1)
         return fail(QStringLiteral("dump takes one file"));
-    if (a.format < 0)
-        return fail(QStringLiteral("dump needs --format N (the format of the file)"));
     subtool::TextLines file;
     TSubtitles subs;
     QStringList complaints;
     QString error;
-    if (!load(subs, file, a, a.files[0], a.format, complaints, error))
+    if (!load(subs, file, a, a.files[0], a.format < 0 ? 0 : a.format, complaints, error))
         return fail(error);
     QByteArray out;
     auto line = [&out](const QString &s) {
@@ -231,23 +243,30 @@ int convert(const Args &a)
         return fail(QStringLiteral("convert takes an input and an output file"));
     if (a.format < 0)
         return fail(QStringLiteral("convert needs --format N (the format to write)"));
-    if (a.from < 0)
-        return fail(QStringLiteral("convert needs --from N (the format of the input)"));
     // The document lives until the process ends: freeing a large one only costs time at exit.
     auto &file = *new subtool::TextLines;
     TSubtitles &subs = *new TSubtitles;
     QStringList complaints;
     QString error;
-    if (!load(subs, file, a, a.files[0], a.from, complaints, error))
+    if (!load(subs, file, a, a.files[0], a.from < 0 ? 0 : a.from, complaints, error))
         return fail(error);
     for (const QString &c : complaints)
         std::fprintf(stderr, "complaint: %s\n", c.toUtf8().constData());
     if (subs.Count() == 0)
         return fail(QStringLiteral("%1 holds no subtitles in format %2").arg(a.files[0]).arg(a.from));
+    if (!TIOSubtitles::CanSaveFormat(std::uint8_t(a.format)))
+        return fail(QStringLiteral("format %1 cannot be written").arg(a.format));
+    std::fflush(stderr);
+    if (subs.Encoding != 27) {
+        // Other character sets go through the file layer's converters, with their marks.
+        if (!subs.SaveToFile(a.files[1], a.options, std::uint8_t(a.format), -1))
+            return fail(subs.LastIOError);
+        return 0;
+    }
     QStringList out;
     subtool::saveDocument(subs, out, a.format, a.options);
-    std::fflush(stderr);
-    if (!subtool::writeTextLines(a.files[1], out, error))
+    // UTF-8 keeps the input's mark; the native file never has one.
+    if (!subtool::writeTextLines(a.files[1], out, error, subs.FileHadBOM && a.format != 6))
         return fail(error);
     return 0;
 }

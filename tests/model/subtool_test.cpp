@@ -127,6 +127,49 @@ TEST_F(Subtool, ConvertsBetweenFormats)
     }
 }
 
+TEST_F(Subtool, DetectsFormatsAndKeepsEncodings)
+{
+    struct Case {
+        const char *file;
+        const char *header;
+    } cases[] = {
+        {"classic.ssa", "format: 4 SSAv4\n"},        {"editor_style.ass", "format: 5 ASS\n"},
+        {"ffmpeg_written.srt", "format: 2 SRT\n"},   {"aeidon_style.sub", "format: 1 MicroDVD\n"},
+        {"aeidon_style.txt", "format: 3 SimpleTime\n"},
+    };
+    for (const Case &c : cases) {
+        const Result r = subtool({"dump", fixture(c.file)});
+        ASSERT_EQ(r.code, 0) << c.file << qPrintable(r.err);
+        EXPECT_TRUE(r.out.startsWith(QString::fromUtf8(c.header))) << c.file << qPrintable(r.out);
+    }
+
+    // A chosen 8-bit character set; the output keeps it.
+    write("cp1250.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\n\xE8" "au \x9A\r\n\r\n");
+    Result r = subtool({"dump", path("cp1250.srt"), "--encoding", "13"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("encoding: 13\n")));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\tčau š\n")));
+    ASSERT_EQ(subtool({"convert", path("cp1250.srt"), path("cp1250.ass"), "--format", "5", "--encoding", "13"}).code, 0);
+    QFile ass(path("cp1250.ass"));
+    ASSERT_TRUE(ass.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ass.readAll().contains(",\xE8" "au \x9A\r\n"));
+
+    // A UTF-8 mark stays; UTF-16 is written with its mark.
+    write("bom.srt", "\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\nx\n");
+    ASSERT_EQ(subtool({"convert", path("bom.srt"), path("bom.ass"), "--format", "5"}).code, 0);
+    QFile bom(path("bom.ass"));
+    ASSERT_TRUE(bom.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bom.readAll().startsWith("\xEF\xBB\xBF[Script Info]\r\n"));
+    QByteArray utf16("\xFF\xFE", 2);
+    const QString text = QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nx\r\n");
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    write("utf16.srt", utf16);
+    ASSERT_EQ(subtool({"convert", path("utf16.srt"), path("utf16.sub"), "--format", "1"}).code, 0);
+    QFile sub(path("utf16.sub"));
+    ASSERT_TRUE(sub.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sub.readAll(), QByteArray("\xFF\xFE{\x00" "2\x00" "5\x00}\x00{\x00" "5\x00" "0\x00}\x00x\x00\r\x00\n\x00", 24));
+}
+
 TEST_F(Subtool, FailuresAreReportedAndLeaveNoFile)
 {
     write("empty.srt", "");
@@ -138,11 +181,11 @@ TEST_F(Subtool, FailuresAreReportedAndLeaveNoFile)
         {{}, "no command"},
         {{"explode"}, "unknown command"},
         {{"dump", path("missing.srt"), "--format", "2"}, "cannot open"},
-        {{"dump", fixture("classic.ssa")}, "--format"},
         {{"dump", fixture("classic.ssa"), "--format", "9"}, "unknown format"},
-        {{"dump", fixture("classic.ssa"), "--format", "4", "--encoding", "14"}, "not supported"},
+        {{"dump", fixture("classic.ssa"), "--format", "4", "--encoding", "250"}, "Unknown encoding"},
         {{"dump", fixture("classic.ssa"), "--format", "4", "--fps", "-3"}, "bad frame rate"},
-        {{"convert", fixture("classic.ssa"), path("x.ass"), "--format", "5"}, "--from"},
+        {{"convert", fixture("classic.ssa"), path("x.ass")}, "--format"},
+        {{"convert", fixture("classic.ssa"), path("x.ass"), "--format", "0"}, "unknown format"},
         {{"convert", fixture("classic.ssa"), path("x.ass"), "--from", "4", "--format", "5", "Bogus=1"}, "unknown option"},
         {{"convert", fixture("classic.ssa"), path("x.ass"), "--from", "4", "--format", "5", "EmbedFonts=maybe"}, "takes 0 or 1"},
         {{"convert", path("empty.srt"), path("old.ass"), "--from", "2", "--format", "5"}, "no subtitles"},

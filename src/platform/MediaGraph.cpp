@@ -1,5 +1,7 @@
 #include "MediaGraph.h"
 
+#include "GeneralUnit.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -212,6 +214,22 @@ GstState MediaGraph::CurrentState() const
     GstState state = GST_STATE_NULL;
     gst_element_get_state(m_pipeline, &state, nullptr, 0);
     return state;
+}
+
+bool MediaGraph::SeekTime(Extended seconds)
+{
+    if (!m_pipeline || !(seconds >= 0))
+        return false;
+    const gint64 ns = gint64(seconds * 1e9L + 0.5L);
+    return gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
+                                   GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);
+}
+
+bool MediaGraph::SeekFrame(Int64 frame, Extended rate)
+{
+    if (rate <= 0)
+        return false;
+    return SeekTime(FramesToSeconds(frame, rate));
 }
 
 bool MediaGraph::renderUri(const QString &uri)

@@ -12,6 +12,8 @@
 #include <gst/gst.h>
 #include <utility>
 
+#include "DelphiTypes.h"
+
 // A counted reference to a GstObject (or GstCaps through its own specialisation below): the
 // reference is released when the holder goes away.
 template <typename T>
@@ -96,6 +98,11 @@ public:
     bool SetState(GstState state);
     bool WaitForState(int timeoutMs);
     GstState CurrentState() const;
+
+    // Accurate flushing seeks. Frames are reached through time: frame / rate, as everywhere in the
+    // program (GStreamer's own frame format is not reliable across demuxers).
+    bool SeekTime(Extended seconds);
+    bool SeekFrame(Int64 frame, Extended rate);
 
     int PrerollTimeoutMs = 15000;
 

@@ -414,6 +414,27 @@ TEST(MediaGraphBus, EndOfStreamAndErrorsArriveThroughTheEventLoop)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(MediaGraphBus, FrameSeekLandsOnThatFrame)
+{
+    MediaGraph graph;
+    GstElement *videoSink = gst_element_factory_make("appsink", "vsink");
+    g_object_set(videoSink, "sync", FALSE, nullptr);
+    graph.SetVideoSink(videoSink);
+    const TVokMediaInfo info = openFilm(graph, media().path(QStringLiteral("film.avi")));
+    GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
+    ASSERT_TRUE(sink);
+    for (Int64 frame : {Int64(7), Int64(13), Int64(24), Int64(0)}) {
+        ASSERT_TRUE(graph.SeekFrame(frame, info.Video.FrameRate));
+        graph.WaitForState(5000);
+        GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink.get()), 5 * GST_SECOND);
+        ASSERT_NE(sample, nullptr);
+        const GstClockTime pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
+        gst_sample_unref(sample);
+        EXPECT_EQ(Int64(pts / (GST_SECOND / 25)), frame);
+    }
+    EXPECT_FALSE(graph.SeekFrame(3, 0));
+}
+
 // ---- subtitle renderer ----
 
 namespace {

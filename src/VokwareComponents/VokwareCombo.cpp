@@ -109,10 +109,12 @@ void TPopupListbox::keyPressEvent(QKeyEvent *e)
     HandleKey(e);
 }
 
+// Mouse events arrive through the viewport, in its coordinates.
 void TPopupListbox::mouseMoveEvent(QMouseEvent *e)
 {
-    if (rect().contains(e->position().toPoint())) {
-        if (QListWidgetItem *it = itemAt(viewport()->mapFrom(this, e->position().toPoint())))
+    const QPoint p = e->position().toPoint();
+    if (viewport()->rect().contains(p)) {
+        if (QListWidgetItem *it = itemAt(p))
             setCurrentItem(it);
         if (e->buttons() & Qt::LeftButton)
             m_pressedInside = true; // dragged in from the combo's button
@@ -121,13 +123,14 @@ void TPopupListbox::mouseMoveEvent(QMouseEvent *e)
 
 void TPopupListbox::mousePressEvent(QMouseEvent *e)
 {
-    if (!rect().contains(e->position().toPoint())) {
+    const QPoint p = e->position().toPoint();
+    if (!viewport()->rect().contains(p)) {
         // A click outside the list (on the combo's button too) closes it without accepting.
         m_combo->CloseUp(false);
         return;
     }
     m_pressedInside = true;
-    if (QListWidgetItem *it = itemAt(viewport()->mapFrom(this, e->position().toPoint())))
+    if (QListWidgetItem *it = itemAt(p))
         setCurrentItem(it);
 }
 
@@ -136,7 +139,7 @@ void TPopupListbox::mouseReleaseEvent(QMouseEvent *e)
     if (e->button() != Qt::LeftButton || !m_pressedInside)
         return;
     m_pressedInside = false;
-    m_combo->CloseUp(rect().contains(e->position().toPoint()));
+    m_combo->CloseUp(viewport()->rect().contains(e->position().toPoint()));
 }
 
 void TPopupListbox::hideEvent(QHideEvent *e)

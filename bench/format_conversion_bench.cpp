@@ -2,9 +2,9 @@
 // saved as ASS, measured against ffmpeg on the same file and machine.
 //
 // First both command lines run side by side as child processes ("subtool convert" and
-// "ffmpeg -i big.srt big.ass"); their best wall time of three runs and their peak memory (maximum
-// resident set) are printed with the ratio. Then Google Benchmark times the same work in-process.
-// Goal: at least 5 times faster than ffmpeg, with a lower peak memory.
+// "ffmpeg -i big.srt big.ass"); the best wall and processor times of five runs and the peak
+// memory (maximum resident set) of each are printed with the ratios. Then Google Benchmark times
+// the same work in-process. Goal: at least 5 times faster than ffmpeg, with a lower peak memory.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -65,7 +65,8 @@ void makeBigSrt(const QString &path, int count)
 }
 
 struct RunResult {
-    double seconds = -1;
+    double seconds = -1;     // wall time
+    double cpuSeconds = -1;  // user + system time
     long maxRssKiB = 0;
 };
 
@@ -98,6 +99,7 @@ RunResult runChild(const QString &program, const QStringList &args)
     if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.cpuSeconds = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
     r.maxRssKiB = ru.ru_maxrss;
     return r;
 }
@@ -111,6 +113,8 @@ RunResult bestOf(int runs, const QString &program, const QStringList &args)
             return r;
         if (best.seconds < 0 || r.seconds < best.seconds)
             best.seconds = r.seconds;
+        if (best.cpuSeconds < 0 || r.cpuSeconds < best.cpuSeconds)
+            best.cpuSeconds = r.cpuSeconds;
         best.maxRssKiB = std::max(best.maxRssKiB, r.maxRssKiB);
     }
     return best;
@@ -121,27 +125,29 @@ void compareWithFfmpeg()
     const QString subtool = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../subtool"));
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     std::printf("input: %s (%lld bytes, 100000 subtitles)\n", qPrintable(bigSrtPath), QFile(bigSrtPath).size());
-    const RunResult ours = bestOf(3, subtool, {QStringLiteral("convert"), bigSrtPath, workDir + QStringLiteral("/big.ass"),
+    const RunResult ours = bestOf(5, subtool, {QStringLiteral("convert"), bigSrtPath, workDir + QStringLiteral("/big.ass"),
                                                QStringLiteral("--from"), QStringLiteral("2"), QStringLiteral("--format"),
                                                QStringLiteral("5")});
     if (ours.seconds < 0)
         std::printf("subtool convert: FAILED to run %s\n", qPrintable(subtool));
     else
-        std::printf("subtool convert: %.3f s, peak %.1f MiB\n", ours.seconds, ours.maxRssKiB / 1024.0);
+        std::printf("subtool convert: %.3f s (cpu %.3f s), peak %.1f MiB\n", ours.seconds, ours.cpuSeconds,
+                    ours.maxRssKiB / 1024.0);
     if (ffmpeg.isEmpty()) {
         std::printf("ffmpeg: not installed, no comparison\n");
         return;
     }
-    const RunResult ff = bestOf(3, ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+    const RunResult ff = bestOf(5, ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                                             QStringLiteral("-i"), bigSrtPath, workDir + QStringLiteral("/big_ffmpeg.ass")});
     if (ff.seconds < 0) {
         std::printf("ffmpeg: FAILED\n");
         return;
     }
-    std::printf("ffmpeg -i big.srt big.ass: %.3f s, peak %.1f MiB\n", ff.seconds, ff.maxRssKiB / 1024.0);
-    if (ours.seconds > 0)
-        std::printf("speed-up %.1fx (goal >= 5x), memory %s than ffmpeg\n", ff.seconds / ours.seconds,
-                    ours.maxRssKiB < ff.maxRssKiB ? "lower" : "NOT lower");
+    std::printf("ffmpeg -i big.srt big.ass: %.3f s (cpu %.3f s), peak %.1f MiB\n", ff.seconds, ff.cpuSeconds,
+                ff.maxRssKiB / 1024.0);
+    if (ours.seconds > 0 && ours.cpuSeconds > 0)
+        std::printf("speed-up %.1fx wall, %.1fx cpu (goal >= 5x), memory %s than ffmpeg\n", ff.seconds / ours.seconds,
+                    ff.cpuSeconds / ours.cpuSeconds, ours.maxRssKiB < ff.maxRssKiB ? "lower" : "NOT lower");
     std::fflush(stdout);
 }
 

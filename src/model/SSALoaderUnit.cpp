@@ -806,44 +806,48 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     Line.clear();
     if (!Sub)
         return;
+    // Built in a reused buffer, then copied at its exact size (documents have many events).
+    thread_local QString buf;
+    buf.truncate(0);
     const TSubRec &rec = Sub->SubRec();
     static const char *kinds[] = {"Dialogue: ", "Comment: ", "Picture: ", "Sound: ", "Movie: ", "Command: "};
     qsizetype textLength = 0;
     for (const TSubLine &l : rec.Lines)
         textLength += l.Text.size() + 2;
-    Line.reserve(64 + rec.Style.size() + rec.CharName.size() + rec.Effect.size() + textLength);
-    Line += QLatin1String(rec.SubType >= 1 && rec.SubType <= 5 ? kinds[rec.SubType] : kinds[0]);
+    buf.reserve(64 + rec.Style.size() + rec.CharName.size() + rec.Effect.size() + textLength);
+    buf += QLatin1String(rec.SubType >= 1 && rec.SubType <= 5 ? kinds[rec.SubType] : kinds[0]);
     if (IsASS)
-        appendNumber(Line, rec.Layer, 1);
+        appendNumber(buf, rec.Layer, 1);
     else
-        Line += rec.Marked ? QLatin1String("Marked=1") : QLatin1String("Marked=0");
-    Line += QLatin1Char(',');
-    appendSSATime(Line, Sub->GetTime(0));
-    Line += QLatin1Char(',');
-    appendSSATime(Line, Sub->GetTime(2));
-    Line += QLatin1Char(',');
+        buf += rec.Marked ? QLatin1String("Marked=1") : QLatin1String("Marked=0");
+    buf += QLatin1Char(',');
+    appendSSATime(buf, Sub->GetTime(0));
+    buf += QLatin1Char(',');
+    appendSSATime(buf, Sub->GetTime(2));
+    buf += QLatin1Char(',');
     if (IsDefaultStyleName(rec.Style))
-        Line += DefaultStyleName;
+        buf += DefaultStyleName;
     else
-        Line += trimmed(rec.Style);
-    Line += QLatin1Char(',');
-    Line += rec.CharName;
-    Line += QLatin1Char(',');
-    appendNumber(Line, rec.MarginL, 4);
-    Line += QLatin1Char(',');
-    appendNumber(Line, rec.MarginR, 4);
-    Line += QLatin1Char(',');
-    appendNumber(Line, rec.MarginV, 4);
-    Line += QLatin1Char(',');
-    Line += rec.Effect;
-    Line += QLatin1Char(',');
+        buf += trimmed(rec.Style);
+    buf += QLatin1Char(',');
+    buf += rec.CharName;
+    buf += QLatin1Char(',');
+    appendNumber(buf, rec.MarginL, 4);
+    buf += QLatin1Char(',');
+    appendNumber(buf, rec.MarginR, 4);
+    buf += QLatin1Char(',');
+    appendNumber(buf, rec.MarginV, 4);
+    buf += QLatin1Char(',');
+    buf += rec.Effect;
+    buf += QLatin1Char(',');
     // Lines are joined with the hard break "\N", which every reader of these scripts honours;
     // after a line that ends with the hard break the reader kept, no second one is written.
     for (qsizetype i = 0; i < rec.Lines.size(); ++i) {
         if (i > 0 && !rec.Lines[i - 1].Text.endsWith(QLatin1String("\\N")))
-            Line += QLatin1String("\\N");
-        Line += rec.Lines[i].Text;
+            buf += QLatin1String("\\N");
+        buf += rec.Lines[i].Text;
     }
+    Line = QString(buf.constData(), buf.size());
 }
 
 void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS)

@@ -1,9 +1,10 @@
 // subtool: a command-line driver over the subtitle model.
 //
-//   subtool dump FILE [--format N] [--encoding ID] [--fps F]
-//   subtool convert IN OUT --format N [--from N] [--encoding ID] [--fps F] [option=value ...]
+//   subtool dump FILE [--format N] [--encoding ID] [--fps F] [--formats ZIP]
+//   subtool convert IN OUT --format N [--from N] [--encoding ID] [--fps F] [--formats ZIP] [option=value ...]
 //
-// Formats: 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA, 5 ASS, 6 Cuewright. Without
+// Formats: 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA, 5 ASS, 6 Cuewright, 7..255 the
+// user-defined formats of the archive data/SubtitleFormats.zip beside subtool (or --formats ZIP). Without
 // --format (dump) or --from (convert) the format of the input is detected. The encoding of the
 // input is detected (byte order mark, else UTF-8, else windows-1252) unless --encoding names one;
 // the output keeps the input's encoding.
@@ -20,6 +21,7 @@
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
 #include "SubtitlesUnit.h"
+#include "SubtitleParserUnit.h"
 #include "SubtoolIO.h"
 #include "app/ProgramTexts.h"
 #include "subtool_ops.h"
@@ -34,9 +36,9 @@ int fail(const QString &message)
 }
 
 const char usage[] =
-    "usage: subtool dump FILE [--format N] [--encoding ID] [--fps F]\n"
-    "       subtool convert IN OUT --format N [--from N] [--encoding ID] [--fps F] [option=value ...]\n"
-    "formats: 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA, 5 ASS, 6 Cuewright\n";
+    "usage: subtool dump FILE [--format N] [--encoding ID] [--fps F] [--formats ZIP]\n"
+    "       subtool convert IN OUT --format N [--from N] [--encoding ID] [--fps F] [--formats ZIP] [option=value ...]\n"
+    "formats: 1 MicroDVD, 2 SubRip, 3 time-prefixed text, 4 SSA, 5 ASS, 6 Cuewright, 7..255 user-defined\n";
 
 bool parseBool(const QString &v, bool &out)
 {
@@ -99,14 +101,16 @@ struct Args {
     bool haveFps = false;
     Extended fps = 25.0L;
     TSubtitleOptions options;
+    QString formats;  // the archive of user-defined formats; empty: data/SubtitleFormats.zip beside subtool
 };
 
 bool parseFormatArg(const QString &v, int &out, QString &error)
 {
     bool ok = false;
     const int f = v.toInt(&ok);
-    if (!ok || !subtool::knownFormat(f)) {
-        error = QStringLiteral("unknown format \"%1\" (1 MicroDVD, 2 SubRip, 3 time-prefixed, 4 SSA, 5 ASS, 6 Cuewright)").arg(v);
+    // 0 detects (input), 7..255 are the user-defined formats of the archive.
+    if (!ok || f < 0 || f > 255) {
+        error = QStringLiteral("unknown format \"%1\" (1 MicroDVD, 2 SubRip, 3 time-prefixed, 4 SSA, 5 ASS, 6 Cuewright, 7..255 user-defined)").arg(v);
         return false;
     }
     out = f;
@@ -146,6 +150,9 @@ bool parseArgs(const QStringList &argv, Args &a, QString &error)
                 error = QStringLiteral("bad encoding id \"%1\"").arg(v);
                 return false;
             }
+        } else if (arg == QLatin1String("--formats")) {
+            if (!next(a.formats))
+                return false;
         } else if (arg == QLatin1String("--fps")) {
             if (!next(v))
                 return false;
@@ -295,6 +302,12 @@ int main(int argc, char **argv)
         std::fputs(usage, stderr);
         return fail(error);
     }
+    // The user-defined formats; complaints about the archive and its definitions go to stderr.
+    QStringList formatComplaints;
+    SubtitleParsers->LoadFromZip(a.formats.isEmpty() ? ProgramFolder + QStringLiteral("/data/SubtitleFormats.zip") : a.formats,
+                                 &formatComplaints);
+    for (const QString &c : formatComplaints)
+        std::fprintf(stderr, "subtool: formats: %s\n", c.toUtf8().constData());
     if (a.command == QLatin1String("dump"))
         return dump(a);
     if (a.command == QLatin1String("convert"))

@@ -511,7 +511,7 @@ void TSubtitleParsers::LoadFromZip(const QString &FileName, QStringList *Errors)
         LogFormat(QStringLiteral("XCW %s: %s"), {S_MSG_Error, text});
     };
     int zipError = 0;
-    zip_t *archive = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
+    zip_t *archive = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &zipError);
     if (!archive) {
         complain(Format(S_MSG_ErrorLoadingFile, {FileName}));
         LogFormat(QStringLiteral("XCW Loaded (%d formats)"), {Count()});

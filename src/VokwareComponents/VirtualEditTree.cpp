@@ -414,7 +414,7 @@ TVirtualEditTree::TVirtualEditTree(QWidget *parent) : QTreeView(parent)
     setItemDelegate(m_delegate);
     setUniformRowHeights(true);
     setMouseTracking(true);
-    setAllColumnsShowFocus(true);
+    setAllColumnsShowFocus(false); // the cells paint the focus themselves
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

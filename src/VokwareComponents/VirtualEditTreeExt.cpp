@@ -232,26 +232,39 @@ int TVirtualEditTreeExt::GetFocusedIndex() const
 
 TIndexSelection TVirtualEditTreeExt::GetSelectedIndexes() const
 {
-    QModelIndexList rows = selectionModel()->selectedRows();
+    const QItemSelection selection = selectionModel()->selection();
     bool flat = true;
-    for (const QModelIndex &r : rows)
+    for (const QItemSelectionRange &r : selection)
         if (r.parent().isValid()) {
             flat = false;
             break;
         }
-    if (flat) {
-        std::sort(rows.begin(), rows.end(), [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
-    } else {
-        auto path = [](QModelIndex i) {
-            std::vector<int> p;
-            for (; i.isValid(); i = i.parent())
-                p.push_back(i.row());
-            std::reverse(p.begin(), p.end());
-            return p;
-        };
-        std::sort(rows.begin(), rows.end(), [&](const QModelIndex &a, const QModelIndex &b) { return path(a) < path(b); });
-    }
     TIndexSelection result;
+    if (flat) {
+        // Straight from the selection's ranges: no index object per row.
+        std::vector<bool> marked(static_cast<size_t>(RootNodeCount()), false);
+        int count = 0;
+        for (const QItemSelectionRange &r : selection)
+            for (int row = std::max(0, r.top()); row <= r.bottom() && row < RootNodeCount(); ++row)
+                if (!marked[static_cast<size_t>(row)]) {
+                    marked[static_cast<size_t>(row)] = true;
+                    ++count;
+                }
+        result.reserve(count);
+        for (int row = 0; row < RootNodeCount(); ++row)
+            if (marked[static_cast<size_t>(row)])
+                result.append(row);
+        return result;
+    }
+    QModelIndexList rows = selectionModel()->selectedRows();
+    auto path = [](QModelIndex i) {
+        std::vector<int> p;
+        for (; i.isValid(); i = i.parent())
+            p.push_back(i.row());
+        std::reverse(p.begin(), p.end());
+        return p;
+    };
+    std::sort(rows.begin(), rows.end(), [&](const QModelIndex &a, const QModelIndex &b) { return path(a) < path(b); });
     result.reserve(rows.size());
     for (const QModelIndex &r : rows)
         result.append(r.row());

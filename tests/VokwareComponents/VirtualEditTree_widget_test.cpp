@@ -143,6 +143,7 @@ TEST(VirtualEditTree, EscCancelsAndAnUnchangedEditStoresNothing)
 TEST(VirtualEditTree, ShiftEnterAndArrowKeysStayInTheEditor)
 {
     gridFixture f;
+    f.grid->Header()->Column(0)->SetEditLinkName(QStringLiteral("VokEdit"));
     f.focusCell(3, 0);
     QTest::keyClick(f.grid, Qt::Key_F2);
     ASSERT_TRUE(f.grid->IsEditing());
@@ -463,6 +464,29 @@ TEST(VirtualEditTree, NodesWithChildrenAreIndexedWithinTheirParent)
     EXPECT_EQ(order, (QStringList{"-1/0/0", "-1/1/0", "1/0/0", "1/1/0", "-1/2/0"}));
     f.grid->SelectNodeByIndex(1, 0); // row 1 of the top level and of node 1
     EXPECT_EQ(f.grid->GetSelectedIndexes(), (TIndexSelection{1, 1}));
+}
+
+TEST(VirtualEditTree, FocusedCellAndSelectedRowsArePaintedInTheProgramsColours)
+{
+    gridFixture f;
+    f.grid->SelectByFlags({false, true, true});
+    f.focusCell(2, 1);
+    f.grid->setFocus();
+    const QImage image = f.grid->viewport()->grab().toImage();
+    const QRect focused = f.grid->CellRect(f.grid->RootNode(2), 1);
+    const QRect selected = f.grid->CellRect(f.grid->RootNode(1), 1);
+    const QRect plain = f.grid->CellRect(f.grid->RootNode(4), 1);
+    // Away from the text and the frame: the right end of each cell, vertically centred.
+    auto probe = [&](const QRect &r) { return image.pixelColor(r.right() - 6, r.center().y()); };
+    EXPECT_EQ(probe(focused), QColor(0, 0, 255));           // FocusColor
+    EXPECT_EQ(probe(selected), QColor(166, 203, 240));      // the selected rows' colour
+    EXPECT_NE(probe(plain), QColor(166, 203, 240));
+    // The selection frame (SelBorderColor) runs along the top of the first selected row.
+    EXPECT_EQ(image.pixelColor(selected.center().x(), selected.top()), QColor(0, 0, 255));
+
+    f.grid->VETVokOptions()->SetFocusColor(clRed);
+    const QImage again = f.grid->viewport()->grab().toImage();
+    EXPECT_EQ(again.pixelColor(focused.right() - 6, focused.center().y()), QColor(255, 0, 0));
 }
 
 } // namespace

@@ -12,8 +12,9 @@
 #include <QStringEncoder>
 #include <cstdint>
 #include <cstring>
-#include <utility>
-#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <QStringList>
 
 #include "MemIniFile.h"
@@ -97,17 +98,18 @@ struct TextLines {
     QStringList lines;
 };
 
-// Position of the next CR or LF at or after i, or n. Four characters are tested at a time.
+// Position of the next CR or LF at or after i, or n. Eight characters are tested at a time.
 inline qsizetype nextBreak(const char16_t *p, qsizetype i, qsizetype n)
 {
-    constexpr std::uint64_t ones = 0x0001000100010001ull, highs = 0x8000800080008000ull;
-    for (; i + 4 <= n; i += 4) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        // A lane below 14 (which CR and LF are) sets its high bit here.
-        if (((w - ones * 14) & ~w & highs) != 0)
-            break;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, lf), _mm_cmpeq_epi16(v, cr)));
+        if (mask)
+            return i + (__builtin_ctz(unsigned(mask)) >> 1);
     }
+#endif
     for (; i < n; ++i)
         if (p[i] == u'\n' || p[i] == u'\r')
             return i;
@@ -118,26 +120,27 @@ inline void splitIntoViews(TextLines &file)
 {
     const char16_t *p = reinterpret_cast<const char16_t *>(file.text.constData());
     const qsizetype n = file.text.size();
-    // One scan records where every line starts and ends; the list is then filled in one go.
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    spans.reserve(size_t(n / 16 + 1));
-    qsizetype start = 0;
+    // One scan counts the lines, a second one makes them.
+    qsizetype count = 0;
     for (qsizetype i = nextBreak(p, 0, n); i < n; i = nextBreak(p, i + 1, n)) {
-        spans.emplace_back(start, i - start);
+        ++count;
+        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+            ++i;
+    }
+    file.lines.resize(count + 1);
+    QString *out = file.lines.data();
+    qsizetype k = 0, start = 0;
+    for (qsizetype i = nextBreak(p, 0, n); i < n; i = nextBreak(p, i + 1, n)) {
+        if (i > start)
+            out[k] = QString::fromRawData(reinterpret_cast<const QChar *>(p + start), i - start);
+        ++k;
         if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
-        spans.emplace_back(start, n - start);
-    file.lines.resize(qsizetype(spans.size()));
-    QString *out = file.lines.data();
-    qsizetype k = 0;
-    for (const auto &[from, length] : spans) {
-        if (length > 0)
-            out[k] = QString::fromRawData(reinterpret_cast<const QChar *>(p + from), length);
-        ++k;
-    }
+        out[k++] = QString::fromRawData(reinterpret_cast<const QChar *>(p + start), n - start);
+    file.lines.resize(k);
 }
 
 // Reads a text file into lines. Encoding: -1 automatic, 27 UTF-8, 33 UTF-16 LE, 32 UTF-16 BE;

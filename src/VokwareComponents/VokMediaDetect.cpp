@@ -708,6 +708,32 @@ QString dvdLanguage(uint16_t code)
     return iso6392Code(QString::fromLatin1(two));
 }
 
+// The length of a media file as GstDiscoverer finds it; 0 when it cannot.
+Extended detectorDuration(const QString &fileName)
+{
+    QFileInfo fi(fileName);
+    if (!fi.isFile())
+        return 0;
+    GstDiscoverer *discoverer = gst_discoverer_new(10 * GST_SECOND, nullptr);
+    if (!discoverer)
+        return 0;
+    const QString uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    GError *error = nullptr;
+    GstDiscovererInfo *info = gst_discoverer_discover_uri(discoverer, uri.toUtf8().constData(), &error);
+    if (error)
+        g_error_free(error);
+    Extended seconds = 0;
+    if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
+        const GstClockTime ns = gst_discoverer_info_get_duration(info);
+        if (GST_CLOCK_TIME_IS_VALID(ns))
+            seconds = Extended(ns) / 1e9L;
+    }
+    if (info)
+        gst_discoverer_info_unref(info);
+    g_object_unref(discoverer);
+    return seconds;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -1348,6 +1374,15 @@ void DetectMediaStreams(const QString &FileName, MediaGraph *Graph, bool UseMedi
         if (gst_element_query_duration(Graph->Pipeline(), GST_FORMAT_TIME, &ns) && ns > 0) {
             timeOk = true;
             Info.Duration = Extended(ns) / 1e9L;
+        }
+    }
+    if (!timeOk && Graph && Graph->Pipeline()) {
+        // A stream without an index (an MP3 file without a Xing header) tells its length only
+        // after more of it was read than the preroll reads; the stand-alone detector reads on.
+        const Extended seconds = detectorDuration(FileName);
+        if (seconds > 0) {
+            timeOk = true;
+            Info.Duration = seconds;
         }
     }
     if (KnownKind == 7 && !Info.HasVideo && videoPad) {

@@ -62,6 +62,9 @@ private:
                                   "audiotestsrc num-buffers=44 ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! "
                                   "vorbisenc ! m.")
                        .arg(path(QStringLiteral("film.ogg"))));
+        launch(QStringLiteral("audiotestsrc num-buffers=44 ! audio/x-raw,rate=44100,channels=2 ! "
+                              "lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink location=%1")
+                   .arg(path(QStringLiteral("sound.mp3"))));
         // MPEG-2 and MPEG-1 program streams (ffmpeg's timestamps give GStreamer's demuxer a true
         // length for so short a file), and a Matroska film with two audio languages (440 Hz
         // English, 880 Hz German) and one Czech text subtitle stream.

@@ -2,6 +2,7 @@
 // built over tiny generated films.
 #include "VokMediaDetect.h"
 
+#include "DelphiMath.h"
 #include "DirectVobSubFilter.h"
 #include "FourCC.h"
 #include "MediaFixture.h"
@@ -137,6 +138,22 @@ TEST(MediaDetect, MatroskaAudioAndSubtitleRowsCarryLanguagesAndNames)
     EXPECT_EQ(info.SubtitleStreams[0].Language, QStringLiteral("cze"));
     EXPECT_EQ(info.SubtitleStreams[0].Name, QStringLiteral("Czech subs"));
     EXPECT_EQ(Iso6392LanguageName(info.SubtitleStreams[0].Language), QStringLiteral("Czech"));
+}
+
+TEST(MediaDetect, SoundWithoutPictureIsTimedAtTwentyFiveFrames)
+{
+    MediaGraph graph;
+    const QString file = media().path(QStringLiteral("sound.mp3"));
+    const TVokMediaInfo info = openFilm(graph, file);
+    EXPECT_FALSE(info.HasVideo);
+    EXPECT_EQ(info.ContainerKind, 0);
+    EXPECT_EQ(info.TimeUnits, TimeModeTime);
+    EXPECT_EQ(info.Video.FrameRate, 25.0L);
+    EXPECT_NEAR(double(info.Duration), 1.0, 0.1);
+    EXPECT_EQ(info.FrameCount, DelphiRound(info.Duration * 25));
+    ASSERT_EQ(info.AudioCount, 1);
+    EXPECT_EQ(info.AudioStreams[0].FormatTag, 0x0055);
+    EXPECT_EQ(info.AudioStreams[0].KBitRate, 128);
 }
 
 TEST(MediaDetect, DemuxerPassNamesAudioRowsInOrder)
@@ -279,6 +296,14 @@ TEST(MediaGraphRoutines, HandBuiltGraphAnswersPinAndChainQuestions)
     EXPECT_FALSE(ConnectFilters(&graph, demux.get(), asink.get()));  // no free output left
     EXPECT_EQ(GetConnectedPinName(&graph, audio.get(), true), QStringLiteral("sink (asink)"));
     EXPECT_FALSE(AddFilterByCLSID(&graph, QStringLiteral("no-such-element"), QStringLiteral("x"), false));
+    // A reader gets the file; its name is the file's base name.
+    const QString subFile = media().path(QStringLiteral("subs.srt"));
+    GstElementRef reader = AddFilterByCLSID(&graph, QStringLiteral("filesrc"), subFile, true);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(GetFilterName(&graph, reader.get()), QStringLiteral("subs.srt"));
+    EXPECT_EQ(FindSourceFilterByFileName(&graph, subFile), reader);
+    EXPECT_TRUE(RemoveFilterFromGraph(&graph, reader.get()));
+    EXPECT_FALSE(RemoveFilterFromGraph(&graph, reader.get()));  // no longer in the graph
 
     // Removing everything downstream of the source leaves the source alone.
     for (int guard = 0; guard < 10; ++guard) {

@@ -1,0 +1,342 @@
+// The file layer of a document: format detection, decoding of files and their byte order marks,
+// saving (marks, refusals, failures that keep the old file) and the save dialog's format list.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "StyleGeneralUnit.h"
+#include "SubtitleParserUnit.h"
+#include "SubtitlesIOUnit.h"
+#include "SubtitlesUnit.h"
+#include "app/ProgramTexts.h"
+
+namespace {
+
+const QString shippedFormats = QStringLiteral(CW_PROGRAM_DIR "/data/SubtitleFormats.zip");
+
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray out;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (bigEndian) {
+            out += char(u >> 8);
+            out += char(u & 0xFF);
+        } else {
+            out += char(u & 0xFF);
+            out += char(u >> 8);
+        }
+    }
+    return out;
+}
+
+QByteArray utf32le(const QString &text)
+{
+    QByteArray out;
+    for (char32_t u : text.toUcs4()) {
+        for (int i = 0; i < 4; ++i)
+            out += char((u >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+class FileLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const TProgramText &t : ProgramTextTable())
+            *t.Variable = QString::fromUtf8(t.English);
+        ASSERT_TRUE(dir.isValid());
+        SubtitleParsers->Clear();
+    }
+    void TearDown() override { SubtitleParsers->Clear(); }
+    QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+    QString write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path(name);
+    }
+    QByteArray read(const QString &name) const
+    {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
+        return f.readAll();
+    }
+    QTemporaryDir dir;
+    TSubtitleOptions options;
+};
+
+QStringList lines(const char *text)
+{
+    return SplitTextLines(QString::fromUtf8(text));
+}
+
+}  // namespace
+
+TEST_F(FileLayer, BuiltInDetection)
+{
+    struct Case {
+        const char *text;
+        int format;
+    } cases[] = {
+        {"[CuewrightSubtitles]\nFPS=25\n", 6},
+        {"[cuewrightsubtitles]\n", 6},
+        {"\n[CuewrightSubtitles]\n", 0},  // the header must open the text
+        {"[Script Info]\nScriptType: v4.00+\n", 4},
+        {"\n[Script Info]\nDialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,x\n", 3},
+        {"\n1\n00:00:01,000 --> 00:00:02,000\nblank line first\n", 2},
+        {"{1}{25}frames\n2\n00:00:01,000 --> 00:00:02,000\nboth\n", 2},
+        {"{1}{25}frames\n", 1},
+        {"{0}{}no end\n", 1},
+        {"00:00:12:tmplayer text\n", 3},
+        {"0:00:12.5 tenths\n", 3},
+        {"Just a transcript.\nNo times at all.\n", 0},
+        {"[10][25]mpl2 text\n", 0},
+    };
+    for (const Case &c : cases) {
+        const QStringList l = lines(c.text);
+        EXPECT_EQ(TIOSubtitles::DetectFormat(&l), c.format) << c.text;
+    }
+    EXPECT_EQ(TIOSubtitles::DetectFormat(nullptr), 0);
+}
+
+TEST_F(FileLayer, DecodingAndMarks)
+{
+    const QString czech = QStringLiteral("P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148");
+    const QByteArray cp1250("P\xf8\xedli\x9a \x9elu\x9dou\xe8k\xfd k\xf9\xf2");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int encoding;    // as asked
+        int used;        // as recorded
+        bool hadMark;
+        QString first;   // the first subtitle's text
+    } cases[] = {
+        {"utf8", czech.toUtf8() + "\r\nsecond\r\n", -1, 27, false, czech},
+        {"utf8 mark", "\xEF\xBB\xBF" + czech.toUtf8() + "\nsecond\n", -1, 27, true, czech},
+        {"utf16le mark", QByteArray("\xFF\xFE") + utf16(czech + QStringLiteral("\r\nsecond"), false), -1, 33, true, czech},
+        {"utf16be mark", QByteArray("\xFE\xFF") + utf16(czech + QStringLiteral("\nsecond"), true), -1, 32, true, czech},
+        {"utf32le mark", QByteArray("\xFF\xFE\x00\x00", 4) + utf32le(czech + QStringLiteral("\nsecond")), -1, 35, true, czech},
+        {"windows-1252 fallback", "caf\xE9 \x80\r\nsecond\r\n", -1, 15, false, QStringLiteral("caf\u00e9 \u20ac")},
+        {"windows-1250 chosen", cp1250 + "\nsecond\n", 13, 13, false, czech},
+        {"windows-1250 chosen, mark removed", "\xEF\xBB\xBF" + cp1250 + "\nsecond\n", 13, 13, true, czech},
+        {"utf-16le chosen, no mark", utf16(QStringLiteral("abc\nsecond"), false), 33, 33, false, QStringLiteral("abc")},
+    };
+    for (const Case &c : cases) {
+        const QString file = write(QString::fromUtf8(c.name), c.bytes);
+        TSubtitles subs;
+        QStringList errors;
+        ASSERT_TRUE(subs.LoadFromFile(file, options, 0, c.encoding, &errors)) << c.name << qPrintable(subs.LastIOError);
+        EXPECT_EQ(subs.Format, 0) << c.name;
+        EXPECT_EQ(subs.Encoding, c.used) << c.name;
+        EXPECT_EQ(subs.FileHadBOM, c.hadMark) << c.name;
+        ASSERT_EQ(subs.Count(), 2) << c.name;
+        EXPECT_EQ(subs.Items(0)->GetText(), c.first) << c.name;
+        EXPECT_EQ(subs.Items(1)->GetText(), QStringLiteral("second")) << c.name;
+        EXPECT_EQ(subs.FileName, file);
+        EXPECT_TRUE(errors.isEmpty());
+    }
+
+    TSubtitles subs;
+    EXPECT_FALSE(subs.LoadFromFile(path(QStringLiteral("missing.srt")), options, 0, -1, nullptr));
+    EXPECT_FALSE(subs.LastIOError.isEmpty());
+    EXPECT_TRUE(subs.FileName.isEmpty());
+    const QString some = write(QStringLiteral("some.txt"), "text\n");
+    EXPECT_FALSE(subs.LoadFromFile(some, options, 0, 200, nullptr));  // no such encoding id
+    EXPECT_TRUE(subs.LastIOError.contains(QLatin1String("200")));
+}
+
+TEST_F(FileLayer, EmptyFilesChangeNothing)
+{
+    TSubtitles subs;
+    const QStringList l = lines("{1}{2}kept\n");
+    subs.LoadFromLines(&l, options, 0, nullptr);
+    subs.Items(0)->SetText(QStringLiteral("edited"));
+    subs.SetModified(true);
+    for (const char *bytes : {"", "\xEF\xBB\xBF"}) {
+        const QString file = write(QStringLiteral("empty.srt"), QByteArray(bytes));
+        ASSERT_TRUE(subs.LoadFromFile(file, options, 0, -1, nullptr));
+        EXPECT_EQ(subs.Count(), 1);
+        EXPECT_EQ(subs.Format, 1);
+        EXPECT_TRUE(subs.Modified());
+        EXPECT_EQ(subs.FileName, file);
+    }
+}
+
+TEST_F(FileLayer, SavingKeepsTheMarkOfTheFileRead)
+{
+    const QByteArray srt = "1\r\n00:00:01,000 --> 00:00:02,000\r\nP\xC5\x99\xC3\xADli\xC5\xA1\r\n\r\n";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int saveEncoding;
+        QByteArray expected;
+    } cases[] = {
+        {"plain.srt", srt, -1, srt},
+        {"marked.srt", "\xEF\xBB\xBF" + srt, -1, "\xEF\xBB\xBF" + srt},
+        {"utf16.srt", QByteArray("\xFF\xFE") + utf16(QString::fromUtf8(srt), false), -1,
+         QByteArray("\xFF\xFE") + utf16(QString::fromUtf8(srt), false)},
+        {"tobe.srt", srt, 32, QByteArray("\xFE\xFF") + utf16(QString::fromUtf8(srt), true)},
+        {"cp1252.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\ncaf\xE9\r\n\r\n", -1,
+         "1\r\n00:00:01,000 --> 00:00:02,000\r\ncaf\xE9\r\n\r\n"},
+    };
+    for (const Case &c : cases) {
+        const QString in = write(QString::fromUtf8(c.name), c.bytes);
+        TSubtitles subs;
+        ASSERT_TRUE(subs.LoadFromFile(in, options, 0, -1, nullptr)) << c.name;
+        ASSERT_EQ(subs.Format, 2) << c.name;
+        const QString out = QStringLiteral("out_") + QString::fromUtf8(c.name);
+        subs.SetModified(true);
+        ASSERT_TRUE(subs.SaveToFile(path(out), options, 2, c.saveEncoding)) << c.name << qPrintable(subs.LastIOError);
+        EXPECT_EQ(read(out), c.expected) << c.name;
+        EXPECT_FALSE(subs.Modified());
+        EXPECT_EQ(subs.FileName, path(out));
+    }
+
+    // The native file is UTF-8 without a mark whatever the document's encoding says.
+    const QString in = write(QStringLiteral("m.srt"), "\xEF\xBB\xBF" + srt);
+    TSubtitles subs;
+    ASSERT_TRUE(subs.LoadFromFile(in, options, 0, -1, nullptr));
+    ASSERT_TRUE(subs.SaveToFile(path(QStringLiteral("m.cw")), options, 6, -1));
+    const QByteArray native = read(QStringLiteral("m.cw"));
+    EXPECT_TRUE(native.startsWith("[CuewrightSubtitles]")) << native.left(40).constData();
+    EXPECT_TRUE(native.contains("P\xC5\x99\xC3\xADli\xC5\xA1"));
+    EXPECT_EQ(subs.Encoding, 27);
+    TSubtitles back;
+    ASSERT_TRUE(back.LoadFromFile(path(QStringLiteral("m.cw")), options, 0, -1, nullptr));
+    EXPECT_EQ(back.Format, 6);
+    EXPECT_EQ(back.Items(0)->GetText(), QString::fromUtf8("P\xC5\x99\xC3\xADli\xC5\xA1"));
+}
+
+TEST_F(FileLayer, RefusedAndFailedSavesKeepTheOldFile)
+{
+    const QString target = write(QStringLiteral("keep.txt"), "the old content\n");
+    TSubtitles subs;
+    const QStringList l = lines("a transcript line\nanother\n");
+    subs.LoadFromLines(&l, options, 0, nullptr);
+    ASSERT_EQ(subs.Format, 0);
+    subs.SetModified(true);
+    struct Case {
+        const char *what;
+        std::uint8_t format;
+        int encoding;
+        QString file;
+    } cases[] = {
+        {"plain text has no writer", 0, -1, target},
+        {"no definition has id 77", 77, -1, target},
+        {"no such encoding", 2, 200, target},
+        {"no such folder", 2, -1, path(QStringLiteral("nofolder/x.srt"))},
+    };
+    for (const Case &c : cases) {
+        EXPECT_FALSE(subs.SaveToFile(c.file, options, c.format, c.encoding)) << c.what;
+        EXPECT_FALSE(subs.LastIOError.isEmpty()) << c.what;
+        EXPECT_TRUE(subs.Modified()) << c.what;
+        EXPECT_EQ(read(QStringLiteral("keep.txt")), QByteArray("the old content\n")) << c.what;
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("nofolder/x.srt"))));
+    EXPECT_FALSE(TIOSubtitles::CanSaveFormat(0));
+    EXPECT_TRUE(TIOSubtitles::CanSaveFormat(6));
+    QStringList out{QStringLiteral("untouched")};
+    subs.SaveToLines(&out, options, 0);
+    EXPECT_EQ(out, QStringList{QStringLiteral("untouched")});
+    EXPECT_TRUE(subs.Modified());
+}
+
+TEST_F(FileLayer, ShippedUserFormatsReadAndWriteThroughTheArchive)
+{
+    QStringList errors;
+    SubtitleParsers->LoadFromZip(shippedFormats, &errors);
+    ASSERT_TRUE(errors.isEmpty()) << qPrintable(errors.join(QLatin1Char('\n')));
+    ASSERT_EQ(SubtitleParsers->Count(), 2);
+
+    const QByteArray subViewer = "[INFORMATION]\r\n[TITLE]A film\r\n[AUTHOR]Somebody\r\n[SOURCE]\r\n[PRG]\r\n"
+                                 "[FILEPATH]\r\n[DELAY]0\r\n[CD TRACK]0\r\n[COMMENT]\r\n[END INFORMATION]\r\n"
+                                 "[SUBTITLE]\r\n[COLF]&HFF0000,[STYLE]bd,[SIZE]18,[FONT]Arial\r\n"
+                                 "00:00:01.50,00:00:03.00\r\nFirst line[br]second line\r\n\r\n"
+                                 "01:02:04.00,01:02:06.25\r\nP\xC5\x99\xC3\xADli\xC5\xA1\r\n\r\n";
+    const QByteArray aqTitle = "-->> 000025\r\nHello\r\nworld\r\n\r\n-->> 000050\r\n\r\n\r\n"
+                               "-->> 000075\r\nAgain\r\n\r\n-->> 000100\r\n\r\n\r\n";
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int format;
+        int count;
+        Int64 lastStartFrame;
+        QString lastText;
+    } cases[] = {
+        {"film.sub", subViewer, 7, 2, 93100, QString::fromUtf8("P\xC5\x99\xC3\xADli\xC5\xA1")},
+        {"film.aqt", aqTitle, 8, 2, 75, QStringLiteral("Again")},
+    };
+    for (const Case &c : cases) {
+        const QString in = write(QString::fromUtf8(c.name), c.bytes);
+        TSubtitles subs;
+        QStringList complaints;
+        ASSERT_TRUE(subs.LoadFromFile(in, options, 0, -1, &complaints)) << c.name;
+        EXPECT_TRUE(complaints.isEmpty()) << qPrintable(complaints.join(QLatin1Char('\n')));
+        EXPECT_EQ(subs.Format, c.format) << c.name;
+        ASSERT_EQ(subs.Count(), c.count) << c.name;
+        EXPECT_EQ(subs.Items(c.count - 1)->GetFrame(0), c.lastStartFrame) << c.name;
+        EXPECT_EQ(subs.Items(c.count - 1)->GetText(), c.lastText) << c.name;
+        // Written back in its own format, the file is what it was.
+        const QString out = QStringLiteral("out_") + QString::fromUtf8(c.name);
+        ASSERT_TRUE(subs.SaveToFile(path(out), options, subs.Format, -1)) << qPrintable(subs.LastIOError);
+        EXPECT_EQ(read(out), c.bytes) << c.name;
+    }
+    TSubtitles sv;
+    ASSERT_TRUE(sv.LoadFromFile(path(QStringLiteral("film.sub")), options, 0, -1, nullptr));
+    EXPECT_EQ(sv.Info.Title, QStringLiteral("A film"));
+    EXPECT_EQ(sv.Items(0)->GetText(), QStringLiteral("First line\rsecond line"));
+    EXPECT_EQ(sv.Items(0)->GetTime(1), 3.0L);
+    TStyle *style = GlobalStyles->FindStyle(QStringLiteral("SubViewer"));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->StoredRec().FontName, QStringLiteral("Arial"));
+    EXPECT_EQ(style->StoredRec().FontOptions, StyleFontBold);
+}
+
+TEST_F(FileLayer, SaveDialogFormatList)
+{
+    QString filter;
+    SaveDialogFilter(filter);
+    EXPECT_EQ(filter, QStringLiteral("MicroDVD (*.sub)|*.sub|MicroDVD (*.txt)|*.txt|SRT (*.srt)|*.srt|SimpleTime (*.sub)|*.sub|"
+                                     "SSAv4 (*.ssa)|*.ssa|ASS (*.ass)|*.ass|Cuewright (*.cw)|*.cw"));
+    SubtitleParsers->LoadFromZip(shippedFormats, nullptr);
+    SaveDialogFilter(filter);
+    EXPECT_TRUE(filter.endsWith(QLatin1String("|Cuewright (*.cw)|*.cw|AQTitle (*.aqt)|*.aqt|SubViewer 2.0 (*.sub)|*.sub")))
+        << qPrintable(filter);
+    const QStringList qt = ToQtFileFilter(filter);
+    ASSERT_EQ(qt.size(), 9);
+    EXPECT_EQ(qt[1], QStringLiteral("MicroDVD (*.txt)"));
+    EXPECT_EQ(qt[8], QStringLiteral("SubViewer 2.0 (*.sub)"));
+    EXPECT_EQ(ToQtFileFilter(QStringLiteral("Texts|*.txt;*.sub")), QStringList{QStringLiteral("Texts (*.txt *.sub)")});
+
+    struct Index {
+        std::uint8_t id;
+        int index;
+    } toIndex[] = {{1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {8, 8}, {7, 9}, {9, 1}, {0, 1}};
+    for (const Index &c : toIndex)
+        EXPECT_EQ(FormatToFilterIndex(c.id), c.index) << int(c.id);
+    struct Back {
+        int index;
+        std::uint8_t id;
+        const char *ext;
+    } toFormat[] = {{1, 1, "sub"}, {2, 1, "txt"}, {3, 2, "srt"}, {4, 3, "sub"}, {7, 6, "cw"},
+                    {8, 8, "aqt"}, {9, 7, "sub"}, {10, 0, "sub"}};
+    for (const Back &c : toFormat) {
+        std::uint8_t id = 99;
+        QString ext;
+        FilterIndexToFormat(c.index, id, ext);
+        EXPECT_EQ(id, c.id) << c.index;
+        EXPECT_EQ(ext, QString::fromUtf8(c.ext)) << c.index;
+    }
+    EXPECT_EQ(FormatName(7), QStringLiteral("SubViewer 2.0"));
+    EXPECT_EQ(FormatName(9), QStringLiteral("Unknown"));
+    EXPECT_EQ(FormatName(6), QStringLiteral("Cuewright"));
+    QString ext;
+    FormatExtension(8, ext);
+    EXPECT_EQ(ext, QStringLiteral("aqt"));
+    FormatExtension(9, ext);
+    EXPECT_EQ(ext, QStringLiteral("sub"));
+}

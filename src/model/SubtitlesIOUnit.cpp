@@ -409,6 +409,17 @@ void readCodeValue(CodeReader &r, QChar letter, TStyleRec &rec)
     case 'F': rec.FontName = r.text(); break;
     case 'S': {
         Int64 v = r.number();
+        // A fractional size (other editors write them) is rounded half to even.
+        auto digit = [&r](qsizetype i) { return r.at(i) >= QLatin1Char('0') && r.at(i) <= QLatin1Char('9'); };
+        if (r.at(r.pos) == QLatin1Char('.') && digit(r.pos + 1)) {
+            const int first = r.at(r.pos + 1).unicode() - '0';
+            r.pos += 2;
+            bool beyondHalf = false;
+            for (; digit(r.pos); ++r.pos)
+                beyondHalf = beyondHalf || r.at(r.pos) != QLatin1Char('0');
+            if (first > 5 || (first == 5 && (beyondHalf || (v & 1))))
+                ++v;
+        }
         rec.FontSize = int(v > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : v);
         break;
     }

@@ -237,6 +237,19 @@ TEST_F(LineFormats, MicroDVDLinesCodesAndComplaints)
                                    QStringLiteral("6: %1 {50}{60").arg(S_MSG_Error)}));
 }
 
+TEST_F(LineFormats, MicroDVDFractionalSizesAreRounded)
+{
+    LoadMicroDVDFromLines(&doc, linesOf("{1}{2}{s:20.5}a|{s:21.5}b|{s:30.51}c|{s:7.0}d\n"), nullptr);
+    ASSERT_EQ(doc.Count(), 1);
+    const int expected[] = {20, 22, 31, 7};
+    for (int i = 0; i < 4; ++i) {
+        TStyle *s = GlobalStyles->FindStyle(doc.Items(0)->GetLineValue(i, 1));
+        ASSERT_NE(s, nullptr) << i;
+        EXPECT_EQ(s->StoredRec().FontSize, expected[i]) << i;
+    }
+    EXPECT_EQ(doc.Items(0)->GetLineValue(3, 0), QStringLiteral("d"));
+}
+
 TEST_F(LineFormats, MicroDVDDefaultLineMakesAStyleOnly)
 {
     LoadMicroDVDFromLines(&doc, linesOf("{DEFAULT}{}{F:Arial}{S:20}{C:$0000FF}{Y:b}{P:1}\n{1}{2}x\n"), nullptr);

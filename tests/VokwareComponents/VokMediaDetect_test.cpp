@@ -730,3 +730,37 @@ TEST(MediaDetect, DVDFolderPlaysThroughDvdSource)
     EXPECT_FALSE(missing.RenderDVD(media().dir() + QStringLiteral("/nothing-here")));
     EXPECT_FALSE(missing.LastError().isEmpty());
 }
+
+TEST(MediaDetect, EncryptedDVDIsRefusedWithAClearMessage)
+{
+    // A copy of the test disc whose first video packet is marked as scrambled (CSS).
+    const QString folder = media().dvd();
+    const QString copy = media().path(QStringLiteral("dvd-css"));
+    QDir().mkpath(copy + QStringLiteral("/VIDEO_TS"));
+    for (const QString &name : QDir(folder + QStringLiteral("/VIDEO_TS")).entryList(QDir::Files))
+        QFile::copy(folder + QStringLiteral("/VIDEO_TS/") + name, copy + QStringLiteral("/VIDEO_TS/") + name);
+    QFile vob(copy + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB"));
+    ASSERT_TRUE(vob.open(QIODevice::ReadWrite));
+    bool marked = false;
+    for (qint64 pack = 0; pack < 64 && !marked; ++pack) {
+        vob.seek(pack * 2048);
+        QByteArray block = vob.read(2048);
+        if (block.size() < 2048 || !block.startsWith(QByteArray("\x00\x00\x01\xBA", 4)))
+            continue;
+        const int pes = 14 + (block[13] & 0x07);
+        if (block.mid(pes, 4) == QByteArray("\x00\x00\x01\xE0", 4)) {
+            block[pes + 6] = char(block[pes + 6] | 0x10);
+            vob.seek(pack * 2048);
+            vob.write(block);
+            marked = true;
+        }
+    }
+    vob.close();
+    ASSERT_TRUE(marked);
+
+    MediaGraph graph;
+    EXPECT_FALSE(graph.RenderDVD(copy));
+    EXPECT_TRUE(graph.LastError().contains(QStringLiteral("encrypted"))) << graph.LastError().toStdString();
+    EXPECT_TRUE(graph.IsEmpty());
+    EXPECT_FALSE(graph.IsDVD());
+}

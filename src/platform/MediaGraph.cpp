@@ -144,7 +144,10 @@ void MediaGraph::Adopt(GstElement *pipeline)
     m_lastError.clear();
     if (!pipeline)
         return;
-    m_pipeline = GST_ELEMENT(gst_object_ref_sink(pipeline));
+    // A floating reference is sunk; a full one is taken over as it is.
+    if (g_object_is_floating(pipeline))
+        gst_object_ref_sink(pipeline);
+    m_pipeline = pipeline;
     attachBus();
 }
 

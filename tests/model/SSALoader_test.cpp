@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -407,6 +408,51 @@ TEST_F(SSA, PicturesNamedByTheDocumentAreEmbeddedUpToTheLimit)
     QFile x(settings.ExtractFolder + QStringLiteral("/Small.PNG"));
     ASSERT_TRUE(x.open(QIODevice::ReadOnly));
     EXPECT_EQ(x.readAll(), QByteArray(100, 's'));
+}
+
+TEST_F(SSA, EmbeddedFontsComeBackByteForByte)
+{
+    QProcess fc;
+    fc.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), QStringLiteral("DejaVu Sans")});
+    if (!fc.waitForFinished(10000) || fc.exitCode() != 0)
+        GTEST_SKIP() << "fontconfig is needed";
+    QFile font(QString::fromUtf8(fc.readAllStandardOutput()).trimmed());
+    if (!font.open(QIODevice::ReadOnly) || !font.fileName().contains(QLatin1String("DejaVuSans")))
+        GTEST_SKIP() << "the DejaVu Sans font is needed";
+    const QByteArray bytes = font.readAll();
+
+    TStyleRec sr = BlankStyleRec;
+    sr.Name = QStringLiteral("Embedded");
+    sr.FontName = QStringLiteral("DejaVu Sans");
+    TStyle *style = GlobalStyles->AddStyleRec(sr);
+    style->Embedable = true;
+    TStyleRec other = BlankStyleRec;
+    other.Name = QStringLiteral("Unused");
+    other.FontName = QStringLiteral("DejaVu Sans");
+    GlobalStyles->AddStyleRec(other)->Embedable = true;
+    doc.SetTimeMode(1);
+    TSubRec r;
+    SubRecSetTime(r, true, 1.0L, doc.FPS());
+    r.Style = QStringLiteral("Embedded");
+    SubRecAddLine(r, QStringLiteral("text"));
+    doc.InsertSubRec(0, r);
+
+    TSSASettings embed = settings;
+    embed.EmbedFonts = true;
+    QStringList out;
+    SaveSSAToLines(&doc, out, embed, true);
+    EXPECT_EQ(out.filter(QStringLiteral("fontname:")), QStringList({"fontname:DejaVu Sans_1.ttf"}));
+    const qsizetype at = out.indexOf(QStringLiteral("[Fonts]"));
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(out.size() - at - 2, (bytes.size() + 59) / 60);  // one data line per 60 bytes
+
+    style->Embedable = false;
+    TGenSubtitles back;
+    LoadSSAFromLines(&back, out, settings, nullptr);
+    QFile extracted(settings.ExtractFolder + QStringLiteral("/DejaVu Sans_1.ttf"));
+    ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(extracted.readAll(), bytes);
+    EXPECT_TRUE(style->Embedable);  // the style of that font is marked again
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // subtool's text tools.
 //
 //   subtool resync IN OUT [--mode 0-3] [--points FILE.rls] [SUB=FRAME ...] [--save-points FILE.rls]
-//   subtool search FILE [search switches]
+//   subtool search FILE [search switches]      (one line per hit: index, position, length, lines
+//                                              joined by "|"; exit code 1 when nothing is found)
 //   subtool replace IN OUT --find TEXT --with TEXT [search switches]
 //   subtool wrap IN OUT [--chars N] [--greedy] [--prepare 0|1|2] [--separator S] [--pad C]
 //                       [--max-lines N]
@@ -31,7 +32,7 @@ namespace {
 
 const char textUsage[] =
     "usage: subtool resync IN OUT [--mode 0-3] [--points FILE.rls] [SUB=FRAME ...] [--save-points FILE.rls]\n"
-    "       subtool search FILE [search switches]\n"
+    "       subtool search FILE [search switches]   (one line per hit; exit code 1 when nothing is found)\n"
     "       subtool replace IN OUT --find TEXT --with TEXT [search switches]\n"
     "       subtool wrap IN OUT [--chars N (40)] [--greedy] [--prepare 0|1|2] [--separator S (-)] [--pad C]\n"
     "                           [--max-lines N]\n"

@@ -75,6 +75,11 @@ struct FilmCase
     bool audioKBitKnown;
 };
 
+void PrintTo(const FilmCase &c, std::ostream *os)
+{
+    *os << c.file;
+}
+
 class FilmDetection : public ::testing::TestWithParam<FilmCase>
 {
 };

@@ -158,6 +158,7 @@ public:
     std::function<void(QObject *Sender, int Button, TColumnIndex Column)> OnEditorButtonClick;
 
     TVTEditHeader *Header() const { return m_header; }
+    TVTEditHeader *GetHeader() const { return m_header; }
     TVirtualTreeOptions &TreeOptions() { return m_options; }
     void ApplyTreeOptions(); // after changing TreeOptions()
     QList<QPixmap> Images;   // the images OnGetImageIndex picks from

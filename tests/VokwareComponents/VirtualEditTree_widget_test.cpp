@@ -140,6 +140,34 @@ TEST(VirtualEditTree, EscCancelsAndAnUnchangedEditStoresNothing)
     EXPECT_TRUE(f.stored.isEmpty());
 }
 
+TEST(VirtualEditTree, EndingWhileEndingStoresOnce)
+{
+    gridFixture f;
+    QLineEdit elsewhere(&f.window);
+    elsewhere.show();
+    // The window's new-text handler moves the focus away (the editor's exit) and ends again.
+    f.grid->OnNewText = [&](TVirtualEditTree *, const PVirtualNode &node, TColumnIndex column, const QString &text) {
+        f.stored.append({node.row(), column, text});
+        elsewhere.setFocus();
+        EXPECT_FALSE(f.grid->EndEditNode());
+    };
+    f.focusCell(0, 0);
+    QTest::keyClicks(f.grid, QStringLiteral("n"));
+    ASSERT_TRUE(f.grid->IsEditing());
+    QTest::keyClick(f.focus(), Qt::Key_Return);
+    EXPECT_FALSE(f.grid->IsEditing());
+    EXPECT_EQ(f.stored.size(), 1);
+
+    // Leaving the editor by focus change accepts the text.
+    f.grid->setFocus();
+    QTest::keyClicks(f.grid, QStringLiteral("m"));
+    ASSERT_TRUE(f.grid->IsEditing());
+    elsewhere.setFocus();
+    EXPECT_FALSE(f.grid->IsEditing());
+    EXPECT_EQ(f.stored.size(), 2);
+    EXPECT_EQ(f.stored.last().text, QStringLiteral("m"));
+}
+
 TEST(VirtualEditTree, ShiftEnterAndArrowKeysStayInTheEditor)
 {
     gridFixture f;

@@ -808,8 +808,8 @@ void FindFiltersByClassIDs(MediaGraph *Graph, const QStringList &ClassIDs, TFilt
 GstElementRef FindSourceFilterByFileName(MediaGraph *Graph, const QString &FileName)
 {
     for (const GstElementRef &e : graphFilters(Graph)) {
-        GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(e.get()), "location");
-        if (!spec || spec->value_type != G_TYPE_STRING || !GST_OBJECT_FLAG_IS_SET(e.get(), GST_ELEMENT_FLAG_SOURCE))
+        GParamSpec *property = g_object_class_find_property(G_OBJECT_GET_CLASS(e.get()), "location");
+        if (!property || property->value_type != G_TYPE_STRING || !GST_OBJECT_FLAG_IS_SET(e.get(), GST_ELEMENT_FLAG_SOURCE))
             continue;
         gchar *location = nullptr;
         g_object_get(e.get(), "location", &location, nullptr);

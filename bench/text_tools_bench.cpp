@@ -46,7 +46,7 @@ void BM_SearchEveryMatch(benchmark::State &state)
     auto subs = makeDocument();
     TSubSearchData d;
     d.SearchFor = true;
-    d.SearchText = QStringLiteral("HARBOUR");
+    d.SearchText = QStringLiteral("harbour");
     d.CaseSensitive = state.range(0) != 0;
     int hits = 0;
     for (auto _ : state) {

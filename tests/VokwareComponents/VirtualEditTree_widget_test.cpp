@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "GlobalUnit.h"
+#include "GlobalUnitWidgets.h"
 #include "VTEditors.h"
 #include "VirtualEditTreeExt.h"
 #include "VokButtonEditOld.h"
@@ -332,6 +334,35 @@ TEST(VirtualEditTree, ButtonLinkReportsButtonsAndADialogsChoiceWinsOverTypedText
     EXPECT_FALSE(f.grid->IsEditing());
     EXPECT_TRUE(f.stored.isEmpty());
     EXPECT_EQ(f.cells[0][1], QStringLiteral("/chosen/by/dialog.srt"));
+}
+
+TEST(VirtualEditTree, ValidatingButtonLinkKeepsTheUnitTheUserSwitchedTo)
+{
+    const double oldRate = GlobalFPS;
+    SetGlobalFPS(25);
+    gridFixture f;
+    f.grid->Header()->Column(0)->SetEditLinkName(QStringLiteral("VokButtonEdit"));
+    auto *link = qobject_cast<TVokButtonEditEditLink *>(f.grid->Header()->Column(0)->EditLink());
+    link->Validate = true;
+    link->Settings.ValType = etHMS;
+    link->Settings.ValMaxValue = 100000;
+    link->Settings.BtnCount = 1;
+    link->Settings.BtnTxt[0] = QStringLiteral("HMS");
+    // The unit button switches the editor between time and frames.
+    f.grid->OnEditorButtonClick = [](QObject *sender, int, TColumnIndex) {
+        SwitchButtonValEditOldUnit(qobject_cast<TVokButtonValEditOld *>(sender));
+    };
+    f.cells[0][0] = QStringLiteral("0:00:02.500");
+    ASSERT_TRUE(f.grid->EditNode(f.grid->RootNode(0), 0));
+    auto *edit = qobject_cast<TVokButtonValEditOld *>(f.grid->EditorControl());
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit->Button(1), Qt::LeftButton);
+    EXPECT_EQ(edit->GetText(), QStringLiteral("62")); // 62.5 frames, halves to even
+    QTest::keyClick(f.focus(), Qt::Key_Return);
+    ASSERT_EQ(f.stored.size(), 1);
+    EXPECT_EQ(f.stored[0].text, QStringLiteral("62"));
+    EXPECT_EQ(link->Settings.ValType, etInt64);
+    SetGlobalFPS(oldRate);
 }
 
 TEST(VirtualEditTree, MultiTypeLinkChangesKindPerRow)

@@ -27,7 +27,8 @@ void TVokButtonEdit::build()
     setFocusPolicy(Qt::StrongFocus);
     connect(m_edit, &QLineEdit::textChanged, this, [this] {
         ArrangeButtons();
-        ChangeHook();
+        if (!m_settingText)
+            ChangeHook();
     });
     for (int i = 0; i < 5; ++i) {
         const int number = i + 1;
@@ -107,7 +108,11 @@ void TVokButtonEdit::SetBorderStyle(bool single)
 
 void TVokButtonEdit::SetText(const QString &text)
 {
-    m_edit->setText(text); // the change re-arranges the buttons
+    // Text written by code raises no change signal; the change re-arranges the buttons.
+    const bool old = m_settingText;
+    m_settingText = true;
+    m_edit->setText(text);
+    m_settingText = old;
 }
 
 bool TVokButtonEdit::BtnFlat() const

@@ -79,7 +79,7 @@ public:
     bool BorderStyle() const { return m_edit->hasFrame(); } // true: single frame
     void SetBorderStyle(bool single);
     QString GetText() const { return m_edit->text(); }
-    void SetText(const QString &text);
+    void SetText(const QString &text); // no change signal
     bool AutoSelect() const { return m_autoSelect; }
     void SetAutoSelect(bool v) { m_autoSelect = v; }
     bool ReadOnly() const { return m_edit->isReadOnly(); }
@@ -104,7 +104,7 @@ public:
 
 signals:
     void buttonClicked(int ButtonNo); // OnButtonClick
-    void changed();                   // OnChange of the inner edit
+    void changed();                   // OnChange: the user changed the text
     void entered();                   // OnEnter
     void exited();                    // OnExit
     void keyPressed(const QString &text);              // OnKeyPress (a typed character)
@@ -142,5 +142,6 @@ private:
     int m_width2 = 21;
     bool m_overScan = false;
     bool m_autoSelect = true;
+    bool m_settingText = false;
     int m_used = 0;
 };

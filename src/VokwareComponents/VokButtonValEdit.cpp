@@ -68,10 +68,11 @@ void TVokButtonValLogic::compilePattern()
     m_whole.setPattern(QRegularExpression::anchoredPattern(p));
 }
 
+// Through the inner edit, so that the change handling runs when change events are on.
 void TVokButtonValLogic::setTextRaw(const QString &t)
 {
     if (m_owner->GetText() != t)
-        m_owner->SetText(t);
+        m_owner->InnerEdit()->setText(t);
 }
 
 void TVokButtonValLogic::writeText(const QString &t)

@@ -157,6 +157,7 @@ TVokCombo::TVokCombo(QWidget *parent) : QLineEdit(parent)
     m_buttonWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     setMouseTracking(true);
     connect(this, &QLineEdit::textChanged, this, &TVokCombo::onTextChanged);
+    connect(this, &QLineEdit::textEdited, this, &TVokCombo::changed);
     updateTextMargins();
 }
 
@@ -200,7 +201,6 @@ void TVokCombo::SetStyle(TVokComboStyle s)
 void TVokCombo::onTextChanged(const QString &t)
 {
     m_itemIndex = static_cast<int>(m_items.indexOf(t));
-    emit changed();
 }
 
 QRect TVokCombo::ButtonRect() const
@@ -303,6 +303,7 @@ void TVokCombo::CloseUp(bool accept)
     m_closing = true;
     m_tracking = false;
     m_buttonPressed = false;
+    const QString before = text();
     const int sel = m_popup->currentRow();
     const bool hasSelection = sel >= 0 && m_popup->currentItem() && m_popup->currentItem()->isSelected();
     if (hasSelection)
@@ -316,6 +317,8 @@ void TVokCombo::CloseUp(bool accept)
     }
     selectAll();
     m_closing = false;
+    if (text() != before)
+        emit changed(); // the user chose an item
 }
 
 void TVokCombo::popupHidden()
@@ -381,8 +384,11 @@ void TVokCombo::mouseDoubleClickEvent(QMouseEvent *e)
         return;
     // Steps to the next item (after the last, the first); no double-click event.
     const int next = (m_itemIndex + 1) % static_cast<int>(m_items.size());
+    const QString before = text();
     setText(m_items.at(next));
     setModified(true);
+    if (text() != before)
+        emit changed();
     selectAll();
 }
 

@@ -74,7 +74,7 @@ public:
     int ItemHeight() const;
 
 signals:
-    void changed(); // OnChange: the text changed
+    void changed(); // OnChange: the user changed the text (typing, a chosen item, a double click)
 
 protected:
     void paintEvent(QPaintEvent *e) override;

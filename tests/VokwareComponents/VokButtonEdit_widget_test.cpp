@@ -74,6 +74,19 @@ TEST(VokButtonEdit, ClicksReportTheButtonNumber)
     EXPECT_EQ(newSpy.at(0).at(0).toInt(), 3);
 }
 
+TEST(VokButtonEdit, OnlyTypingRaisesTheChangeSignal)
+{
+    QWidget window;
+    auto *e = new TVokButtonEdit(&window);
+    window.show();
+    QSignalSpy changed(e, &TVokButtonEdit::changed);
+    e->SetText(QStringLiteral("set by code"));
+    EXPECT_EQ(changed.count(), 0);
+    e->InnerEdit()->setFocus();
+    QTest::keyClicks(e->InnerEdit(), QStringLiteral("ab"));
+    EXPECT_EQ(changed.count(), 2);
+}
+
 TEST(VokButtonEdit, NegativeImageIndexShowsNoImage)
 {
     QPixmap red(8, 8);

@@ -35,8 +35,10 @@ TEST(VokwareCombo, ItemIndexAndTextFollowEachOther)
 {
     comboFixture f;
     TVokCombo *c = f.combo;
+    QSignalSpy changed(c, &TVokCombo::changed);
     c->SetItemIndex(2);
     EXPECT_EQ(c->text(), QStringLiteral("banana"));
+    EXPECT_EQ(changed.count(), 0); // set by code
     c->SetItemIndex(static_cast<int>(names().size())); // out of range: unchanged
     EXPECT_EQ(c->ItemIndex(), 2);
     c->SetItemIndex(-2);
@@ -48,6 +50,7 @@ TEST(VokwareCombo, ItemIndexAndTextFollowEachOther)
     c->clear();
     QTest::keyClicks(c, QStringLiteral("banana"));
     EXPECT_EQ(c->ItemIndex(), 2);
+    EXPECT_EQ(changed.count(), 6); // one per typed character
     QTest::keyClicks(c, QStringLiteral("s"));
     EXPECT_EQ(c->ItemIndex(), -1);
 

@@ -664,6 +664,16 @@ void appendDataLines(QStringList &lines, const QByteArray &data)
 
 namespace {
 
+// Trunc of a value in 0..2^52, through double: the 80-bit conversion to an integer is slow on
+// this processor family, and a double that came out one above is set right.
+Int64 truncNonNegative(long double v)
+{
+    Int64 w = static_cast<Int64>(static_cast<double>(v));
+    if (static_cast<long double>(w) > v)
+        --w;
+    return w;
+}
+
 void appendSSATime(QString &out, Extended seconds)
 {
     long double t = seconds;
@@ -673,12 +683,12 @@ void appendSSATime(QString &out, Extended seconds)
         t = maxTimeSeconds;
     // Whole seconds split into hours, minutes and seconds; the fraction is exact. Hundredths are
     // rounded half to even.
-    const Int64 whole = Int64(t);
+    const Int64 whole = truncNonNegative(t);
     Int64 h = whole / 3600;
     Int64 m = whole / 60 % 60;
     Int64 s = whole % 60;
     const long double frac = (t - whole) * 100;
-    Int64 cs = Int64(frac);
+    Int64 cs = truncNonNegative(frac);
     const long double rest = frac - cs;
     if (rest > 0.5L || (rest == 0.5L && (cs & 1)))
         ++cs;

@@ -66,18 +66,25 @@ long double saneSeconds(long double t)
 }
 
 // Round half to even, as the program's Round does (for the small non-negative values here).
+Int64 truncL(long double v);
+
 Int64 roundEven(long double v)
 {
-    Int64 r = static_cast<Int64>(v);
+    Int64 r = truncL(v);
     const long double d = v - r;
     if (d > 0.5L || (d == 0.5L && (r & 1)))
         ++r;
     return r;
 }
 
+// Trunc of a value in 0..2^52, through double: the 80-bit conversion to an integer is slow on
+// this processor family, and a double that came out one above is set right.
 Int64 truncL(long double v)
 {
-    return static_cast<Int64>(v);
+    Int64 w = static_cast<Int64>(static_cast<double>(v));
+    if (static_cast<long double>(w) > v)
+        --w;
+    return w;
 }
 
 void appendComplaint(QStringList *errors, int lineNo, const QString &word, const QString *line)
@@ -200,8 +207,11 @@ void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool Conver
             continue;
         TSubLine sl;
         if (ConvertTags) {
-            int c[6];
-            ExtractSRTTags(line, c, sl.Text);
+            int c[6] = {0, 0, 0, 0, 0, 0};
+            if (line.contains(QLatin1Char('<')))
+                ExtractSRTTags(line, c, sl.Text);
+            else
+                sl.Text = line;
             int opts = 0;
             if (bold + c[2] > 0)
                 opts |= StyleFontBold;

@@ -2,8 +2,9 @@
 // Reading and writing subtitle files for subtool and the conversion benchmark: text decoding,
 // line splitting, the call of each format's reader and writer, and the atomic write.
 //
-// Text files are read as UTF-8 (a byte-order mark removed; UTF-16 with a mark is understood; text
-// that is not valid UTF-8 is read as windows-1252) and written as UTF-8 with CR LF line ends.
+// Text files are read as UTF-8 (a byte-order mark removed; UTF-16 and UTF-32 with a mark are
+// understood; text that is not valid UTF-8 is read as windows-1252) and written as UTF-8 with CR LF
+// line ends.
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -143,8 +144,9 @@ inline void splitIntoViews(TextLines &file)
     file.lines.resize(k);
 }
 
-// Reads a text file into lines. Encoding: -1 automatic, 27 UTF-8, 33 UTF-16 LE, 32 UTF-16 BE;
-// UsedEncoding receives the encoding id that was used.
+// Reads a text file into lines. Encoding: -1 automatic (a UTF-32 or UTF-16 mark decides, else
+// UTF-8, else windows-1252), 27 UTF-8, 33 UTF-16 LE, 32 UTF-16 BE; UsedEncoding receives the
+// encoding id that was used (35 and 34 for UTF-32 LE and BE).
 inline bool readTextLines(const QString &path, int encoding, TextLines &file, int &usedEncoding, QString &error,
                           bool *hadMark = nullptr)
 {
@@ -169,12 +171,18 @@ inline bool readTextLines(const QString &path, int encoding, TextLines &file, in
     QString text;
     auto startsWith = [&](const char *mark, int len) { return bytes.size() >= len && memcmp(bytes.constData(), mark, size_t(len)) == 0; };
     if (hadMark)
-        *hadMark = startsWith("\xEF\xBB\xBF", 3) || startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2);
+        *hadMark = startsWith("\xEF\xBB\xBF", 3) || startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2)
+                   || startsWith("\x00\x00\xFE\xFF", 4);
     if (encoding != -1 && encoding != 27 && encoding != 32 && encoding != 33) {
         error = QStringLiteral("encoding %1 is not supported yet (UTF-8 27, UTF-16 33 and 32)").arg(encoding);
         return false;
     }
-    if ((encoding == -1 && startsWith("\xFF\xFE", 2)) || encoding == 33) {
+    if (encoding == -1 && (startsWith("\xFF\xFE\x00\x00", 4) || startsWith("\x00\x00\xFE\xFF", 4))) {
+        const bool le = startsWith("\xFF\xFE\x00\x00", 4);
+        QStringDecoder dec(le ? QStringConverter::Utf32LE : QStringConverter::Utf32BE);
+        text = dec(bytes.mid(4));
+        usedEncoding = le ? 35 : 34;
+    } else if ((encoding == -1 && startsWith("\xFF\xFE", 2)) || encoding == 33) {
         QStringDecoder dec(QStringConverter::Utf16LE);
         text = dec(startsWith("\xFF\xFE", 2) ? bytes.mid(2) : bytes);
         usedEncoding = 33;

@@ -88,6 +88,15 @@ TEST_F(Subtool, LineEndsAndEncodingsReadAlike)
     QString utf16Expected = base.out;
     utf16Expected.replace(QStringLiteral("encoding: 27"), QStringLiteral("encoding: 33"));
     EXPECT_EQ(subtool({"dump", path("utf16.srt"), "--format", "2"}).out, utf16Expected);
+    QByteArray utf32("\x00\x00\xFE\xFF", 4);
+    for (const uint c : text.toUcs4()) {
+        const char be[4] = {char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
+        utf32.append(be, 4);
+    }
+    write("utf32.srt", utf32);
+    QString utf32Expected = base.out;
+    utf32Expected.replace(QStringLiteral("encoding: 27"), QStringLiteral("encoding: 34"));
+    EXPECT_EQ(subtool({"dump", path("utf32.srt")}).out, utf32Expected);
     EXPECT_TRUE(subtool({"dump", path("cp1252.srt"), "--format", "2"}).out.contains(QStringLiteral("\tcafé €\n")));
 }
 

@@ -184,6 +184,7 @@ void TVirtualEditTreeExt::SelectNodeByIndex(int Index, int Column)
         if (count == 0)
             column = NoColumn;
         selectionModel()->setCurrentIndex(CellIndex(newFocus, column), QItemSelectionModel::NoUpdate);
+        scrollTo(CellIndex(newFocus, column)); // the newly focused row is made visible
     }
     viewport()->update();
 }

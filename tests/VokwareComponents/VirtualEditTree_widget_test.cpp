@@ -470,6 +470,10 @@ TEST(VirtualEditTree, SelectionRoutinesByIndex)
     EXPECT_TRUE(f.grid->GetSelectedIndexes().isEmpty());
     EXPECT_EQ(f.grid->GetFocusedIndex(), 2);
 
+    gridFixture tall(100);
+    tall.grid->SelectNodeByIndex(90, 0); // the newly focused row is scrolled into view
+    EXPECT_TRUE(tall.grid->viewport()->rect().intersects(tall.grid->CellRect(tall.grid->RootNode(90), 0)));
+
     f.grid->SelectAllNodes();
     EXPECT_EQ(f.grid->SelectedCount(), 5);
     f.grid->UnselectAll();

@@ -977,6 +977,20 @@ void LoadUserFormat(const TSubtitleParser &Definition, const QString &Text, TGen
         return;
     }
     const Extended fps = Subs->FPS();
+    // Complaints name lines; positions only grow, so the carriage returns are counted once.
+    qsizetype countedTo = 0;
+    int crsBefore = 0;
+    auto lineAt = [&](int at) {
+        const qsizetype end = qBound<qsizetype>(0, qsizetype(at) - 1, Text.size());
+        if (end < countedTo) {
+            countedTo = 0;
+            crsBefore = 0;
+        }
+        for (const QChar *d = Text.constData(); countedTo < end; ++countedTo)
+            if (d[countedTo].unicode() == u'\r')
+                ++crsBefore;
+        return crsBefore + 1;
+    };
     do {
         // 1-based position of this subtitle's text in Text.
         const int pos = base + main.MatchPos(sd.Subtitle.Index);
@@ -987,7 +1001,7 @@ void LoadUserFormat(const TSubtitleParser &Definition, const QString &Text, TGen
             // The line of the failing match, or of the subtitle when nothing matched.
             const int at = failed > 0 ? pos + failed - 1 : pos;
             if (Errors)
-                Errors->append(Format(QStringLiteral("%d: %s"), {LineNumberAtPos(at, Text), S_MSG_Error}));
+                Errors->append(Format(QStringLiteral("%d: %s"), {lineAt(at), S_MSG_Error}));
             continue;
         }
         if (Definition.FillEndTimes && Subs->Count() > 0) {

@@ -164,7 +164,10 @@ bool TRegexSearch::ExecNext()
     FMatched = false;
     if (from > FInput.size())
         return false;
-    FMatch = FRegex.match(FInput, from);
+    // The input was checked by Exec; checking it again at every step would make a walk over a long
+    // input quadratic.
+    FMatch = FRegex.match(FInput, from, QRegularExpression::NormalMatch,
+                          QRegularExpression::DontCheckSubjectStringMatchOption);
     FMatched = FMatch.hasMatch();
     return FMatched;
 }

@@ -121,10 +121,16 @@ std::uint8_t TIOSubtitles::DetectFormat(const QStringList *Lines)
     if (!Lines || Lines->isEmpty())
         return 0;
     const QString text = JoinTextLines(*Lines);
-    for (Detector &d : detectors())
-        if (d.re.Exec(text))
-            return d.format;
-    return 0;
+    std::uint8_t format = 0;
+    for (Detector &d : detectors()) {
+        const bool found = d.re.Exec(text);
+        d.re.SetInput(QString());  // the text is not kept
+        if (found) {
+            format = d.format;
+            break;
+        }
+    }
+    return format;
 }
 
 void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format,
@@ -331,6 +337,24 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         QByteArray encoded = EncodeText(text, charset, &error);
         if (!error.isEmpty())
             return failed(error);
+        // A character the encoding cannot hold would be written as a substitute: the text would be
+        // lost without a word. The save is refused instead.
+        const QString back = DecodeText(encoded, charset);
+        if (back != text) {
+            qsizetype i = 0;
+            while (i < text.size() && i < back.size() && text[i] == back[i])
+                ++i;
+            const int line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1;
+            const char32_t c = i < text.size() ? (text[i].isHighSurrogate() && i + 1 < text.size()
+                                                      ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                                      : char32_t(text[i].unicode()))
+                                               : 0;
+            return failed(QStringLiteral("%1 cannot hold every character of the subtitles (the first is U+%2 on line "
+                                         "%3 of the file): choose another encoding, for example UTF-8.")
+                              .arg(charset)
+                              .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                              .arg(line));
+        }
         bytes = markFor(this->Encoding, FileHadBOM);
         bytes += encoded;
     }

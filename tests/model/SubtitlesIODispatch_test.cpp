@@ -237,6 +237,20 @@ TEST_F(FileLayer, RefusedAndFailedSavesKeepTheOldFile)
         EXPECT_EQ(read(QStringLiteral("keep.txt")), QByteArray("the old content\n")) << c.what;
     }
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("nofolder/x.srt"))));
+
+    // A file read as windows-1252 that now holds a character windows-1252 lacks is not saved back
+    // with a substitute: the save is refused until another encoding is chosen.
+    const QString western = write(QStringLiteral("western.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\ncaf\xE9\r\n\r\n");
+    TSubtitles w;
+    ASSERT_TRUE(w.LoadFromFile(western, options, 0, -1, nullptr));
+    ASSERT_EQ(w.Encoding, 15);
+    w.Items(0)->SetText(QStringLiteral("caf\u00e9 \u0159"));
+    EXPECT_FALSE(w.SaveToFile(western, options, 2, -1));
+    EXPECT_TRUE(w.LastIOError.contains(QLatin1String("U+0159 on line 3"))) << qPrintable(w.LastIOError);
+    EXPECT_EQ(read(QStringLiteral("western.srt")), QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\ncaf\xE9\r\n\r\n"));
+    EXPECT_TRUE(w.Modified());
+    ASSERT_TRUE(w.SaveToFile(western, options, 2, 27));
+    EXPECT_EQ(read(QStringLiteral("western.srt")), QByteArray("1\r\n00:00:01,000 --> 00:00:02,000\r\ncaf\xC3\xA9 \xC5\x99\r\n\r\n"));
     EXPECT_FALSE(TIOSubtitles::CanSaveFormat(0));
     EXPECT_TRUE(TIOSubtitles::CanSaveFormat(6));
     QStringList out{QStringLiteral("untouched")};

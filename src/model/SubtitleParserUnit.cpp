@@ -140,7 +140,7 @@ int indexAttr(const XmlElement &e)
 {
     qint64 v = 0;
     const QString s = e.attr(QLatin1String("index"), QStringLiteral("0"));
-    if (!parseInt(s, v) || v < 0 || v > 65535)
+    if (!parseInt(s, v) || v < INT32_MIN || v > INT32_MAX)
         fail(QStringLiteral("index \"%1\" of %2 is not a sub-match number").arg(s, e.name));
     return int(v);
 }

@@ -157,7 +157,7 @@ void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOption
         case 4:
         case 5: LoadSSAFromLines(this, *Lines, Options.SSA, Errors); break;
         case 6: {
-            TMemIniFile ini(QStringLiteral("cw.ini"));
+            TMemIniFile ini{QString()};  // in memory only: no file is read or written
             ini.SetStrings(*Lines);
             LoadSubtitlesFromIni(this, ini, Errors, QString());
             break;
@@ -275,7 +275,7 @@ void TIOSubtitles::SaveToLines(QStringList *Lines, const TSubtitleOptions &Optio
     case 4: SaveSSAToLines(this, *Lines, Options.SSA, false); break;
     case 5: SaveSSAToLines(this, *Lines, Options.SSA, true); break;
     case 6: {
-        TMemIniFile ini(QStringLiteral("cwsub.ini"));
+        TMemIniFile ini{QString()};  // in memory only: no file is read or written
         SaveSubtitlesToIni(this, ini, QString());
         QStringList iniLines;
         ini.GetStrings(iniLines);

@@ -1,22 +1,1414 @@
 #include "EditorFormUnit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "DelphiFormat.h"
+#include "EditorViews.h"
+#include "GlobalUnit.h"
+#include "GlobalUnitWidgets.h"
 #include "MainUnit.h"
+#include "PlayerFormUnit.h"
+#include "SearchUnit.h"
+#include "StyleGeneralUnit.h"
+#include "SubtitlesUnit.h"
+#include "TranslatorFormUnit.h"
+#include "VokButtonValEdit.h"
+#include "VokValEdit.h"
+#include "app/ProgramTexts.h"
+#include "app/SharedSettings.h"
 
 TfrmEditor *frmEditor = nullptr;
 int CurrentSubtitleIndex = -1;
+
+namespace {
+
+// RefreshSubtitleViews may be asked for again while it runs (an exit handler fired by its commit):
+// the request is remembered and the refresh runs once more at its end.
+bool refreshBusy = false;
+bool refreshAgain = false;
+
+// ---- The player and the translator, reached by component name -----------------------------------
+
+template <typename T> T *playerChild(const char *Name)
+{
+    return frmPlayer ? frmPlayer->findChild<T *>(QString::fromLatin1(Name)) : nullptr;
+}
+
+template <typename T> T *editorChild(const char *Name)
+{
+    return frmEditor ? frmEditor->findChild<T *>(QString::fromLatin1(Name)) : nullptr;
+}
+
+template <typename T> T *translatorChild(const char *Name)
+{
+    return frmTranslator ? frmTranslator->findChild<T *>(QString::fromLatin1(Name)) : nullptr;
+}
+
+// A function of the player window by its signature, for example "SetSub2EditIndex(int)" (declared
+// invokable there); nothing while the player does not have it.
+template <typename... Args> void callPlayer(const char *Signature, Args... args)
+{
+    if (!frmPlayer)
+        return;
+    const QByteArray sig = QMetaObject::normalizedSignature(Signature);
+    if (frmPlayer->metaObject()->indexOfMethod(sig.constData()) < 0)
+        return;
+    const QByteArray name = sig.left(sig.indexOf('('));
+    QMetaObject::invokeMethod(frmPlayer, name.constData(), Qt::DirectConnection, args...);
+}
+
+// The translator's order flag: the main list in the upper pane (true until the translator says).
+bool firstSubOnTop()
+{
+    if (!frmTranslator)
+        return true;
+    const QVariant v = frmTranslator->property("FirstSubOnTop");
+    return v.isValid() ? v.toBool() : true;
+}
+
+// The Tag of a control of another window (a dynamic property until the window has its own field).
+void setTag(QObject *Control, int Value)
+{
+    if (Control)
+        Control->setProperty("Tag", Value);
+}
+
+bool isStartEdit(QObject *Sender)
+{
+    return Sender && Sender->objectName() == QLatin1String("edSub1Start");
+}
+
+// A start or end value into a button value edit, switching it to the unit of the time mode.
+void writeTiming(TVokButtonValEdit *Edit, Int64 Frame, Extended Time)
+{
+    if (!Edit)
+        return;
+    if (ProgramTimeMode == 0)
+        SetButtonValEditFrames(Edit, true, Frame);
+    else
+        SetButtonValEditTime(Edit, true, double(Time));
+}
+
+void writeTiming(TVokValEdit *Edit, Int64 Frame, Extended Time)
+{
+    if (!Edit)
+        return;
+    if (ProgramTimeMode == 0)
+        SetValEditFrames(Edit, true, Frame);
+    else
+        SetValEditTime(Edit, true, double(Time));
+}
+
+// Value edits of other tools that the line editor writes (timing tools: transition start and end,
+// split point); value edits or button value edits.
+void writeToolTiming(const char *Name, Int64 Frame, Extended Time)
+{
+    if (auto *b = editorChild<TVokButtonValEdit>(Name))
+        writeTiming(b, Frame, Time);
+    else if (auto *v = editorChild<TVokValEdit>(Name))
+        writeTiming(v, Frame, Time);
+}
+
+// A plain text without commas (effect and character name are comma-separated fields in the formats).
+QString withoutCommas(const QString &Text)
+{
+    QString s = Text;
+    s.remove(QLatin1Char(','));
+    return s;
+}
+
+QVector<int> selectedRows(TVirtualEditTreeExt *Tree)
+{
+    const TIndexSelection sel = Tree->GetSelectedIndexes();
+    return QVector<int>(sel.begin(), sel.end());
+}
+
+// The preview panel: its paint event paints the current subtitle zoomed.
+class previewPanel : public QWidget
+{
+public:
+    explicit previewPanel(QWidget *Parent, std::function<void(QWidget *)> Paint)
+        : QWidget(Parent), fPaint(std::move(Paint))
+    {
+        setAutoFillBackground(false);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { fPaint(this); }
+
+private:
+    std::function<void(QWidget *)> fPaint;
+};
+
+} // namespace
+
+TSubtitle *CurrentSubtitle()
+{
+    if (CurrentSubtitleIndex < 0 || !MainSubtitles || CurrentSubtitleIndex >= MainSubtitles->Count())
+        return nullptr;
+    return MainSubtitles->Items(CurrentSubtitleIndex);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Creation
 
 TfrmEditor::TfrmEditor(QWidget *Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(QStringLiteral("Editor"));
+    FTypeNames = SubtitleTypeNames();
+    createComponents();
+    createActions();
+    InitGridFonts(SubtitleTree->font());
+
+    // FormCreate.
+    UseOldVal = false;
+    ASpellDLL.clear();
+    SpellLibLoaded = false;
+    ShowLayer = false;
+    ResyncAddFirstLast = false;
+    GlobalOverlap = false;
+    DragX = DragY = DragDelta = 0;
+    DragIndexes.clear();
+    lblShowSelection->setText(Format(S_MSG_SubStats, {0, 0, QStringLiteral("---")}));
+    FormTranslate();
 }
 
-void TfrmEditor::UpdateSubtitles(int /*Index*/) {}
+TfrmEditor::~TfrmEditor()
+{
+    if (frmEditor == this)
+        frmEditor = nullptr;
+}
 
-void TfrmEditor::RefreshResyncTree() {}
+void TfrmEditor::createComponents()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("panelEditor"));
+    setCentralWidget(central);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(2, 2, 2, 2);
+    outer->setSpacing(2);
+
+    auto *splitter = new QSplitter(Qt::Vertical, central);
+    splitter->setObjectName(QStringLiteral("splitterEditor"));
+    outer->addWidget(splitter, 1);
+
+    // The grid.
+    SubtitleTree = new TVirtualEditTreeExt(splitter);
+    SubtitleTree->setObjectName(QStringLiteral("SubtitleTree"));
+    SubtitleTree->TreeOptions().ReadOnly = true;
+    SubtitleTree->TreeOptions().Editable = false;
+    SubtitleTree->ApplyTreeOptions();
+    SubtitleTree->SetDefaultNodeHeight(16);
+    SubtitleTree->header()->setSectionsMovable(true);
+    SubtitleTree->header()->setSectionResizeMode(QHeaderView::Interactive);
+    const int widths[SubtitleGridColumns] = {40, 120, 120, 40, 60, 200, 100, 100, 100, 100,
+                                             100, 100, 100, 100, 100, 100, 100, 100, 100};
+    for (int c = 0; c < SubtitleGridColumns; ++c) {
+        TVirtualEditableColumn *col = SubtitleTree->Header()->AddColumn(QString(), widths[c]);
+        col->SetEditable(false);
+        if (c == SubtitleTextColumn)
+            col->setProperty("Tag", 555);
+    }
+    for (int c = 6; c < SubtitleGridColumns; ++c)
+        SubtitleTree->Header()->Column(c)->SetVisible(false);
+    SubtitleTree->OnGetText = [this](TVirtualEditTree *s, const PVirtualNode &n, TColumnIndex c, TVSTTextType t,
+                                     QString &text) { SubtitleTreeGetText(s, n, c, t, text); };
+    SubtitleTree->OnPaintText = [this](TVirtualEditTree *s, const PVirtualNode &n, TColumnIndex c, TVSTTextType t,
+                                       QFont &f, QColor &color) { SubtitleTreePaintText(s, n, c, t, f, color); };
+    SubtitleTree->OnSelectCell = [this](TVirtualEditTreeExt *s, int col, int row) { SubtitleTreeSelectCell(s, col, row); };
+    connect(SubtitleTree, &QAbstractItemView::clicked, this, [this] { SubtitleTreeClick(); });
+    SubtitleTree->installEventFilter(this);
+    SubtitleTree->viewport()->installEventFilter(this);
+
+    // The line editor.
+    auto *editorPanel = new QWidget(splitter);
+    editorPanel->setObjectName(QStringLiteral("panelLineEditor"));
+    auto *grid = new QGridLayout(editorPanel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(3);
+
+    auto *timing = new QVBoxLayout;
+    edSub1Start = new TVokButtonValEdit(editorPanel);
+    edSub1Start->setObjectName(QStringLiteral("edSub1Start"));
+    edSub1End = new TVokButtonValEdit(editorPanel);
+    edSub1End->setObjectName(QStringLiteral("edSub1End"));
+    for (TVokButtonValEdit *e : {edSub1Start, edSub1End}) {
+        e->SetBtnCount(3);
+        e->SetValType(etHMS);
+        e->SetValMinValue(0);
+        e->SetBtnCaption(1, UNIT_Time);
+        e->SetBtnCaption(2, QStringLiteral(">"));
+        e->SetBtnCaption(3, QStringLiteral("<"));
+        e->setMinimumWidth(190);
+        connect(e, &TVokButtonEdit::buttonClicked, this, [this, e](int b) { edSub1StartButtonClick(e, b); });
+        connect(e, &TVokButtonValEdit::enterPressed, this, [] {
+            if (frmMain)
+                frmMain->KillFocus();
+        });
+        connect(e, &TVokButtonEdit::exited, this, [this] { startEndExit(); });
+        timing->addWidget(e);
+    }
+    connect(edSub1Start, &TVokButtonEdit::changed, this, [this] { edSub1StartChange(edSub1Start); });
+    connect(edSub1End, &TVokButtonEdit::changed, this, [this] { edSub1EndChange(edSub1End); });
+    lblCharCount = new QLabel(editorPanel);
+    lblCharCount->setObjectName(QStringLiteral("lblCharCount"));
+    timing->addWidget(lblCharCount);
+    timing->addStretch(1);
+    grid->addLayout(timing, 0, 0);
+
+    memoText = new TLineEditorMemo(editorPanel);
+    memoText->setObjectName(QStringLiteral("memoText"));
+    memoText->setMinimumHeight(60);
+    connect(memoText, &TLineEditorMemo::textEdited, this, [this] {
+        MemoChange();
+        FillLineEditor(memoText->CaretLine());
+    });
+    connect(memoText, &QPlainTextEdit::cursorPositionChanged, this, [this] { FillLineEditor(memoText->CaretLine()); });
+    connect(memoText, &TLineEditorMemo::exited, this, [this] { memoTextExit(); });
+    grid->addWidget(memoText, 0, 1);
+
+    // The properties.
+    auto *props = new QGridLayout;
+    auto *lineProps = new QHBoxLayout;
+    cmbSubtitleStyle = new QComboBox(editorPanel);
+    cmbSubtitleStyle->setObjectName(QStringLiteral("cmbSubtitleStyle"));
+    connect(cmbSubtitleStyle, qOverload<int>(&QComboBox::activated), this, [this] { cmbSubtitleStyleChange(); });
+    cmbLineStyle = new QComboBox(editorPanel);
+    cmbLineStyle->setObjectName(QStringLiteral("cmbLineStyle"));
+    connect(cmbLineStyle, qOverload<int>(&QComboBox::activated), this, [this] { cmbLineStyleChange(); });
+    edLinePosX = new TVokValEdit(editorPanel);
+    edLinePosX->setObjectName(QStringLiteral("edLinePosX"));
+    edLinePosY = new TVokValEdit(editorPanel);
+    edLinePosY->setObjectName(QStringLiteral("edLinePosY"));
+    for (TVokValEdit *e : {edLinePosX, edLinePosY}) {
+        e->SetValType(etInt64);
+        e->SetValMinValue(-999);
+        e->SetValMaxValue(9999);
+        e->SetButtonShow(false);
+        e->SetUnitShow(false);
+    }
+    connect(edLinePosX, &TVokValEdit::changed, this, [this] { edLinePosChange(true); });
+    connect(edLinePosY, &TVokValEdit::changed, this, [this] { edLinePosChange(false); });
+    lblSelectedLine = new QLabel(editorPanel);
+    lblSelectedLine->setObjectName(QStringLiteral("lblSelectedLine"));
+    lineProps->addWidget(cmbLineStyle);
+    lineProps->addWidget(edLinePosX);
+    lineProps->addWidget(edLinePosY);
+    lineProps->addWidget(lblSelectedLine, 1);
+    props->addWidget(cmbSubtitleStyle, 0, 0);
+    props->addLayout(lineProps, 0, 1, 1, 3);
+
+    TVokValEdit **margins[4] = {&edMarginL, &edMarginR, &edMarginV, &edMarginV2};
+    const char *marginNames[4] = {"edMarginL", "edMarginR", "edMarginV", "edMarginV2"};
+    auto *marginRow = new QHBoxLayout;
+    for (int m = 0; m < 4; ++m) {
+        auto *e = new TVokValEdit(editorPanel);
+        e->setObjectName(QString::fromLatin1(marginNames[m]));
+        e->SetValType(etInt64);
+        e->SetValMinValue(0);
+        e->SetValMaxValue(9999);
+        e->SetButtonShow(false);
+        e->SetUnitValue(QStringLiteral("Px"));
+        connect(e, &TVokValEdit::changed, this, [this, m] { edMarginChange(m); });
+        *margins[m] = e;
+        marginRow->addWidget(e);
+    }
+    props->addLayout(marginRow, 1, 0, 1, 4);
+
+    edEffect = new QLineEdit(editorPanel);
+    edEffect->setObjectName(QStringLiteral("edEffect"));
+    connect(edEffect, &QLineEdit::textEdited, this, [this] { edEffectChange(); });
+    edCharName = new QComboBox(editorPanel);
+    edCharName->setObjectName(QStringLiteral("edCharName"));
+    edCharName->setEditable(true);
+    edCharName->setInsertPolicy(QComboBox::NoInsert);
+    connect(edCharName->lineEdit(), &QLineEdit::textEdited, this, [this] { edCharNameChange(); });
+    connect(edCharName, qOverload<int>(&QComboBox::activated), this, [this] { edCharNameChange(); });
+    connect(edCharName->lineEdit(), &QLineEdit::editingFinished, this, [this] { edCharNameExit(); });
+    edSubtitleLayer = new TVokButtonValEdit(editorPanel);
+    edSubtitleLayer->setObjectName(QStringLiteral("edSubtitleLayer"));
+    edSubtitleLayer->SetBtnCount(0);
+    edSubtitleLayer->SetValType(etInt64);
+    edSubtitleLayer->SetValMinValue(-2147483648.0L);
+    edSubtitleLayer->SetValMaxValue(2147483647.0L);
+    connect(edSubtitleLayer, &TVokButtonEdit::changed, this, [this] { edSubtitleLayerChange(); });
+    cmbSubtitleType = new QComboBox(editorPanel);
+    cmbSubtitleType->setObjectName(QStringLiteral("cmbSubtitleType"));
+    cmbSubtitleType->addItems(FTypeNames);
+    connect(cmbSubtitleType, qOverload<int>(&QComboBox::activated), this, [this] { cmbSubtitleTypeChange(); });
+    props->addWidget(edEffect, 2, 0);
+    props->addWidget(edCharName, 2, 1);
+    props->addWidget(edSubtitleLayer, 2, 2);
+    props->addWidget(cmbSubtitleType, 2, 3);
+    grid->addLayout(props, 1, 0, 1, 2);
+
+    // The preview.
+    auto *previewBox = new QHBoxLayout;
+    panelPreview = new previewPanel(editorPanel, [this](QWidget *p) { paintPreview(p); });
+    panelPreview->setObjectName(QStringLiteral("panelPreview"));
+    panelPreview->setMinimumSize(160, 60);
+    TrackBarZoom = new QSlider(Qt::Vertical, editorPanel);
+    TrackBarZoom->setObjectName(QStringLiteral("TrackBarZoom"));
+    TrackBarZoom->setRange(1, 12);
+    TrackBarZoom->setValue(3);
+    connect(TrackBarZoom, &QSlider::valueChanged, this, [this] { RenderZoomedSubtitle(); });
+    previewBox->addWidget(panelPreview, 1);
+    previewBox->addWidget(TrackBarZoom);
+    grid->addLayout(previewBox, 0, 2, 2, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
+
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+
+    // The status line.
+    auto *status = new QHBoxLayout;
+    lblShowSelection = new QLabel(central);
+    lblShowSelection->setObjectName(QStringLiteral("lblShowSelection"));
+    editorProgress = new QProgressBar(central);
+    editorProgress->setObjectName(QStringLiteral("editorProgress"));
+    editorProgress->setTextVisible(false);
+    editorProgress->setRange(0, 1000);
+    editorProgress->setValue(0);
+    editorProgress->setMaximumHeight(12);
+    editorProgress->installEventFilter(this);
+    status->addWidget(lblShowSelection, 1);
+    status->addWidget(editorProgress, 1);
+    outer->addLayout(status);
+}
+
+void TfrmEditor::createActions()
+{
+    auto *toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("tlbSelectMark"));
+    toolbar->setWindowTitle(QStringLiteral("Select / Mark"));
+    addToolBar(Qt::TopToolBarArea, toolbar);
+
+    auto make = [this](QAction *&Action, const char *Name, const QString &Caption, void (TfrmEditor::*Handler)()) {
+        Action = new QAction(Caption, this);
+        Action->setObjectName(QString::fromLatin1(Name));
+        Action->setProperty("Category", QStringLiteral("Selection"));
+        connect(Action, &QAction::triggered, this, Handler);
+        addAction(Action);
+    };
+    make(aSelectAll, "aSelectAll", QStringLiteral("Select all"), &TfrmEditor::aSelectAllExecute);
+    make(aSelectNone, "aSelectNone", QStringLiteral("Select none"), &TfrmEditor::aSelectNoneExecute);
+    make(aSelectInvert, "aSelectInvert", QStringLiteral("Invert selection"), &TfrmEditor::aSelectInvertExecute);
+    make(aSelectAllMarked, "aSelectAllMarked", QStringLiteral("Select all marked"), &TfrmEditor::aSelectAllMarkedExecute);
+    make(aSelectAllNonMarked, "aSelectAllNonMarked", QStringLiteral("Select all non-marked"),
+         &TfrmEditor::aSelectAllNonMarkedExecute);
+    make(aSelectNextMarked, "aSelectNextMarked", QStringLiteral("Select next marked"),
+         &TfrmEditor::aSelectNextMarkedExecute);
+    make(aSelectPrevMarked, "aSelectPrevMarked", QStringLiteral("Select previous marked"),
+         &TfrmEditor::aSelectPrevMarkedExecute);
+    make(aMarkAll, "aMarkAll", QStringLiteral("Mark all"), &TfrmEditor::aMarkAllExecute);
+    make(aMarkSelected, "aMarkSelected", QStringLiteral("Mark selected"), &TfrmEditor::aMarkSelectedExecute);
+    make(aMarkClear, "aMarkClear", QStringLiteral("Clear marks"), &TfrmEditor::aMarkClearExecute);
+    make(aMarkInvert, "aMarkInvert", QStringLiteral("Invert marks"), &TfrmEditor::aMarkInvertExecute);
+    make(aMarkOverlapping, "aMarkOverlapping", QStringLiteral("Mark overlapping"),
+         &TfrmEditor::aMarkOverlappingExecute);
+    aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    aSelectAll->setShortcutContext(Qt::WidgetShortcut);
+    SubtitleTree->addAction(aSelectAll);
+
+    auto dropDown = [this, toolbar](QToolButton *&Button, const char *Name, const QString &Caption,
+                                    std::initializer_list<QAction *> Items) {
+        Button = new QToolButton(toolbar);
+        Button->setObjectName(QString::fromLatin1(Name));
+        Button->setPopupMode(QToolButton::MenuButtonPopup);
+        auto *menu = new QMenu(Button);
+        for (QAction *a : Items)
+            menu->addAction(a);
+        Button->setMenu(menu);
+        Button->setText(Caption);
+        toolbar->addWidget(Button);
+    };
+    dropDown(btnSelect, "btnSelect", QStringLiteral("Select..."),
+             {aSelectAll, aSelectNone, aSelectInvert, aSelectAllMarked, aSelectAllNonMarked, aSelectNextMarked,
+              aSelectPrevMarked});
+    dropDown(btnMark, "btnMark", QStringLiteral("Mark..."),
+             {aMarkAll, aMarkSelected, aMarkClear, aMarkInvert, aMarkOverlapping});
+    auto *tbtnMarkOverlapping = new QToolButton(toolbar);
+    tbtnMarkOverlapping->setObjectName(QStringLiteral("tbtnMarkOverlapping"));
+    tbtnMarkOverlapping->setDefaultAction(aMarkOverlapping);
+    toolbar->addWidget(tbtnMarkOverlapping);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The protocol
+
+void TfrmEditor::UpdateSubtitles(int Index)
+{
+    QWidget *focused = QApplication::focusWidget();
+    auto inGrid = [focused](QWidget *Grid) { return Grid && focused && (focused == Grid || Grid->isAncestorOf(focused)); };
+    auto *top = translatorChild<QWidget>("trTreeTop");
+    auto *bottom = translatorChild<QWidget>("trTreeBottom");
+    if (!inGrid(SubtitleTree) && !inGrid(top) && !inGrid(bottom) && frmMain)
+        frmMain->KillFocus();
+    if (MainSubtitles && MainSubtitles->Count() > 0 && Index >= 0 && Index < MainSubtitles->Count()) {
+        SubtitleTree->Invalidate();
+        for (auto *t : {top, bottom})
+            if (auto *tree = qobject_cast<TVirtualEditTree *>(t))
+                tree->Invalidate();
+    }
+}
 
 void RefreshSubtitleViews()
 {
-    if (frmMain)
-        frmMain->ShowPaths();
+    if (refreshBusy) {
+        refreshAgain = true;
+        return;
+    }
+    refreshBusy = true;
+    do {
+        refreshAgain = false;
+        // 1. Collision tables.
+        MainSubtitles->BuildCollisionTable();
+        SecondSubtitles->BuildCollisionTable();
+        if (!frmEditor)
+            break;
+        TfrmEditor *ed = frmEditor;
+        // 2. The line editor lets go of its subtitle.
+        CurrentSubtitleIndex = -1;
+        ed->FillEditor(-1);
+        // 3. The player's edit of the second list.
+        callPlayer("SetSub2EditIndex(int)", Q_ARG(int, -1));
+        // 4. The editor grid takes the list's count.
+        ed->SubtitleTree->SetRootNodeCount(MainSubtitles->Count());
+        ed->SubtitleTree->Invalidate();
+        // 5. The translator's panes in their order.
+        auto *top = translatorChild<TVirtualEditTree>("trTreeTop");
+        auto *bottom = translatorChild<TVirtualEditTree>("trTreeBottom");
+        const bool mainOnTop = firstSubOnTop();
+        if (top) {
+            top->SetRootNodeCount((mainOnTop ? MainSubtitles : SecondSubtitles)->Count());
+            top->Invalidate();
+        }
+        if (bottom) {
+            bottom->SetRootNodeCount((mainOnTop ? SecondSubtitles : MainSubtitles)->Count());
+            bottom->Invalidate();
+        }
+        // 6. The line editor from the focused row.
+        const int focused = ed->SubtitleTree->GetFocusedIndex();
+        ed->FillEditor(focused);
+        CurrentSubtitleIndex = focused < MainSubtitles->Count() ? focused : -1;
+        // 7. Paths and statistics.
+        if (frmMain)
+            frmMain->ShowPaths();
+        ed->ShowSubStats();
+        // 8. Character names.
+        ed->refillCharNames();
+    } while (refreshAgain);
+    refreshBusy = false;
+}
+
+void TfrmEditor::refillCharNames()
+{
+    QStringList names;
+    MainSubtitles->GetCharNames(&names);
+    const QSignalBlocker blocker(edCharName);
+    const QString text = edCharName->currentText();
+    edCharName->clear();
+    edCharName->addItems(names);
+    edCharName->setEditText(text);
+}
+
+void TfrmEditor::FillEditor(int Index)
+{
+    lblCharCount->setText(Format(QStringLiteral("%d %s"), {0, UNIT_Chars}));
+    {
+        QPalette pal = memoText->palette();
+        pal.setColor(QPalette::Text, ColorToQColor(clWindowText));
+        memoText->setPalette(pal);
+    }
+    auto *playerMemo = playerChild<QPlainTextEdit>("memSubtitle");
+    auto *playerStart = playerChild<TVokButtonValEdit>("edSub1Start");
+    auto *playerEnd = playerChild<TVokButtonValEdit>("edSub1End");
+
+    if (Index < 0) {
+        memoText->SetLines({});
+        if (playerMemo) {
+            const QSignalBlocker b(playerMemo);
+            playerMemo->clear();
+        }
+        for (TVokButtonValEdit *e : {edSub1Start, edSub1End, playerStart, playerEnd})
+            writeTiming(e, 0, 0.0L);
+        writeToolTiming("edTrStart", 0, 0.0L);
+        writeToolTiming("edTrEnd", 0, 0.0L);
+        {
+            const QSignalBlocker b1(cmbSubtitleStyle), b2(cmbLineStyle), b3(cmbSubtitleType);
+            cmbSubtitleStyle->setCurrentIndex(-1);
+            cmbLineStyle->setCurrentIndex(-1);
+            cmbSubtitleType->setCurrentIndex(-1);
+        }
+        edLinePosX->SetInt64Value(0);
+        edLinePosY->SetInt64Value(0);
+        lblSelectedLine->clear();
+        for (TVokValEdit *e : {edMarginL, edMarginR, edMarginV, edMarginV2})
+            e->SetInt64Value(0);
+        edEffectTag = 1;
+        edEffect->clear();
+        edEffectTag = 0;
+        edSubtitleLayer->SetInt64Value(0);
+        edCharNameTag = 1;
+        edCharName->setEditText(QString());
+        edCharNameTag = 0;
+        panelPreview->update();
+        return;
+    }
+
+    if (!MainSubtitles || MainSubtitles->Count() == 0)
+        return;
+    if (CurrentSubtitleIndex >= 0)
+        UpdateSubtitles(CurrentSubtitleIndex);
+    CurrentSubtitleIndex = Index;
+    TSubtitle *sub = CurrentSubtitle();
+    if (!sub)
+        return;
+
+    // 4. Text.
+    QStringList lines;
+    lines.reserve(sub->GetLineCount());
+    for (const TSubLine &l : sub->Lines())
+        lines.append(l.Text);
+    memoText->SetLines(lines);
+    if (playerMemo) {
+        const QSignalBlocker b(playerMemo);
+        playerMemo->setPlainText(lines.join(QLatin1Char('\n')));
+    }
+
+    // 5. Timing, each edit switched to the unit of the time mode.
+    const Int64 sf = sub->StartFrame(), ef = sub->EndFrame();
+    const Extended st = sub->StartTime(), et = sub->EndTime();
+    writeTiming(edSub1Start, sf, st);
+    writeTiming(edSub1End, ef, et);
+    writeTiming(playerStart, sf, st);
+    writeTiming(playerEnd, ef, et);
+    writeToolTiming("edTrStart", sf, st);
+    writeToolTiming("edTrEnd", ef, et);
+    writeToolTiming("edSplit", sf, st);
+
+    // 6. Styles and the first line.
+    {
+        const QSignalBlocker b(cmbSubtitleStyle);
+        cmbSubtitleStyle->setCurrentIndex(cmbSubtitleStyle->findText(sub->Style(), Qt::MatchExactly));
+    }
+    memoText->moveCursor(QTextCursor::Start);
+    FillLineEditor(0);
+
+    // 7. Properties.
+    edMarginL->SetInt64Value(sub->GetMargin(0));
+    edMarginR->SetInt64Value(sub->GetMargin(1));
+    edMarginV->SetInt64Value(sub->GetMargin(2));
+    edMarginV2->SetInt64Value(sub->GetMargin(3));
+    edEffectTag = 1;
+    edEffect->setText(sub->Effect());
+    edEffectTag = 0;
+    edSubtitleLayer->SetInt64Value(sub->Layer());
+    edCharNameTag = 1;
+    edCharName->setEditText(sub->CharName());
+    edCharNameTag = 0;
+    {
+        const QSignalBlocker b(cmbSubtitleType);
+        cmbSubtitleType->setCurrentIndex(std::clamp(int(sub->SubType()), 0, 5));
+    }
+
+    // 8.
+    RenderZoomedSubtitle();
+    MemoTextChange();
+    ShowSubStats();
+}
+
+void TfrmEditor::FillLineEditor(int Line)
+{
+    TSubtitle *sub = CurrentSubtitle();
+    const QSignalBlocker b(cmbLineStyle);
+    if (sub && Line >= 0 && Line < sub->GetLineCount()) {
+        cmbLineStyle->setCurrentIndex(cmbLineStyle->findText(sub->GetLineValue(Line, 1), Qt::MatchExactly));
+        const QPoint pos = sub->GetLinePos(Line);
+        edLinePosX->SetInt64Value(pos.x());
+        edLinePosY->SetInt64Value(pos.y());
+        lblSelectedLine->setText(sub->GetLineValue(Line, 0));
+    } else {
+        cmbLineStyle->setCurrentIndex(-1);
+        edLinePosX->SetInt64Value(0);
+        edLinePosY->SetInt64Value(0);
+        lblSelectedLine->clear();
+    }
+}
+
+void TfrmEditor::MemoChange()
+{
+    TSubtitle *sub = CurrentSubtitle();
+    if (!sub)
+        return;
+    const QStringList lines = memoText->Lines();
+    sub->SetLineCount(int(lines.size()));
+    if (memoText->Tag == 0) {
+        if (auto *playerMemo = playerChild<QPlainTextEdit>("memSubtitle")) {
+            const QSignalBlocker b(playerMemo);
+            playerMemo->setPlainText(lines.join(QLatin1Char('\n')));
+        }
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        sub->SetLineValue(i, 0, lines.at(i));
+    RenderZoomedSubtitle();
+    MemoTextChange();
+}
+
+void TfrmEditor::MemoTextChange()
+{
+    if (!frmPlayer)
+        return;
+    TSubtitle *sub = CurrentSubtitle();
+    const bool wide = sub && sub->IndexOfWideLine(SubtitleWidthLimit()) >= 0;
+    const QColor color = wide ? ColorToQColor(TColor(255)) : ColorToQColor(clWindowText);
+    auto recolor = [&color](QPlainTextEdit *Memo) {
+        if (!Memo)
+            return;
+        QPalette pal = Memo->palette();
+        pal.setColor(QPalette::Text, color);
+        Memo->setPalette(pal);
+    };
+    recolor(memoText);
+    recolor(playerChild<QPlainTextEdit>("memSubtitle"));
+    int chars = 0;
+    for (const QString &l : memoText->Lines())
+        chars += int(l.size());
+    lblCharCount->setText(Format(QStringLiteral("%d %s"), {chars, UNIT_Chars}));
+    // Only the row of the current subtitle can have changed.
+    if (CurrentSubtitleIndex >= 0)
+        SubtitleTree->InvalidateNode(SubtitleTree->RootNode(CurrentSubtitleIndex));
+    else
+        SubtitleTree->Invalidate();
+}
+
+void TfrmEditor::memoTextExit()
+{
+    memoText->ClearUndo();
+    // What the box holds now is the subtitle's text (a paste or an undo that no key reported).
+    MemoChange();
+    UpdateSubtitles(CurrentSubtitleIndex);
+}
+
+void TfrmEditor::MemoTextHighlight(int SelStart, int SelLength)
+{
+    memoText->SelectWin(SelStart, SelLength);
+}
+
+void TfrmEditor::RenderZoomedSubtitle()
+{
+    panelPreview->update();
+}
+
+void TfrmEditor::paintPreview(QWidget *Panel)
+{
+    QPainter painter(Panel);
+    painter.fillRect(Panel->rect(), Qt::black);
+    TSubtitle *sub = CurrentSubtitle();
+    if (!sub)
+        return;
+    // The zoom multiplies the subtitle's font sizes: 1.0 at position 1, 6.5 at position 12.
+    const double zoom = 0.5 + 0.5 * TrackBarZoom->value();
+    sub->Render(&painter, Panel->rect(), zoom, -1, QString());
+}
+
+void TfrmEditor::ShowSubStats()
+{
+    const TSubtitle *sub = CurrentSubtitle();
+    lblShowSelection->setText(Format(S_MSG_SubStats, {MainSubtitles->Count(), SubtitleTree->SelectedCount(),
+                                                      sub ? QString::number(CurrentSubtitleIndex + 1)
+                                                          : QStringLiteral("---")}));
+}
+
+void TfrmEditor::setSubtitlesOverlapDelta(Int64 Delta)
+{
+    MainSubtitles->SetOverlapDelta(Delta);
+    SecondSubtitles->SetOverlapDelta(Delta);
+    SubtitleTree->Invalidate();
+}
+
+void TfrmEditor::FormTranslate()
+{
+    const QString headers[SubtitleGridColumns] = {
+        S_HEADER_SubtitleNo, S_HEADER_SubtitleStart, S_HEADER_SubtitleEnd, S_HEADER_LineCount, S_HEADER_Flags,
+        S_HEADER_SubtitleText, S_HEADER_Duration, S_HEADER_Style, S_HEADER_Layer, S_HEADER_Type,
+        S_HEADER_MarginL, S_HEADER_MarginR, S_HEADER_MarginV1, S_HEADER_MarginV2, S_HEADER_CharName,
+        S_HEADER_Effect, S_HEADER_CharCount, S_HEADER_MarginAll, S_HEADER_LineCharCount};
+    for (int c = 0; c < SubtitleGridColumns; ++c)
+        SubtitleTree->Header()->Column(c)->SetText(headers[c]);
+    // The resynchronisation grid comes with its tools.
+    if (auto *resync = findChild<TVirtualEditTree *>(QStringLiteral("ResyncTree"))) {
+        const QString resyncHeaders[6] = {S_HEADER_SubtitleNo, S_RESYNCHEADER_SubtitleNo, S_HEADER_SubtitleText,
+                                          S_RESYNCHEADER_OldStart, S_RESYNCHEADER_NewStart, S_RESYNCHEADER_Difference};
+        for (int c = 0; c < 6 && c < resync->Header()->ColumnCount(); ++c)
+            resync->Header()->Column(c)->SetText(resyncHeaders[c]);
+    }
+    edSub1Start->SetBtnCaption(1, edSub1Start->ValType() == etInt64 ? UNIT_Frame : UNIT_Time);
+    edSub1End->SetBtnCaption(1, edSub1End->ValType() == etInt64 ? UNIT_Frame : UNIT_Time);
+    RefreshSubtitleViews();
+    RenderZoomedSubtitle();
+}
+
+void TfrmEditor::FormResize()
+{
+    TVTEditHeader *header = SubtitleTree->Header();
+    int others = 0;
+    for (int c = 0; c < header->ColumnCount(); ++c) {
+        if (c != SubtitleTextColumn && header->Column(c)->Visible())
+            others += header->Column(c)->Width();
+    }
+    header->Column(SubtitleTextColumn)->SetWidth(std::max(20, SubtitleTree->width() - others - 21));
+}
+
+void TfrmEditor::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    FormResize();
+}
+
+void TfrmEditor::RefreshResyncTree()
+{
+    if (auto *resync = findChild<TVirtualEditTree *>(QStringLiteral("ResyncTree")))
+        resync->Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Start and end edits
+
+namespace {
+
+// The other edit of the pair: the player's for the editor's own, the editor's for the player's.
+TVokButtonValEdit *mirrorOf(TVokButtonValEdit *Edit, TVokButtonValEdit *Own, const char *Name)
+{
+    auto *player = playerChild<TVokButtonValEdit>(Name);
+    TVokButtonValEdit *mirror = Edit == Own ? player : Own;
+    return mirror == Edit ? nullptr : mirror;
+}
+
+void writeMirror(TVokButtonValEdit *Mirror, Int64 Frame, Extended Time)
+{
+    if (!Mirror)
+        return;
+    if (Mirror->ValType() == etInt64)
+        SetButtonValEditFrames(Mirror, false, Frame);
+    else
+        SetButtonValEditTime(Mirror, false, double(Time));
+}
+
+} // namespace
+
+void TfrmEditor::edSub1StartChange(QObject *Sender)
+{
+    auto *edit = qobject_cast<TVokButtonValEdit *>(Sender);
+    if (!edit)
+        return;
+    TVokButtonValEdit *mirror = mirrorOf(edit, edSub1Start, "edSub1Start");
+    setTag(mirror, 1);
+    if (TSubtitle *sub = CurrentSubtitle()) {
+        if (edit->ValType() == etInt64)
+            sub->SetFrame(stStart, edit->GetInt64Value());
+        else
+            sub->SetTime(stStart, edit->GetFloatValue());
+        writeMirror(mirror, sub->StartFrame(), sub->StartTime());
+    }
+    setTag(mirror, 0);
+    SubtitleTree->Invalidate();
+}
+
+void TfrmEditor::edSub1EndChange(QObject *Sender)
+{
+    auto *edit = qobject_cast<TVokButtonValEdit *>(Sender);
+    if (!edit)
+        return;
+    TVokButtonValEdit *mirror = mirrorOf(edit, edSub1End, "edSub1End");
+    setTag(mirror, 1);
+    if (TSubtitle *sub = CurrentSubtitle()) {
+        if (edit->ValType() == etInt64)
+            sub->SetFrame(stEnd, edit->GetInt64Value());
+        else
+            sub->SetTime(stEnd, edit->GetFloatValue());
+        writeMirror(mirror, sub->EndFrame(), sub->EndTime());
+    }
+    setTag(mirror, 0);
+    SubtitleTree->Invalidate();
+}
+
+void TfrmEditor::edSub1StartButtonClick(QObject *Sender, int Button)
+{
+    auto *edit = qobject_cast<TVokButtonValEdit *>(Sender);
+    if (!edit)
+        return;
+    const bool start = isStartEdit(edit);
+    auto fireChange = [this, edit, start] {
+        if (start)
+            edSub1StartChange(edit);
+        else
+            edSub1EndChange(edit);
+    };
+    switch (Button) {
+    case 1: {
+        TSubtitle *sub = CurrentSubtitle();
+        if (UseOldVal && sub) {
+            const Int64 frame = start ? sub->StartFrame() : sub->EndFrame();
+            const Extended time = start ? sub->StartTime() : sub->EndTime();
+            if (edit->ValType() == etHMS) {
+                edit->SetValType(etInt64);
+                edit->SetBtnCaption(1, UNIT_Frame);
+                edit->SetInt64Value(frame);
+            } else if (edit->ValType() == etInt64) {
+                edit->SetValType(etHMS);
+                edit->SetBtnCaption(1, UNIT_Time);
+                edit->SetFloatValue(time);
+            } else {
+                edit->SetValType(etInt64);
+                edit->SetBtnCaption(1, UNIT_Frame);
+                edit->SetInt64Value(0);
+            }
+        } else {
+            SwitchButtonValEditUnit(edit);
+        }
+        fireChange();
+        break;
+    }
+    case 2:
+        callPlayer("editSeekJmpButtonClick(QObject*,int)", Q_ARG(QObject *, edit), Q_ARG(int, 2));
+        break;
+    case 3:
+        if (ProgramTimeMode == 0)
+            SetButtonValEditFrames(edit, false, CurrentPlayFrame);
+        else
+            SetButtonValEditTime(edit, false, double(CurrentPlayTime));
+        fireChange();
+        startEndExit();
+        UpdateSubtitles(CurrentSubtitleIndex);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmEditor::startEndExit()
+{
+    UpdateSubtitles(CurrentSubtitleIndex);
+    RefreshSubtitleViews();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Property edits
+
+void TfrmEditor::cmbSubtitleStyleChange()
+{
+    if (cmbSubtitleStyle->currentIndex() < 0)
+        return;
+    UpdateSubtitles(CurrentSubtitleIndex);
+    const int remembered = CurrentSubtitleIndex;
+    CurrentSubtitleIndex = -1;
+    const QString style = cmbSubtitleStyle->currentText();
+    for (int row : selectedRows(SubtitleTree)) {
+        if (row >= 0 && row < MainSubtitles->Count())
+            MainSubtitles->Items(row)->SetStyle(style);
+    }
+    FillEditor(remembered);
+    SubtitleTree->Invalidate();
+    RenderZoomedSubtitle();
+}
+
+void TfrmEditor::cmbLineStyleChange()
+{
+    TSubtitle *sub = CurrentSubtitle();
+    const int line = memoText->CaretLine();
+    if (!sub || line < 0 || line >= sub->GetLineCount() || cmbLineStyle->currentIndex() < 0)
+        return;
+    sub->SetLineValue(line, 1, cmbLineStyle->currentText());
+    UpdateSubtitles(CurrentSubtitleIndex);
+    SubtitleTree->Invalidate();
+    RenderZoomedSubtitle();
+}
+
+void TfrmEditor::edLinePosChange(bool X)
+{
+    TSubtitle *sub = CurrentSubtitle();
+    const int line = memoText->CaretLine();
+    if (!sub || line < 0 || line >= sub->GetLineCount())
+        return;
+    QPoint pos = sub->GetLinePos(line);
+    if (X)
+        pos.setX(int(edLinePosX->GetInt64Value()));
+    else
+        pos.setY(int(edLinePosY->GetInt64Value()));
+    sub->SetLinePos(line, pos);
+    SubtitleTree->Invalidate();
+    RenderZoomedSubtitle();
+}
+
+void TfrmEditor::edMarginChange(int Margin)
+{
+    TSubtitle *sub = CurrentSubtitle();
+    if (!sub)
+        return;
+    TVokValEdit *edits[4] = {edMarginL, edMarginR, edMarginV, edMarginV2};
+    sub->SetMargin(Margin, std::int32_t(edits[Margin]->GetInt64Value()));
+    SubtitleTree->Invalidate();
+    RenderZoomedSubtitle();
+}
+
+void TfrmEditor::edEffectChange()
+{
+    if (edEffectTag != 0)
+        return;
+    TSubtitle *sub = CurrentSubtitle();
+    if (!sub)
+        return;
+    const QString text = withoutCommas(edEffect->text());
+    if (text != edEffect->text()) {
+        edEffectTag = 1;
+        const int caret = edEffect->cursorPosition();
+        edEffect->setText(text);
+        edEffect->setCursorPosition(std::min(caret, int(text.size())));
+        edEffectTag = 0;
+    }
+    sub->SetStrProp(1, text);
+    SubtitleTree->Invalidate();
+    RenderZoomedSubtitle();
+}
+
+void TfrmEditor::edCharNameChange()
+{
+    if (edCharNameTag != 0)
+        return;
+    TSubtitle *sub = CurrentSubtitle();
+    if (!sub)
+        return;
+    const QString text = withoutCommas(edCharName->currentText());
+    if (text != edCharName->currentText()) {
+        edCharNameTag = 1;
+        const int caret = edCharName->lineEdit()->cursorPosition();
+        edCharName->setEditText(text);
+        edCharName->lineEdit()->setCursorPosition(std::min(caret, int(text.size())));
+        edCharNameTag = 0;
+    }
+    sub->SetStrProp(0, text);
+    SubtitleTree->Invalidate();
+    RenderZoomedSubtitle();
+}
+
+void TfrmEditor::edCharNameExit()
+{
+    refillCharNames();
+}
+
+void TfrmEditor::edSubtitleLayerChange()
+{
+    TSubtitle *sub = CurrentSubtitle();
+    if (!sub)
+        return;
+    sub->SetLayer(std::int32_t(edSubtitleLayer->GetInt64Value()));
+    SubtitleTree->Invalidate();
+    RenderZoomedSubtitle();
+}
+
+void TfrmEditor::cmbSubtitleTypeChange()
+{
+    TSubtitle *sub = CurrentSubtitle();
+    if (!sub)
+        return;
+    sub->SetSubType(std::clamp(cmbSubtitleType->currentIndex(), 0, 5));
+    SubtitleTree->Invalidate();
+    RenderZoomedSubtitle();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Grid
+
+void TfrmEditor::SubtitleTreeGetText(TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column,
+                                     TVSTTextType, QString &CellText)
+{
+    CellText = SubtitleGridText(MainSubtitles, Node.isValid() ? Node.row() : -1, Column, ShowLayer, FTypeNames);
+}
+
+void TfrmEditor::SubtitleTreePaintText(TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex,
+                                       TVSTTextType, QFont &Font, QColor &TextColor)
+{
+    const int row = Node.isValid() ? Node.row() : -1;
+    if (row < 0 || row >= MainSubtitles->Count())
+        return;
+    const int kind = SubtitleGridFontKind(MainSubtitles, row, GlobalOverlap, CurrentSubtitleIndex, SubtitleWidthLimit());
+    const TFont &font = SharedSettings().GridFonts[size_t(kind)];
+    Font = font.Font;
+    // The window-text colour leaves the grid's own (selection, focus) colour.
+    if (font.Color != clWindowText)
+        TextColor = ColorToQColor(font.Color);
+}
+
+void TfrmEditor::SubtitleTreeSelectCell(TVirtualEditTreeExt *, int, int ARow)
+{
+    if (refreshBusy)
+        return;
+    SubtitleTreeTag = 1;
+    for (const char *name : {"trTreeTop", "trTreeBottom"}) {
+        if (auto *tree = translatorChild<TVirtualEditTreeExt>(name))
+            tree->SelectNodeByIndex(ARow, tree->GetFocusedColumn());
+    }
+    SubtitleTreeTag = 0;
+    if (MainSubtitles->Count() > 0)
+        FillEditor(ARow);
+}
+
+void TfrmEditor::SubtitleTreeClick()
+{
+    if (MainSubtitles->Count() > 0)
+        ShowSubStats();
+}
+
+void TfrmEditor::SubtitleTreeEnter()
+{
+    // The search window searches the upper pane of the translator as the translator's order says.
+    if (frmSearch)
+        frmSearch->setProperty("SearchTopPane", firstSubOnTop());
+}
+
+bool TfrmEditor::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == SubtitleTree && Event->type() == QEvent::FocusIn) {
+        SubtitleTreeEnter();
+    } else if (Watched == SubtitleTree->viewport()) {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto *e = static_cast<QMouseEvent *>(Event);
+            if (e->button() != Qt::LeftButton)
+                break;
+            const QPoint p = e->position().toPoint();
+            const QModelIndex at = SubtitleTree->indexAt(p);
+            DragX = p.x();
+            DragY = p.y();
+            DragDelta = 0;
+            Dragging = false;
+            DragIndexes.clear();
+            FDragArmed = at.isValid();
+            FPressedOnSelected = false;
+            // A press on a selected row keeps the selection, so that it can be dragged; without a
+            // drag the release selects the row alone, as a click does.
+            if (at.isValid() && !(e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
+                && SubtitleTree->Selected(at.sibling(at.row(), 0))) {
+                FPressedOnSelected = true;
+                FPressedRow = at.row();
+                FPressedColumn = at.column();
+                DragIndexes = selectedRows(SubtitleTree);
+                SubtitleTree->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseMove: {
+            auto *e = static_cast<QMouseEvent *>(Event);
+            if (!(e->buttons() & Qt::LeftButton) || !FDragArmed)
+                break;
+            const QPoint p = e->position().toPoint();
+            if (!Dragging) {
+                if ((p - QPoint(DragX, DragY)).manhattanLength() < QApplication::startDragDistance())
+                    return FPressedOnSelected;
+                dragBegin();
+            }
+            dragOver(p.x());
+            return true; // the grid does not select while rows are dragged
+        }
+        case QEvent::MouseButtonRelease: {
+            auto *e = static_cast<QMouseEvent *>(Event);
+            if (e->button() != Qt::LeftButton)
+                break;
+            FDragArmed = false;
+            const bool pressedOnSelected = FPressedOnSelected;
+            FPressedOnSelected = false;
+            if (Dragging) {
+                Dragging = false;
+                if (SubtitleTree->viewport()->rect().contains(e->position().toPoint()))
+                    dragDrop(e->modifiers());
+                else
+                    dragCancel();
+                return true;
+            }
+            if (pressedOnSelected) {
+                DragIndexes.clear();
+                SubtitleTree->SelectNodeByIndex(FPressedRow, FPressedColumn);
+                SubtitleTreeClick();
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (Watched == editorProgress && Event->type() == QEvent::MouseButtonPress) {
+        auto *e = static_cast<QMouseEvent *>(Event);
+        callPlayer("ProgressSeekMouseDown(QObject*,int)", Q_ARG(QObject *, editorProgress), Q_ARG(int, e->position().toPoint().x()));
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TfrmEditor::dragBegin()
+{
+    Dragging = true;
+    // The rows selected once the press was handled (a press on an unselected row selects it); a press
+    // on a selected row took them already.
+    if (!FPressedOnSelected)
+        DragIndexes = selectedRows(SubtitleTree);
+}
+
+void TfrmEditor::dragOver(int X)
+{
+    DragDelta = X - DragX;
+    lblShowSelection->setText(
+        DragMoveText(S_DragMoveBy, DragDelta, ProgramTimeMode, GlobalFPS, UNIT_Frame, UNIT_Time));
+}
+
+void TfrmEditor::dragDrop(Qt::KeyboardModifiers Modifiers)
+{
+    int part = 0;
+    if (Modifiers & Qt::ShiftModifier)
+        part = 1;
+    else if (Modifiers & Qt::ControlModifier)
+        part = 2;
+    const TIntArray indexes(DragIndexes.begin(), DragIndexes.end());
+    // An empty selection would mean every subtitle to the model: nothing was dragged.
+    if (!indexes.isEmpty() && DragDelta != 0) {
+        UpdateSubtitles(CurrentSubtitleIndex);
+        if (ProgramTimeMode == 0)
+            MainSubtitles->MoveScaleFrames(indexes, part, 1.0, DragDelta, true);
+        else if (GlobalFPS > 0)
+            MainSubtitles->MoveScaleTime(indexes, part, 1.0, DragDelta / GlobalFPS, true);
+        // The line editor shows the moved times.
+        if (CurrentSubtitleIndex >= 0) {
+            const int current = CurrentSubtitleIndex;
+            CurrentSubtitleIndex = -1;
+            FillEditor(current);
+        }
+    }
+    DragIndexes.clear();
+    SubtitleTree->Invalidate();
+    ShowSubStats();
+}
+
+void TfrmEditor::dragCancel()
+{
+    DragIndexes.clear();
+    ShowSubStats();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Select and mark actions
+
+bool TfrmEditor::selectActionStart(QToolButton *Button, QAction *Action)
+{
+    // The drop-down button shows the action, so that a click on it repeats it; its menu stays.
+    if (Button) {
+        QMenu *menu = Button->menu();
+        Button->setDefaultAction(Action);
+        Button->setMenu(menu);
+    }
+    if (MainSubtitles->Count() == 0)
+        return false;
+    UpdateSubtitles(CurrentSubtitleIndex);
+    CurrentSubtitleIndex = -1;
+    FillEditor(-1);
+    return true;
+}
+
+void TfrmEditor::selectFinish(bool Stats)
+{
+    SubtitleTree->setFocus(Qt::OtherFocusReason);
+    if (Stats)
+        ShowSubStats();
+}
+
+void TfrmEditor::markFinish()
+{
+    SubtitleTree->setFocus(Qt::OtherFocusReason);
+    ShowSubStats();
+    SubtitleTree->Invalidate();
+}
+
+void TfrmEditor::selectByFlags(const QVector<bool> &Flags)
+{
+    SubtitleTree->SelectByFlags(Flags);
+}
+
+void TfrmEditor::aSelectAllExecute()
+{
+    if (!selectActionStart(btnSelect, aSelectAll))
+        return;
+    SubtitleTree->SelectAllNodes();
+    selectFinish(true);
+}
+
+void TfrmEditor::aSelectNoneExecute()
+{
+    if (!selectActionStart(btnSelect, aSelectNone))
+        return;
+    selectByFlags(QVector<bool>(MainSubtitles->Count(), false));
+    selectFinish(true);
+}
+
+void TfrmEditor::aSelectInvertExecute()
+{
+    if (!selectActionStart(btnSelect, aSelectInvert))
+        return;
+    QVector<bool> flags(MainSubtitles->Count(), true);
+    for (int row : selectedRows(SubtitleTree))
+        if (row >= 0 && row < flags.size())
+            flags[row] = false;
+    selectByFlags(flags);
+    selectFinish(true);
+}
+
+void TfrmEditor::aSelectAllMarkedExecute()
+{
+    if (!selectActionStart(btnSelect, aSelectAllMarked))
+        return;
+    QVector<bool> flags(MainSubtitles->Count());
+    for (int i = 0; i < flags.size(); ++i)
+        flags[i] = MainSubtitles->Items(i)->Marked();
+    selectByFlags(flags);
+    selectFinish(true);
+}
+
+void TfrmEditor::aSelectAllNonMarkedExecute()
+{
+    if (!selectActionStart(btnSelect, aSelectAllNonMarked))
+        return;
+    QVector<bool> flags(MainSubtitles->Count());
+    for (int i = 0; i < flags.size(); ++i)
+        flags[i] = !MainSubtitles->Items(i)->Marked();
+    selectByFlags(flags);
+    selectFinish(true);
+}
+
+void TfrmEditor::aSelectNextMarkedExecute()
+{
+    const int focused = SubtitleTree->GetFocusedIndex();
+    if (!selectActionStart(btnSelect, aSelectNextMarked))
+        return;
+    const int count = MainSubtitles->Count();
+    int from = focused + 1;
+    if (focused < 0 || from >= count)
+        from = 0;
+    for (int i = from; i < count; ++i) {
+        if (MainSubtitles->Items(i)->Marked()) {
+            SubtitleTree->SelectNodeByIndex(i, 0);
+            break;
+        }
+    }
+    selectFinish(false);
+}
+
+void TfrmEditor::aSelectPrevMarkedExecute()
+{
+    const int focused = SubtitleTree->GetFocusedIndex();
+    if (!selectActionStart(btnSelect, aSelectPrevMarked))
+        return;
+    int from = focused - 1;
+    if (from < 0)
+        from = 0;
+    from = std::min(from, MainSubtitles->Count() - 1);
+    for (int i = from; i >= 0; --i) {
+        if (MainSubtitles->Items(i)->Marked()) {
+            SubtitleTree->SelectNodeByIndex(i, 0);
+            break;
+        }
+    }
+    selectFinish(false);
+}
+
+void TfrmEditor::aMarkAllExecute()
+{
+    if (!selectActionStart(btnMark, aMarkAll))
+        return;
+    for (int i = 0; i < MainSubtitles->Count(); ++i)
+        MainSubtitles->Items(i)->SetMarked(true);
+    markFinish();
+}
+
+void TfrmEditor::aMarkClearExecute()
+{
+    if (!selectActionStart(btnMark, aMarkClear))
+        return;
+    for (int i = 0; i < MainSubtitles->Count(); ++i)
+        MainSubtitles->Items(i)->SetMarked(false);
+    markFinish();
+}
+
+void TfrmEditor::aMarkInvertExecute()
+{
+    if (!selectActionStart(btnMark, aMarkInvert))
+        return;
+    for (int i = 0; i < MainSubtitles->Count(); ++i) {
+        TSubtitle *s = MainSubtitles->Items(i);
+        s->SetMarked(!s->Marked());
+    }
+    markFinish();
+}
+
+namespace {
+
+// The new mark of the selected rows: the inverse of the first one's (false when none is selected).
+void toggleSelectedMarks(const QVector<int> &Rows)
+{
+    QVector<int> valid;
+    for (int row : Rows)
+        if (row >= 0 && row < MainSubtitles->Count())
+            valid.append(row);
+    const bool mark = valid.isEmpty() ? false : !MainSubtitles->Items(valid.first())->Marked();
+    for (int row : valid)
+        MainSubtitles->Items(row)->SetMarked(mark);
+}
+
+} // namespace
+
+void TfrmEditor::aMarkSelectedExecute()
+{
+    if (!selectActionStart(btnMark, aMarkSelected))
+        return;
+    toggleSelectedMarks(selectedRows(SubtitleTree));
+    markFinish();
+}
+
+void TfrmEditor::aMarkOverlappingExecute()
+{
+    if (!selectActionStart(btnMark, aMarkOverlapping))
+        return;
+    const TSearchIndex &table = MainSubtitles->CollisionTable();
+    for (int p = 0; p < table.Count(); ++p) {
+        const TSearchIndex::Row row = table[p];
+        if (row.size() > 1 && row[0] >= 0 && row[0] < MainSubtitles->Count())
+            MainSubtitles->Items(row[0])->SetMarked(true);
+    }
+    markFinish();
+}
+
+void TfrmEditor::MarkSelSubs()
+{
+    UpdateSubtitles(CurrentSubtitleIndex);
+    toggleSelectedMarks(selectedRows(SubtitleTree));
+    RefreshSubtitleViews();
 }

@@ -1,8 +1,30 @@
 #pragma once
-// The subtitle editor window, embedded in the main window's Editor tab. Its grid, line editor and tools
-// come with their own work; until then it is an empty window, and the calls other windows make into it
-// do nothing beyond what is said below.
+// The subtitle editor window, embedded in the main window's Editor tab: the grid over the main list,
+// the line editor of the current subtitle with its timing and properties, the zoomed preview and the
+// statistics line; and the protocol by which every command commits the edit in progress
+// (UpdateSubtitles) and refreshes every view after the lists changed (RefreshSubtitleViews).
+//
+// The player's and the translator's parts of the protocol (their edit panel and grids) are reached by
+// component name and by the functions their windows name; until those windows are built the calls
+// find nothing and do nothing.
 #include <QMainWindow>
+#include <QStringList>
+#include <QVector>
+
+#include "DelphiTypes.h"
+#include "VirtualEditTreeExt.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSlider;
+class QToolButton;
+class TLineEditorMemo;
+class TSubtitle;
+class TVokButtonValEdit;
+class TVokValEdit;
 
 class TfrmEditor : public QMainWindow
 {
@@ -10,17 +32,176 @@ class TfrmEditor : public QMainWindow
 
 public:
     explicit TfrmEditor(QWidget *Parent = nullptr);
+    ~TfrmEditor() override;
 
-    // Commits the edit in progress (the line editor's subtitle Index back into the main list).
+    // ---- The protocol -----------------------------------------------------------------------------
+
+    // Commits the edit in progress: fires the focused control's exit (unless a subtitle grid has the
+    // focus), then repaints the grids when Index is a subtitle of the main list. Safe to run twice.
     void UpdateSubtitles(int Index);
-    // Shows the program-wide resynchronisation points in the editor's grid of them.
+    // Loads subtitle Index of the main list into the line editor; a negative Index clears it.
+    void FillEditor(int Index);
+    // The per-line controls for line Line of the current subtitle.
+    void FillLineEditor(int Line);
+    // Copies the line editor's text into the current subtitle.
+    void MemoChange();
+    // The width check (red text), the character count and a repaint of the grid.
+    void MemoTextChange();
+    void RenderZoomedSubtitle();
+    void ShowSubStats();
+    // Selects SelLength characters of the line editor from SelStart (both counted with two-character
+    // line breaks, as the model's search hits are).
+    void MemoTextHighlight(int SelStart, int SelLength);
+    void setSubtitlesOverlapDelta(Int64 Delta);
+    // Texts the language file does not reach (grid headers), then a full refresh.
+    void FormTranslate();
+    // The text column takes the room the other visible columns leave.
+    void FormResize();
+    // Refills the character-name choices with the main list's distinct names.
+    void refillCharNames();
+    // Shows the program-wide resynchronisation points in the editor's grid of them (with its tools).
     void RefreshResyncTree();
+
+    // Start and end edits, shared with the player's own start and end edits.
+    void edSub1StartButtonClick(QObject *Sender, int Button);
+    void edSub1StartChange(QObject *Sender);
+    void edSub1EndChange(QObject *Sender);
+
+    // ---- Grid, selection and marks -----------------------------------------------------------------
+
+    // The mark toggle of the keyboard: the inverse of the first selected row's mark for every selected
+    // row, then a full refresh.
+    void MarkSelSubs();
+    // The select and mark actions.
+    void aSelectAllExecute();
+    void aSelectNoneExecute();
+    void aSelectInvertExecute();
+    void aSelectAllMarkedExecute();
+    void aSelectAllNonMarkedExecute();
+    void aSelectNextMarkedExecute();
+    void aSelectPrevMarkedExecute();
+    void aMarkAllExecute();
+    void aMarkSelectedExecute();
+    void aMarkClearExecute();
+    void aMarkInvertExecute();
+    void aMarkOverlappingExecute();
+
+    // Grid events.
+    void SubtitleTreeGetText(TVirtualEditTree *Sender, const PVirtualNode &Node, TColumnIndex Column,
+                             TVSTTextType TextType, QString &CellText);
+    void SubtitleTreePaintText(TVirtualEditTree *Sender, const PVirtualNode &Node, TColumnIndex Column,
+                               TVSTTextType TextType, QFont &Font, QColor &TextColor);
+    void SubtitleTreeSelectCell(TVirtualEditTreeExt *Sender, int ACol, int ARow);
+    void SubtitleTreeClick();
+    void SubtitleTreeEnter();
+
+    // ---- Setting fields ----------------------------------------------------------------------------
+
+    bool UseOldVal = false;
+    QString ASpellDLL;
+    bool SpellLibLoaded = false;
+    bool ShowLayer = false;
+    bool ResyncAddFirstLast = false;
+    bool GlobalOverlap = false;
+    QStringList ScriptList;
+
+    // ---- Components --------------------------------------------------------------------------------
+
+    TVirtualEditTreeExt *SubtitleTree = nullptr;
+    TLineEditorMemo *memoText = nullptr;
+    TVokButtonValEdit *edSub1Start = nullptr;
+    TVokButtonValEdit *edSub1End = nullptr;
+    QComboBox *cmbSubtitleStyle = nullptr;
+    QComboBox *cmbLineStyle = nullptr;
+    TVokValEdit *edLinePosX = nullptr;
+    TVokValEdit *edLinePosY = nullptr;
+    QLabel *lblSelectedLine = nullptr;
+    TVokValEdit *edMarginL = nullptr;
+    TVokValEdit *edMarginR = nullptr;
+    TVokValEdit *edMarginV = nullptr;
+    TVokValEdit *edMarginV2 = nullptr;
+    QLineEdit *edEffect = nullptr;
+    QComboBox *edCharName = nullptr;
+    TVokButtonValEdit *edSubtitleLayer = nullptr;
+    QComboBox *cmbSubtitleType = nullptr;
+    QWidget *panelPreview = nullptr;
+    QSlider *TrackBarZoom = nullptr;
+    QLabel *lblCharCount = nullptr;
+    QLabel *lblShowSelection = nullptr;
+    QProgressBar *editorProgress = nullptr;
+    QToolButton *btnSelect = nullptr;
+    QToolButton *btnMark = nullptr;
+    QAction *aSelectAll = nullptr;
+    QAction *aSelectNone = nullptr;
+    QAction *aSelectInvert = nullptr;
+    QAction *aSelectAllMarked = nullptr;
+    QAction *aSelectAllNonMarked = nullptr;
+    QAction *aSelectNextMarked = nullptr;
+    QAction *aSelectPrevMarked = nullptr;
+    QAction *aMarkAll = nullptr;
+    QAction *aMarkSelected = nullptr;
+    QAction *aMarkClear = nullptr;
+    QAction *aMarkInvert = nullptr;
+    QAction *aMarkOverlapping = nullptr;
+
+    // Re-entry guards that stand for the design's component Tags: the effect and character-name
+    // edits rewrite their own text; the grid echoes its selection into the translator.
+    int edEffectTag = 0;
+    int edCharNameTag = 0;
+    int SubtitleTreeTag = 0;
+
+    // The drag-move of the grid (mouse press point, dragged rows, pixel delta).
+    int DragX = 0;
+    int DragY = 0;
+    int DragDelta = 0;
+    QVector<int> DragIndexes;
+    bool Dragging = false;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    void createComponents();
+    void createActions();
+    // The drag-move steps.
+    void dragBegin();
+    void dragOver(int X);
+    void dragDrop(Qt::KeyboardModifiers Modifiers);
+    void dragCancel();
+    // The select and mark actions' common start: shows the action on its drop-down button; false when
+    // the list is empty; else commits and clears the line editor.
+    bool selectActionStart(QToolButton *Button, QAction *Action);
+    void selectFinish(bool Stats);
+    void markFinish();
+    void selectByFlags(const QVector<bool> &Flags);
+    // The property edits.
+    void cmbSubtitleStyleChange();
+    void cmbLineStyleChange();
+    void edLinePosChange(bool X);
+    void edMarginChange(int Margin);
+    void edEffectChange();
+    void edCharNameChange();
+    void edCharNameExit();
+    void edSubtitleLayerChange();
+    void cmbSubtitleTypeChange();
+    void memoTextExit();
+    void startEndExit();
+    void paintPreview(QWidget *Panel);
+
+    QStringList FTypeNames;
+    bool FDragArmed = false;
+    bool FPressedOnSelected = false;
+    int FPressedRow = -1;
+    int FPressedColumn = 0;
 };
 
 extern TfrmEditor *frmEditor;
 
 // The one full refresh of every view of the two subtitle lists (editor grid, translator panes, line
-// editor, player edit panel, paths and statistics).
+// editor, player edit panel, paths and statistics). The only place where the grids' row counts change.
 void RefreshSubtitleViews();
 // The subtitle of the main list in the line editor (-1 none).
 extern int CurrentSubtitleIndex;
+// The subtitle at CurrentSubtitleIndex; nullptr when there is none.
+TSubtitle *CurrentSubtitle();

@@ -368,6 +368,7 @@ TfrmMain::TfrmMain(QWidget *Parent) : QMainWindow(Parent)
                      QStringLiteral("{ehi} / {thi}"), QStringLiteral("{ehp} / {thp}"), QStringLiteral("{ch }"),
                      QStringLiteral("{sf } [{sh },{st }]")};
     TimeDisplayMode = 0;
+    UpdateTimeMenu();
     SubtitleOptions = TSubtitleOptions();
     SubtitleOptions.SaveLineXY = false;
     ProgramFolder = WidePathAddSeparator(QCoreApplication::applicationDirPath());
@@ -539,12 +540,15 @@ void TfrmMain::createComponents()
     };
     newModeButton(btnModeFrame, "btnModeFrame", S_MODE_Frames.isEmpty() ? QStringLiteral("Fr.") : S_MODE_Frames, true);
     newModeButton(btnModeTime, "btnModeTime", S_MODE_Time.isEmpty() ? QStringLiteral("HMS") : S_MODE_Time, false);
+    connect(btnModeFrame->defaultAction(), &QAction::triggered, this, [this] { ChangeMainMode(0); });
+    connect(btnModeTime->defaultAction(), &QAction::triggered, this, [this] { ChangeMainMode(1); });
 
     lblPosition = new QLabel(tlbMain);
     lblPosition->setObjectName(QStringLiteral("lblPosition"));
     lblPosition->setMinimumWidth(120);
     lblPosition->setAlignment(Qt::AlignCenter);
     tlbMain->addWidget(lblPosition);
+    createTimeMenu();
     tlbMain->addSeparator();
 
     pnlPathHeader = new QWidget(tlbMain);

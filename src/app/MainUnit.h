@@ -90,6 +90,18 @@ public:
     // Refreshes the path panel.
     void ShowPaths();
 
+    // ---- Time mode and position display (MainTimeMode.cpp) ---------------------------------------
+
+    // Switches the program's time unit (0 frames, 1 time) and converts every registered time control;
+    // a unit the loaded film does not offer is refused with S_MSG_ModeNotSupported.
+    void ChangeMainMode(std::uint8_t Mode);
+    // Selects position template Mode (0..5; above 5 and below 0 give 0).
+    void SetTimeDisplayMode(int Mode);
+    // The captions of the six template items and the check of the selected one.
+    void UpdateTimeMenu();
+    // The position label from the selected template.
+    void DisplayPositions();
+
     // The command-line parameters handed to the first show.
     QStringList CommandLineParams;
 
@@ -126,6 +138,8 @@ public:
     QToolButton *btnModeFrame = nullptr;
     QToolButton *btnModeTime = nullptr;
     QLabel *lblPosition = nullptr;
+    // The six position-template items (mitm0 .. mitm5), the pop-up menu of lblPosition.
+    std::array<QAction *, 6> mitm{};
     QWidget *pnlPathHeader = nullptr;
     QWidget *panelPath = nullptr;
     QLabel *capt1stSubFile = nullptr;
@@ -177,6 +191,8 @@ protected:
 
 private:
     void createComponents();
+    // The pop-up menu of the position label with its six template items (MainTimeMode.cpp).
+    void createTimeMenu();
     // The options filled for a load, or for a save in Format.
     TSubtitleOptions loadOptions() const;
     TSubtitleOptions saveOptions(std::uint8_t Format) const;

@@ -1,0 +1,215 @@
+// The main window's time mode and position display: switching the program between frames and time
+// with every registered time control converted in place, and the position label with its six
+// templates. Part of TfrmMain (MainUnit.h).
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include "EditorFormUnit.h"
+#include "GlobalUnit.h"
+#include "GlobalUnitWidgets.h"
+#include "MainUnit.h"
+#include "MediaState.h"
+#include "PlayerFormUnit.h"
+#include "TranslatorFormUnit.h"
+#include "VTEditors.h"
+#include "VirtualEditTree.h"
+#include "VokButtonEdit.h"
+#include "VokButtonValEdit.h"
+#include "VokValEdit.h"
+#include "app/ProgramTexts.h"
+
+namespace {
+
+// The player's state as its window publishes it (properties "GraphActive" and "Playing"); a player
+// window without them has no film.
+bool playerFlag(const char *Name)
+{
+    return frmPlayer && frmPlayer->property(Name).toBool();
+}
+
+// A function of the player window by its signature (declared invokable there); nothing without it.
+void callPlayer(const char *Signature)
+{
+    if (!frmPlayer)
+        return;
+    const QByteArray sig = QMetaObject::normalizedSignature(Signature);
+    if (frmPlayer->metaObject()->indexOfMethod(sig.constData()) < 0)
+        return;
+    QMetaObject::invokeMethod(frmPlayer, sig.left(sig.indexOf('(')).constData(), Qt::DirectConnection);
+}
+
+// Checks a button of another window, whether a tool button with an action or a plain button.
+void setChecked(QObject *Window, const char *Name, bool Checked)
+{
+    if (!Window)
+        return;
+    const QString name = QString::fromLatin1(Name);
+    if (auto *button = Window->findChild<QAbstractButton *>(name)) {
+        if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->defaultAction())
+            tool->defaultAction()->setChecked(Checked);
+        else
+            button->setChecked(Checked);
+    } else if (auto *action = Window->findChild<QAction *>(name)) {
+        action->setChecked(Checked);
+    }
+}
+
+void setModeButtons(TfrmMain *Main, std::uint8_t Mode)
+{
+    for (auto [button, checked] : {std::pair{Main->btnModeFrame, Mode == 0}, std::pair{Main->btnModeTime, Mode == 1}}) {
+        if (!button)
+            continue;
+        if (QAction *a = button->defaultAction())
+            a->setChecked(checked);
+        else
+            button->setChecked(checked);
+    }
+}
+
+// The editor's seek actions' captions by mode.
+void setSeekCaptions(std::uint8_t Mode)
+{
+    if (!frmEditor)
+        return;
+    struct Caption {
+        const char *Back;
+        const char *Forward;
+        const char *Frames;
+        const char *Time;
+    };
+    static const Caption captions[] = {{"aSeekB125", "aSeekF125", "125", "5"},
+                                       {"aSeekB25", "aSeekF25", "25", "1"},
+                                       {"aSeekB5", "aSeekF5", "5", ".2"},
+                                       {"aSeekB1", "aSeekF1", "1", ".04"}};
+    for (const Caption &c : captions) {
+        const QString text = QString::fromLatin1(Mode == 0 ? c.Frames : c.Time);
+        for (const char *name : {c.Back, c.Forward})
+            if (auto *a = frmEditor->findChild<QAction *>(QString::fromLatin1(name)))
+                a->setText(text);
+    }
+}
+
+// The new-start column (4) of the resynchronisation grid edits whole frames or times.
+void setResyncColumn(std::uint8_t Mode)
+{
+    auto *tree = frmEditor ? frmEditor->findChild<TVirtualEditTree *>(QStringLiteral("ResyncTree")) : nullptr;
+    if (!tree || tree->Header()->ColumnCount() <= 4)
+        return;
+    if (TCustomEditLink *link = tree->Header()->Column(4)->EditLink()) {
+        link->setProperty("ValType", int(Mode == 0 ? etInt64 : etHMS));
+        link->setProperty("Btn1Caption", Mode == 0 ? UNIT_Frame : UNIT_Time);
+    }
+}
+
+} // namespace
+
+void TfrmMain::ChangeMainMode(std::uint8_t Mode)
+{
+    // 1. The loaded film decides which units exist.
+    if (playerFlag("GraphActive") && (Mode > 7 || (MediaInfo.TimeUnits & (1u << Mode)) == 0)) {
+        ShowMessageBox(S_MSG_ModeNotSupported, MK_Error, MB_OK);
+        // The buttons show the mode that stays.
+        setModeButtons(this, ProgramTimeMode);
+        return;
+    }
+    // 2. An edit in progress in the resynchronisation grid ends.
+    if (frmEditor) {
+        if (auto *tree = frmEditor->findChild<TVirtualEditTree *>(QStringLiteral("ResyncTree")))
+            tree->EndEditNode();
+    }
+    if (Mode == 0) {
+        setResyncColumn(0);
+        setModeButtons(this, 0);
+        for (int i = 0; i < TimeEditCount; ++i)
+            if (auto *e = qobject_cast<TVokValEdit *>(TimeEditList[size_t(i)]))
+                SetValEditFrames(e, true, GetValEditFrames(e));
+        for (int i = 0; i < TimeButtonEditCount; ++i)
+            if (auto *e = qobject_cast<TVokButtonValEdit *>(TimeButtonEditList[size_t(i)]))
+                SetButtonValEditFrames(e, true, GetButtonValEditFrames(e));
+        for (int i = 0; i < FloatFrameEditCount; ++i)
+            if (auto *e = qobject_cast<TVokButtonValEdit *>(FloatFrameEditList[size_t(i)]))
+                SetButtonValEditFloatFrames(e, true, GetButtonValEditFloatFrames(e));
+        setSeekCaptions(0);
+        setChecked(frmTranslator, "btnTimeEditMode", false);
+        setChecked(frmTranslator, "btnFrameEditMode", true);
+        ProgramTimeMode = 0;
+        if (playerFlag("GraphActive"))
+            callPlayer("SetProperTimeMode()");
+    } else if (Mode == 1) {
+        setResyncColumn(1);
+        setModeButtons(this, 1);
+        for (int i = 0; i < TimeEditCount; ++i)
+            if (auto *e = qobject_cast<TVokValEdit *>(TimeEditList[size_t(i)]))
+                SetValEditTime(e, true, GetValEditTime(e));
+        for (int i = 0; i < TimeButtonEditCount; ++i)
+            if (auto *e = qobject_cast<TVokButtonValEdit *>(TimeButtonEditList[size_t(i)]))
+                SetButtonValEditTime(e, true, GetButtonValEditTime(e));
+        for (int i = 0; i < FloatFrameEditCount; ++i)
+            if (auto *e = qobject_cast<TVokButtonValEdit *>(FloatFrameEditList[size_t(i)]))
+                SetButtonValEditTime(e, true, GetButtonValEditTime(e));
+        setSeekCaptions(1);
+        setChecked(frmTranslator, "btnFrameEditMode", false);
+        setChecked(frmTranslator, "btnTimeEditMode", true);
+        ProgramTimeMode = 1;
+        if (playerFlag("GraphActive")) {
+            if (playerFlag("Playing"))
+                PauseVideo();
+            callPlayer("SetProperTimeMode()");
+        }
+    }
+    // 6. Every view shows the new unit.
+    RefreshSubtitleViews();
+    if (frmEditor)
+        frmEditor->RefreshResyncTree();
+}
+
+void TfrmMain::createTimeMenu()
+{
+    auto *menu = new QMenu(lblPosition);
+    menu->setObjectName(QStringLiteral("menuTimeDisplay"));
+    for (int i = 0; i < 6; ++i) {
+        auto *item = new QAction(menu);
+        item->setObjectName(QStringLiteral("mitm%1").arg(i));
+        item->setCheckable(true);
+        connect(item, &QAction::triggered, this, [this, i] { SetTimeDisplayMode(i); });
+        menu->addAction(item);
+        mitm[size_t(i)] = item;
+    }
+    lblPosition->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lblPosition, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &Pos) { menu->popup(lblPosition->mapToGlobal(Pos)); });
+    UpdateTimeMenu();
+}
+
+void TfrmMain::SetTimeDisplayMode(int Mode)
+{
+    if (Mode > 5)
+        Mode = 0;
+    TimeDisplayMode = std::clamp(Mode, 0, 5);
+    UpdateTimeMenu();
+    DisplayPositions();
+}
+
+void TfrmMain::UpdateTimeMenu()
+{
+    // The on-screen display expands the placeholders (in describe mode here); until it is built the
+    // items show the templates as they are written.
+    for (int i = 0; i < 6; ++i) {
+        QAction *item = mitm[size_t(i)];
+        if (!item)
+            continue;
+        item->setText(TimeTemplates[size_t(i)]);
+        item->setChecked(i == TimeDisplayMode);
+    }
+}
+
+void TfrmMain::DisplayPositions()
+{
+    // The on-screen display expands the selected template with the current values; until it is built
+    // the label shows the template as it is written.
+    if (lblPosition)
+        lblPosition->setText(TimeTemplates[size_t(std::clamp(TimeDisplayMode, 0, 5))]);
+}

@@ -1,0 +1,174 @@
+// Switching the program between frames and time: every registered time control keeps the meaning of
+// its value, a unit the loaded film does not offer is refused, and the position templates.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "EditorFormUnit.h"
+#include "GlobalUnit.h"
+#include "MainUnit.h"
+#include "MediaState.h"
+#include "PlayerFormUnit.h"
+#include "ScriptedMessageBox.h"
+#include "SubtitlesUnit.h"
+#include "ValEditCommon.h"
+#include "VokButtonValEdit.h"
+#include "VokValEdit.h"
+
+namespace {
+
+class TimeMode : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!frmMain) {
+            CreateProgramWindows();
+            frmMain->show();
+            frmMain->OnFirstExecute();
+        }
+    }
+
+    void SetUp() override
+    {
+        SetGlobalFPS(25.0L);
+        frmPlayer->setProperty("GraphActive", QVariant());
+        MediaInfo = EmptyMediaInfo;
+        if (ProgramTimeMode != 0)
+            frmMain->ChangeMainMode(0);
+        MainSubtitles->Clear();
+        MainSubtitles->SetModified(false);
+        RefreshSubtitleViews();
+    }
+
+    void TearDown() override { frmPlayer->setProperty("GraphActive", QVariant()); }
+
+    static QString hms(const char *Whole) { return QString::fromLatin1(Whole) + RegionalDecimalSeparator() + QStringLiteral("000"); }
+};
+
+} // namespace
+
+TEST_F(TimeMode, RegisteredControlsKeepTheirMeaning)
+{
+    // The editor's start and end edits are registered time controls.
+    ASSERT_GE(TimeButtonEditCount, 2);
+    auto *start = frmEditor->edSub1Start;
+    auto *end = frmEditor->edSub1End;
+    bool registered = false;
+    for (int i = 0; i < TimeButtonEditCount; ++i)
+        registered = registered || TimeButtonEditList[size_t(i)] == start;
+    EXPECT_TRUE(registered);
+
+    // Registered controls that no refresh rewrites: a value edit and the fractional-frame edit.
+    TVokValEdit plain;
+    plain.SetValType(etInt64);
+    plain.SetInt64Value(50);
+    TVokButtonValEdit fractional;
+    fractional.SetValType(etExtended);
+    fractional.SetFloatValue(12.0L);
+    const int timeCount = TimeEditCount, floatCount = FloatFrameEditCount;
+    TimeEditList[size_t(TimeEditCount++)] = &plain;
+    const auto savedFloat = FloatFrameEditList;
+    FloatFrameEditList[0] = &fractional;
+    FloatFrameEditCount = 1;
+
+    QTest::mouseClick(frmMain->btnModeTime, Qt::LeftButton);
+    EXPECT_EQ(ProgramTimeMode, 1);
+    EXPECT_EQ(plain.ValType(), etHMS);
+    EXPECT_EQ(plain.UnitValue(), QStringLiteral("HMS"));
+    EXPECT_EQ(plain.TextValue(), hms("0:00:02"));
+    EXPECT_EQ(fractional.ValType(), etHMS);
+    EXPECT_EQ(fractional.GetText(), QStringLiteral("0:00:00") + RegionalDecimalSeparator() + QStringLiteral("480"));
+    // The line editor's edits show time (no current subtitle: zero).
+    EXPECT_EQ(start->ValType(), etHMS);
+    EXPECT_EQ(start->BtnCaption(1), QStringLiteral("HMS"));
+    EXPECT_EQ(end->GetText(), hms("0:00:00"));
+    EXPECT_TRUE(frmMain->btnModeTime->defaultAction()->isChecked());
+    EXPECT_FALSE(frmMain->btnModeFrame->defaultAction()->isChecked());
+
+    QTest::mouseClick(frmMain->btnModeFrame, Qt::LeftButton);
+    EXPECT_EQ(ProgramTimeMode, 0);
+    EXPECT_EQ(plain.ValType(), etInt64);
+    EXPECT_EQ(plain.TextValue(), QStringLiteral("50"));
+    EXPECT_EQ(fractional.ValType(), etExtended);
+    EXPECT_EQ(fractional.GetFloatValue(), 12.0L);
+    EXPECT_EQ(start->ValType(), etInt64);
+    EXPECT_EQ(start->BtnCaption(1), QStringLiteral("Fr."));
+
+    TimeEditList[size_t(timeCount)] = nullptr;
+    TimeEditCount = timeCount;
+    FloatFrameEditList = savedFloat;
+    FloatFrameEditCount = floatCount;
+}
+
+TEST_F(TimeMode, LineEditorFollowsTheMode)
+{
+    TSubtitle *s = MainSubtitles->Add();
+    s->SetFrame(stStart, 50);
+    s->SetFrame(stEnd, 100);
+    s->SetText(QStringLiteral("a"));
+    MainSubtitles->SetModified(false);
+    RefreshSubtitleViews();
+    frmEditor->SubtitleTree->SelectNodeByIndex(0, 0);
+    EXPECT_EQ(frmEditor->edSub1Start->GetText(), QStringLiteral("50"));
+    frmMain->ChangeMainMode(1);
+    EXPECT_EQ(frmEditor->edSub1Start->GetText(), hms("0:00:02"));
+    EXPECT_EQ(frmEditor->edSub1End->GetText(), hms("0:00:04"));
+    EXPECT_EQ(CurrentSubtitleIndex, 0);
+    // The switch itself changes no subtitle.
+    EXPECT_EQ(MainSubtitles->Items(0)->StartFrame(), 50);
+    EXPECT_FALSE(MainSubtitles->Modified());
+}
+
+TEST_F(TimeMode, UnitTheFilmDoesNotOfferIsRefused)
+{
+    frmPlayer->setProperty("GraphActive", true);
+    MediaInfo.TimeUnits = TimeModeFrames;
+    frmEditor->edSub1Start->InnerEdit()->setText(QStringLiteral("50"));
+    {
+        ScriptedMessageBox box({IDOK});
+        QTest::mouseClick(frmMain->btnModeTime, Qt::LeftButton);
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls[0].Text, QStringLiteral("Requested mode not supported by movie."));
+        EXPECT_EQ(box.calls[0].Kind, MK_Error);
+        EXPECT_EQ(box.calls[0].Buttons, MB_OK);
+    }
+    EXPECT_EQ(ProgramTimeMode, 0);
+    EXPECT_TRUE(frmMain->btnModeFrame->defaultAction()->isChecked());
+    EXPECT_FALSE(frmMain->btnModeTime->defaultAction()->isChecked());
+    EXPECT_EQ(frmEditor->edSub1Start->GetText(), QStringLiteral("50"));
+
+    // Modes beyond the unit bits are never usable; the offered unit is.
+    {
+        ScriptedMessageBox box({IDOK});
+        frmMain->ChangeMainMode(9);
+        EXPECT_EQ(box.calls.size(), 1);
+        frmMain->ChangeMainMode(0);
+        EXPECT_EQ(box.calls.size(), 1);
+    }
+    // Without a film every mode is accepted.
+    frmPlayer->setProperty("GraphActive", QVariant());
+    frmMain->ChangeMainMode(1);
+    EXPECT_EQ(ProgramTimeMode, 1);
+}
+
+TEST_F(TimeMode, DisplayTemplateChoice)
+{
+    struct Case {
+        int Asked;
+        int Chosen;
+    };
+    const Case cases[] = {{3, 3}, {6, 0}, {-1, 0}, {5, 5}, {0, 0}};
+    for (const Case &c : cases) {
+        frmMain->SetTimeDisplayMode(c.Asked);
+        EXPECT_EQ(frmMain->TimeDisplayMode, c.Chosen) << c.Asked;
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(frmMain->mitm[size_t(i)]->isChecked(), i == c.Chosen) << c.Asked << " item " << i;
+        EXPECT_EQ(frmMain->lblPosition->text(), frmMain->TimeTemplates[size_t(c.Chosen)]);
+    }
+    // The items are reachable by their names.
+    EXPECT_EQ(frmMain->findChild<QAction *>(QStringLiteral("mitm4")), frmMain->mitm[4]);
+}

@@ -2,6 +2,7 @@
 // Answers the program's modal dialogs (file dialogs, text dialogs, the drop dialog) in tests: while it
 // lives, every modal dialog that opens is handed to the next scripted handler (or rejected once the
 // script is used up), and recorded. The real dialogs run; only the user is replaced.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -55,6 +56,9 @@ public:
                     emit combo->textActivated(combo->currentText());
                 }
             }
+            // What the user types replaces any file the dialog had selected.
+            for (auto *view : dialog->findChildren<QAbstractItemView *>())
+                view->clearSelection();
             if (auto *box = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
                 box->setText(Name);
             d->accept(); // QFileDialog's own accept, through the public QDialog one
@@ -109,10 +113,13 @@ private:
                 s.Prompt = prompt->text();
         }
         seen.append(s);
-        if (handlers_.isEmpty())
-            dialog->reject();
-        else
-            handlers_.takeFirst()(dialog);
+        // Answered from a fresh call, so that a dialog the answer opens in turn is answered too.
+        Handler handler = handlers_.isEmpty() ? reject() : handlers_.takeFirst();
+        QPointer<QDialog> target(dialog);
+        QTimer::singleShot(0, this, [handler, target] {
+            if (target)
+                handler(target);
+        });
     }
 
     QList<Handler> handlers_;

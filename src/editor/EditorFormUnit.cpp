@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@
 #include "SubtitlesUnit.h"
 #include "TranslatorFormUnit.h"
 #include "VokButtonValEdit.h"
+#include "VokCommonDialogs.h"
 #include "VokValEdit.h"
 #include "app/ProgramTexts.h"
 #include "app/SharedSettings.h"
@@ -361,6 +363,9 @@ void TfrmEditor::createComponents()
     props->addWidget(edCharName, 2, 1);
     props->addWidget(edSubtitleLayer, 2, 2);
     props->addWidget(cmbSubtitleType, 2, 3);
+    auto *findFile = new QToolButton(editorPanel);
+    findFile->setObjectName(QStringLiteral("btnSubTypeFindFile"));
+    props->addWidget(findFile, 2, 4);
     grid->addLayout(props, 1, 0, 1, 2);
 
     // The preview.
@@ -428,6 +433,16 @@ void TfrmEditor::createActions()
     make(aMarkInvert, "aMarkInvert", QStringLiteral("Invert marks"), &TfrmEditor::aMarkInvertExecute);
     make(aMarkOverlapping, "aMarkOverlapping", QStringLiteral("Mark overlapping"),
          &TfrmEditor::aMarkOverlappingExecute);
+    aSubTypeFindFile = new QAction(QStringLiteral("..."), this);
+    aSubTypeFindFile->setObjectName(QStringLiteral("aSubTypeFindFile"));
+    connect(aSubTypeFindFile, &QAction::triggered, this, &TfrmEditor::aSubTypeFindFileExecute);
+    addAction(aSubTypeFindFile);
+    if (auto *findFile = findChild<QToolButton *>(QStringLiteral("btnSubTypeFindFile")))
+        findFile->setDefaultAction(aSubTypeFindFile);
+    OpenDialog = new TVokOpenDialog(this);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    // The dialog starts where the user was last.
+    connect(OpenDialog, &QFileDialog::directoryEntered, this, [this](const QString &Dir) { OpenDialog->SetInitialDir(Dir); });
     aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     aSelectAll->setShortcutContext(Qt::WidgetShortcut);
     SubtitleTree->addAction(aSelectAll);
@@ -1404,6 +1419,17 @@ void TfrmEditor::aMarkOverlappingExecute()
             MainSubtitles->Items(row[0])->SetMarked(true);
     }
     markFinish();
+}
+
+void TfrmEditor::aSubTypeFindFileExecute()
+{
+    if (frmMain)
+        frmMain->SaveSubDialogShow(OpenDialog);
+    if (!OpenDialog->Execute())
+        return;
+    OpenDialog->SetInitialDir(QFileInfo(OpenDialog->FileName()).absolutePath());
+    memoText->SetLines({OpenDialog->FileName()});
+    memoTextExit();
 }
 
 void TfrmEditor::MarkSelSubs()

@@ -24,6 +24,7 @@ class QToolButton;
 class TLineEditorMemo;
 class TSubtitle;
 class TVokButtonValEdit;
+class TVokOpenDialog;
 class TVokValEdit;
 
 class TfrmEditor : public QMainWindow
@@ -85,6 +86,8 @@ public:
     void aMarkClearExecute();
     void aMarkInvertExecute();
     void aMarkOverlappingExecute();
+    // For subtitle types that name a file: the file chosen in the open dialog becomes the text.
+    void aSubTypeFindFileExecute();
 
     // Grid events.
     void SubtitleTreeGetText(TVirtualEditTree *Sender, const PVirtualNode &Node, TColumnIndex Column,
@@ -143,6 +146,8 @@ public:
     QAction *aMarkClear = nullptr;
     QAction *aMarkInvert = nullptr;
     QAction *aMarkOverlapping = nullptr;
+    QAction *aSubTypeFindFile = nullptr;
+    TVokOpenDialog *OpenDialog = nullptr;
 
     // Re-entry guards that stand for the design's component Tags: the effect and character-name
     // edits rewrite their own text; the grid echoes its selection into the translator.

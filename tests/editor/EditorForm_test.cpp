@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -23,6 +25,7 @@
 #include "ValEditCommon.h"
 #include "VokButtonValEdit.h"
 #include "VokValEdit.h"
+#include "VokCommonDialogs.h"
 #include "app/SharedSettings.h"
 
 namespace {
@@ -169,6 +172,20 @@ TEST_F(EditorForm, OpenedFileShowsAndTypingChangesTheRowWorkedOn)
     QByteArray expected(ThreeSrt);
     expected.replace("line two\r\n", "line two X\r\n");
     EXPECT_EQ(saved, expected);
+}
+
+TEST_F(EditorForm, FileNamedOnTheCommandLineShowsInTheGrid)
+{
+    const QString path = writeFile(QStringLiteral("cmd.srt"), ThreeSrt);
+    MainSubtitles->Clear();
+    RefreshSubtitleViews();
+    frmMain->CommandLineParams = {path};
+    frmMain->OnFirstExecute();
+    frmMain->CommandLineParams.clear();
+    EXPECT_EQ(MainSubtitles->FileName, path);
+    EXPECT_EQ(grid()->RootNodeCount(), 3);
+    EXPECT_EQ(grid()->Text(grid()->RootNode(2), 5), QStringLiteral("Third"));
+    EXPECT_EQ(grid()->Text(grid()->RootNode(0), 2), QStringLiteral("50 / 0:00:02") + RegionalDecimalSeparator() + QStringLiteral("000"));
 }
 
 TEST_F(EditorForm, CommandCommitsTheFocusedMemoAndRefreshKeepsTheFocusedRow)
@@ -407,4 +424,28 @@ TEST_F(EditorForm, MemoHighlightCountsTwoCharacterLineBreaks)
     clickRow(0);
     frmEditor->MemoTextHighlight(5, 2);
     EXPECT_EQ(frmEditor->memoText->textCursor().selectedText(), QStringLiteral("de"));
+}
+
+TEST_F(EditorForm, FileChosenForTheSubtitleBecomesItsText)
+{
+    makeFrames({{0, 10, "picture"}});
+    clickRow(0);
+    const QString picture = writeFile(QStringLiteral("frame.png"), "not really a picture");
+    QTimer::singleShot(0, [&picture] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(picture);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    frmEditor->aSubTypeFindFile->trigger();
+    EXPECT_EQ(MainSubtitles->Items(0)->GetText(), picture);
+    EXPECT_EQ(frmEditor->OpenDialog->InitialDir(), dir.path());
+
+    // Cancelled: nothing changes.
+    QTimer::singleShot(0, [] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    frmEditor->aSubTypeFindFile->trigger();
+    EXPECT_EQ(MainSubtitles->Items(0)->GetText(), picture);
 }

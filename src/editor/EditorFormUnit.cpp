@@ -443,9 +443,6 @@ void TfrmEditor::createActions()
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     // The dialog starts where the user was last.
     connect(OpenDialog, &QFileDialog::directoryEntered, this, [this](const QString &Dir) { OpenDialog->SetInitialDir(Dir); });
-    aSelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
-    aSelectAll->setShortcutContext(Qt::WidgetShortcut);
-    SubtitleTree->addAction(aSelectAll);
 
     auto dropDown = [this, toolbar](QToolButton *&Button, const char *Name, const QString &Caption,
                                     std::initializer_list<QAction *> Items) {

@@ -19,8 +19,6 @@
 #include <QMetaMethod>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -44,21 +42,19 @@
 #include "MemIniFile.h"
 #include "MovieConvertUnit.h"
 #include "MruUnit.h"
-#include "NativeSubtitleUnit.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTextsWidgets.h"
 #include "ResyncUnit.h"
-#include "SSALoaderUnit.h"
 #include "SearchUnit.h"
 #include "SplitSubtitleUnit.h"
 #include "StyleGeneralUnit.h"
 #include "StyleOrganizerUnit.h"
+#include "SubtitleParserUnit.h"
 #include "SubSettingsUnit.h"
 #include "SubtitlesIOUnit.h"
 #include "SubtitlesUnit.h"
-#include "TextCodec.h"
 #include "TranslatorFormUnit.h"
 #include "VokCommonDialogs.h"
 #include "VokTools.h"
@@ -77,221 +73,19 @@ int FloatFrameEditCount = 0;
 namespace {
 
 // ---- Subtitle files ---------------------------------------------------------------------------
-// The file layer of the documents does not read and write files by itself yet; these helpers do it
-// for the built-in formats: automatic or chosen encoding, format detection, the readers and writers.
-
-// The built-in detection, in its order: the first expression that matches decides.
-std::uint8_t detectFormat(const QStringList &Lines)
-{
-    if (Lines.isEmpty())
-        return 0;
-    static const struct {
-        QRegularExpression Expression;
-        std::uint8_t Format;
-    } rules[] = {
-        {QRegularExpression(QStringLiteral("^\\[CuewrightSubtitles\\]"), QRegularExpression::CaseInsensitiveOption), 6},
-        {QRegularExpression(QStringLiteral("^\\[Script Info\\]"), QRegularExpression::CaseInsensitiveOption), 4},
-        {QRegularExpression(QStringLiteral("(\\d+)[\\n|\\r]*(\\d{2}:\\d{2}:\\d{2},\\d{3}\\s-->\\s\\d{2}:\\d{2}:\\d{2},\\d{3})")), 2},
-        {QRegularExpression(QStringLiteral("\\{\\d+?\\}\\{.*?\\}"), QRegularExpression::DotMatchesEverythingOption), 1},
-        {QRegularExpression(QStringLiteral("(\\d\\d:\\d\\d:\\d\\d:)|(\\d:\\d\\d:\\d\\d:)|(\\d\\d:\\d\\d:\\d\\d\\.\\d)|(\\d:\\d\\d:\\d\\d\\.\\d)")), 3},
-    };
-    const QString text = Lines.join(QStringLiteral("\r\n"));
-    for (const auto &rule : rules) {
-        if (rule.Expression.match(text).hasMatch())
-            return rule.Format;
-    }
-    return 0;
-}
-
-QString charsetOfEncoding(int Encoding)
-{
-    const int row = EncodingTableIndexOfId(Encoding);
-    return row < 0 ? QString() : EncodingTable[size_t(row)].CharsetName;
-}
-
-QStringList splitLines(const QString &Text)
-{
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = Text.split(breaks);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-// Reads FileName into Subs (format detected). False when the file cannot be read or decoded; the
-// readers' complaints go to Complaints.
-bool readSubtitleFile(TSubtitles *Subs, const QString &FileName, const TSubtitleOptions &Options, int Encoding,
-                      QStringList &Complaints)
-{
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    int bomLength = 0;
-    const TBomKind bom = DetectBom(bytes, &bomLength);
-    QString text;
-    int used = SystemEncodingId;
-    if (Encoding == -1) {
-        switch (bom) {
-        case TBomKind::Utf16LE: text = DecodeText(bytes.mid(bomLength), QStringLiteral("UTF-16LE")); used = 33; break;
-        case TBomKind::Utf16BE: text = DecodeText(bytes.mid(bomLength), QStringLiteral("UTF-16BE")); used = 32; break;
-        case TBomKind::Utf32LE: text = DecodeText(bytes.mid(bomLength), QStringLiteral("UTF-32LE")); used = 31; break;
-        case TBomKind::Utf32BE: text = DecodeText(bytes.mid(bomLength), QStringLiteral("UTF-32BE")); used = 26; break;
-        default: text = DecodeSystemCodePage(bytes.mid(bomLength)); used = SystemEncodingId; break;
-        }
-    } else {
-        const QString charset = charsetOfEncoding(Encoding);
-        if (charset.isEmpty())
-            return false;
-        QString error;
-        text = DecodeText(bytes.mid(bomLength), charset, &error);
-        if (!error.isEmpty())
-            return false;
-        used = Encoding;
-    }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    Subs->Encoding = used;
-    const QStringList lines = splitLines(text);
-    Subs->FileName = FileName;
-    if (lines.isEmpty())
-        return true;
-    const std::uint8_t format = detectFormat(lines);
-    Subs->BeginUpdate();
-    Subs->Format = format;
-    switch (format) {
-    case 1: LoadMicroDVDFromLines(Subs, lines, &Complaints); break;
-    case 2: LoadSRTFromLines(Subs, lines, Options.ConvertTags); break;
-    case 3: LoadSimpleTimeFromLines(Subs, lines, &Complaints); break;
-    case 4:
-    case 5: LoadSSAFromLines(Subs, lines, Options.SSA, &Complaints); break;
-    case 6: {
-        TMemIniFile ini(QString{});
-        ini.SetStrings(lines);
-        LoadSubtitlesFromIni(Subs, ini, &Complaints, QString());
-        break;
-    }
-    default:
-        // Plain text: one subtitle per non-empty line.
-        Subs->Clear();
-        Subs->SetTimeMode(0);
-        Subs->Info = DefaultSubtitleInfo;
-        for (const QString &line : lines) {
-            if (!line.isEmpty())
-                Subs->Add()->SetText(line);
-        }
-        break;
-    }
-    Subs->EndUpdate();
-    Subs->SetModified(false);
-    return true;
-}
-
-// Writes Subs to FileName in Format and Encoding (-1 the list's own); the old file survives a failure.
-bool writeSubtitleFile(TSubtitles *Subs, const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format,
-                       int Encoding)
-{
-    QStringList lines;
-    switch (Format) {
-    case 1: {
-        TMicroDVDFlags flags;
-        flags.SaveDefault = Options.SaveDefault;
-        flags.SaveStyles = Options.SaveStyles;
-        flags.SaveLineStyles = Options.SaveLineStyles;
-        flags.SaveLineXY = Options.SaveLineXY;
-        SaveMicroDVDToLines(Subs, lines, flags);
-        break;
-    }
-    case 2: SaveSRTToLines(Subs, lines, Options.ConvertTags); break;
-    case 3: SaveSimpleTimeToLines(Subs, lines, Options.TimeFormat); break;
-    case 4:
-    case 5: SaveSSAToLines(Subs, lines, Options.SSA, Format == 5); break;
-    case 6: {
-        TMemIniFile ini(QString{});
-        SaveSubtitlesToIni(Subs, ini, QString());
-        ini.GetStrings(lines);
-        break;
-    }
-    default:
-        return false; // no writer for the format: nothing is written
-    }
-    const int encoding = Encoding == -1 ? Subs->Encoding : Encoding;
-    QString text = lines.join(QStringLiteral("\r\n"));
-    text += QStringLiteral("\r\n");
-    QByteArray bytes;
-    if (Format == 6 || encoding == -1 || encoding == SystemEncodingId) {
-        bytes = EncodeSystemCodePage(text);
-    } else {
-        const QString charset = charsetOfEncoding(encoding);
-        if (charset.isEmpty())
-            return false;
-        QString error;
-        bytes = EncodeText(text, charset, &error);
-        if (!error.isEmpty())
-            return false;
-        if (charset.startsWith(QLatin1String("UTF-16"), Qt::CaseInsensitive)
-            || charset.startsWith(QLatin1String("UCS-2"), Qt::CaseInsensitive))
-            bytes.prepend(BomBytes(charset.endsWith(QLatin1String("LE"), Qt::CaseInsensitive) ? TBomKind::Utf16LE : TBomKind::Utf16BE));
-        else if (charset.startsWith(QLatin1String("UTF-32"), Qt::CaseInsensitive)
-                 || charset.startsWith(QLatin1String("UCS-4"), Qt::CaseInsensitive))
-            bytes.prepend(BomBytes(charset.endsWith(QLatin1String("LE"), Qt::CaseInsensitive) ? TBomKind::Utf32LE : TBomKind::Utf32BE));
-    }
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return false;
-    Subs->Encoding = encoding;
-    Subs->FileName = FileName;
-    Subs->SetModified(false);
-    return true;
-}
 
 QString formatExtension(std::uint8_t Format)
 {
-    switch (Format) {
-    case 2: return QStringLiteral("srt");
-    case 4: return QStringLiteral("ssa");
-    case 5: return QStringLiteral("ass");
-    case 6: return QStringLiteral("cw");
-    default: return QStringLiteral("sub");
-    }
+    QString ext;
+    FormatExtension(Format, ext);
+    return ext;
 }
 
 QString saveDialogFilter()
 {
-    return S_FMT_MDVD + QStringLiteral(" (*.sub)|*.sub|") + S_FMT_MDVD + QStringLiteral(" (*.txt)|*.txt|") + S_FMT_SRT
-           + QStringLiteral(" (*.srt)|*.srt|") + S_FMT_SimpleTime + QStringLiteral(" (*.sub)|*.sub|") + S_FMT_SSAv4
-           + QStringLiteral(" (*.ssa)|*.ssa|") + S_FMT_ASS + QStringLiteral(" (*.ass)|*.ass|") + S_FMT_Cuewright
-           + QStringLiteral(" (*.cw)|*.cw");
-}
-
-int formatToFilterIndex(std::uint8_t Format)
-{
-    switch (Format) {
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 6;
-    case 6: return 7;
-    default: return 1;
-    }
-}
-
-void filterIndexToFormat(int Index, std::uint8_t &Format, QString &Ext)
-{
-    static const struct {
-        std::uint8_t Format;
-        const char *Ext;
-    } entries[] = {{1, "sub"}, {1, "txt"}, {2, "srt"}, {3, "sub"}, {4, "ssa"}, {5, "ass"}, {6, "cw"}};
-    if (Index >= 1 && Index <= 7) {
-        Format = entries[Index - 1].Format;
-        Ext = QString::fromLatin1(entries[Index - 1].Ext);
-    } else {
-        Format = 0;
-        Ext = QStringLiteral("sub");
-    }
+    QString filter;
+    SaveDialogFilter(filter);
+    return filter;
 }
 
 // ---- Questions ---------------------------------------------------------------------------------
@@ -696,7 +490,8 @@ void TfrmMain::OnFirstExecute()
 
     mainPageControl->setCurrentIndex(0);
     QDir::setCurrent(ProgramFolder);
-    // User-defined formats ("data/SubtitleFormats.zip") join the file layer with its own work.
+    if (SubtitleParsers)
+        SubtitleParsers->LoadFromZip(MakeAbsolutePath(QStringLiteral("data/SubtitleFormats.zip"), ProgramFolder), nullptr);
     if (frmInput)
         frmInput->LoadConfiguration(ConfigFileName);
 
@@ -923,8 +718,9 @@ bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Enco
         // The file's subtitles replace the list's, also when the file holds none.
         subs->Clear();
         subs->SetModified(false);
-        const bool read = readSubtitleFile(subs, fileName, options, Encoding, complaints);
+        const bool read = subs->LoadFromFile(fileName, options, 0, Encoding, &complaints);
         if (!read) {
+            LogFormat(QStringLiteral("Subtitles not read from \"%s\": %s"), {fileName, subs->LastIOError});
             subs->Clear();
             subs->FileName.clear();
             subs->SetModified(false);
@@ -985,7 +781,7 @@ bool TfrmMain::SaveSubFile(TSubtitles *Subs, const QString &FileName, std::uint8
     const TSubtitleOptions options = saveOptions(Format);
     const QString previousName = Subs->FileName;
     const int previousEncoding = Subs->Encoding;
-    if (writeSubtitleFile(Subs, FileName, options, Format, Encoding)) {
+    if (Subs->SaveToFile(FileName, options, Format, Encoding)) {
         mruSub1->AddFile(FileName);
         RefreshSubtitleViews();
         LogFormat(QStringLiteral("Subtitles saved to \"%s\", time:%d ms"), {FileName, int(time.elapsed())});
@@ -996,7 +792,7 @@ bool TfrmMain::SaveSubFile(TSubtitles *Subs, const QString &FileName, std::uint8
     // The list keeps the name and encoding it had.
     Subs->FileName = previousName;
     Subs->Encoding = previousEncoding;
-    LogFormat(QStringLiteral("Subtitles not saved to \"%s\""), {FileName});
+    LogFormat(QStringLiteral("Subtitles not saved to \"%s\": %s"), {FileName, Subs->LastIOError});
     ShowMessageBox(S_MSG_ErrorWritingSub, MK_Error, MB_OK);
     return false;
 }
@@ -1019,7 +815,7 @@ void TfrmMain::SaveSubtitlesDialog(TSubtitles *Subs, int Encoding)
     if (format == 0)
         format = 6;
     SaveSubDialog->SetFilter(saveDialogFilter());
-    SaveSubDialog->SetFilterIndex(formatToFilterIndex(format));
+    SaveSubDialog->SetFilterIndex(FormatToFilterIndex(format));
     if (frmEditor)
         frmEditor->UpdateSubtitles(CurrentSubtitleIndex);
     CurrentSubtitleIndex = -1;
@@ -1038,7 +834,7 @@ void TfrmMain::SaveSubtitlesDialog(TSubtitles *Subs, int Encoding)
     }
     std::uint8_t chosen = 0;
     QString ext;
-    filterIndexToFormat(SaveSubDialog->FilterIndex(), chosen, ext);
+    FilterIndexToFormat(SaveSubDialog->FilterIndex(), chosen, ext);
     const QString name = ReplaceFileExt(SaveSubDialog->FileName(), ext, false);
     LastSaveOK = SaveSubFile(Subs, name, chosen, Encoding);
 }
@@ -1071,7 +867,7 @@ void TfrmMain::SaveSubDialogTypeChange()
 {
     std::uint8_t format = 0;
     QString ext;
-    filterIndexToFormat(filterPosition(SaveSubDialog, SaveSubDialog->selectedNameFilter()), format, ext);
+    FilterIndexToFormat(filterPosition(SaveSubDialog, SaveSubDialog->selectedNameFilter()), format, ext);
     setNameBoxExtension(SaveSubDialog, ext);
 }
 

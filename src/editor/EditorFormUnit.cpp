@@ -262,7 +262,8 @@ void TfrmEditor::createComponents()
         e->SetBtnCaption(1, UNIT_Time);
         e->SetBtnCaption(2, QStringLiteral(">"));
         e->SetBtnCaption(3, QStringLiteral("<"));
-        e->setMinimumWidth(190);
+        e->setMinimumSize(190, 23);
+        e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(e, &TVokButtonEdit::buttonClicked, this, [this, e](int b) { edSub1StartButtonClick(e, b); });
         connect(e, &TVokButtonValEdit::enterPressed, this, [] {
             if (frmMain)
@@ -309,6 +310,8 @@ void TfrmEditor::createComponents()
         e->SetValMaxValue(9999);
         e->SetButtonShow(false);
         e->SetUnitShow(false);
+        e->setMinimumSize(70, 40);
+        e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     connect(edLinePosX, &TVokValEdit::changed, this, [this] { edLinePosChange(true); });
     connect(edLinePosY, &TVokValEdit::changed, this, [this] { edLinePosChange(false); });
@@ -332,6 +335,8 @@ void TfrmEditor::createComponents()
         e->SetValMaxValue(9999);
         e->SetButtonShow(false);
         e->SetUnitValue(QStringLiteral("Px"));
+        e->setMinimumSize(90, 40);
+        e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(e, &TVokValEdit::changed, this, [this, m] { edMarginChange(m); });
         *margins[m] = e;
         marginRow->addWidget(e);
@@ -354,6 +359,8 @@ void TfrmEditor::createComponents()
     edSubtitleLayer->SetValType(etInt64);
     edSubtitleLayer->SetValMinValue(-2147483648.0L);
     edSubtitleLayer->SetValMaxValue(2147483647.0L);
+    edSubtitleLayer->setMinimumSize(90, 23);
+    edSubtitleLayer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(edSubtitleLayer, &TVokButtonEdit::changed, this, [this] { edSubtitleLayerChange(); });
     cmbSubtitleType = new QComboBox(editorPanel);
     cmbSubtitleType->setObjectName(QStringLiteral("cmbSubtitleType"));

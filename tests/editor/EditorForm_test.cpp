@@ -255,6 +255,19 @@ TEST_F(EditorForm, StartEditWritesTheSubtitleAndUnitButtonUsesStoredValues)
     start->ClickButton(1);
     EXPECT_EQ(start->ValType(), etHMS);
     EXPECT_EQ(start->GetText(), QStringLiteral("0:00:12") + RegionalDecimalSeparator() + QStringLiteral("000"));
+
+    // The playback position button takes the position in the unit of the time mode and commits.
+    frmMain->ChangeMainMode(0);
+    clickRow(1);
+    const Int64 savedFrame = CurrentPlayFrame;
+    CurrentPlayFrame = 321;
+    frmEditor->edSub1End->ClickButton(3);
+    CurrentPlayFrame = savedFrame;
+    EXPECT_EQ(MainSubtitles->Items(1)->EndFrame(), 321);
+    EXPECT_EQ(frmEditor->edSub1End->GetText(), QStringLiteral("321"));
+    // The seek button has no player to ask yet: nothing changes.
+    frmEditor->edSub1End->ClickButton(2);
+    EXPECT_EQ(MainSubtitles->Items(1)->EndFrame(), 321);
 }
 
 TEST_F(EditorForm, PropertyEdits)

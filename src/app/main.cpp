@@ -1,6 +1,7 @@
 // Program entry: the version switch, then the log, the fourteen windows and the message loop.
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -30,6 +31,27 @@ int writeVersionFile()
     return 0;
 }
 
+// The English wording of the named texts, as the built-in English language file gives it at start.
+void applyEnglishTexts()
+{
+    for (const TProgramText &text : ProgramTextTable())
+        *text.Variable = QString::fromUtf8(text.English);
+}
+
+// Files named on the command line are named relative to the folder the program was started in; the
+// program works in its own folder from the first show on.
+QStringList absoluteFileParams(const QStringList &Params)
+{
+    QStringList result;
+    for (const QString &param : Params) {
+        if (param.toUpper() == QLatin1String("-LOG") || param.isEmpty())
+            result.append(param);
+        else
+            result.append(QFileInfo(param).absoluteFilePath());
+    }
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -49,8 +71,9 @@ int main(int argc, char **argv)
         QApplication::setApplicationName(QStringLiteral(CW_PRODUCT_NAME));
         QApplication::setApplicationDisplayName(QStringLiteral("Cuewright"));
         InstallMessageBoxDialog();
+        applyEnglishTexts();
         CreateProgramWindows();
-        frmMain->CommandLineParams = params;
+        frmMain->CommandLineParams = absoluteFileParams(params);
         frmMain->show();
         exitCode = app.exec();
         DestroyProgramWindows();

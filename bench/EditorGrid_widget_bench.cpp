@@ -203,6 +203,25 @@ void BM_TypeKeyInLineEditor(benchmark::State &state)
 }
 BENCHMARK(BM_TypeKeyInLineEditor)->Unit(benchmark::kMicrosecond);
 
+// Selecting the marked rows (every seventh) of the whole document at once, as "Select all marked" does.
+// Thousands of separate row ranges: Qt's selection model merges ranges pairwise, so this step is far
+// above the goal (seconds) until the grid selects such sets another way.
+void BM_SelectAllMarked(benchmark::State &state)
+{
+    TSubtitles &doc = document();
+    editorGrid &g = grid();
+    g.tree.SetRootNodeCount(doc.Count());
+    for (auto _ : state) {
+        QVector<bool> flags(doc.Count());
+        for (int i = 0; i < flags.size(); ++i)
+            flags[i] = doc.Items(i)->Marked();
+        g.tree.SelectByFlags(flags);
+        benchmark::DoNotOptimize(g.tree.SelectedCount());
+        paintNow();
+    }
+}
+BENCHMARK(BM_SelectAllMarked)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)

@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "AllDragDropUnit.h"
 #include "BuildInfo.h"
@@ -302,6 +303,15 @@ void TfrmMain::createComponents()
     mruSub1->SetMenuPosition(1);
     mruSub1->SetOwnerMenuItem(miOpenMainSub);
     mruSub1->SetOwnerMenuItem2(miOpen2ndSub);
+    using namespace std::placeholders;
+    mruSub1->OnMenuClick = std::bind(&TfrmMain::mruSub1MenuClick, this, _1, _2);
+    mruSub1->OnMenu2Click = std::bind(&TfrmMain::mruSub1Menu2Click, this, _1, _2);
+    mruSub1->OnFileNotExist = std::bind(&TfrmMain::mruSub1FileNotExist, this, _1, _2);
+    mruAvi->OnMenuClick = std::bind(&TfrmMain::mruAviMenuClick, this, _1, _2);
+    mruMVD->OnMenuClick = std::bind(&TfrmMain::mruMVDMenuClick, this, _1, _2);
+    mruWorkspace->OnMenuClick = std::bind(&TfrmMain::mruWorkspaceMenuClick, this, _1, _2);
+    for (TMostRecentFiles *list : {mruAvi, mruMVD, mruWorkspace, mruDVD, mruPLS})
+        list->OnFileNotExist = std::bind(&TfrmMain::mruAviFileNotExist, this, _1, _2);
     btnLoad = new QToolButton(tlbMain);
     btnLoad->setObjectName(QStringLiteral("btnLoad"));
     btnLoad->setPopupMode(QToolButton::MenuButtonPopup);

@@ -1,6 +1,8 @@
 // The main window's roads for subtitle files, driven as a user would: scripted answers to the message
 // box, the real file dialogs answered by a scripted user, files in a scratch program folder.
+#include <QAction>
 #include <QDir>
+#include <QMenu>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -273,6 +275,37 @@ TEST_F(MainWindowTest, PickingAnotherEntryChangesTheExtensionInTheNameBox)
     EXPECT_EQ(user.seen[0].Text, QStringLiteral("movie.sub"));
     EXPECT_EQ(nameBox, QStringLiteral("movie.ass"));
     EXPECT_FALSE(frmMain->LastSaveOK);
+}
+
+TEST_F(MainWindowTest, RecentFileMenusOpenIntoTheirListAndReportMissingFiles)
+{
+    const QString a = file(QStringLiteral("r.srt"), twoSubs);
+    const QString gone = file(QStringLiteral("gone.srt"), twoSubs);
+    ScriptedMessageBox box({IDOK});
+    frmMain->mruSub1->AddFile(a);
+    frmMain->mruSub1->AddFile(gone);
+    QFile::remove(gone);
+    // Second menu, entry 2 (after the open command and the separator): into the second list.
+    QList<QAction *> entries;
+    for (QAction *action : frmMain->miOpen2ndSub->actions()) {
+        if (!action->isSeparator() && action != frmMain->aOpen2ndSub)
+            entries << action;
+    }
+    ASSERT_EQ(entries.size(), 2);
+    entries[1]->trigger();
+    EXPECT_EQ(SecondSubtitles->FileName, a);
+    EXPECT_EQ(MainSubtitles->Count(), 0);
+
+    QAction *missing = nullptr;
+    for (QAction *action : frmMain->miOpenMainSub->actions()) {
+        if (action->toolTip() == gone)
+            missing = action;
+    }
+    ASSERT_NE(missing, nullptr);
+    missing->trigger();
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls[0].Text, QStringLiteral("Subtitle file %1 does not exist").arg(gone));
+    EXPECT_EQ(frmMain->mruSub1->Files(), QStringList{a});
 }
 
 TEST_F(MainWindowTest, EmptyListShowsNoSaveDialog)

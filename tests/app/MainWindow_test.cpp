@@ -1,7 +1,9 @@
 // The main window's roads for subtitle files, driven as a user would: scripted answers to the message
 // box, the real file dialogs answered by a scripted user, files in a scratch program folder.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QFile>
 #include <QTabWidget>
@@ -306,6 +308,33 @@ TEST_F(MainWindowTest, RecentFileMenusOpenIntoTheirListAndReportMissingFiles)
     ASSERT_EQ(box.calls.size(), 1);
     EXPECT_EQ(box.calls[0].Text, QStringLiteral("Subtitle file %1 does not exist").arg(gone));
     EXPECT_EQ(frmMain->mruSub1->Files(), QStringList{a});
+}
+
+// A command first takes over what is typed into the focused control, except in a grid's in-place editor.
+TEST_F(MainWindowTest, KillFocusEndsTheEditOfTheFocusedControlButNotOfTheGridEditor)
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    auto *treeEditor = new QLineEdit(&window);
+    treeEditor->setObjectName(QStringLiteral("__TreeEditor"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    int ended = 0;
+    QObject::connect(edit, &QLineEdit::editingFinished, [&] { ++ended; });
+    QObject::connect(treeEditor, &QLineEdit::editingFinished, [&] { ended += 100; });
+
+    edit->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_TRUE(frmMain->EditIsFocused());
+    frmMain->KillFocus();
+    EXPECT_EQ(ended, 1);
+
+    treeEditor->setFocus();
+    QApplication::processEvents();
+    frmMain->KillFocus();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(frmMain->KillFocusBusy);
 }
 
 TEST_F(MainWindowTest, EmptyListShowsNoSaveDialog)

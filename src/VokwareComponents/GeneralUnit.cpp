@@ -22,10 +22,40 @@ namespace {
 // frame's time to extended precision, far below anything a frame rate can tell apart.
 constexpr Extended frameTolerance = 1e-6L;
 
+// Below this magnitude a value is cut to a whole number through double (see cutThroughDouble).
+constexpr Extended twoTo52 = 4503599627370496.0L;
+
+// Trunc of a Value with |Value| < 2^52. The conversion goes through double because the C library's
+// 80-bit rounding routines and the 80-bit conversion to an integer are slow. The double nearest to
+// Value lies at most one whole number away from its Trunc, outward; that case is set right against
+// the exact Value.
+Int64 cutThroughDouble(Extended value)
+{
+    Int64 cut = static_cast<Int64>(static_cast<double>(value));
+    if (value >= 0 && Extended(cut) > value)
+        --cut;
+    else if (value < 0 && Extended(cut) < value)
+        ++cut;
+    return cut;
+}
+
 // Trunc of Value, except that a Value within frameTolerance / Scale of a whole number counts as that
 // number. Scale is the number of frames (or half frames) in one unit of Value; 0 gives plain Trunc.
 Int64 truncAbsorbed(Extended value, Extended scale)
 {
+    // The usual case, the same result without the slow routines: Trunc is the cut, and the nearest
+    // whole number (std::nearbyint, ties to even) is the cut or its outward neighbour, since the
+    // fraction is exact.
+    if (std::fabs(value) < twoTo52) {  // false for NaN
+        const Int64 cut = cutThroughDouble(value);
+        const Extended fraction = value - Extended(cut);
+        const Extended size = std::fabs(fraction);
+        const Int64 outward = fraction > 0 ? cut + 1 : cut - 1;
+        const Int64 nearest = size < 0.5L ? cut : size > 0.5L ? outward : (cut % 2 == 0 ? cut : outward);
+        if (scale > 0 && std::fabs(value - Extended(nearest)) * scale <= frameTolerance)
+            return nearest;
+        return cut;
+    }
     const Extended whole = std::nearbyint(value);
     if (scale > 0 && std::fabs(value - whole) * scale <= frameTolerance)
         return DelphiTrunc(whole);

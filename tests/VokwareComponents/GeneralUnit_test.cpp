@@ -9,8 +9,10 @@
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <vector>
 #include <gtest/gtest.h>
 
+#include "DelphiMath.h"
 #include "app/ProgramTexts.h"
 
 namespace {
@@ -65,6 +67,80 @@ TEST(FrameTime, EveryFrameOfTenHoursSurvivesTheRoundTrip)
             }
         }
         EXPECT_EQ(failures, 0) << "at " << double(fps) << " fps, first at frame " << firstFailure;
+    }
+}
+
+// The conversions as first written, all in extended precision (nearbyint and trunc of the C
+// library): the faster road of GeneralUnit must give the same results everywhere.
+Int64 referenceTruncAbsorbed(Extended value, Extended scale)
+{
+    const Extended whole = std::nearbyint(value);
+    if (scale > 0 && std::fabs(value - whole) * scale <= 1e-6L)
+        return DelphiTrunc(whole);
+    return DelphiTrunc(value);
+}
+
+Int64 referenceSecondsToFrames(Extended seconds, Extended fps)
+{
+    return referenceTruncAbsorbed(seconds * fps, 1);
+}
+
+DVD_HMSF_TIMECODE referenceSecondsToHMSF(Extended seconds, Extended fps)
+{
+    const Extended halfFrames = fps != 0 && !std::isnan(fps) && fps > 0 ? fps * 2 : 0;
+    DVD_HMSF_TIMECODE tc;
+    Extended t = seconds;
+    tc.bHours = std::uint8_t(referenceTruncAbsorbed(t / 3600, halfFrames * 3600));
+    t = t - Extended(tc.bHours) * 3600;
+    tc.bMinutes = std::uint8_t(referenceTruncAbsorbed(t / 60, halfFrames * 60));
+    t = t - Extended(tc.bMinutes) * 60;
+    tc.bSeconds = std::uint8_t(referenceTruncAbsorbed(t, halfFrames));
+    t = t - Extended(tc.bSeconds);
+    tc.bFrames = std::uint8_t(referenceTruncAbsorbed(t * fps * 2, 1));
+    return tc;
+}
+
+// Times on and around frame boundaries (the absorbing tolerance on both sides, exact halves that
+// round to even, the edges of the double and Int64 ranges), at the common rates and odd ones.
+TEST(FrameTime, FastConversionMatchesExtendedPrecision)
+{
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
+    const Extended inf = std::numeric_limits<Extended>::infinity();
+    const Extended rates[] = {0, 23.976L, Extended(23.976), 24000.0L / 1001.0L, 24, 25, 29.97L, Extended(29.97),
+                              30000.0L / 1001.0L, 30, 60, 1, 2, 0.001L, 1e-7L, 1e6L, -25, nan, inf};
+    // Frames to sweep: small ones on both sides of zero, film lengths, and the magnitudes where the
+    // double and the Int64 run out of whole numbers.
+    std::vector<Extended> frames;
+    for (int f = -300; f <= 300; ++f)
+        frames.push_back(f);
+    for (const Extended f : {2157.0L, 86313.0L, 107892.0L, 863136.0L, 1e9L, 123456789012.0L, 4503599627370495.0L,
+                             4503599627370496.0L, 4503599627370497.0L, 9007199254740993.0L, 4611686018427387904.0L,
+                             9223372036854775807.0L, 9223372036854775808.0L, 1e19L, 1e30L})
+        frames.insert(frames.end(), {f, -f});
+    // Offsets in frames: the tolerance and its neighbours, halves, and plain fractions.
+    const Extended offsets[] = {0, 1e-6L, -1e-6L, 0.999999e-6L, -0.999999e-6L, 1.000001e-6L, -1.000001e-6L, 1e-9L,
+                                -1e-9L, 1e-18L, -1e-18L, 0.5L, -0.5L, 0.4999999L, -0.4999999L, 0.5000001L, -0.5000001L,
+                                0.25L, -0.25L, 0.75L, -0.75L, 0.999999L, -0.999999L, 0.9999995L, -0.9999995L};
+    for (const Extended fps : rates) {
+        std::vector<Extended> times = {0, -0.0L, nan, inf, -inf, 1e-4930L, -1e-4930L, 1.999999999L, -1.999999999L,
+                                       1e300L, -1e300L, 1e4000L, -1e4000L};
+        for (const Extended f : frames) {
+            for (const Extended off : offsets) {
+                times.push_back(FramesToSeconds(Int64(std::fmax(std::fmin(f, 9e18L), -9e18L)), fps) + off / 25);
+                times.push_back(f + off);  // whole seconds and halves too (time codes at tiny rates)
+                if (fps != 0 && !std::isnan(fps))
+                    times.push_back((f + off) / fps);
+            }
+        }
+        // Milliseconds of the first hour and beyond, as subtitle files give them.
+        for (Int64 ms = -5000; ms <= 3700000; ms += 997)
+            times.push_back(Extended(ms) / 1000);
+        for (const Extended t : times) {
+            ASSERT_EQ(SecondsToFrames(t, fps), referenceSecondsToFrames(t, fps))
+                << "time " << double(t) << " at " << double(fps) << " fps";
+            ASSERT_EQ(SecondsToHMSF(t, fps), referenceSecondsToHMSF(t, fps))
+                << "time " << double(t) << " at " << double(fps) << " fps";
+        }
     }
 }
 

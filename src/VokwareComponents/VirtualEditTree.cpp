@@ -946,7 +946,8 @@ void TVirtualEditTree::PaintCell(QPainter *painter, const QStyleOptionViewItem &
     TCellPaint paint;
     paint.font = font();
     paint.textColor = palette().color(group, QPalette::Text);
-    paint.selected = selectionModel()->isRowSelected(index.row(), index.parent());
+    // The view has looked the cell up in the selection already (rows are selected whole).
+    paint.selected = option.state.testFlag(QStyle::State_Selected);
     paint.focusedCell = index == currentIndex();
     paint.hot = m_options.HotTrack && m_hotNode.isValid() && QModelIndex(m_hotNode) == node;
 

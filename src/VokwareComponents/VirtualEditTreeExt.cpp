@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "VirtualEditTreeExt.h"
 
 #include <QApplication>
@@ -195,9 +196,14 @@ void TVirtualEditTreeExt::SelectByFlags(const QVector<bool> &Flags)
     const QList<PVirtualNode> nodes = allNodesInTreeOrder(static_cast<int>(Flags.size()));
     PVirtualNode firstSelected;
     // Neighbouring rows of the same parent go into one range.
-    auto addRange = [](QItemSelection &sel, const PVirtualNode &from, const PVirtualNode &to) {
-        if (from.isValid())
-            sel.select(from, to);
+    // Ranges span whole rows already: asking Qt to widen them to rows merges each range into all the
+    // others, which grows with the square of their number.
+    QAbstractItemModel *m = model();
+    auto addRange = [m](QItemSelection &sel, const PVirtualNode &from, const PVirtualNode &to) {
+        if (!from.isValid())
+            return;
+        const int lastColumn = std::max(0, m->columnCount(to.parent()) - 1);
+        sel.append(QItemSelectionRange(m->index(from.row(), 0, from.parent()), m->index(to.row(), lastColumn, to.parent())));
     };
     PVirtualNode runStart, runEnd;
     int runFlag = -1;
@@ -217,8 +223,14 @@ void TVirtualEditTreeExt::SelectByFlags(const QVector<bool> &Flags)
     }
     if (runFlag >= 0)
         addRange(runFlag ? select : deselect, runStart, runEnd);
-    selectionModel()->select(deselect, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-    selectionModel()->select(select, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // When the flags cover every row, the selection is replaced outright: Qt merges a partial change
+    // into every range already selected.
+    const bool coversAll = nodes.isEmpty() || !GetNext(nodes.last()).isValid();
+    if (coversAll)
+        selectionModel()->clearSelection();
+    else
+        selectionModel()->select(deselect, QItemSelectionModel::Deselect);
+    selectionModel()->select(select, QItemSelectionModel::Select);
     if (firstSelected.isValid() && firstSelected != FocusedNode())
         selectionModel()->setCurrentIndex(CellIndex(firstSelected, Header()->ColumnCount() ? 0 : NoColumn),
                                           QItemSelectionModel::NoUpdate);

@@ -127,12 +127,35 @@ int filterPosition(QFileDialog *Dialog, const QString &Filter)
 
 // The name box takes Ext: an extension of up to five characters is replaced, a longer one stays part
 // of the name, a name without one gets it appended.
+// The name box as it was before its latest change, kept per dialog: Qt's own dialog replaces the
+// extension of the name (of any length) when another filter entry is picked, before our handler runs.
+const char *const previousNameProperty = "cwPreviousName";
+const char *const currentNameProperty = "cwCurrentName";
+
+void trackNameBox(QFileDialog *Dialog)
+{
+    QLineEdit *box = fileNameBox(Dialog);
+    if (!box || box->property("cwTracked").toBool())
+        return;
+    box->setProperty("cwTracked", true);
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString &Text) {
+        box->setProperty(previousNameProperty, box->property(currentNameProperty));
+        box->setProperty(currentNameProperty, Text);
+    });
+}
+
 void setNameBoxExtension(QFileDialog *Dialog, const QString &Ext)
 {
     QLineEdit *box = fileNameBox(Dialog);
     if (!box)
         return;
-    const QString name = WideExtractFileName(box->text());
+    QString name = WideExtractFileName(box->text());
+    // Undo Qt's replacement of the extension: the rule below decides what becomes of it.
+    const QString before = WideExtractFileName(box->property(previousNameProperty).toString());
+    const qsizetype dot = before.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && name != before && name.startsWith(before.left(dot + 1))
+        && name.indexOf(QLatin1Char('.'), dot + 1) < 0)
+        name = before;
     if (name.isEmpty())
         return;
     box->setText(ReplaceFileExt(name, Ext, true));
@@ -868,6 +891,7 @@ void TfrmMain::SaveSubDialogShow(TVokFileDialogBase *Dialog)
         BuildOpenFilter(TFileKinds{3, 5, 6}, filter);
     if (!filter.isEmpty())
         Dialog->SetFilter(filter);
+    trackNameBox(Dialog);
     const bool showPlaces = !frmInput || frmInput->ShowPlacesBar;
     if (QWidget *sidebar = Dialog->findChild<QWidget *>(QStringLiteral("sidebar")))
         sidebar->setVisible(showPlaces);

@@ -269,14 +269,37 @@ TEST_F(MainWindowTest, PickingAnotherEntryChangesTheExtensionInTheNameBox)
         ModalDialogAnswerer quiet;
         ASSERT_TRUE(frmMain->OpenSubFile(file(QStringLiteral("movie.sub"), "{10}{20}One\r\n{30}{40}Two\r\n"), 0, -1));
     }
-    QString nameBox;
-    ModalDialogAnswerer user({ModalDialogAnswerer::pickFilterAndCancel(6, &nameBox)});
-    frmMain->LastSaveOK = true;
-    frmMain->SaveSubtitlesDialog(MainSubtitles, -1);
-    ASSERT_EQ(user.seen.size(), 1);
-    EXPECT_EQ(user.seen[0].Text, QStringLiteral("movie.sub"));
-    EXPECT_EQ(nameBox, QStringLiteral("movie.ass"));
-    EXPECT_FALSE(frmMain->LastSaveOK);
+    struct Case {
+        const char *Typed; // typed into the name box before the entry is picked (nullptr: as shown)
+        int Entry;
+        const char *After;
+    };
+    const Case cases[] = {
+        {nullptr, 6, "movie.ass"},
+        {nullptr, 2, "movie.txt"},
+        {"name.toolong", 5, "name.toolong.ssa"},
+        {"noext", 3, "noext.srt"},
+        {"x.cw", 1, "x.sub"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Entry);
+        QString nameBox;
+        const QString typed = c.Typed ? QString::fromLatin1(c.Typed) : QString();
+        const ModalDialogAnswerer::Handler pick = ModalDialogAnswerer::pickFilterAndCancel(c.Entry, &nameBox);
+        ModalDialogAnswerer user({[typed, pick](QDialog *d) {
+            if (!typed.isEmpty()) {
+                if (auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    edit->setText(typed);
+            }
+            pick(d);
+        }});
+        frmMain->LastSaveOK = true;
+        frmMain->SaveSubtitlesDialog(MainSubtitles, -1);
+        ASSERT_EQ(user.seen.size(), 1);
+        EXPECT_EQ(user.seen[0].Text, QStringLiteral("movie.sub"));
+        EXPECT_EQ(nameBox, QString::fromLatin1(c.After));
+        EXPECT_FALSE(frmMain->LastSaveOK);
+    }
 }
 
 TEST_F(MainWindowTest, RecentFileMenusOpenIntoTheirListAndReportMissingFiles)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "AllDragDropUnit.h"
+#include <QListWidget>
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "InputFormUnit.h"
@@ -496,6 +497,26 @@ TEST_F(MainWindowTest, DroppedFilesOpenByKindAndTheRestGoesToTheDropDialog)
     EXPECT_TRUE(AskDragDropMore(all));
     EXPECT_EQ(all, (QStringList{a, notes}));
     frmInput->AutoOpenEnabled = true;
+}
+
+// In the drop dialog the user gives a file its kind: "2. sub" opens the selected one into the second
+// list, and the dialog closes when nothing is left.
+TEST_F(MainWindowTest, DropDialogOpensTheSelectedFileAsTheKindChosen)
+{
+    const QString notes = file(QStringLiteral("notes.doc"), "first line\r\nsecond line\r\n");
+    ScriptedMessageBox box;
+    ModalDialogAnswerer user({[](QDialog *d) {
+        auto *dialog = qobject_cast<TfrmAllDragDrop *>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->FileList->item(0)->setSelected(true);
+        dialog->aSubtitles2->trigger();
+    }});
+    QStringList files{notes};
+    EXPECT_TRUE(AskDragDropMore(files));
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(SecondSubtitles->FileName, notes);
+    EXPECT_EQ(SecondSubtitles->Count(), 2);
+    EXPECT_EQ(MainSubtitles->Count(), 0);
 }
 
 TEST_F(MainWindowTest, BrokenFileInABatchStillReportsItsComplaints)

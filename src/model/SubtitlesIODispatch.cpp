@@ -32,28 +32,38 @@ constexpr int encUtf16LE = 33;
 constexpr int encUtf32BE = 34;
 constexpr int encUtf32LE = 35;
 
-// The built-in detection expressions, in the order they are tried.
+// The built-in detection expressions, in the order they are tried. AtStart: the expression can
+// only match at the very start of the text (it begins with "^", which never means a line start
+// here).
 struct Detector {
     TRegexSearch re;
     std::uint8_t format;
+    bool atStart;
 };
 
 std::vector<Detector> &detectors()
 {
     static std::vector<Detector> list = [] {
-        const std::pair<const char *, std::uint8_t> table[] = {
-            {R"((?i)^\[CuewrightSubtitles\])", 6},
-            {R"((?i)^\[Script Info\])", 4},
-            {R"((\d+)[\n|\r]*(\d{2}:\d{2}:\d{2},\d{3}\s-->\s\d{2}:\d{2}:\d{2},\d{3}))", 2},
-            {R"(\{\d+?\}\{.*?\})", 1},
-            {R"((\d\d:\d\d:\d\d:)|(\d:\d\d:\d\d:)|(\d\d:\d\d:\d\d\.\d)|(\d:\d\d:\d\d\.\d))", 3}};
+        const struct {
+            const char *expr;
+            std::uint8_t format;
+            bool atStart;
+        } table[] = {
+            {R"((?i)^\[CuewrightSubtitles\])", 6, true},
+            {R"((?i)^\[Script Info\])", 4, true},
+            {R"((\d+)[\n|\r]*(\d{2}:\d{2}:\d{2},\d{3}\s-->\s\d{2}:\d{2}:\d{2},\d{3}))", 2, false},
+            {R"(\{\d+?\}\{.*?\})", 1, false},
+            {R"((\d\d:\d\d:\d\d:)|(\d:\d\d:\d\d:)|(\d\d:\d\d:\d\d\.\d)|(\d:\d\d:\d\d\.\d))", 3, false}};
         std::vector<Detector> v;
-        for (const auto &[expr, format] : table)
-            v.push_back({TRegexSearch(QString::fromLatin1(expr)), format});
+        for (const auto &d : table)
+            v.push_back({TRegexSearch(QString::fromLatin1(d.expr)), d.format, d.atStart});
         return v;
     }();
     return list;
 }
+
+// The lines that detection looks at first: about this many characters.
+constexpr qsizetype detectionStartSize = 16384;
 
 // The charset name of an encoding id; empty when the table has no such id.
 QString charsetOf(int encoding)
@@ -120,9 +130,30 @@ std::uint8_t TIOSubtitles::DetectFormat(const QStringList *Lines)
 {
     if (!Lines || Lines->isEmpty())
         return 0;
+    // The expressions search the lines joined into one text, and the first that matches decides.
+    // The first lines usually decide already: the whole text is joined only for an expression
+    // about which they cannot tell (and those after it).
+    std::vector<Detector> &list = detectors();
+    size_t first = 0;  // the first expression not yet decided
+    qsizetype startLines = 0, startSize = 0;
+    while (startLines < Lines->size() && startSize < detectionStartSize)
+        startSize += (*Lines)[startLines++].size() + 2;
+    if (startLines < Lines->size()) {
+        const QString start = JoinTextLines(Lines->mid(0, startLines));
+        for (; first < list.size(); ++first) {
+            const TRegexSearch::TStartVerdict verdict = list[first].re.ExecOnStart(start);
+            if (verdict == TRegexSearch::TStartVerdict::Match)
+                return list[first].format;
+            if (verdict != TRegexSearch::TStartVerdict::NoneBegins || !list[first].atStart)
+                break;
+        }
+        if (first == list.size())
+            return 0;
+    }
     const QString text = JoinTextLines(*Lines);
     std::uint8_t format = 0;
-    for (Detector &d : detectors()) {
+    for (; first < list.size(); ++first) {
+        Detector &d = list[first];
         const bool found = d.re.Exec(text);
         d.re.SetInput(QString());  // the text is not kept
         if (found) {

@@ -172,6 +172,19 @@ bool TRegexSearch::ExecNext()
     return FMatched;
 }
 
+TRegexSearch::TStartVerdict TRegexSearch::ExecOnStart(const QString &Start) const
+{
+    if (!FValid)
+        return TStartVerdict::NoneBegins;
+    // A hard partial search stops at the first attempt that reaches the end of Start: a complete
+    // match it returns depends on nothing beyond Start, and without a partial one every attempt
+    // that began in Start failed on characters of Start.
+    const QRegularExpressionMatch m = FRegex.match(Start, 0, QRegularExpression::PartialPreferFirstMatch);
+    if (m.hasMatch())
+        return TStartVerdict::Match;
+    return m.hasPartialMatch() ? TStartVerdict::Unknown : TStartVerdict::NoneBegins;
+}
+
 QString TRegexSearch::Match(int Index) const
 {
     if (!FMatched || Index < 0 || Index > FRegex.captureCount())

@@ -35,6 +35,13 @@ public:
     // Continues after the previous match (one character further after an empty one).
     bool ExecNext();
 
+    // What the first characters of a longer text (Start) tell about a search of that whole text:
+    // Match when it surely holds a match (one found in Start that never looked past its end),
+    // NoneBegins when no match can begin before the end of Start whatever follows, Unknown
+    // otherwise. The input and the last match are not changed.
+    enum class TStartVerdict { Match, NoneBegins, Unknown };
+    TStartVerdict ExecOnStart(const QString &Start) const;
+
     // Sub-match Index of the last match (0 the whole match): text, 1-based position (0 when the
     // group took no part or does not exist) and length.
     QString Match(int Index) const;

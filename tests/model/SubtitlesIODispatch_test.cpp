@@ -103,6 +103,53 @@ TEST_F(FileLayer, BuiltInDetection)
     EXPECT_EQ(TIOSubtitles::DetectFormat(nullptr), 0);
 }
 
+// Long texts: the first lines are looked at before the whole text, and what decides may lie far
+// after them or across their end. The first expression in the order that matches anywhere wins.
+TEST_F(FileLayer, BuiltInDetectionOfLongTexts)
+{
+    struct Case {
+        const char *head;  // the first lines
+        const char *tail;  // after the filler
+        int format;
+    } cases[] = {
+        {"", "1\n00:00:01,000 --> 00:00:02,000\nlate\n", 2},
+        {"{1}{25}frames\n", "1\n00:00:01,000 --> 00:00:02,000\nlate\n", 2},  // SubRip is tried first
+        {"00:00:12:tmplayer text\n", "{1}{25}frames\n", 1},                   // MicroDVD before time-prefixed
+        {"00:00:12:tmplayer text\n", "", 3},
+        {"{1}{25}frames\n", "", 1},
+        {"[Script Info]\n", "", 4},
+        {"[CuewrightSubtitles]\n", "{1}{25}frames\n", 6},
+        {"\n[Script Info]\n", "", 0},
+        {"transcript\n", "[Script Info]\n", 0},  // the header must open the text
+        {"", "", 0},
+    };
+    const QString filler = QString(98, QLatin1Char('x'));
+    for (const Case &c : cases) {
+        // The tail at many places around the end of the first lines and far after it.
+        for (const int fillerLines : {0, 1, 150, 160, 162, 163, 164, 165, 166, 170, 400, 5000}) {
+            QStringList l = lines(c.head);
+            for (int i = 0; i < fillerLines; ++i)
+                l.append(filler);
+            l += lines(c.tail);
+            if (l.isEmpty())
+                continue;
+            EXPECT_EQ(TIOSubtitles::DetectFormat(&l), c.format) << c.head << "/" << fillerLines << "/" << c.tail;
+        }
+    }
+    // A block split by the end of the first lines: counter before it, time line after it.
+    for (int at = 150; at <= 175; ++at) {
+        QStringList l;
+        for (int i = 0; i < at; ++i)
+            l.append(filler);
+        l << QStringLiteral("12") << QStringLiteral("00:00:01,000 --> 00:00:02,000") << QStringLiteral("text");
+        for (int i = 0; i < 300; ++i)
+            l.append(filler);
+        EXPECT_EQ(TIOSubtitles::DetectFormat(&l), 2) << at;
+        l.prepend(QStringLiteral("{1}{25}frames"));
+        EXPECT_EQ(TIOSubtitles::DetectFormat(&l), 2) << at;
+    }
+}
+
 TEST_F(FileLayer, DecodingAndMarks)
 {
     const QString czech = QStringLiteral("P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148");

@@ -625,13 +625,11 @@ TSubtitle *TGenSubtitles::Add()
 TSubtitle *TGenSubtitles::Insert(int Index)
 {
     Index = std::clamp(Index, 0, Count());
-    // The item is placed before it is cleared, so its notices reach this list (as a collection item's
-    // constructor does).
+    // The constructor leaves the item cleared; its notice (the list is modified) is given here.
     auto *s = new TSubtitle(nullptr);
     s->FCollection = this;
     FItems.insert(FItems.begin() + Index, s);
     renumber(Index);
-    s->Clear();
     SetModified(true);
     return s;
 }
@@ -809,11 +807,21 @@ void TGenSubtitles::BuildCollisionTable()
             end[i] = e > 0 ? e : (i + 1 < count ? start[i + 1] : start[i] + 1000);
         }
     } else if (FTimeMode == 1) {
-        for (size_t i = 0; i < count && !startsKnown; ++i)
-            start[i] = SecondsToFrames(FItems[i]->FRec.StartTime, FFPS);
+        // One pass over the records (each visit to a record is a trip to memory); the ends that fall
+        // back to the next start are filled in afterwards.
+        std::vector<bool> noEnd(count);
         for (size_t i = 0; i < count; ++i) {
-            const Extended e = FItems[i]->FRec.EndTime;
-            end[i] = e > 0.0L ? SecondsToFrames(e, FFPS) : (i + 1 < count ? start[i + 1] : start[i] + 1000);
+            const TSubtitle::Body &r = FItems[i]->FRec;
+            if (!startsKnown)
+                start[i] = SecondsToFrames(r.StartTime, FFPS);
+            if (r.EndTime > 0.0L)
+                end[i] = SecondsToFrames(r.EndTime, FFPS);
+            else
+                noEnd[i] = true;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            if (noEnd[i])
+                end[i] = i + 1 < count ? start[i + 1] : start[i] + 1000;
         }
     } else {
         for (size_t i = 0; i < count; ++i) {

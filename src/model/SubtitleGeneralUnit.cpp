@@ -791,70 +791,75 @@ void TGenSubtitles::BuildCollisionTable()
     const size_t count = static_cast<size_t>(n);
 
     // Start and effective end frame (GetFrame kinds 0 and 2) of every subtitle, by index, read
-    // straight from the records: the end falls back to the next subtitle's start, the last one to
-    // its start + 1000 frames.
+    // straight from the records in one pass (each visit to a record is a trip to memory, so the
+    // records ahead are fetched early): the end falls back to the next subtitle's start, the last
+    // one to its start + 1000 frames; those ends are filled in afterwards. The pass also writes each
+    // subtitle's position for a list in start order, corrected below when the list is not.
     std::vector<Int64> start(count), end(count);
+    std::vector<bool> noEnd(count);
     // The sort that asked for this build already knows every start.
     const bool startsKnown = FSortedStarts.size() == count;
     if (startsKnown)
         start.swap(FSortedStarts);
     FSortedStarts.clear();
-    if (FTimeMode == 0) {
-        for (size_t i = 0; i < count && !startsKnown; ++i)
-            start[i] = FItems[i]->FRec.StartFrame;
-        for (size_t i = 0; i < count; ++i) {
-            const Int64 e = FItems[i]->FRec.EndFrame;
-            end[i] = e > 0 ? e : (i + 1 < count ? start[i + 1] : start[i] + 1000);
+    constexpr size_t ahead = 8;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + ahead < count) {
+            __builtin_prefetch(&FItems[i + ahead]->FRec);
+            __builtin_prefetch(&FItems[i + ahead]->FOrderIndex, 1);
         }
-    } else if (FTimeMode == 1) {
-        // One pass over the records (each visit to a record is a trip to memory); the ends that fall
-        // back to the next start are filled in afterwards.
-        std::vector<bool> noEnd(count);
-        for (size_t i = 0; i < count; ++i) {
-            const TSubtitle::Body &r = FItems[i]->FRec;
+        TSubtitle *s = FItems[i];
+        const TSubtitle::Body &r = s->FRec;
+        if (FTimeMode == 0) {
+            if (!startsKnown)
+                start[i] = r.StartFrame;
+            if (r.EndFrame > 0)
+                end[i] = r.EndFrame;
+            else
+                noEnd[i] = true;
+        } else if (FTimeMode == 1) {
             if (!startsKnown)
                 start[i] = SecondsToFrames(r.StartTime, FFPS);
             if (r.EndTime > 0.0L)
                 end[i] = SecondsToFrames(r.EndTime, FFPS);
             else
                 noEnd[i] = true;
+        } else {
+            start[i] = s->GetFrame(0);
+            end[i] = s->GetFrame(2);
         }
-        for (size_t i = 0; i < count; ++i) {
-            if (noEnd[i])
-                end[i] = i + 1 < count ? start[i + 1] : start[i] + 1000;
-        }
-    } else {
-        for (size_t i = 0; i < count; ++i) {
-            start[i] = FItems[i]->GetFrame(0);
-            end[i] = FItems[i]->GetFrame(2);
-        }
+        s->FOrderIndex = int(i);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (noEnd[i])
+            end[i] = i + 1 < count ? start[i + 1] : start[i] + 1000;
     }
 
     // Start order; subtitles with equal starts keep their index order. A list in start order (as
-    // after a sort) needs no sorting.
+    // after a sort, or as most files are read) needs no sorting, and its starts and ends are
+    // already by position.
     std::vector<int> order(count);
-    if (std::is_sorted(start.begin(), start.end())) {
-        for (size_t p = 0; p < count; ++p)
-            order[p] = int(p);
-    } else {
+    for (size_t p = 0; p < count; ++p)
+        order[p] = int(p);
+    if (!std::is_sorted(start.begin(), start.end())) {
         std::vector<std::pair<Int64, int>> byStart(count);
         for (size_t i = 0; i < count; ++i)
             byStart[i] = {start[i], int(i)};
         std::sort(byStart.begin(), byStart.end());
         for (size_t p = 0; p < count; ++p)
             order[p] = byStart[p].second;
+        // Starts and ends by position, and each subtitle's position.
+        std::vector<Int64> startAt(count), endAt(count);
+        for (size_t p = 0; p < count; ++p) {
+            const size_t i = size_t(order[p]);
+            startAt[p] = start[i];
+            endAt[p] = end[i];
+            FItems[i]->FOrderIndex = int(p);
+        }
+        start.swap(startAt);
+        end.swap(endAt);
     }
-    // Starts and ends by position, and each subtitle's position (written in index order).
-    std::vector<Int64> startAt(count), endAt(count);
-    std::vector<int> position(count);
-    for (size_t p = 0; p < count; ++p) {
-        const size_t i = size_t(order[p]);
-        startAt[p] = start[i];
-        endAt[p] = end[i];
-        position[i] = int(p);
-    }
-    for (size_t i = 0; i < count; ++i)
-        FItems[i]->FOrderIndex = position[i];
+    const std::vector<Int64> &startAt = start, &endAt = end;
 
     // Scan: each row a takes partners b > a until the first b that does not overlap it or until the
     // row holds 10 entries; every pair also enters row b.

@@ -3,52 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "SubtoolRun.h"
+
 namespace {
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    Result r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-Result subtool(const QStringList &args)
-{
-    return run(QStringLiteral(CW_PROGRAM_DIR "/subtool"), args);
-}
-
 const QString film = QStringLiteral(CW_TEST_DATA_DIR "/ops/film.srt");
-
-// One SubRip block per entry: "start --> end" and its lines; numbered from 1, CR LF line ends.
-QByteArray srt(const std::vector<std::pair<const char *, QStringList>> &blocks)
-{
-    QByteArray out;
-    int n = 0;
-    for (const auto &[times, lines] : blocks) {
-        out += QByteArray::number(++n) + "\r\n" + times + "\r\n";
-        for (const QString &l : lines)
-            out += l.toUtf8() + "\r\n";
-        out += "\r\n";
-    }
-    return out;
-}
 
 QByteArray readAll(const QString &path)
 {
@@ -95,43 +58,43 @@ TEST_F(SubtoolOps, OperationsOnASubRipFile)
         QByteArray expected;
     } const cases[] = {
         {"move by time", {"MoveScale", "Mode=1", "TimeOffset=2.5"},
-         srt({{"00:00:03,500 --> 00:00:06,000", goodEvening}, {"00:00:05,700 --> 00:00:07,500", fine},
+         srtBlocks({{"00:00:03,500 --> 00:00:06,000", goodEvening}, {"00:00:05,700 --> 00:00:07,500", fine},
               {"00:00:08,500 --> 00:00:10,500", where}, {"00:00:11,500 --> 00:00:14,540", nowhere}})},
         {"scale one subtitle", {"MoveScaleTime", "Indexes=3", "Factor=0.5"},
-         srt({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
+         srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
               {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:04,500 --> 00:00:06,020", nowhere}})},
         {"empty selection changes nothing", {"MoveScaleTime", "Indexes=", "TimeOffset=9"},
-         srt({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
+         srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
               {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         // Cut to one frame before the next start: frame 79.
         {"fix overlapping", {"CalculateTimestamps", "FixOverlapping=1"},
-         srt({{"00:00:01,000 --> 00:00:03,160", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
+         srtBlocks({{"00:00:01,000 --> 00:00:03,160", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
               {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         {"trim", {"FixSubtitles", "TrimSpaces=1"},
-         srt({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
+         srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
               {"00:00:06,000 --> 00:00:08,000", {"<i>Where were you</i>", "last night?"}},
               {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         // 62 frames shared 15 : 14 by text (each line with two more): 25 + Round(62 / 29 x 15) = 57.
         {"split in half", {"SplitInHalf", "Index=0"},
-         srt({{"00:00:01,000 --> 00:00:02,280", {"Good evening."}}, {"00:00:02,320 --> 00:00:03,500", {"How are you?"}},
+         srtBlocks({{"00:00:01,000 --> 00:00:02,280", {"Good evening."}}, {"00:00:02,320 --> 00:00:03,500", {"How are you?"}},
               {"00:00:03,200 --> 00:00:05,000", fine}, {"00:00:06,000 --> 00:00:08,000", where},
               {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         {"join", {"JoinSubtitles", "Indexes=0,1"},
-         srt({{"00:00:01,000 --> 00:00:05,000", goodEvening + fine}, {"00:00:06,000 --> 00:00:08,000", where},
+         srtBlocks({{"00:00:01,000 --> 00:00:05,000", goodEvening + fine}, {"00:00:06,000 --> 00:00:08,000", where},
               {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         // Inserted after the subtitle before frame 137; with no end it lasts until the next start.
         {"insert at a frame", {"InsertAtFrame", "Frame=137", "Text=Hello"},
-         srt({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
+         srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
               {"00:00:05,480 --> 00:00:06,000", {"Hello"}}, {"00:00:06,000 --> 00:00:08,000", where},
               {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         // Steps have no end: each lasts until the next one, the last 1000 frames.
         {"marquee", {"MakeTransition", "Index=3", "TimePerStep=0.5", "Steps=4", "TimeMode=1", "Marquee=1", "MarqueeIn=1"},
-         srt({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
+         srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
               {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:09,500", {"No"}},
               {"00:00:09,500 --> 00:00:10,000", {"Nowh"}}, {"00:00:10,000 --> 00:00:10,500", {"Nowher"}},
               {"00:00:10,500 --> 00:00:50,500", {"Nowhere."}}})},
         {"append", {"AppendWithTimeOffset", "Other=" + film, "TimeOffset1=60", "TimeOffset2=0.5"},
-         srt({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
+         srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
               {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:12,040", nowhere},
               {"00:01:01,500 --> 00:01:04,000", goodEvening}, {"00:01:03,700 --> 00:01:05,500", fine},
               {"00:01:06,500 --> 00:01:08,500", where}, {"00:01:09,500 --> 00:01:12,540", nowhere}})},
@@ -143,13 +106,13 @@ TEST_F(SubtoolOps, OperationsOnASubRipFile)
         QFile::remove(out);
         QStringList args = {"op", c.args.first(), film, out};
         args += c.args.mid(1);
-        const Result r = subtool(args);
+        const ProcessResult r = runSubtool(args);
         ASSERT_EQ(r.code, 0) << qPrintable(r.err);
         const QByteArray got = readAll(out);
         EXPECT_EQ(got, c.expected);
         // Another reader finds the same times in the file (same-start order aside).
         if (!ffmpeg.isEmpty()) {
-            const Result peer = run(ffmpeg, {"-v", "error", "-i", out, "-f", "srt", "-"});
+            const ProcessResult peer = runProgram(ffmpeg, {"-v", "error", "-i", out, "-f", "srt", "-"});
             ASSERT_EQ(peer.code, 0) << qPrintable(peer.err);
             EXPECT_EQ(timeLines(peer.out), timeLines(QString::fromUtf8(got)));
         }
@@ -158,14 +121,14 @@ TEST_F(SubtoolOps, OperationsOnASubRipFile)
 
 TEST_F(SubtoolOps, SplitWritesBothParts)
 {
-    const Result r = subtool({"op", "SplitAtTime", film, path("first.srt"), "Second=" + path("second.srt"), "Time=6"});
+    const ProcessResult r = runSubtool({"op", "SplitAtTime", film, path("first.srt"), "Second=" + path("second.srt"), "Time=6"});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(readAll(path("first.srt")),
-              srt({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine}}));
+              srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine}}));
     EXPECT_EQ(readAll(path("second.srt")),
-              srt({{"00:00:00,000 --> 00:00:02,000", where}, {"00:00:03,000 --> 00:00:06,040", nowhere}}));
+              srtBlocks({{"00:00:00,000 --> 00:00:02,000", where}, {"00:00:03,000 --> 00:00:06,040", nowhere}}));
 
-    const Result m = subtool({"op", "GetMaxStart", film, "-"});
+    const ProcessResult m = runSubtool({"op", "GetMaxStart", film, "-"});
     ASSERT_EQ(m.code, 0) << qPrintable(m.err);
     EXPECT_EQ(m.out, QStringLiteral("225\t9.000\n"));
 }
@@ -192,7 +155,7 @@ TEST_F(SubtoolOps, BadCallsWriteNothing)
         QStringList args = {"op", c.op, film, path("out.srt")};
         for (QString a : c.args)
             args << a.replace(QStringLiteral("SECOND"), path("second.srt"));
-        const Result r = subtool(args);
+        const ProcessResult r = runSubtool(args);
         EXPECT_EQ(r.code, 2);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << qPrintable(r.err);
         EXPECT_FALSE(QFile::exists(path("out.srt")));

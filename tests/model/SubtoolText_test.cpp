@@ -4,43 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include "SubtoolRun.h"
+
 namespace {
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result subtool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(CW_PROGRAM_DIR "/subtool"), args);
-    Result r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-// SubRip blocks numbered from 1, CR LF line ends.
-QByteArray srt(const std::vector<std::pair<const char *, QStringList>> &blocks)
-{
-    QByteArray out;
-    int n = 0;
-    for (const auto &[times, lines] : blocks) {
-        out += QByteArray::number(++n) + "\r\n" + times + "\r\n";
-        for (const QString &l : lines)
-            out += l.toUtf8() + "\r\n";
-        out += "\r\n";
-    }
-    return out;
-}
 
 class SubtoolText : public ::testing::Test
 {
@@ -63,7 +31,7 @@ protected:
 };
 
 // Starts at 1, 2, 3 and 4 seconds (frames 25, 50, 75, 100 at 25 fps), each one second long.
-const QByteArray fourSeconds = srt({{"00:00:01,000 --> 00:00:02,000", {"One."}},
+const QByteArray fourSeconds = srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"One."}},
                                     {"00:00:02,000 --> 00:00:03,000", {"Two."}},
                                     {"00:00:03,000 --> 00:00:04,000", {"Three."}},
                                     {"00:00:04,000 --> 00:00:05,000", {"Four."}}});
@@ -73,12 +41,12 @@ TEST_F(SubtoolText, ResyncThroughPointsAndTheirFile)
     const QString in = write("in.srt", fourSeconds);
     // Subtitle 0 to frame 50 and subtitle 2 to frame 125: offsets 25 and 50, slope 0.5. Subtitle 1 moves
     // by Round(12.5) + 25 = 37 (halves to even), subtitle 3 along the line by Round(37.5) + 25 = 63.
-    const QByteArray expected = srt({{"00:00:02,000 --> 00:00:03,000", {"One."}},
+    const QByteArray expected = srtBlocks({{"00:00:02,000 --> 00:00:03,000", {"One."}},
                                      {"00:00:03,480 --> 00:00:04,480", {"Two."}},
                                      {"00:00:05,000 --> 00:00:06,000", {"Three."}},
                                      {"00:00:06,520 --> 00:00:07,520", {"Four."}}});
     const QString rls = path("points.rls");
-    Result r = subtool({"resync", in, path("out.srt"), "0=50", "2=125", "--save-points", rls});
+    ProcessResult r = runSubtool({"resync", in, path("out.srt"), "0=50", "2=125", "--save-points", rls});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(read(path("out.srt")), expected);
     const QByteArray points = read(rls);
@@ -86,7 +54,7 @@ TEST_F(SubtoolText, ResyncThroughPointsAndTheirFile)
     EXPECT_TRUE(points.contains("Resync_pt_2_NewPosF=125")) << points.constData();
 
     // The same points read from the file; mode 1 moves the last subtitle by the last point's offset.
-    r = subtool({"resync", in, path("again.srt"), "--points", rls, "--mode", "1"});
+    r = runSubtool({"resync", in, path("again.srt"), "--points", rls, "--mode", "1"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QByteArray again = read(path("again.srt"));
     EXPECT_TRUE(again.startsWith(expected.left(expected.indexOf("4\r\n"))));
@@ -95,56 +63,56 @@ TEST_F(SubtoolText, ResyncThroughPointsAndTheirFile)
 
 TEST_F(SubtoolText, SearchReplaceAndWrap)
 {
-    const QString in = write("in.srt", srt({{"00:00:01,000 --> 00:00:02,000", {"Where is the cat?", "The cat is out."}},
+    const QString in = write("in.srt", srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"Where is the cat?", "The cat is out."}},
                                             {"00:00:03,000 --> 00:00:04,000", {"No cats here."}},
                                             {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
-    Result r = subtool({"search", in, "--find", "CAT"});
+    ProcessResult r = runSubtool({"search", in, "--find", "CAT"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("0\t13\t3\tWhere is the cat?|The cat is out.\n1\t3\t3\tNo cats here.\n"));
-    r = subtool({"search", in, "--find", "CAT", "--case"});
+    r = runSubtool({"search", in, "--find", "CAT", "--case"});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.isEmpty());
-    r = subtool({"search", in, "--find", "cat", "--backward", "--exclude", "cats"});
+    r = runSubtool({"search", in, "--find", "cat", "--backward", "--exclude", "cats"});
     EXPECT_EQ(r.out, QStringLiteral("0\t13\t3\tWhere is the cat?|The cat is out.\n"));
 
-    r = subtool({"replace", in, path("replaced.srt"), "--find", "cat", "--with", "big cat"});
+    r = runSubtool({"replace", in, path("replaced.srt"), "--find", "cat", "--with", "big cat"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("replaced: 3")));
     EXPECT_EQ(read(path("replaced.srt")),
-              srt({{"00:00:01,000 --> 00:00:02,000", {"Where is the big cat?", "The big cat is out."}},
+              srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"Where is the big cat?", "The big cat is out."}},
                    {"00:00:03,000 --> 00:00:04,000", {"No big cats here."}},
                    {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
 
-    r = subtool({"wrap", in, path("wrapped.srt"), "--chars", "10", "--greedy"});
+    r = runSubtool({"wrap", in, path("wrapped.srt"), "--chars", "10", "--greedy"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(read(path("wrapped.srt")),
-              srt({{"00:00:01,000 --> 00:00:02,000", {"Where is", "the cat?", "The cat is", "out."}},
+              srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"Where is", "the cat?", "The cat is", "out."}},
                    {"00:00:03,000 --> 00:00:04,000", {"No cats", "here."}},
                    {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
 }
 
 TEST_F(SubtoolText, RepairWithBuiltInAndFileRules)
 {
-    const QString in = write("in.srt", srt({{"00:00:01,000 --> 00:00:02,000", {"It''s heIlo ,, here ?", "  12  000  miles"}},
+    const QString in = write("in.srt", srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"It''s heIlo ,, here ?", "  12  000  miles"}},
                                             {"00:00:03,000 --> 00:00:04,000", {"Iong day\u2026"}}}));
     const QString rules = path("cw_ocr.oce");
-    Result r = subtool({"repair", in, path("out.srt"), "--number-spaces", "--multi-spaces", "--save-rules", rules});
+    ProcessResult r = runSubtool({"repair", in, path("out.srt"), "--number-spaces", "--multi-spaces", "--save-rules", rules});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     // The word starts "It" and "Iong" are asked about and declined (no --yes).
-    EXPECT_EQ(read(path("out.srt")), srt({{"00:00:01,000 --> 00:00:02,000", {"It\u201Cs hello \u201E here?", "12000 miles"}},
+    EXPECT_EQ(read(path("out.srt")), srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"It\u201Cs hello \u201E here?", "12000 miles"}},
                                           {"00:00:03,000 --> 00:00:04,000", {"Iong day."}}}));
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"I\" -> \"l\"\t1\t2\n"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("total\t5\t2\tsubtitles changed: 2\n"))) << r.out.toStdString();
     EXPECT_TRUE(read(rules).contains("OCR_Count=15"));
 
-    r = subtool({"repair", in, path("yes.srt"), "--yes"});
+    r = runSubtool({"repair", in, path("yes.srt"), "--yes"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(read(path("yes.srt")).contains("long day.")) << read(path("yes.srt")).constData();
 
     // A file's own rules in place of the built-in ones.
     const QString mine = write("mine.oce", "[OCR_Errors]\nOCR_Count=1\nOCR_1_SearchFor=\"day\"\nOCR_1_ReplaceWith=\"night\"\n"
                                            "OCR_1_ReplaceWhere=1\nOCR_1_AskWhere=0\n");
-    r = subtool({"repair", in, path("mine.srt"), "--rules", mine});
+    r = runSubtool({"repair", in, path("mine.srt"), "--rules", mine});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(read(path("mine.srt")).contains("Iong night\u2026")) << read(path("mine.srt")).constData();
     EXPECT_TRUE(read(path("mine.srt")).contains("It''s heIlo ,, here ?"));
@@ -173,7 +141,7 @@ TEST_F(SubtoolText, BadCallsWriteNothing)
         {"unknown input format", {"wrap", path("in.xyz"), out}},
     };
     for (const Case &c : cases) {
-        const Result r = subtool(c.args);
+        const ProcessResult r = runSubtool(c.args);
         EXPECT_EQ(r.code, 2) << c.name;
         EXPECT_FALSE(r.err.isEmpty()) << c.name;
         EXPECT_FALSE(QFile::exists(out)) << c.name;

@@ -4,35 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "SubtoolRun.h"
+
 namespace {
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    Result r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-Result subtool(const QStringList &args)
-{
-    return run(QStringLiteral(CW_PROGRAM_DIR "/subtool"), args);
-}
 
 QByteArray utf16(const QByteArray &utf8, bool bigEndian)
 {
@@ -89,7 +66,7 @@ protected:
     }
     Dump dump(const QStringList &args) const
     {
-        const Result r = subtool(QStringList{QStringLiteral("dump")} + args);
+        const ProcessResult r = runSubtool(QStringList{QStringLiteral("dump")} + args);
         EXPECT_EQ(r.code, 0) << qPrintable(args.join(QLatin1Char(' '))) << qPrintable(r.err);
         EXPECT_TRUE(r.err.isEmpty()) << qPrintable(r.err);
         return parse(r.out);
@@ -121,7 +98,7 @@ TEST_F(SubtoolFiles, MixedFolderOpensWithTheRightFormatAndText)
     const QByteArray aqTitle = "-->> 000025\n" + czechUtf8 + "\nline two\n-->> 000062\n\n-->> 001576\nSecond\n-->> 001625\n";
 
     write(QStringLiteral("native.srt"), srtLf);
-    ASSERT_EQ(subtool({"convert", path("native.srt"), path("native.cw"), "--format", "6"}).code, 0);
+    ASSERT_EQ(runSubtool({"convert", path("native.srt"), path("native.cw"), "--format", "6"}).code, 0);
 
     const QString czech = QString::fromUtf8(czechUtf8);
     struct Case {
@@ -182,7 +159,7 @@ TEST_F(SubtoolFiles, FilesWrittenByFfmpegAreRecognised)
     };
     for (const Case &c : cases) {
         const QString out = path(QString::fromUtf8(c.output));
-        const Result r = run(ffmpeg, QStringList{"-v", "error", "-y"} + c.ffmpegArgs + QStringList{out});
+        const ProcessResult r = runProgram(ffmpeg, QStringList{"-v", "error", "-y"} + c.ffmpegArgs + QStringList{out});
         ASSERT_EQ(r.code, 0) << c.output << qPrintable(r.err);
         const Dump d = dump({out});
         EXPECT_EQ(d.format, QString::fromUtf8(c.format)) << c.output;
@@ -211,10 +188,10 @@ TEST_F(SubtoolFiles, FfmpegReadsWhatTheShippedUserFormatsWrite)
     } cases[] = {{"7", "out.sub", "subviewer", "00:00:02,500"}, {"8", "out.aqt", "aqtitle", "00:00:02,480"}};
     for (const Case &c : cases) {
         const QString out = path(QString::fromUtf8(c.output));
-        Result r = subtool({"convert", path("src.srt"), out, "--format", c.format});
+        ProcessResult r = runSubtool({"convert", path("src.srt"), out, "--format", c.format});
         ASSERT_EQ(r.code, 0) << qPrintable(r.err);
         const QString back = out + QStringLiteral(".srt");
-        r = run(ffmpeg, {"-v", "error", "-y", "-f", c.demuxer, "-i", out, back});
+        r = runProgram(ffmpeg, {"-v", "error", "-y", "-f", c.demuxer, "-i", out, back});
         ASSERT_EQ(r.code, 0) << c.demuxer << qPrintable(r.err);
         QFile f(back);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -250,7 +227,7 @@ TEST_F(SubtoolFiles, DamagedArchivesAreReportedAndBuiltInFormatsStillWork)
     for (const Case &c : cases) {
         const QString archive = write(QString::fromUtf8(c.name), c.bytes);
         for (const char *file : {"srt.srt", "film.sub"}) {
-            const Result r = subtool({"dump", path(QString::fromUtf8(file)), "--formats", archive});
+            const ProcessResult r = runSubtool({"dump", path(QString::fromUtf8(file)), "--formats", archive});
             ASSERT_EQ(r.code, 0) << qPrintable(r.err);
             EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.complaint))) << c.name << qPrintable(r.err);
             const Dump d = parse(r.out);
@@ -259,7 +236,7 @@ TEST_F(SubtoolFiles, DamagedArchivesAreReportedAndBuiltInFormatsStillWork)
         }
     }
     // Saving in a user format that the archive no longer gives is refused, and nothing is written.
-    const Result r = subtool({"convert", path("srt.srt"), path("out.sub"), "--format", "7", "--formats", path("garbage.zip")});
+    const ProcessResult r = runSubtool({"convert", path("srt.srt"), path("out.sub"), "--format", "7", "--formats", path("garbage.zip")});
     EXPECT_NE(r.code, 0);
     EXPECT_FALSE(QFile::exists(path("out.sub")));
 }

@@ -2,30 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "SubtoolRun.h"
+
 namespace {
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
-
-Result subtool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(CW_PROGRAM_DIR "/subtool"), args);
-    Result r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.code = p.exitCode();
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 QString fixture(const char *name)
 {
@@ -47,7 +29,7 @@ protected:
 
 TEST_F(Subtool, DumpPrintsHeaderRowsAndComplaints)
 {
-    Result r = subtool({"dump", fixture("classic.ssa"), "--format", "4"});
+    ProcessResult r = runSubtool({"dump", fixture("classic.ssa"), "--format", "4"});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(r.out, QStringLiteral("format: 4 SSAv4\n"
                                     "encoding: 27\n"
@@ -57,7 +39,7 @@ TEST_F(Subtool, DumpPrintsHeaderRowsAndComplaints)
                                     "1\t127\t155\t5.100\t6.200\t*Default\tMarked one\n"));
 
     write("junk.sub", "{1}{2}a|b\njunk\n\n{3}{}c\n");
-    r = subtool({"dump", path("junk.sub"), "--format", "1", "--fps", "30"});
+    r = runSubtool({"dump", path("junk.sub"), "--format", "1", "--fps", "30"});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_EQ(r.out, QStringLiteral("format: 1 MicroDVD\nencoding: 27\nfps: 30.000\ncount: 2\n"
                                     "0\t1\t2\t0.033\t0.067\t\ta\tb\n"
@@ -79,15 +61,15 @@ TEST_F(Subtool, LineEndsAndEncodingsReadAlike)
     write("utf16.srt", utf16);
     write("cp1252.srt", "1\n00:00:01,000 --> 00:00:02,000\ncaf\xE9 \x80\n");
 
-    const Result base = subtool({"dump", path("lf.srt"), "--format", "2"});
+    const ProcessResult base = runSubtool({"dump", path("lf.srt"), "--format", "2"});
     ASSERT_EQ(base.code, 0) << qPrintable(base.err);
     EXPECT_TRUE(base.out.contains(QStringLiteral("0\t25\t50\t1.000\t2.000\t\tPříliš\tsecond\n")));
     EXPECT_TRUE(base.out.contains(QStringLiteral("count: 2\n")));
     for (const char *name : {"crlf.srt", "bom.srt"})
-        EXPECT_EQ(subtool({"dump", path(name), "--format", "2"}).out, base.out) << name;
+        EXPECT_EQ(runSubtool({"dump", path(name), "--format", "2"}).out, base.out) << name;
     QString utf16Expected = base.out;
     utf16Expected.replace(QStringLiteral("encoding: 27"), QStringLiteral("encoding: 33"));
-    EXPECT_EQ(subtool({"dump", path("utf16.srt"), "--format", "2"}).out, utf16Expected);
+    EXPECT_EQ(runSubtool({"dump", path("utf16.srt"), "--format", "2"}).out, utf16Expected);
     QByteArray utf32("\x00\x00\xFE\xFF", 4);
     for (const uint c : text.toUcs4()) {
         const char be[4] = {char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
@@ -96,15 +78,15 @@ TEST_F(Subtool, LineEndsAndEncodingsReadAlike)
     write("utf32.srt", utf32);
     QString utf32Expected = base.out;
     utf32Expected.replace(QStringLiteral("encoding: 27"), QStringLiteral("encoding: 34"));
-    EXPECT_EQ(subtool({"dump", path("utf32.srt")}).out, utf32Expected);
-    EXPECT_TRUE(subtool({"dump", path("cp1252.srt"), "--format", "2"}).out.contains(QStringLiteral("\tcafé €\n")));
+    EXPECT_EQ(runSubtool({"dump", path("utf32.srt")}).out, utf32Expected);
+    EXPECT_TRUE(runSubtool({"dump", path("cp1252.srt"), "--format", "2"}).out.contains(QStringLiteral("\tcafé €\n")));
 }
 
 TEST_F(Subtool, ConvertsBetweenFormats)
 {
-    Result r = subtool({"convert", fixture("ffmpeg_written.srt"), path("out.ass"), "--from", "2", "--format", "5"});
+    ProcessResult r = runSubtool({"convert", fixture("ffmpeg_written.srt"), path("out.ass"), "--from", "2", "--format", "5"});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
-    r = subtool({"dump", path("out.ass"), "--format", "4"});
+    r = runSubtool({"dump", path("out.ass"), "--format", "4"});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_TRUE(r.out.startsWith(QStringLiteral("format: 5 ASS\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("count: 4\n")));
@@ -112,23 +94,23 @@ TEST_F(Subtool, ConvertsBetweenFormats)
     EXPECT_TRUE(r.out.contains(QStringLiteral("3\t900000\t900050\t36000.000\t36002.000\t")));
 
     // Options reach the writer: tags kept as text, then the time template of the time-prefixed text.
-    r = subtool({"convert", fixture("ffmpeg_written.srt"), path("out.srt"), "--from", "2", "--format", "2", "ConvertTags=0"});
+    r = runSubtool({"convert", fixture("ffmpeg_written.srt"), path("out.srt"), "--from", "2", "--format", "2", "ConvertTags=0"});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     QFile srt(path("out.srt"));
     ASSERT_TRUE(srt.open(QIODevice::ReadOnly));
     EXPECT_TRUE(srt.readAll().contains("<i>Italic</i> words, with a comma\r\n"));
-    r = subtool({"convert", fixture("aeidon_style.txt"), path("out.txt"), "--from", "3", "--format", "3", "TimeFormat=0"});
+    r = runSubtool({"convert", fixture("aeidon_style.txt"), path("out.txt"), "--from", "3", "--format", "3", "TimeFormat=0"});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     QFile txt(path("out.txt"));
     ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
     EXPECT_EQ(txt.readAll(), QByteArray("00:00:01:TMPlayer text|two lines\r\n00:00:05:Second subtitle\r\n00:01:10:Third\r\n"));
 
     // Every format written reads back to the same dump (times to the format's precision).
-    const Result src = subtool({"dump", fixture("aeidon_style.sub"), "--format", "1"});
+    const ProcessResult src = runSubtool({"dump", fixture("aeidon_style.sub"), "--format", "1"});
     for (int f : {1, 6}) {
         const QString out = path("rt") + QString::number(f);
-        ASSERT_EQ(subtool({"convert", fixture("aeidon_style.sub"), out, "--from", "1", "--format", QString::number(f)}).code, 0);
-        Result back = subtool({"dump", out, "--format", QString::number(f)});
+        ASSERT_EQ(runSubtool({"convert", fixture("aeidon_style.sub"), out, "--from", "1", "--format", QString::number(f)}).code, 0);
+        ProcessResult back = runSubtool({"dump", out, "--format", QString::number(f)});
         back.out.replace(QRegularExpression(QStringLiteral("^format: .*\n")), QString());
         QString expect = src.out;
         expect.replace(QRegularExpression(QStringLiteral("^format: .*\n")), QString());
@@ -147,25 +129,25 @@ TEST_F(Subtool, DetectsFormatsAndKeepsEncodings)
         {"aeidon_style.txt", "format: 3 SimpleTime\n"},
     };
     for (const Case &c : cases) {
-        const Result r = subtool({"dump", fixture(c.file)});
+        const ProcessResult r = runSubtool({"dump", fixture(c.file)});
         ASSERT_EQ(r.code, 0) << c.file << qPrintable(r.err);
         EXPECT_TRUE(r.out.startsWith(QString::fromUtf8(c.header))) << c.file << qPrintable(r.out);
     }
 
     // A chosen 8-bit character set; the output keeps it.
     write("cp1250.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\n\xE8" "au \x9A\r\n\r\n");
-    Result r = subtool({"dump", path("cp1250.srt"), "--encoding", "13"});
+    ProcessResult r = runSubtool({"dump", path("cp1250.srt"), "--encoding", "13"});
     ASSERT_EQ(r.code, 0) << qPrintable(r.err);
     EXPECT_TRUE(r.out.contains(QStringLiteral("encoding: 13\n")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("\tčau š\n")));
-    ASSERT_EQ(subtool({"convert", path("cp1250.srt"), path("cp1250.ass"), "--format", "5", "--encoding", "13"}).code, 0);
+    ASSERT_EQ(runSubtool({"convert", path("cp1250.srt"), path("cp1250.ass"), "--format", "5", "--encoding", "13"}).code, 0);
     QFile ass(path("cp1250.ass"));
     ASSERT_TRUE(ass.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ass.readAll().contains(",\xE8" "au \x9A\r\n"));
 
     // A UTF-8 mark stays; UTF-16 is written with its mark.
     write("bom.srt", "\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\nx\n");
-    ASSERT_EQ(subtool({"convert", path("bom.srt"), path("bom.ass"), "--format", "5"}).code, 0);
+    ASSERT_EQ(runSubtool({"convert", path("bom.srt"), path("bom.ass"), "--format", "5"}).code, 0);
     QFile bom(path("bom.ass"));
     ASSERT_TRUE(bom.open(QIODevice::ReadOnly));
     EXPECT_TRUE(bom.readAll().startsWith("\xEF\xBB\xBF[Script Info]\r\n"));
@@ -173,7 +155,7 @@ TEST_F(Subtool, DetectsFormatsAndKeepsEncodings)
     const QString text = QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\nx\r\n");
     utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     write("utf16.srt", utf16);
-    ASSERT_EQ(subtool({"convert", path("utf16.srt"), path("utf16.sub"), "--format", "1"}).code, 0);
+    ASSERT_EQ(runSubtool({"convert", path("utf16.srt"), path("utf16.sub"), "--format", "1"}).code, 0);
     QFile sub(path("utf16.sub"));
     ASSERT_TRUE(sub.open(QIODevice::ReadOnly));
     EXPECT_EQ(sub.readAll(), QByteArray("\xFF\xFE{\x00" "2\x00" "5\x00}\x00{\x00" "5\x00" "0\x00}\x00x\x00\r\x00\n\x00", 24));
@@ -201,7 +183,7 @@ TEST_F(Subtool, FailuresAreReportedAndLeaveNoFile)
         {{"convert", fixture("classic.ssa"), path("no/such/dir/x.ass"), "--from", "4", "--format", "5"}, "cannot"},
     };
     for (const Case &c : cases) {
-        const Result r = subtool(c.args);
+        const ProcessResult r = runSubtool(c.args);
         EXPECT_NE(r.code, 0) << qPrintable(c.args.join(' '));
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << qPrintable(r.err);
     }

@@ -31,6 +31,22 @@ int hexDigitValue(QChar c)
 
 } // namespace
 
+QStringView WideTrimView(QStringView S)
+{
+    qsizetype b = 0, e = S.size();
+    while (b < e && S.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && S.at(e - 1).unicode() <= 32)
+        --e;
+    return S.mid(b, e - b);
+}
+
+QString WideTrim(const QString &S)
+{
+    const QStringView t = WideTrimView(S);
+    return t.size() == S.size() ? S : t.toString();
+}
+
 int WideCountCharsInSet(const QString &S, const QString &Chars)
 {
     int count = 0;

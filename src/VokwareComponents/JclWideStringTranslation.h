@@ -5,6 +5,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <stdexcept>
 
 // Raised by the string routines for bad arguments; what() is the message.
@@ -18,6 +19,10 @@ public:
 enum TReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
 using TReplaceFlags = unsigned;
 
+// The program's Trim: characters up to 32 (blanks and control characters) removed at both ends.
+// Not QString::trimmed, which keeps control characters and removes Unicode spaces.
+QString WideTrim(const QString &S);
+QStringView WideTrimView(QStringView S); // the same, as a view into S
 // How many characters of S (repeats counted) occur in Chars.
 int WideCountCharsInSet(const QString &S, const QString &Chars);
 // Position of the first SubStr in S at or after Start (Start <= 1 searches all of S); 0 when none,

@@ -125,18 +125,6 @@ char32_t cp1252ToUnicode(unsigned char b)
     return b;
 }
 
-// Blanks and control characters (<= 32) removed at both ends.
-QString trimLow(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && s.at(end - 1).unicode() <= 32)
-        --end;
-    return s.mid(begin, end - begin);
-}
-
 // A decimal integer as Delphi's StrToInt reads it (optional blanks and sign, ASCII digits); false
 // for anything else or a value beyond 32 bits.
 bool tryStrToInt(const QString &text, int &value)
@@ -710,10 +698,10 @@ QString NextTrimmedToken(const QString &S, int &Index, QChar Delimiter)
     const qsizetype delimiter = S.indexOf(Delimiter, start);
     if (delimiter < 0) {
         Index = static_cast<int>(S.size()) + 2;
-        return trimLow(S.mid(start));
+        return WideTrim(S.mid(start));
     }
     Index = static_cast<int>(delimiter) + 2;
-    return trimLow(S.mid(start, delimiter - start));
+    return WideTrim(S.mid(start, delimiter - start));
 }
 
 bool DriveTypeInSet(TDriveKinds Kinds, int DriveType)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "JclWideStringTranslation.h"
 #include "MemIniFile.h"
 #include "SubtitleGeneralUnit.h"
 #include "app/ProgramTexts.h"
@@ -84,17 +85,6 @@ bool isUpperChar(QChar c)
 bool isDigit09(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-QString trimCtl(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
 }
 
 TOcrPosition positionFrom(int value)
@@ -199,7 +189,7 @@ void OcrRemoveSpaces(QString &Text, bool RemoveNumberSpaces, bool RemoveMultiSpa
 {
     const QChar space(QLatin1Char(' '));
     if (RemoveMultiSpaces) {
-        Text = trimCtl(Text);
+        Text = WideTrim(Text);
         // Only a text with two spaces in a row is rebuilt.
         if (Text.contains(QLatin1String("  "))) {
             QString out;

@@ -4,22 +4,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "JclWideStringTranslation.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
 
 namespace {
-
-// Removes characters up to a blank (codes 0 to 32) at both ends.
-QString trimCtl(const QString &s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
-}
 
 // The measure of the first I characters of R (1-based I).
 using Measure = std::function<int(const QString &r, qsizetype i)>;
@@ -42,7 +31,7 @@ QStringList paragraphs(const TSubtitle &sub, const TWordWrapParams &params)
     QStringList result;
     QString current;
     for (const TSubLine &l : sub.Lines()) {
-        const QString t = trimCtl(l.Text);
+        const QString t = WideTrim(l.Text);
         if (t.isEmpty())
             continue;
         if (params.Mode == 1) {
@@ -55,7 +44,7 @@ QStringList paragraphs(const TSubtitle &sub, const TWordWrapParams &params)
             current = t;
             continue;
         }
-        current = current.isEmpty() ? t : trimCtl(current + QLatin1Char(' ') + t);
+        current = current.isEmpty() ? t : WideTrim(current + QLatin1Char(' ') + t);
     }
     if (!current.isEmpty())
         result.append(current);

@@ -1,6 +1,7 @@
 #include "MemIniFile.h"
 
 #include "DelphiFormat.h"
+#include "JclWideStringTranslation.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -11,16 +12,6 @@
 #include <limits>
 
 namespace {
-
-QString trimCtl(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return s.mid(b, e - b).toString();
-}
 
 // Windows-1252: Latin-1 except for 0x80..0x9F; the five unassigned bytes keep their C1 value.
 QString decodeWindows1252(QByteArrayView bytes)
@@ -152,7 +143,7 @@ bool parseDelphiInteger(const QString &text, int bits, Int64 &result)
 
 bool parseFloat(const QString &text, Extended &result)
 {
-    QString t = trimCtl(text);
+    QString t = WideTrim(text);
     if (t.isEmpty() || t.count(QLatin1Char('.')) + t.count(QLatin1Char(',')) > 1)
         return false;
     t.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -402,18 +393,19 @@ void TMemIniFile::SetStrings(const QStringList &list)
                                       ? line.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))
                                       : QStringList{line};
         for (const QString &raw : parts) {
-            const QString s = trimCtl(raw);
+            const QString s = WideTrim(raw);
             if (s.isEmpty() || s.at(0) == QLatin1Char(';'))
                 continue;
             if (s.at(0) == QLatin1Char('[') && s.endsWith(QLatin1Char(']'))) {
-                current = &addSection(trimCtl(QStringView(s).mid(1, s.size() - 2)));
+                current = &addSection(WideTrimView(QStringView(s).mid(1, s.size() - 2)).toString());
                 continue;
             }
             if (!current)
                 continue;
             const qsizetype eq = s.indexOf(QLatin1Char('='));
             if (eq >= 0)
-                current->entries.append(Entry{trimCtl(QStringView(s).left(eq)), trimCtl(QStringView(s).mid(eq + 1)), true});
+                current->entries.append(Entry{WideTrimView(QStringView(s).left(eq)).toString(),
+                                              WideTrimView(QStringView(s).mid(eq + 1)).toString(), true});
             else
                 current->entries.append(Entry{s, QString(), false});
             current->indexValid = false;

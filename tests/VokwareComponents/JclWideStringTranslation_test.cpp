@@ -197,3 +197,20 @@ TEST(WideCharClasses, UpperCaseAlphaAndCounting)
 }
 
 } // namespace
+
+TEST(WideTrim, RemovesCharactersUpToBlankOnlyAtBothEnds)
+{
+    struct Case { const char16_t *s, *expected; };
+    const Case cases[] = {
+        {u"  a b  ", u"a b"},
+        {u"\t\r\n\x01x\x1F ", u"x"},        // control characters go
+        {u"\u00A0a\u3000", u"\u00A0a\u3000"}, // Unicode spaces stay (unlike QString::trimmed)
+        {u" \u00A0 ", u"\u00A0"},
+        {u"   ", u""},
+        {u"", u""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(WideTrim(q(c.s)), q(c.expected)) << QString::fromUtf16(c.s).toStdString();
+        EXPECT_EQ(WideTrimView(q(c.s)).toString(), q(c.expected)) << QString::fromUtf16(c.s).toStdString();
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -325,4 +326,77 @@ Int64 TextToInt64Value(const QString &Text, TValidateType ValType, Extended Min,
     if (ValType == etInt64 && !TryTextToInt64(Text, value))
         value = 0;
     return EnsureRangeInt64(value, RoundLimitToInt64(Min), RoundLimitToInt64(Max));
+}
+
+Extended ClampToInt64Range(Extended Limit)
+{
+    constexpr Extended low = -int64Bound;
+    constexpr Extended high = 9223372036854775807.0L;
+    if (std::isnan(Limit))
+        return 0;
+    return Limit < low ? low : (Limit > high ? high : Limit);
+}
+
+QString FloatToValueText(Extended Value, int Decimals)
+{
+    if (std::isnan(Value))
+        return QStringLiteral("NAN");
+    if (std::isinf(Value))
+        return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (Value == 0)
+        Value = 0; // no "-0"
+    char buf[128];
+    std::to_chars_result r;
+    if (std::fabs(Value) >= 1e19L)
+        r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::scientific, 18);
+    else
+        r = std::to_chars(buf, buf + sizeof buf, Value, std::chars_format::fixed, std::clamp(Decimals, 0, 18));
+    if (r.ec != std::errc())
+        return QStringLiteral("0");
+    QString s = QString::fromLatin1(buf, r.ptr - buf);
+    if (s.startsWith(QLatin1Char('-'))) {
+        // A negative value that rounds to zero is written without its sign.
+        bool allZero = true;
+        for (qsizetype i = 1; i < s.size(); ++i)
+            if (s.at(i).isDigit() && s.at(i) != QLatin1Char('0'))
+                allZero = false;
+        if (allZero)
+            s.remove(0, 1);
+    }
+    s.replace(QLatin1Char('.'), RegionalDecimalSeparator());
+    return s;
+}
+
+bool ValidatedTextValue(const QString &Text, TValidateType ValType, Extended &Value)
+{
+    Value = 0;
+    switch (ValType) {
+    case etExtended:
+        // After the pattern the text is digits with an optional fraction: it converts.
+        Value = TextToFloatValue(Text, etExtended, -std::numeric_limits<Extended>::max(),
+                                 std::numeric_limits<Extended>::max());
+        return true;
+    case etHMS:
+        return HMSToSeconds(Text, Value);
+    case etInt64:
+        break;
+    }
+    Int64 i = 0;
+    if (!TryTextToInt64(Text, i))
+        return false;
+    Value = static_cast<Extended>(i);
+    return true;
+}
+
+void TValuePattern::SetKind(TValidateType ValType)
+{
+    const QString &p = ValidatePatternOf(ValType);
+    m_first.setPattern(p);
+    m_whole.setPattern(QRegularExpression::anchoredPattern(p));
+}
+
+QString TValuePattern::Kept(const QString &Text) const
+{
+    const QRegularExpressionMatch m = m_first.match(Text);
+    return m.hasMatch() ? m.captured(0) : QStringLiteral("0");
 }

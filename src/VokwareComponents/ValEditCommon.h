@@ -5,8 +5,10 @@
 //
 // The decimal separator is the one of the user's regional settings (the default QLocale), read
 // each time a routine runs. Typed numbers accept both "." and "," as the decimal mark.
+#include <QRegularExpression>
 #include <QString>
 #include <cstdint>
+#include <limits>
 
 #include "DelphiTypes.h"
 
@@ -64,3 +66,67 @@ Int64 TextToInt64Value(const QString &Text, TValidateType ValType, Extended Min,
 bool TryTextToInt64(const QString &Text, Int64 &Value);
 // Limit rounded to a whole number (halves to even), first clamped into the signed 64-bit range.
 Int64 RoundLimitToInt64(Extended Limit);
+
+// Limit clamped into the signed 64-bit range, as the etInt64 kind keeps its limits (NaN gives 0).
+Extended ClampToInt64Range(Extended Limit);
+
+// A floating value as a value edit writes it: fixed point with Decimals (clamped to 0 .. 18)
+// decimals and the regional separator; 19 or more whole digits in scientific form (18 decimals);
+// no "-0". NaN and infinities give "NAN", "INF" and "-INF".
+QString FloatToValueText(Extended Value, int Decimals);
+
+// The number a text that matched its kind's pattern stands for, as validation reads it: etExtended
+// always converts (0 when it cannot), etHMS through HMSToSeconds, etInt64 as a 64-bit integer
+// (Value 0 when that fails). False marks the text invalid.
+bool ValidatedTextValue(const QString &Text, TValidateType ValType, Extended &Value);
+
+// The pattern of a value edit's kind, compiled for the two uses: validation keeps the first match
+// in the text, typing must keep the whole text matching.
+class TValuePattern {
+public:
+    explicit TValuePattern(TValidateType ValType = etInt64) { SetKind(ValType); }
+    void SetKind(TValidateType ValType);
+    // The first match in Text, "0" when nothing matches.
+    QString Kept(const QString &Text) const;
+    bool Fits(const QString &Text) const { return m_whole.match(Text).hasMatch(); }
+    // True when the key text typed into Edit (a line edit: over its selection, or at the caret)
+    // is a printable character that would make the text stop fitting. Shortcuts (Ctrl, Meta) and
+    // control characters are never refused here.
+    template <class TLineEdit>
+    bool RefusesTyping(const TLineEdit &Edit, const QString &Typed, bool Shortcut) const
+    {
+        if (Shortcut || Typed.isEmpty() || Typed.at(0).unicode() < 32 || Typed.at(0).unicode() == 127)
+            return false;
+        const QString current = Edit.text();
+        qsizetype start = Edit.cursorPosition(), length = 0;
+        if (Edit.hasSelectedText()) {
+            start = Edit.selectionStart();
+            length = Edit.selectedText().size();
+        }
+        return !Fits(current.left(start) + Typed + current.mid(start + length));
+    }
+
+private:
+    QRegularExpression m_first;
+    QRegularExpression m_whole;
+};
+
+// The minus key of a value edit: the value with its sign toggled (GetFloatValue or, for etInt64,
+// GetInt64Value of Edit) is written through the matching setter only when it lies strictly between
+// Min and Max. The most negative 64-bit value has no opposite and stays.
+template <class TEdit>
+void ToggleValueSign(TEdit &Edit, TValidateType ValType, Extended Min, Extended Max)
+{
+    if (ValType == etInt64) {
+        const Int64 current = Edit.GetInt64Value();
+        if (current == std::numeric_limits<Int64>::min())
+            return;
+        const Int64 negated = -current;
+        if (static_cast<Extended>(negated) > Min && static_cast<Extended>(negated) < Max)
+            Edit.SetInt64Value(negated);
+    } else {
+        const Extended negated = -Edit.GetFloatValue();
+        if (negated > Min && negated < Max)
+            Edit.SetFloatValue(negated);
+    }
+}

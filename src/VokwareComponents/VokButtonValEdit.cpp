@@ -2,56 +2,7 @@
 
 #include <QKeyEvent>
 
-#include <charconv>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-constexpr Extended int64Low = -9223372036854775808.0L;
-constexpr Extended int64High = 9223372036854775807.0L;
-
-Extended clampToInt64Range(Extended v)
-{
-    if (std::isnan(v))
-        return 0;
-    return v < int64Low ? int64Low : (v > int64High ? int64High : v);
-}
-
-// Fixed-point text with the given decimals and "." as the mark; 19 or more whole digits are
-// written in scientific form (a fixed format of 19 significant digits cannot hold them).
-QString fixedText(Extended value, int decimals)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    char buf[128];
-    std::to_chars_result r;
-    if (std::fabs(value) >= 1e19L)
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 18);
-    else
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc())
-        return QStringLiteral("0");
-    QString s = QString::fromLatin1(buf, r.ptr - buf);
-    if (s.startsWith(QLatin1Char('-'))) {
-        bool allZero = true;
-        for (qsizetype i = 1; i < s.size(); ++i)
-            if (s.at(i).isDigit() && s.at(i) != QLatin1Char('0'))
-                allZero = false;
-        if (allZero)
-            s.remove(0, 1); // no "-0"
-    }
-    return s;
-}
-
-} // namespace
-
-TVokButtonValLogic::TVokButtonValLogic(TVokButtonEdit *owner) : m_owner(owner)
-{
-    compilePattern();
-}
+TVokButtonValLogic::TVokButtonValLogic(TVokButtonEdit *owner) : m_owner(owner), m_pattern(m_valType) {}
 
 void TVokButtonValLogic::InitValue()
 {
@@ -59,13 +10,6 @@ void TVokButtonValLogic::InitValue()
     m_changeEventsOn = true;
     m_forceRewrite = false;
     m_undoText = text();
-}
-
-void TVokButtonValLogic::compilePattern()
-{
-    const QString &p = ValidatePatternOf(m_valType);
-    m_regex.setPattern(p);
-    m_whole.setPattern(QRegularExpression::anchoredPattern(p));
 }
 
 // Through the inner edit, so that the change handling runs when change events are on.
@@ -88,13 +32,6 @@ void TVokButtonValLogic::caretToEnd()
     m_owner->InnerEdit()->setCursorPosition(static_cast<int>(text().size()));
 }
 
-QString TVokButtonValLogic::formatFloat(Extended value) const
-{
-    QString s = fixedText(value, std::clamp(m_decimals, 0, 18));
-    s.replace(QLatin1Char('.'), RegionalDecimalSeparator());
-    return s;
-}
-
 Extended TVokButtonValLogic::GetFloatValue() const
 {
     return TextToFloatValue(text(), m_valType, m_min, m_max);
@@ -111,7 +48,7 @@ void TVokButtonValLogic::SetFloatValue(Extended Value)
     m_changeEventsOn = false;
     const Extended clamped = EnsureRangeFloat(Value, m_min, m_max);
     if (m_valType == etExtended)
-        setTextRaw(formatFloat(clamped));
+        setTextRaw(FloatToValueText(clamped, m_decimals));
     else if (m_valType == etHMS)
         setTextRaw(SecondsToHMSMs(clamped));
     m_undoText = text();
@@ -137,33 +74,14 @@ void TVokButtonValLogic::ValidateText()
     m_changeEventsOn = false;
 
     const QString t0 = text();
-    const QRegularExpressionMatch m = m_regex.match(t0);
-    if (!m.hasMatch()) {
-        setTextRaw(QStringLiteral("0"));
-        caretToEnd();
-    } else if (m.captured(0) != t0) {
-        setTextRaw(m.captured(0));
+    const QString kept = m_pattern.Kept(t0);
+    if (kept != t0) {
+        setTextRaw(kept);
         caretToEnd();
     }
 
-    const QString t = text();
-    bool valid = true;
     Extended value = 0;
-    switch (m_valType) {
-    case etExtended:
-        value = TextToFloatValue(t, etExtended, -std::numeric_limits<Extended>::max(),
-                                 std::numeric_limits<Extended>::max());
-        break;
-    case etHMS:
-        valid = HMSToSeconds(t, value);
-        break;
-    case etInt64: {
-        Int64 i = 0;
-        valid = TryTextToInt64(t, i);
-        value = valid ? static_cast<Extended>(i) : 0;
-        break;
-    }
-    }
+    const bool valid = ValidatedTextValue(text(), m_valType, value);
     if (value < m_min || value > m_max || !valid || m_forceRewrite) {
         if (m_valType == etInt64)
             SetInt64Value(GetInt64Value());
@@ -191,15 +109,15 @@ void TVokButtonValLogic::SetValType(TValidateType v)
     if (v == m_valType)
         return;
     if (v == etInt64) {
-        m_min = clampToInt64Range(m_min);
-        m_max = clampToInt64Range(m_max);
+        m_min = ClampToInt64Range(m_min);
+        m_max = ClampToInt64Range(m_max);
     }
     const Extended value = (m_valType == etInt64) ? static_cast<Extended>(GetInt64Value()) : GetFloatValue();
     m_valType = v;
-    compilePattern();
+    m_pattern.SetKind(m_valType);
     if (v == etInt64) {
-        m_min = clampToInt64Range(m_min);
-        m_max = clampToInt64Range(m_max);
+        m_min = ClampToInt64Range(m_min);
+        m_max = ClampToInt64Range(m_max);
         SetInt64Value(RoundLimitToInt64(value));
     } else {
         SetFloatValue(value);
@@ -209,7 +127,7 @@ void TVokButtonValLogic::SetValType(TValidateType v)
 void TVokButtonValLogic::SetValMinValue(Extended v)
 {
     if (m_valType == etInt64)
-        v = clampToInt64Range(v);
+        v = ClampToInt64Range(v);
     if (v == m_min)
         return;
     // The value is read under the old limits, then clamped into the new ones.
@@ -227,7 +145,7 @@ void TVokButtonValLogic::SetValMinValue(Extended v)
 void TVokButtonValLogic::SetValMaxValue(Extended v)
 {
     if (m_valType == etInt64)
-        v = clampToInt64Range(v);
+        v = ClampToInt64Range(v);
     if (v == m_max)
         return;
     if (m_valType == etInt64) {
@@ -267,37 +185,14 @@ bool TVokButtonValLogic::ValKeyPress(QKeyEvent *e)
     const bool shortcut = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (typed == QLatin1String("-") && !shortcut) {
         const QString before = text();
-        if (m_valType == etInt64) {
-            const Int64 current = GetInt64Value();
-            if (current != std::numeric_limits<Int64>::min()) {
-                const Int64 negated = -current;
-                if (static_cast<Extended>(negated) > m_min && static_cast<Extended>(negated) < m_max)
-                    SetInt64Value(negated);
-            }
-        } else {
-            const Extended negated = -GetFloatValue();
-            if (negated > m_min && negated < m_max)
-                SetFloatValue(negated);
-        }
+        ToggleValueSign(*this, m_valType, m_min, m_max);
         if (text() != before)
             EmitValueChanged(); // the user changed the value
         return true;
     }
     if (m_validateOnChange)
         ValidateText();
-    if (!shortcut && !typed.isEmpty() && typed.at(0).unicode() >= 32 && typed.at(0).unicode() != 127) {
-        QLineEdit *le = m_owner->InnerEdit();
-        const QString current = le->text();
-        qsizetype start = le->cursorPosition(), length = 0;
-        if (le->hasSelectedText()) {
-            start = le->selectionStart();
-            length = le->selectedText().size();
-        }
-        const QString would = current.left(start) + typed + current.mid(start + length);
-        if (!m_whole.match(would).hasMatch())
-            return true;
-    }
-    return false;
+    return m_pattern.RefusesTyping(*m_owner->InnerEdit(), typed, shortcut);
 }
 
 void TVokButtonValLogic::ValExit()

@@ -3,8 +3,6 @@
 // toggle of the value edit, on an edit with buttons. It reads its value from the text only (no
 // cache); leaving the box does not validate, it only takes the text as the new undo text.
 // The time-mode switch shows the unit on the first button.
-#include <QRegularExpression>
-
 #include "DelphiTypes.h"
 #include "ValEditCommon.h"
 #include "VokButtonEdit.h"
@@ -54,12 +52,8 @@ private:
     void writeText(const QString &t);
     void setTextRaw(const QString &t);
     void caretToEnd();
-    void compilePattern();
-    QString formatFloat(Extended value) const;
 
     TVokButtonEdit *m_owner;
-    QRegularExpression m_regex;
-    QRegularExpression m_whole;
     bool m_changeEventsOn = false;
     bool m_forceRewrite = false;
     QString m_undoText;
@@ -69,6 +63,7 @@ private:
     bool m_validateOnChange = true;
     TValidateType m_valType = etInt64;
     int m_decimals = 3;
+    TValuePattern m_pattern; // after m_valType, from which it is made
 };
 
 class TVokButtonValEdit : public TVokButtonEdit, public TVokButtonValLogic {

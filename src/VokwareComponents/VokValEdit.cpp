@@ -4,59 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include <charconv>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-constexpr Extended int64Low = -9223372036854775808.0L;
-constexpr Extended int64High = 9223372036854775807.0L;
-
-Extended clampToInt64Range(Extended v)
-{
-    if (std::isnan(v))
-        return 0;
-    return v < int64Low ? int64Low : (v > int64High ? int64High : v);
-}
-
-// Round half to even into the signed 64-bit range.
-Int64 roundToInt64(Extended v)
-{
-    return RoundLimitToInt64(v);
-}
-
-// Fixed-point text of a value with the given decimals and the "." mark; values of 19 or more
-// whole digits are written in scientific form, as a fixed format of 19 significant digits must.
-QString fixedText(Extended value, int decimals)
-{
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    if (value == 0)
-        value = 0; // no "-0"
-    char buf[128];
-    std::to_chars_result r;
-    if (std::fabs(value) >= 1e19L)
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 18);
-    else
-        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc())
-        return QStringLiteral("0");
-    QString s = QString::fromLatin1(buf, r.ptr - buf);
-    if (s.startsWith(QLatin1Char('-'))) {
-        bool allZero = true;
-        for (qsizetype i = 1; i < s.size(); ++i)
-            if (s.at(i).isDigit() && s.at(i) != QLatin1Char('0'))
-                allZero = false;
-        if (allZero)
-            s.remove(0, 1);
-    }
-    return s;
-}
-
-} // namespace
+#include <algorithm>
 
 void TVokClickLabel::mouseReleaseEvent(QMouseEvent *e)
 {
@@ -115,7 +63,7 @@ TVokValEdit::TVokValEdit(QWidget *parent) : QFrame(parent)
     connect(m_button, &QToolButton::clicked, this, &TVokValEdit::buttonClicked);
 
     resize(144, 40);
-    compilePattern();
+    m_pattern.SetKind(m_valType);
     SetInt64Value(0);
     m_changeEventsOn = true;
     m_forceRewrite = false;
@@ -146,13 +94,6 @@ void TVokValEdit::SetButtonArrowMenu(QMenu *menu)
 {
     m_button->setMenu(menu);
     m_button->setPopupMode(menu ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
-}
-
-void TVokValEdit::compilePattern()
-{
-    const QString &p = ValidatePatternOf(m_valType);
-    m_regex.setPattern(p);
-    m_whole.setPattern(QRegularExpression::anchoredPattern(p));
 }
 
 QString TVokValEdit::TextValue() const
@@ -221,21 +162,13 @@ Int64 TVokValEdit::GetInt64Value() const
     return TextToInt64Value(TextValue(), m_valType, m_min, m_max);
 }
 
-QString TVokValEdit::formatFloat(Extended value) const
-{
-    const int decimals = std::clamp(m_decimals, 0, 18);
-    QString s = fixedText(value, decimals);
-    s.replace(QLatin1Char('.'), RegionalDecimalSeparator());
-    return s;
-}
-
 void TVokValEdit::SetFloatValue(Extended Value)
 {
     if (m_cacheValid && Value == m_cachedFloat)
         return;
     if (m_valType == etExtended || m_valType == etHMS) {
         const Extended clamped = EnsureRangeFloat(Value, m_min, m_max);
-        writeText(m_valType == etExtended ? formatFloat(clamped) : SecondsToHMSMs(clamped));
+        writeText(m_valType == etExtended ? FloatToValueText(clamped, m_decimals) : SecondsToHMSMs(clamped));
         m_cachedFloat = Value;
         m_cacheValid = true;
     }
@@ -263,34 +196,14 @@ void TVokValEdit::ValidateText()
     m_changeEventsOn = false;
 
     const QString text = TextValue();
-    const QRegularExpressionMatch m = m_regex.match(text);
-    if (!m.hasMatch()) {
-        setRawText(QStringLiteral("0"));
-        caretToEnd();
-    } else if (m.captured(0) != text) {
-        setRawText(m.captured(0));
+    const QString kept = m_pattern.Kept(text);
+    if (kept != text) {
+        setRawText(kept);
         caretToEnd();
     }
 
-    const QString t = TextValue();
-    bool valid = true;
     Extended value = 0;
-    switch (m_valType) {
-    case etExtended:
-        // After the match above the text is digits with an optional fraction: it converts.
-        value = TextToFloatValue(t, etExtended, -std::numeric_limits<Extended>::max(),
-                                 std::numeric_limits<Extended>::max());
-        break;
-    case etHMS:
-        valid = HMSToSeconds(t, value);
-        break;
-    case etInt64: {
-        Int64 i = 0;
-        valid = TryTextToInt64(t, i);
-        value = valid ? static_cast<Extended>(i) : 0;
-        break;
-    }
-    }
+    const bool valid = ValidatedTextValue(TextValue(), m_valType, value);
     if (value < m_min || value > m_max || !valid || m_forceRewrite) {
         if (m_valType == etInt64)
             SetInt64Value(EnsureRangeInt64(GetInt64Value(), RoundLimitToInt64(m_min), RoundLimitToInt64(m_max)));
@@ -330,21 +243,21 @@ void TVokValEdit::SetValType(TValidateType v)
     if (v == m_valType)
         return;
     if (v == etInt64) {
-        m_min = clampToInt64Range(m_min);
-        m_max = clampToInt64Range(m_max);
+        m_min = ClampToInt64Range(m_min);
+        m_max = ClampToInt64Range(m_max);
     }
     Extended value = (m_valType == etInt64) ? static_cast<Extended>(GetInt64Value()) : GetFloatValue();
     const TValidateType old = m_valType;
     if (OnConvertValue)
         OnConvertValue(this, value, old, v);
     m_valType = v;
-    compilePattern();
+    m_pattern.SetKind(m_valType);
     // The cache holds a value of the old kind; the value is written anew in the new kind.
     m_cacheValid = false;
     if (v == etInt64) {
-        m_min = clampToInt64Range(m_min);
-        m_max = clampToInt64Range(m_max);
-        SetInt64Value(roundToInt64(value));
+        m_min = ClampToInt64Range(m_min);
+        m_max = ClampToInt64Range(m_max);
+        SetInt64Value(RoundLimitToInt64(value));
     } else {
         SetFloatValue(value);
     }
@@ -354,7 +267,7 @@ void TVokValEdit::SetValType(TValidateType v)
 void TVokValEdit::SetValMinValue(Extended v)
 {
     if (m_valType == etInt64)
-        v = clampToInt64Range(v);
+        v = ClampToInt64Range(v);
     if (v == m_min)
         return;
     m_min = v;
@@ -368,7 +281,7 @@ void TVokValEdit::SetValMinValue(Extended v)
 void TVokValEdit::SetValMaxValue(Extended v)
 {
     if (m_valType == etInt64)
-        v = clampToInt64Range(v);
+        v = ClampToInt64Range(v);
     if (v == m_max)
         return;
     m_max = v;
@@ -591,39 +504,15 @@ bool TVokValEdit::handleKeyPress(QKeyEvent *e)
     if (typed == QLatin1String("-") && !shortcut) {
         // The minus key toggles the sign; it is never typed into the text.
         const QString before = TextValue();
-        if (m_valType == etInt64) {
-            const Int64 current = GetInt64Value();
-            if (current != std::numeric_limits<Int64>::min()) {
-                const Int64 negated = -current;
-                if (static_cast<Extended>(negated) > m_min && static_cast<Extended>(negated) < m_max)
-                    SetInt64Value(negated);
-            }
-        } else {
-            const Extended negated = -GetFloatValue();
-            if (negated > m_min && negated < m_max)
-                SetFloatValue(negated);
-        }
+        ToggleValueSign(*this, m_valType, m_min, m_max);
         if (TextValue() != before)
             emit changed(); // the user changed the value
         return true;
     }
     if (m_validateOnChange)
         ValidateText();
-    if (!shortcut && !typed.isEmpty() && typed.at(0).unicode() >= 32 && typed.at(0).unicode() != 127) {
-        QLineEdit *le = EditLine();
-        if (!le)
-            return false;
-        const QString current = le->text();
-        qsizetype start = le->cursorPosition(), length = 0;
-        if (le->hasSelectedText()) {
-            start = le->selectionStart();
-            length = le->selectedText().size();
-        }
-        const QString would = current.left(start) + typed + current.mid(start + length);
-        if (!m_whole.match(would).hasMatch())
-            return true;
-    }
-    return false;
+    const QLineEdit *le = EditLine();
+    return le && m_pattern.RefusesTyping(*le, typed, shortcut);
 }
 
 bool TVokValEdit::eventFilter(QObject *watched, QEvent *event)

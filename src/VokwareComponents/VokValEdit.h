@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QToolButton>
 
@@ -173,8 +172,6 @@ private:
     void caretToEnd();
     void onTextChanged();
     bool handleKeyPress(QKeyEvent *e); // true: the key is swallowed
-    void compilePattern();
-    QString formatFloat(Extended value) const;
 
     int ButtonPositionValue() const { return m_buttonPosition; }
     void SetButtonPositionValue(int v) { SetButtonPosition(static_cast<TButtonPosition>(v)); }
@@ -190,8 +187,7 @@ private:
     QComboBox *m_combo = nullptr;   // the edit box with a pick list
     TVokClickLabel *m_unit = nullptr;
     QToolButton *m_button = nullptr;
-    QRegularExpression m_regex;     // the kind's pattern, first match anywhere
-    QRegularExpression m_whole;     // the kind's pattern over the whole text
+    TValuePattern m_pattern;        // the kind's pattern
 
     int m_editHeight = 21;
     int m_borderWidth = 0;

@@ -212,11 +212,59 @@ TEST(ValEditCommonPatterns, MatchLikeTheTypingFilter)
         const QRegularExpression re(QRegularExpression::anchoredPattern(ValidatePatternOf(c.type)));
         ASSERT_TRUE(re.isValid());
         EXPECT_EQ(re.match(QString::fromUtf8(c.text)).hasMatch(), c.whole);
+        EXPECT_EQ(TValuePattern(c.type).Fits(QString::fromUtf8(c.text)), c.whole);
     }
     // Unanchored, the first match is what validation keeps.
     EXPECT_EQ(QRegularExpression(Int64ValuePattern).match("12x3").captured(0), "12");
     EXPECT_EQ(QRegularExpression(ExtendedValuePattern).match("ab1,5c").captured(0), "1,5");
     EXPECT_EQ(QRegularExpression(HMSValuePattern).match("x12").captured(0), "");
+    EXPECT_EQ(TValuePattern(etInt64).Kept("12x3"), "12");
+    EXPECT_EQ(TValuePattern(etExtended).Kept("ab1,5c"), "1,5");
+    EXPECT_EQ(TValuePattern(etExtended).Kept("abc"), "0"); // nothing matches
+    EXPECT_EQ(TValuePattern(etHMS).Kept("x12"), "");
+}
+
+TEST_P(ValEditCommonTest, FloatToValueText)
+{
+    struct Case { Extended value; int decimals; const char *expected; };
+    const Case cases[] = {
+        {1.5L, 3, "1,500"},
+        {-0.0L, 2, "0,00"},          // no "-0"
+        {-0.0004L, 3, "0,000"},      // rounds to zero: no sign
+        {-2.25L, 1, "-2,2"},         // halves to even
+        {7.0L, -4, "7"},             // decimals clamped to 0 .. 18
+        {1e19L, 3, "1,000000000000000000e+19"},
+        {std::numeric_limits<Extended>::quiet_NaN(), 3, "NAN"},
+        {-std::numeric_limits<Extended>::infinity(), 3, "-INF"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FloatToValueText(c.value, c.decimals), regional(c.expected)) << c.expected;
+}
+
+TEST(ValEditCommonInt64, ClampToInt64Range)
+{
+    EXPECT_EQ(ClampToInt64Range(1e30L), 9223372036854775807.0L);
+    EXPECT_EQ(ClampToInt64Range(-1e30L), -9223372036854775808.0L);
+    EXPECT_EQ(ClampToInt64Range(std::numeric_limits<Extended>::quiet_NaN()), 0);
+    EXPECT_EQ(ClampToInt64Range(-12.5L), -12.5L);
+}
+
+TEST(ValEditCommonValidation, ValidatedTextValue)
+{
+    struct Case { TValidateType type; const char *text; bool valid; Extended value; };
+    const Case cases[] = {
+        {etInt64, "-12", true, -12},
+        {etInt64, "-", false, 0},
+        {etInt64, "99999999999999999999", false, 0},
+        {etHMS, "1:00:01", true, 3601},
+        {etHMS, "99999999999999999999", false, 0},
+        {etExtended, "12", true, 12},
+    };
+    for (const Case &c : cases) {
+        Extended v = -1;
+        EXPECT_EQ(ValidatedTextValue(QString::fromLatin1(c.text), c.type, v), c.valid) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
 }
 
 } // namespace

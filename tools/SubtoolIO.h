@@ -208,52 +208,89 @@ inline bool readTextLines(const QString &path, int encoding, TextLines &file, in
     return true;
 }
 
+// Writes lines as UTF-8, CR LF after every line, through a temporary file that replaces the
+// target only when everything was written (Finish). Lines may come in several pieces (Write).
+class TextFileWriter
+{
+public:
+    bool Open(const QString &path, QString &error, bool utf8Mark = false)
+    {
+        fFile.setFileName(path);
+        if (!fFile.open(QIODevice::WriteOnly)) {
+            error = QStringLiteral("cannot create %1: %2").arg(path, fFile.errorString());
+            return false;
+        }
+        fBuf.resize(chunk + 16);
+        fOut = fBuf.data();
+        if (utf8Mark) {
+            std::memcpy(fOut, "\xEF\xBB\xBF", 3);
+            fOut += 3;
+        }
+        return true;
+    }
+
+    void Write(const QStringList &lines)
+    {
+        for (const QString &l : lines) {
+            if (fFailed)
+                return;
+            const qsizetype need = fEncoder.requiredSpace(l.size()) + 2;
+            if ((fOut - fBuf.data()) + need > fBuf.size()) {
+                flush();
+                if (need > fBuf.size()) {
+                    fBuf.resize(need);
+                    fOut = fBuf.data();
+                }
+            }
+            fOut = fEncoder.appendToBuffer(fOut, l);
+            *fOut++ = '\r';
+            *fOut++ = '\n';
+        }
+    }
+
+    bool Finish(QString &error)
+    {
+        if (!fFailed)
+            flush();
+        if (fFailed) {
+            error = QStringLiteral("cannot write %1: %2").arg(fFile.fileName(), fFile.errorString());
+            fFile.cancelWriting();
+            return false;
+        }
+        if (!fFile.commit()) {
+            error = QStringLiteral("cannot write %1: %2").arg(fFile.fileName(), fFile.errorString());
+            return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr qsizetype chunk = 1 << 20;
+
+    void flush()
+    {
+        const qsizetype used = fOut - fBuf.data();
+        if (used > 0 && fFile.write(fBuf.constData(), used) != used)
+            fFailed = true;
+        fOut = fBuf.data();
+    }
+
+    QSaveFile fFile;
+    QByteArray fBuf;
+    char *fOut = nullptr;
+    bool fFailed = false;
+    QStringEncoder fEncoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+};
+
 // Writes the lines as UTF-8, CR LF after every line, through a temporary file that replaces the
 // target only when everything was written.
 inline bool writeTextLines(const QString &path, const QStringList &lines, QString &error, bool utf8Mark = false)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot create %1: %2").arg(path, f.errorString());
+    TextFileWriter writer;
+    if (!writer.Open(path, error, utf8Mark))
         return false;
-    }
-    QByteArray buf;
-    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    constexpr qsizetype chunk = 1 << 20;
-    buf.resize(chunk + 16);
-    char *out = buf.data();
-    if (utf8Mark) {
-        std::memcpy(out, "\xEF\xBB\xBF", 3);
-        out += 3;
-    }
-    bool failed = false;
-    for (const QString &l : lines) {
-        const qsizetype need = encoder.requiredSpace(l.size()) + 2;
-        if ((out - buf.data()) + need > buf.size()) {
-            const qsizetype used = out - buf.data();
-            if (f.write(buf.constData(), used) != used) {
-                failed = true;
-                break;
-            }
-            if (need > buf.size())
-                buf.resize(need);
-            out = buf.data();
-        }
-        out = encoder.appendToBuffer(out, l);
-        *out++ = '\r';
-        *out++ = '\n';
-    }
-    buf.resize(failed ? 0 : out - buf.data());
-    if (failed || (!buf.isEmpty() && f.write(buf) != buf.size())) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        error = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
+    writer.Write(lines);
+    return writer.Finish(error);
 }
 
 inline QString formatName(int id)
@@ -299,10 +336,13 @@ inline void loadDocument(TGenSubtitles &subs, const QStringList &lines, int form
     subs.SetModified(false);
 }
 
-inline void saveDocument(TGenSubtitles &subs, QStringList &lines, int format, const TSubtitleOptions &options)
+// Sink (when given) may receive the lines in pieces while they are made (see SaveToLines); the rest
+// stays in Lines.
+inline void saveDocument(TGenSubtitles &subs, QStringList &lines, int format, const TSubtitleOptions &options,
+                         const TLinesSink &sink = {})
 {
     if (auto *io = dynamic_cast<TIOSubtitles *>(&subs)) {
-        io->SaveToLines(&lines, options, std::uint8_t(format));
+        io->SaveToLines(&lines, options, std::uint8_t(format), sink);
         subs.SetModified(false);
         return;
     }

@@ -270,10 +270,15 @@ int convert(const Args &a)
             return fail(subs.LastIOError);
         return 0;
     }
+    // UTF-8 keeps the input's mark; the native file never has one. The lines are written while
+    // they are made, so the whole output is never held at once.
+    subtool::TextFileWriter writer;
+    if (!writer.Open(a.files[1], error, subs.FileHadBOM && a.format != 6))
+        return fail(error);
     QStringList out;
-    subtool::saveDocument(subs, out, a.format, a.options);
-    // UTF-8 keeps the input's mark; the native file never has one.
-    if (!subtool::writeTextLines(a.files[1], out, error, subs.FileHadBOM && a.format != 6))
+    subtool::saveDocument(subs, out, a.format, a.options, [&writer](const QStringList &lines) { writer.Write(lines); });
+    writer.Write(out);
+    if (!writer.Finish(error))
         return fail(error);
     return 0;
 }

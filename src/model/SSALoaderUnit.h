@@ -36,7 +36,10 @@ QStringList RegisteredSSAFonts();
 
 // ---- writing --------------------------------------------------------------------------------
 
-void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS);
+// Appends the script to Lines. With a Sink, Lines (with whatever it held before) goes to the Sink
+// every few thousand events and is emptied; the rest of the script stays in Lines.
+void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS,
+                    const TLinesSink &Sink = {});
 void SSAStyleLine(TStyle *Style, bool IsASS, QString &Line);
 void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line);
 QString SSAColorText(std::uint32_t Color, int Alpha, bool IsASS);

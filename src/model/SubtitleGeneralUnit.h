@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -229,6 +230,10 @@ struct TSubtitleOptions {
     TSSASettings SSA;
     bool ConvertTags = true;
 };
+
+// Receives the lines a writer has made so far, in order (the writer empties its list afterwards):
+// a large document is written out in pieces instead of being held whole as text.
+using TLinesSink = std::function<void(const QStringList &Lines)>;
 
 // The character set id of the system code page (UTF-8 on this platform).
 constexpr int SystemEncodingId = 27;

@@ -287,7 +287,8 @@ bool TIOSubtitles::CanSaveFormat(std::uint8_t Format)
     return SubtitleParsers && SubtitleParsers->FindById(Format) != nullptr;
 }
 
-void TIOSubtitles::SaveToLines(QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format)
+void TIOSubtitles::SaveToLines(QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format,
+                               const TLinesSink &Sink)
 {
     if (!Lines)
         return;
@@ -303,8 +304,8 @@ void TIOSubtitles::SaveToLines(QStringList *Lines, const TSubtitleOptions &Optio
     }
     case 2: SaveSRTToLines(this, *Lines, Options.ConvertTags); break;
     case 3: SaveSimpleTimeToLines(this, *Lines, Options.TimeFormat); break;
-    case 4: SaveSSAToLines(this, *Lines, Options.SSA, false); break;
-    case 5: SaveSSAToLines(this, *Lines, Options.SSA, true); break;
+    case 4: SaveSSAToLines(this, *Lines, Options.SSA, false, Sink); break;
+    case 5: SaveSSAToLines(this, *Lines, Options.SSA, true, Sink); break;
     case 6: {
         TMemIniFile ini{QString()};  // in memory only: no file is read or written
         SaveSubtitlesToIni(this, ini, QString());

@@ -75,8 +75,11 @@ public:
     // False, with LastIOError, when the format cannot be written (0, or a user format id that no
     // valid definition has), the encoding has no converter, or the file cannot be written.
     bool SaveToFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format, int Encoding);
-    // Appends the document's text in a format; nothing for a format that cannot be written.
-    void SaveToLines(QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format);
+    // Appends the document's text in a format; nothing for a format that cannot be written. With a
+    // Sink, the SSA and ASS writers hand Lines over in pieces while they write (see SaveSSAToLines);
+    // the lines after the last piece, and everything in other formats, stay in Lines.
+    void SaveToLines(QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format,
+                     const TLinesSink &Sink = {});
 
     // Whether a document can be written in Format (1..6, or a user format with a valid definition).
     static bool CanSaveFormat(std::uint8_t Format);

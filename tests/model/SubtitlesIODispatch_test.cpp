@@ -150,6 +150,39 @@ TEST_F(FileLayer, BuiltInDetectionOfLongTexts)
     }
 }
 
+// A writer that hands its lines over in pieces (SSA and ASS) writes the same lines as one that keeps
+// them all; lines already in the list come first. Other formats keep everything in the list.
+TEST_F(FileLayer, SaveInPiecesGivesTheSameLines)
+{
+    GlobalStyles->Clear();
+    GlobalStyles->AddDefaultStyle();
+    TSubtitles subs;
+    subs.BeginUpdate();
+    for (int i = 0; i < 10000; ++i) {
+        TSubRec r;
+        SubRecSetTime(r, true, 1.0 + i * 2.5, subs.FPS());
+        SubRecSetTime(r, false, 2.2 + i * 2.5, subs.FPS());
+        SubRecAddLine(r, QStringLiteral("line %1").arg(i));
+        if (i % 3 == 0)
+            SubRecAddLine(r, QStringLiteral("second"));
+        subs.InsertSubRec(i, r);
+    }
+    subs.EndUpdate();
+    for (std::uint8_t format = 1; format <= 6; ++format) {
+        QStringList whole;
+        subs.SaveToLines(&whole, options, format);
+        QStringList rest{QStringLiteral("before")};
+        QStringList pieces;
+        int calls = 0;
+        subs.SaveToLines(&rest, options, format, [&](const QStringList &l) {
+            pieces += l;
+            ++calls;
+        });
+        EXPECT_EQ(calls > 0, format == 4 || format == 5) << int(format);
+        EXPECT_EQ(pieces + rest, QStringList{QStringLiteral("before")} + whole) << int(format);
+    }
+}
+
 TEST_F(FileLayer, DecodingAndMarks)
 {
     const QString czech = QStringLiteral("P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148");

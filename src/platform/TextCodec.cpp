@@ -676,43 +676,62 @@ QByteArray encodeOwn(const Resolved &r, const QString &text)
     return QByteArray();
 }
 
+// Byte order marks, UTF-32 LE before UTF-16 LE, whose mark begins the same way.
+struct Bom {
+    TBomKind kind;
+    QByteArrayView bytes;
+};
+
+const Bom boms[] = {
+    {TBomKind::Utf8, QByteArrayView("\xEF\xBB\xBF", 3)},
+    {TBomKind::Utf32LE, QByteArrayView("\xFF\xFE\x00\x00", 4)},
+    {TBomKind::Utf32BE, QByteArrayView("\x00\x00\xFE\xFF", 4)},
+    {TBomKind::Utf16LE, QByteArrayView("\xFF\xFE", 2)},
+    {TBomKind::Utf16BE, QByteArrayView("\xFE\xFF", 2)},
+};
+
+// One direction of conversion through the converter that the charset resolves to; a refused
+// charset gives an empty result and the refusal in *error.
+template <class In, class Out>
+Out convert(const In &in, const QString &charsetName, QString *error,
+            bool (*icu)(const QByteArray &, const In &, Out &),
+            bool (*viaIconv)(const QByteArray &, const In &, Out &),
+            Out (*own)(const Resolved &, const In &))
+{
+    const Resolved r = resolve(charsetName);
+    Out out;
+    bool ok = false;
+    switch (r.backend) {
+    case Backend::Icu: ok = icu(r.name, in, out); break;
+    case Backend::Iconv: ok = viaIconv(r.name, in, out); break;
+    case Backend::Own: out = own(r, in); ok = true; break;
+    case Backend::None: break;
+    }
+    if (error)
+        *error = ok ? QString() : refusal(charsetName);
+    return ok ? out : Out();
+}
+
 }  // namespace
 
 TBomKind DetectBom(const QByteArray &b, int *bomLength)
 {
-    TBomKind kind = TBomKind::None;
-    int len = 0;
-    if (b.startsWith("\xEF\xBB\xBF")) {
-        kind = TBomKind::Utf8;
-        len = 3;
-    } else if (b.startsWith(QByteArray("\xFF\xFE\x00\x00", 4))) {
-        kind = TBomKind::Utf32LE;
-        len = 4;
-    } else if (b.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) {
-        kind = TBomKind::Utf32BE;
-        len = 4;
-    } else if (b.startsWith("\xFF\xFE")) {
-        kind = TBomKind::Utf16LE;
-        len = 2;
-    } else if (b.startsWith("\xFE\xFF")) {
-        kind = TBomKind::Utf16BE;
-        len = 2;
-    }
+    for (const Bom &m : boms)
+        if (b.startsWith(m.bytes)) {
+            if (bomLength)
+                *bomLength = int(m.bytes.size());
+            return m.kind;
+        }
     if (bomLength)
-        *bomLength = len;
-    return kind;
+        *bomLength = 0;
+    return TBomKind::None;
 }
 
 QByteArray BomBytes(TBomKind kind)
 {
-    switch (kind) {
-    case TBomKind::Utf8: return QByteArray("\xEF\xBB\xBF", 3);
-    case TBomKind::Utf16LE: return QByteArray("\xFF\xFE", 2);
-    case TBomKind::Utf16BE: return QByteArray("\xFE\xFF", 2);
-    case TBomKind::Utf32LE: return QByteArray("\xFF\xFE\x00\x00", 4);
-    case TBomKind::Utf32BE: return QByteArray("\x00\x00\xFE\xFF", 4);
-    case TBomKind::None: break;
-    }
+    for (const Bom &m : boms)
+        if (m.kind == kind)
+            return m.bytes.toByteArray();
     return QByteArray();
 }
 
@@ -723,34 +742,12 @@ bool CharsetAvailable(const QString &charsetName)
 
 QString DecodeText(const QByteArray &bytes, const QString &charsetName, QString *error)
 {
-    const Resolved r = resolve(charsetName);
-    QString out;
-    bool ok = false;
-    switch (r.backend) {
-    case Backend::Icu: ok = icuDecode(r.name, bytes, out); break;
-    case Backend::Iconv: ok = iconvDecode(r.name, bytes, out); break;
-    case Backend::Own: out = decodeOwn(r, bytes); ok = true; break;
-    case Backend::None: break;
-    }
-    if (error)
-        *error = ok ? QString() : refusal(charsetName);
-    return ok ? out : QString();
+    return convert(bytes, charsetName, error, icuDecode, iconvDecode, decodeOwn);
 }
 
 QByteArray EncodeText(const QString &text, const QString &charsetName, QString *error)
 {
-    const Resolved r = resolve(charsetName);
-    QByteArray out;
-    bool ok = false;
-    switch (r.backend) {
-    case Backend::Icu: ok = icuEncode(r.name, text, out); break;
-    case Backend::Iconv: ok = iconvEncode(r.name, text, out); break;
-    case Backend::Own: out = encodeOwn(r, text); ok = true; break;
-    case Backend::None: break;
-    }
-    if (error)
-        *error = ok ? QString() : refusal(charsetName);
-    return ok ? out : QByteArray();
+    return convert(text, charsetName, error, icuEncode, iconvEncode, encodeOwn);
 }
 
 QString DecodeSystemCodePage(const QByteArray &bytes)

@@ -212,70 +212,74 @@ int intField(const GstStructure *s, const char *field, int fallback = 0)
     return v;
 }
 
+// A caps name, the field that tells its versions apart (none: every version) with the version,
+// and the code that the caps stand for.
+struct CapsCode {
+    const char *name;
+    const char *versionField;
+    int version;
+    quint32 code;
+};
+
 // Caps do not carry the compression code of the video: this table gives it back.
+const CapsCode videoCodes[] = {
+    {"video/x-xvid", nullptr, 0, fourCC('X', 'V', 'I', 'D')},
+    {"video/x-divx", "divxversion", 3, fourCC('D', 'I', 'V', '3')},
+    {"video/x-divx", "divxversion", 4, fourCC('D', 'I', 'V', 'X')},
+    {"video/x-divx", "divxversion", 5, fourCC('D', 'X', '5', '0')},
+    {"video/mpeg", "mpegversion", 1, 0xFFFFFF02},
+    {"video/mpeg", "mpegversion", 2, 0xFFFFFF00},
+    {"video/mpeg", "mpegversion", 4, fourCC('M', 'P', '4', 'V')},
+    {"video/x-h264", nullptr, 0, fourCC('H', '2', '6', '4')},
+    {"video/x-h263", nullptr, 0, fourCC('H', '2', '6', '3')},
+    {"video/x-msmpeg", "msmpegversion", 41, fourCC('M', 'P', 'G', '4')},
+    {"video/x-msmpeg", "msmpegversion", 42, fourCC('M', 'P', '4', '2')},
+    {"video/x-msmpeg", "msmpegversion", 43, fourCC('M', 'P', '4', '3')},
+    {"video/x-wmv", "wmvversion", 1, fourCC('W', 'M', 'V', '1')},
+    {"video/x-wmv", "wmvversion", 2, fourCC('W', 'M', 'V', '2')},
+    {"image/jpeg", nullptr, 0, fourCC('M', 'J', 'P', 'G')},
+    {"video/x-huffyuv", nullptr, 0, fourCC('H', 'F', 'Y', 'U')},
+    {"video/x-dv", nullptr, 0, fourCC('D', 'V', 'S', 'D')},
+    {"video/x-cinepak", nullptr, 0, fourCC('C', 'V', 'I', 'D')},
+    {"video/x-indeo", "indeoversion", 3, fourCC('I', 'V', '3', '2')},
+    {"video/x-indeo", "indeoversion", 4, fourCC('I', 'V', '4', '1')},
+    {"video/x-indeo", "indeoversion", 5, fourCC('I', 'V', '5', '0')},
+    {"video/x-svq", "svqversion", 1, fourCC('S', 'V', 'Q', '1')},
+    {"video/x-svq", "svqversion", 3, fourCC('S', 'V', 'Q', '3')},
+};
+
+// Nor do they carry the WAVE format tag of the audio (raw, MPEG and ADPCM audio are told apart
+// by other fields, below).
+const CapsCode audioTags[] = {
+    {"audio/x-ac3", nullptr, 0, 0x2000},
+    {"audio/ac3", nullptr, 0, 0x2000},
+    {"audio/x-eac3", nullptr, 0, 0x2000},
+    {"audio/x-private1-ac3", nullptr, 0, 0xFF00},
+    {"audio/x-dts", nullptr, 0, 0x2001},
+    {"audio/x-private1-dts", nullptr, 0, 0xFF06},
+    {"audio/x-private1-lpcm", nullptr, 0, 0xFF05},
+    {"audio/x-lpcm", nullptr, 0, 0xFF05},
+    {"audio/x-vorbis", nullptr, 0, 0xFF0A},
+    {"audio/x-wma", "wmaversion", 1, 0x0160},
+    {"audio/x-wma", "wmaversion", 2, 0x0161},
+    {"audio/x-wma", "wmaversion", 3, 0x0162},
+    {"audio/x-alaw", nullptr, 0, 0x0006},
+    {"audio/x-mulaw", nullptr, 0, 0x0007},
+};
+
+// The code of the table's row for the caps; 0 when none fits.
+template <std::size_t N>
+quint32 codeOfCaps(const CapsCode (&table)[N], const GstStructure *s, const QString &name)
+{
+    for (const CapsCode &c : table)
+        if (name == QLatin1String(c.name) && (!c.versionField || intField(s, c.versionField) == c.version))
+            return c.code;
+    return 0;
+}
+
 quint32 fourCCOfCaps(const GstStructure *s)
 {
     const QString name = QString::fromUtf8(gst_structure_get_name(s));
-    if (name == QLatin1String("video/x-xvid"))
-        return fourCC('X', 'V', 'I', 'D');
-    if (name == QLatin1String("video/x-divx")) {
-        switch (intField(s, "divxversion")) {
-        case 3: return fourCC('D', 'I', 'V', '3');
-        case 4: return fourCC('D', 'I', 'V', 'X');
-        case 5: return fourCC('D', 'X', '5', '0');
-        default: return 0;
-        }
-    }
-    if (name == QLatin1String("video/mpeg")) {
-        switch (intField(s, "mpegversion")) {
-        case 1: return 0xFFFFFF02;
-        case 2: return 0xFFFFFF00;
-        case 4: return fourCC('M', 'P', '4', 'V');
-        default: return 0;
-        }
-    }
-    if (name == QLatin1String("video/x-h264"))
-        return fourCC('H', '2', '6', '4');
-    if (name == QLatin1String("video/x-h263"))
-        return fourCC('H', '2', '6', '3');
-    if (name == QLatin1String("video/x-msmpeg")) {
-        switch (intField(s, "msmpegversion")) {
-        case 41: return fourCC('M', 'P', 'G', '4');
-        case 42: return fourCC('M', 'P', '4', '2');
-        case 43: return fourCC('M', 'P', '4', '3');
-        default: return 0;
-        }
-    }
-    if (name == QLatin1String("video/x-wmv")) {
-        switch (intField(s, "wmvversion")) {
-        case 1: return fourCC('W', 'M', 'V', '1');
-        case 2: return fourCC('W', 'M', 'V', '2');
-        default: return 0;
-        }
-    }
-    if (name == QLatin1String("image/jpeg"))
-        return fourCC('M', 'J', 'P', 'G');
-    if (name == QLatin1String("video/x-huffyuv"))
-        return fourCC('H', 'F', 'Y', 'U');
-    if (name == QLatin1String("video/x-dv"))
-        return fourCC('D', 'V', 'S', 'D');
-    if (name == QLatin1String("video/x-cinepak"))
-        return fourCC('C', 'V', 'I', 'D');
-    if (name == QLatin1String("video/x-indeo")) {
-        switch (intField(s, "indeoversion")) {
-        case 3: return fourCC('I', 'V', '3', '2');
-        case 4: return fourCC('I', 'V', '4', '1');
-        case 5: return fourCC('I', 'V', '5', '0');
-        default: return 0;
-        }
-    }
-    if (name == QLatin1String("video/x-svq")) {
-        switch (intField(s, "svqversion")) {
-        case 1: return fourCC('S', 'V', 'Q', '1');
-        case 3: return fourCC('S', 'V', 'Q', '3');
-        default: return 0;
-        }
-    }
     if (name == QLatin1String("video/x-raw")) {
         const QString format = QString::fromUtf8(gst_structure_get_string(s, "format"));
         static const QHash<QString, quint32> raw = {
@@ -288,10 +292,9 @@ quint32 fourCCOfCaps(const GstStructure *s)
         };
         return raw.value(format, 0);
     }
-    return 0;
+    return codeOfCaps(videoCodes, s, name);
 }
 
-// Nor do they carry the WAVE format tag of the audio.
 quint16 waveTagOfCaps(const GstStructure *s)
 {
     const QString name = QString::fromUtf8(gst_structure_get_name(s));
@@ -305,26 +308,6 @@ quint16 waveTagOfCaps(const GstStructure *s)
             return intField(s, "layer", 3) == 3 ? 0x0055 : 0x0050;
         return 0x00FF;  // AAC
     }
-    if (name == QLatin1String("audio/x-ac3") || name == QLatin1String("audio/ac3") || name == QLatin1String("audio/x-eac3"))
-        return 0x2000;
-    if (name == QLatin1String("audio/x-private1-ac3"))
-        return 0xFF00;
-    if (name == QLatin1String("audio/x-dts"))
-        return 0x2001;
-    if (name == QLatin1String("audio/x-private1-dts"))
-        return 0xFF06;
-    if (name == QLatin1String("audio/x-private1-lpcm") || name == QLatin1String("audio/x-lpcm"))
-        return 0xFF05;
-    if (name == QLatin1String("audio/x-vorbis"))
-        return 0xFF0A;
-    if (name == QLatin1String("audio/x-wma")) {
-        switch (intField(s, "wmaversion")) {
-        case 1: return 0x0160;
-        case 2: return 0x0161;
-        case 3: return 0x0162;
-        default: return 0;
-        }
-    }
     if (name == QLatin1String("audio/x-adpcm")) {
         const QString layout = QString::fromUtf8(gst_structure_get_string(s, "layout"));
         if (layout == QLatin1String("microsoft"))
@@ -333,11 +316,7 @@ quint16 waveTagOfCaps(const GstStructure *s)
             return 0x0011;
         return 0;
     }
-    if (name == QLatin1String("audio/x-alaw"))
-        return 0x0006;
-    if (name == QLatin1String("audio/x-mulaw"))
-        return 0x0007;
-    return 0;
+    return quint16(codeOfCaps(audioTags, s, name));
 }
 
 qint32 kbitOf(Extended bitsPerSecond)

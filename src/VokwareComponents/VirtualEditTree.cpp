@@ -235,15 +235,41 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Columns and header
 
+TEditLinkSlot::~TEditLinkSlot()
+{
+    delete m_link;
+}
+
+TEditLinkName TEditLinkSlot::Name() const
+{
+    return m_link ? m_link->GetLinkName() : QString();
+}
+
+void TEditLinkSlot::Set(TVirtualEditTree *tree, TCustomEditLink *link)
+{
+    if (link == m_link)
+        return;
+    if (m_link && tree->m_activeLink == m_link)
+        tree->CancelEditNode();
+    delete m_link;
+    m_link = link;
+}
+
+TCustomEditLink *TEditLinkSlot::LinkOrDefault()
+{
+    if (m_link)
+        return m_link;
+    if (!m_defaultLink)
+        m_defaultLink = std::make_unique<TStringEditLink>();
+    return m_defaultLink.get();
+}
+
 TVirtualEditableColumn::TVirtualEditableColumn(TVirtualEditTree *tree, int index)
     : QObject(tree->m_header), m_tree(tree), m_index(index)
 {
 }
 
-TVirtualEditableColumn::~TVirtualEditableColumn()
-{
-    delete m_link;
-}
+TVirtualEditableColumn::~TVirtualEditableColumn() = default;
 
 void TVirtualEditableColumn::SetText(const QString &t)
 {
@@ -290,7 +316,7 @@ void TVirtualEditableColumn::SetPosition(int p)
 
 TEditLinkName TVirtualEditableColumn::EditLinkName() const
 {
-    return m_link ? m_link->GetLinkName() : QString();
+    return m_link.Name();
 }
 
 void TVirtualEditableColumn::SetEditLinkName(const TEditLinkName &name)
@@ -300,21 +326,12 @@ void TVirtualEditableColumn::SetEditLinkName(const TEditLinkName &name)
 
 void TVirtualEditableColumn::SetEditLink(TCustomEditLink *link)
 {
-    if (link == m_link)
-        return;
-    if (m_link && m_tree->m_activeLink == m_link)
-        m_tree->CancelEditNode();
-    delete m_link;
-    m_link = link;
+    m_link.Set(m_tree, link);
 }
 
 TCustomEditLink *TVirtualEditableColumn::GetEditLink()
 {
-    if (m_link)
-        return m_link;
-    if (!m_defaultLink)
-        m_defaultLink = std::make_unique<TStringEditLink>();
-    return m_defaultLink.get();
+    return m_link.LinkOrDefault();
 }
 
 void TVirtualEditableColumn::Assign(const TVirtualEditableColumn &source)
@@ -330,10 +347,7 @@ TVTEditHeader::TVTEditHeader(TVirtualEditTree *tree) : QObject(tree), m_tree(tre
 {
 }
 
-TVTEditHeader::~TVTEditHeader()
-{
-    delete m_link;
-}
+TVTEditHeader::~TVTEditHeader() = default;
 
 TVirtualEditableColumn *TVTEditHeader::AddColumn(const QString &text, int width)
 {
@@ -375,7 +389,7 @@ int TVTEditHeader::Height() const
 
 TEditLinkName TVTEditHeader::EditLinkName() const
 {
-    return m_link ? m_link->GetLinkName() : QString();
+    return m_link.Name();
 }
 
 void TVTEditHeader::SetEditLinkName(const TEditLinkName &name)
@@ -385,21 +399,12 @@ void TVTEditHeader::SetEditLinkName(const TEditLinkName &name)
 
 void TVTEditHeader::SetEditLink(TCustomEditLink *link)
 {
-    if (link == m_link)
-        return;
-    if (m_link && m_tree->m_activeLink == m_link)
-        m_tree->CancelEditNode();
-    delete m_link;
-    m_link = link;
+    m_link.Set(m_tree, link);
 }
 
 TCustomEditLink *TVTEditHeader::GetEditLink()
 {
-    if (m_link)
-        return m_link;
-    if (!m_defaultLink)
-        m_defaultLink = std::make_unique<TStringEditLink>();
-    return m_defaultLink.get();
+    return m_link.LinkOrDefault();
 }
 
 // ---------------------------------------------------------------------------------------------

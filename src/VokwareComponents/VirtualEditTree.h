@@ -28,6 +28,26 @@ using TEditLinkName = QString;
 
 enum TVSTTextType { ttNormal, ttStatic };
 
+// The edit link of a column or of the header: owned (a new one frees the old, and an edit running
+// through the old one is cancelled first); while there is none, a plain text link made on first use
+// edits instead.
+class TEditLinkSlot {
+public:
+    TEditLinkSlot() = default;
+    TEditLinkSlot(const TEditLinkSlot &) = delete;
+    TEditLinkSlot &operator=(const TEditLinkSlot &) = delete;
+    ~TEditLinkSlot();
+
+    TCustomEditLink *Link() const { return m_link; }
+    TEditLinkName Name() const; // the registered name of the link, empty without one
+    void Set(TVirtualEditTree *tree, TCustomEditLink *link);
+    TCustomEditLink *LinkOrDefault();
+
+private:
+    TCustomEditLink *m_link = nullptr;
+    std::unique_ptr<TCustomEditLink> m_defaultLink;
+};
+
 // A column of the grid: caption, width, visibility, alignment, whether its cells may be edited,
 // and the edit link its cells are edited with (owned by the column).
 class TVirtualEditableColumn : public QObject {
@@ -59,7 +79,7 @@ public:
     // and creates one of the class registered under the name (none for an unknown name).
     TEditLinkName EditLinkName() const;
     void SetEditLinkName(const TEditLinkName &name);
-    TCustomEditLink *EditLink() const { return m_link; }
+    TCustomEditLink *EditLink() const { return m_link.Link(); }
     // Takes ownership of a link made by the window (the previous link is freed).
     void SetEditLink(TCustomEditLink *link);
     // The link to edit a cell of this column with: its own, or the grid's plain text editor.
@@ -75,8 +95,7 @@ private:
     QString m_text;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     bool m_editable = true;
-    TCustomEditLink *m_link = nullptr;
-    std::unique_ptr<TCustomEditLink> m_defaultLink;
+    TEditLinkSlot m_link;
 };
 
 // The header: the columns, and the edit link of a grid without columns.
@@ -98,7 +117,7 @@ public:
 
     TEditLinkName EditLinkName() const;
     void SetEditLinkName(const TEditLinkName &name);
-    TCustomEditLink *EditLink() const { return m_link; }
+    TCustomEditLink *EditLink() const { return m_link.Link(); }
     void SetEditLink(TCustomEditLink *link);
     virtual TCustomEditLink *GetEditLink();
 
@@ -106,8 +125,7 @@ private:
     friend class TVirtualEditTree;
     TVirtualEditTree *m_tree;
     QList<TVirtualEditableColumn *> m_columns;
-    TCustomEditLink *m_link = nullptr;
-    std::unique_ptr<TCustomEditLink> m_defaultLink;
+    TEditLinkSlot m_link;
 };
 
 // The options of the string tree the program uses.
@@ -260,6 +278,7 @@ protected:
 private:
     friend class TVirtualEditableColumn;
     friend class TVTEditHeader;
+    friend class TEditLinkSlot;
     friend class TCustomEditLink;
     class Model;
     class Delegate;

@@ -117,17 +117,38 @@ inline qsizetype nextBreak(const char16_t *p, qsizetype i, qsizetype n)
     return n;
 }
 
+// Number of line breaks (CR LF, CR or LF) in p[0..n): every LF and every CR, less the CRs that an
+// LF follows. Eight characters are counted at a time.
+inline qsizetype countBreaks(const char16_t *p, qsizetype n)
+{
+    qsizetype count = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
+    for (; i + 9 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+        const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf)));
+        const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr)));
+        const unsigned crlfs = crs & unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(next, lf)));
+        // Two mask bits per character.
+        count += (__builtin_popcount(lfs) + __builtin_popcount(crs) - __builtin_popcount(crlfs)) / 2;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == u'\n' || p[i] == u'\r')
+            ++count;
+        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
+            --count;
+    }
+    return count;
+}
+
 inline void splitIntoViews(TextLines &file)
 {
     const char16_t *p = reinterpret_cast<const char16_t *>(file.text.constData());
     const qsizetype n = file.text.size();
     // One scan counts the lines, a second one makes them.
-    qsizetype count = 0;
-    for (qsizetype i = nextBreak(p, 0, n); i < n; i = nextBreak(p, i + 1, n)) {
-        ++count;
-        if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
-            ++i;
-    }
+    const qsizetype count = countBreaks(p, n);
     file.lines.resize(count + 1);
     QString *out = file.lines.data();
     qsizetype k = 0, start = 0;

@@ -820,43 +820,46 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     // Built in a reused buffer, then copied at its exact size (documents have many events).
     thread_local QString buf;
     buf.truncate(0);
-    const TSubRec &rec = Sub->SubRec();
+    // The fields are read in place (a copy of the record would cost more than the line).
+    const QList<TSubLine> &lines = Sub->Lines();
+    const QString &style = Sub->Style();
     static const char *kinds[] = {"Dialogue: ", "Comment: ", "Picture: ", "Sound: ", "Movie: ", "Command: "};
     qsizetype textLength = 0;
-    for (const TSubLine &l : rec.Lines)
+    for (const TSubLine &l : lines)
         textLength += l.Text.size() + 2;
-    buf.reserve(64 + rec.Style.size() + rec.CharName.size() + rec.Effect.size() + textLength);
-    buf += QLatin1String(rec.SubType >= 1 && rec.SubType <= 5 ? kinds[rec.SubType] : kinds[0]);
+    buf.reserve(64 + style.size() + Sub->CharName().size() + Sub->Effect().size() + textLength);
+    const std::int32_t kind = Sub->SubType();
+    buf += QLatin1String(kind >= 1 && kind <= 5 ? kinds[kind] : kinds[0]);
     if (IsASS)
-        appendNumber(buf, rec.Layer, 1);
+        appendNumber(buf, Sub->Layer(), 1);
     else
-        buf += rec.Marked ? QLatin1String("Marked=1") : QLatin1String("Marked=0");
+        buf += Sub->Marked() ? QLatin1String("Marked=1") : QLatin1String("Marked=0");
     buf += QLatin1Char(',');
     appendSSATime(buf, Sub->GetTime(0));
     buf += QLatin1Char(',');
     appendSSATime(buf, Sub->GetTime(2));
     buf += QLatin1Char(',');
-    if (IsDefaultStyleName(rec.Style))
+    if (IsDefaultStyleName(style))
         buf += DefaultStyleName;
     else
-        buf += trimmed(rec.Style);
+        buf += trimmed(style);
     buf += QLatin1Char(',');
-    buf += rec.CharName;
+    buf += Sub->CharName();
     buf += QLatin1Char(',');
-    appendNumber(buf, rec.MarginL, 4);
+    appendNumber(buf, Sub->GetMargin(0), 4);
     buf += QLatin1Char(',');
-    appendNumber(buf, rec.MarginR, 4);
+    appendNumber(buf, Sub->GetMargin(1), 4);
     buf += QLatin1Char(',');
-    appendNumber(buf, rec.MarginV, 4);
+    appendNumber(buf, Sub->GetMargin(2), 4);
     buf += QLatin1Char(',');
-    buf += rec.Effect;
+    buf += Sub->Effect();
     buf += QLatin1Char(',');
     // Lines are joined with the hard break "\N", which every reader of these scripts honours;
     // after a line that ends with the hard break the reader kept, no second one is written.
-    for (qsizetype i = 0; i < rec.Lines.size(); ++i) {
-        if (i > 0 && !rec.Lines[i - 1].Text.endsWith(QLatin1String("\\N")))
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0 && !lines[i - 1].Text.endsWith(QLatin1String("\\N")))
             buf += QLatin1String("\\N");
-        buf += rec.Lines[i].Text;
+        buf += lines[i].Text;
     }
     Line = QString(buf.constData(), buf.size());
 }

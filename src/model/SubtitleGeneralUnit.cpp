@@ -1122,9 +1122,19 @@ void TGenSubtitles::CountStyleUse(TIntArray &Counts, bool IncludeDefault) const
         return;
     while (Counts.size() < GlobalStyles->Count())
         Counts.append(0);
+    // Names mostly repeat from one subtitle to the next: the last look-up is kept (a second look-up
+    // of the same name finds the same style and changes nothing).
+    QString lastName;
+    int lastIndex = -1;
+    bool looked = false;
     auto count = [&](const QString &name) {
-        const TStyle *st = GlobalStyles->GetStyleOrDefault(name);
-        const int i = st ? st->Index() : 0;
+        if (!looked || name != lastName) {
+            const TStyle *st = GlobalStyles->GetStyleOrDefault(name);
+            lastIndex = st ? st->Index() : 0;
+            lastName = name;
+            looked = true;
+        }
+        const int i = lastIndex;
         if (i < 0 || i >= Counts.size())
             return;
         if (i == 0 && !IncludeDefault)

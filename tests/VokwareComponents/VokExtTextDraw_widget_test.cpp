@@ -9,6 +9,8 @@
 
 #include "VokExtTextDraw.h"
 
+#include "PixelBox.h"
+
 namespace {
 
 constexpr TColor black = 0x000000;
@@ -30,17 +32,6 @@ QImage blankImage(int w = 200, int h = 120)
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(white);
     return img;
-}
-
-// Bounding box of the pixels of one colour.
-QRect boxOf(const QImage &img, QRgb colour)
-{
-    QRect box;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) == colour)
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 struct drawResult {

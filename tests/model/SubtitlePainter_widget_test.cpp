@@ -13,20 +13,12 @@
 #include "SubtitlePainter.h"
 #include "VokExtTextDraw.h"
 
+#include "PixelBox.h"
+
 namespace {
 
 const QString block = QStringLiteral(u"\u2588");
 constexpr TColor white = 0xFFFFFF, red = 0x0000FF, blue = 0xFF0000;
-
-QRect boxOf(const QImage &img, QRgb colour)
-{
-    QRect box;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (img.pixel(x, y) == colour)
-                box |= QRect(x, y, 1, 1);
-    return box;
-}
 
 QFont fontAt(int points)
 {

@@ -78,6 +78,25 @@ struct shapedText {
     }
 };
 
+// While it lives, the canvas draws with its font zoomed (whole points times Zoom); then the font
+// it had comes back.
+class ZoomedFont {
+public:
+    ZoomedFont(QPainter *canvas, double zoom) : m_canvas(canvas), m_old(canvas->font())
+    {
+        QFont zoomed = m_old;
+        SetFontPointSize(zoomed, static_cast<Extended>(FontWholePoints(m_old)) * zoom);
+        m_canvas->setFont(zoomed);
+    }
+    ~ZoomedFont() { m_canvas->setFont(m_old); }
+    ZoomedFont(const ZoomedFont &) = delete;
+    ZoomedFont &operator=(const ZoomedFont &) = delete;
+
+private:
+    QPainter *m_canvas;
+    QFont m_old;
+};
+
 } // namespace
 
 QSize WideTextExtent(QPainter *Canvas, const QString &Text)
@@ -174,13 +193,9 @@ void DrawOutlinedTextZoomed(QPainter *Canvas, const QString &Text, std::int32_t 
     Extent = TOutlinedTextExtent{};
     if (!Canvas)
         return;
-    const QFont oldFont = Canvas->font();
-    QFont zoomed = oldFont;
-    SetFontPointSize(zoomed, static_cast<Extended>(FontWholePoints(oldFont)) * Zoom);
-    Canvas->setFont(zoomed);
+    const ZoomedFont zoomed(Canvas, Zoom);
     DrawOutlinedText(Canvas, Text, X, Y, OutlineWidth, ShadowWidth, HorzAlign, TextColor, OutlineColor,
                      ShadowColor, Draw, VertAlign, Extent);
-    Canvas->setFont(oldFont);
 }
 
 void WrapTextToLines(QPainter *Canvas, const QString &Text, std::int32_t MaxWidth, QStringList &Lines)
@@ -244,11 +259,7 @@ void DrawOutlinedTextWrapped(QPainter *Canvas, const QString &Text, std::int32_t
 {
     if (!Canvas)
         return;
-    const QFont oldFont = Canvas->font();
-    QFont zoomed = oldFont;
-    SetFontPointSize(zoomed, static_cast<Extended>(FontWholePoints(oldFont)) * Zoom);
-    Canvas->setFont(zoomed);
-
+    const ZoomedFont zoomed(Canvas, Zoom);
     QStringList lines;
     WrapTextToLines(Canvas, Text, MaxWidth, lines);
     const std::int32_t lineHeight = WideTextHeight(Canvas, QStringLiteral(u"\u0160Sq"));
@@ -256,5 +267,4 @@ void DrawOutlinedTextWrapped(QPainter *Canvas, const QString &Text, std::int32_t
     for (qsizetype n = 0; n < lines.size(); ++n)
         DrawOutlinedText(Canvas, lines.at(n), X, Y + static_cast<std::int32_t>(n) * lineHeight, OutlineWidth, 0,
                          HorzAlign, TextColor, OutlineColor, clNone, true, TA_TOP, extent);
-    Canvas->setFont(oldFont);
 }

@@ -19,6 +19,17 @@ const QString failedHMSText = QStringLiteral("0:00:00,00");
 
 constexpr Extended int64Bound = 9223372036854775808.0L; // 2^63
 
+// Min is tested first (not std::clamp, which wants Min <= Max).
+template <class T>
+T ensureRange(T value, T min, T max)
+{
+    if (value < min)
+        return min;
+    if (value > max)
+        return max;
+    return value;
+}
+
 QString twoDigits(Int64 value)
 {
     return QString::number(value).rightJustified(2, QLatin1Char('0'));
@@ -117,29 +128,17 @@ QString RegionalDecimalSeparator()
 
 std::int32_t EnsureRangeInt(std::int32_t Value, std::int32_t Min, std::int32_t Max)
 {
-    if (Value < Min)
-        return Min;
-    if (Value > Max)
-        return Max;
-    return Value;
+    return ensureRange(Value, Min, Max);
 }
 
 Int64 EnsureRangeInt64(Int64 Value, Int64 Min, Int64 Max)
 {
-    if (Value < Min)
-        return Min;
-    if (Value > Max)
-        return Max;
-    return Value;
+    return ensureRange(Value, Min, Max);
 }
 
 Extended EnsureRangeFloat(Extended Value, Extended Min, Extended Max)
 {
-    if (Value < Min)
-        return Min;
-    if (Value > Max)
-        return Max;
-    return Value;
+    return ensureRange(Value, Min, Max);
 }
 
 QString SecondsToHMS(Extended Seconds, std::int32_t Decimals)

@@ -584,10 +584,11 @@ void applyContainerMarker(TVokVideoInfo &video, GstElement *splitter, const GstC
     }
 }
 
-// Streams of a Matroska demuxer in track order, with their names and languages.
-void readMatroskaStreams(GstElement *demux, TVokMediaInfo &info)
+// Every output pad of a demuxer that carries caps, in pad order: its stream described, and the
+// tags it has seen (null when none; they live only during the call).
+void forEachDemuxedStream(GstElement *demux,
+                          const std::function<void(TVokStreamInfo &desc, const GstTagList *tags)> &take)
 {
-    bool videoTaken = false;
     for (const GstPadRef &pad : elementPads(demux)) {
         if (GST_PAD_DIRECTION(pad.get()) != GST_PAD_SRC)
             continue;
@@ -597,6 +598,17 @@ void readMatroskaStreams(GstElement *demux, TVokMediaInfo &info)
         GstTagList *tags = padTags(pad.get());
         TVokStreamInfo desc;
         DescribeMediaType(caps.get(), desc, tags);
+        take(desc, tags);
+        if (tags)
+            gst_tag_list_unref(tags);
+    }
+}
+
+// Streams of a Matroska demuxer in track order, with their names and languages.
+void readMatroskaStreams(GstElement *demux, TVokMediaInfo &info)
+{
+    bool videoTaken = false;
+    forEachDemuxedStream(demux, [&](TVokStreamInfo &desc, const GstTagList *tags) {
         const QString language = iso6392Code(tagString(tags, GST_TAG_LANGUAGE_CODE));
         const QString title = tagString(tags, GST_TAG_TITLE);
         if (desc.KindName == QLatin1String("Video")) {
@@ -618,9 +630,7 @@ void readMatroskaStreams(GstElement *demux, TVokMediaInfo &info)
             info.SubtitleStreams.append(sub);
             info.SubtitleCount = info.SubtitleStreams.size();
         }
-        if (tags)
-            gst_tag_list_unref(tags);
-    }
+    });
 }
 
 // The subtitle streams that the in-graph renderer can show, in its own numbering.
@@ -1371,17 +1381,7 @@ void DetectMediaStreams(const QString &FileName, MediaGraph *Graph, bool UseMedi
 
     // Streams straight from the demuxer, when the stand-alone detector was not used.
     if (!UseMediaDetector && splitter && !matroskaRead) {
-        for (const GstPadRef &pad : elementPads(splitter)) {
-            if (GST_PAD_DIRECTION(pad.get()) != GST_PAD_SRC)
-                continue;
-            GstCapsRef caps = currentCaps(pad.get());
-            if (!caps)
-                continue;
-            GstTagList *tags = padTags(pad.get());
-            TVokStreamInfo desc;
-            DescribeMediaType(caps.get(), desc, tags);
-            if (tags)
-                gst_tag_list_unref(tags);
+        forEachDemuxedStream(splitter, [&](TVokStreamInfo &desc, const GstTagList *) {
             if (desc.KindName == QLatin1String("Video")) {
                 Info.Video = desc.Video;
                 Info.HasVideo = true;
@@ -1390,7 +1390,7 @@ void DetectMediaStreams(const QString &FileName, MediaGraph *Graph, bool UseMedi
                 Info.AudioStreams.append(desc.Audio);
                 Info.AudioCount = Info.AudioStreams.size();
             }
-        }
+        });
     }
     if (Info.HasVideo && splitter) {
         GstPadRef videoOut = FindPinByMajorType(splitter, PINDIR_OUTPUT, QStringLiteral("Video"));

@@ -118,20 +118,26 @@ inline qsizetype nextBreak(const char16_t *p, qsizetype i, qsizetype n)
 }
 
 // Number of line breaks (CR LF, CR or LF) in p[0..n): every LF and every CR, less the CRs that an
-// LF follows. Eight characters are counted at a time.
+// LF follows. Eight characters are counted at a time, each in its own 16-bit counter.
 inline qsizetype countBreaks(const char16_t *p, qsizetype n)
 {
     qsizetype count = 0, i = 0;
 #if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r');
-    for (; i + 9 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
-        const unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, lf)));
-        const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(v, cr)));
-        const unsigned crlfs = crs & unsigned(_mm_movemask_epi8(_mm_cmpeq_epi16(next, lf)));
-        // Two mask bits per character.
-        count += (__builtin_popcount(lfs) + __builtin_popcount(crs) - __builtin_popcount(crlfs)) / 2;
+    const __m128i lf = _mm_set1_epi16(u'\n'), cr = _mm_set1_epi16(u'\r'), ones = _mm_set1_epi16(1);
+    while (i + 9 <= n) {
+        // A counter grows by at most one a step: emptied before it can overflow.
+        __m128i counters = _mm_setzero_si128();
+        for (int steps = 0; steps < 32767 && i + 9 <= n; ++steps, i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 1));
+            const __m128i crs = _mm_cmpeq_epi16(v, cr);
+            // A match is -1: subtracting counts it.
+            counters = _mm_sub_epi16(counters, _mm_or_si128(_mm_cmpeq_epi16(v, lf), crs));
+            counters = _mm_add_epi16(counters, _mm_and_si128(crs, _mm_cmpeq_epi16(next, lf)));
+        }
+        alignas(16) std::int32_t sums[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(sums), _mm_madd_epi16(counters, ones));
+        count += qsizetype(sums[0]) + sums[1] + sums[2] + sums[3];
     }
 #endif
     for (; i < n; ++i) {

@@ -45,15 +45,16 @@ Int64 truncAbsorbed(Extended value, Extended scale)
 {
     // The usual case, the same result without the slow routines: Trunc is the cut, and the nearest
     // whole number (std::nearbyint, ties to even) is the cut or its outward neighbour, since the
-    // fraction is exact.
+    // fraction is exact. Only an outward nearest number can differ from the cut.
     if (std::fabs(value) < twoTo52) {  // false for NaN
         const Int64 cut = cutThroughDouble(value);
         const Extended fraction = value - Extended(cut);
         const Extended size = std::fabs(fraction);
-        const Int64 outward = fraction > 0 ? cut + 1 : cut - 1;
-        const Int64 nearest = size < 0.5L ? cut : size > 0.5L ? outward : (cut % 2 == 0 ? cut : outward);
-        if (scale > 0 && std::fabs(value - Extended(nearest)) * scale <= frameTolerance)
-            return nearest;
+        if (size > 0.5L || (size == 0.5L && cut % 2 != 0)) {
+            const Int64 outward = fraction > 0 ? cut + 1 : cut - 1;
+            if (scale > 0 && std::fabs(value - Extended(outward)) * scale <= frameTolerance)
+                return outward;
+        }
         return cut;
     }
     const Extended whole = std::nearbyint(value);

@@ -9,7 +9,9 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <memory>
 
 #include "DelphiFormat.h"
@@ -597,10 +599,9 @@ void LoadSSAFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSSAS
 
 namespace {
 
-// Appends the decimal digits of v, at least width of them, as one piece.
-void appendNumber(QString &out, Int64 v, int width)
+// Writes the decimal digits of v, at least width of them, to buf (room for 32); returns their count.
+int formatNumber(char *buf, Int64 v, int width)
 {
-    char buf[32];
     int n = 0;
     const bool neg = v < 0;
     std::uint64_t u = neg ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);
@@ -616,9 +617,8 @@ void appendNumber(QString &out, Int64 v, int width)
         buf[n++] = '0';
     while (d)
         buf[n++] = digits[--d];
-    out.append(QLatin1StringView(buf, n));
+    return n;
 }
-
 
 QString fontLettersUpper(std::uint8_t opts)
 {
@@ -675,7 +675,8 @@ Int64 truncNonNegative(long double v)
     return w;
 }
 
-void appendSSATime(QString &out, Extended seconds)
+// Writes the time as "h:mm:ss.cc" to buf (room for 40); returns the count of characters.
+int formatSSATime(char *buf, Extended seconds)
 {
     long double t = seconds;
     if (!(t > 0))
@@ -705,7 +706,6 @@ void appendSSATime(QString &out, Extended seconds)
         m = 0;
         ++h;
     }
-    char buf[40];
     int n = 0;
     char digits[24];
     int d = 0;
@@ -724,16 +724,15 @@ void appendSSATime(QString &out, Extended seconds)
     buf[n++] = '.';
     buf[n++] = char('0' + cs / 10);
     buf[n++] = char('0' + cs % 10);
-    out.append(QLatin1StringView(buf, n));
+    return n;
 }
 
 }  // namespace
 
 QString FormatSSATime(Extended Seconds)
 {
-    QString out;
-    appendSSATime(out, Seconds);
-    return out;
+    char buf[40];
+    return QString::fromLatin1(buf, formatSSATime(buf, Seconds));
 }
 
 QString SSAColorText(std::uint32_t Color, int Alpha, bool IsASS)
@@ -817,51 +816,55 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     Line.clear();
     if (!Sub)
         return;
-    // Built in a reused buffer, then copied at its exact size (documents have many events).
-    thread_local QString buf;
-    buf.truncate(0);
-    // The fields are read in place (a copy of the record would cost more than the line).
+    // Built in a reused buffer of UTF-16 code units, then copied at its exact size (documents have
+    // many events). The fields are read in place (a copy of the record would cost more than the line).
+    thread_local std::u16string buf;
+    buf.clear();
+    auto add = [](QStringView s) { buf.append(reinterpret_cast<const char16_t *>(s.data()), size_t(s.size())); };
+    auto addLatin1 = [](const char *s, int n) {
+        for (int i = 0; i < n; ++i)
+            buf.push_back(char16_t(static_cast<unsigned char>(s[i])));
+    };
+    char digits[40];
+    auto addNumber = [&](Int64 v, int width) { addLatin1(digits, formatNumber(digits, v, width)); };
+    auto addTime = [&](Extended t) { addLatin1(digits, formatSSATime(digits, t)); };
+
     const QList<TSubLine> &lines = Sub->Lines();
     const QString &style = Sub->Style();
     static const char *kinds[] = {"Dialogue: ", "Comment: ", "Picture: ", "Sound: ", "Movie: ", "Command: "};
-    qsizetype textLength = 0;
-    for (const TSubLine &l : lines)
-        textLength += l.Text.size() + 2;
-    buf.reserve(64 + style.size() + Sub->CharName().size() + Sub->Effect().size() + textLength);
     const std::int32_t kind = Sub->SubType();
-    buf += QLatin1String(kind >= 1 && kind <= 5 ? kinds[kind] : kinds[0]);
+    const char *kindText = kind >= 1 && kind <= 5 ? kinds[kind] : kinds[0];
+    addLatin1(kindText, int(std::strlen(kindText)));
     if (IsASS)
-        appendNumber(buf, Sub->Layer(), 1);
+        addNumber(Sub->Layer(), 1);
     else
-        buf += Sub->Marked() ? QLatin1String("Marked=1") : QLatin1String("Marked=0");
-    buf += QLatin1Char(',');
-    appendSSATime(buf, Sub->GetTime(0));
-    buf += QLatin1Char(',');
-    appendSSATime(buf, Sub->GetTime(2));
-    buf += QLatin1Char(',');
+        addLatin1(Sub->Marked() ? "Marked=1" : "Marked=0", 8);
+    buf.push_back(u',');
+    addTime(Sub->GetTime(0));
+    buf.push_back(u',');
+    addTime(Sub->GetTime(2));
+    buf.push_back(u',');
     if (IsDefaultStyleName(style))
-        buf += DefaultStyleName;
+        add(DefaultStyleName);
     else
-        buf += trimmed(style);
-    buf += QLatin1Char(',');
-    buf += Sub->CharName();
-    buf += QLatin1Char(',');
-    appendNumber(buf, Sub->GetMargin(0), 4);
-    buf += QLatin1Char(',');
-    appendNumber(buf, Sub->GetMargin(1), 4);
-    buf += QLatin1Char(',');
-    appendNumber(buf, Sub->GetMargin(2), 4);
-    buf += QLatin1Char(',');
-    buf += Sub->Effect();
-    buf += QLatin1Char(',');
+        add(trimmed(style));
+    buf.push_back(u',');
+    add(Sub->CharName());
+    buf.push_back(u',');
+    for (int margin = 0; margin < 3; ++margin) {
+        addNumber(Sub->GetMargin(margin), 4);
+        buf.push_back(u',');
+    }
+    add(Sub->Effect());
+    buf.push_back(u',');
     // Lines are joined with the hard break "\N", which every reader of these scripts honours;
     // after a line that ends with the hard break the reader kept, no second one is written.
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0 && !lines[i - 1].Text.endsWith(QLatin1String("\\N")))
-            buf += QLatin1String("\\N");
-        buf += lines[i].Text;
+            buf.append(u"\\N");
+        add(lines[i].Text);
     }
-    Line = QString(buf.constData(), buf.size());
+    Line = QString(reinterpret_cast<const QChar *>(buf.data()), qsizetype(buf.size()));
 }
 
 void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS,

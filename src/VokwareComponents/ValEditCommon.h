@@ -1,10 +1,13 @@
 #pragma once
 // What every value-edit control shares: the kinds of value, clamping into limits, the time text
 // "h:mm:ss" with a decimal fraction (both ways), the conversion of an edit's text into a number of
-// the control's kind, and the patterns that typed text must match.
+// the control's kind, and the patterns that typed text must match; and, at the end, the behaviour
+// of the controls themselves over their value (TValEditBehaviour), which TVokValEdit and the value
+// button edits share.
 //
 // The decimal separator is the one of the user's regional settings (the default QLocale), read
 // each time a routine runs. Typed numbers accept both "." and "," as the decimal mark.
+#include <QKeyEvent>
 #include <QRegularExpression>
 #include <QString>
 #include <cstdint>
@@ -130,3 +133,143 @@ void ToggleValueSign(TEdit &Edit, TValidateType ValType, Extended Min, Extended 
             Edit.SetFloatValue(negated);
     }
 }
+
+// What every value-edit control does with its value: the kind, the limits, the validation of the
+// text, a change of kind, and the keys that act on the value (Enter, the sign toggle, the typing
+// filter). The control derives from TValEditBehaviour<itself> and gives it:
+//   QString valText() const                 the edit's text
+//   void setValTextRaw(const QString &)     sets the text (change handling runs if events are on)
+//   void valCaretToEnd()
+//   const <line edit> *valTypingLine() const  the typing field (null when there is none)
+//   void valKindChanging(Extended &Value, TValidateType Old, TValidateType New)
+//   void valDropCache()                     forget a value remembered from the last write
+//   void valChangedByUser()                 the user changed the value (the change signal)
+//   void valEnterPressed()
+// and the getters and setters GetFloatValue, GetInt64Value, SetFloatValue, SetInt64Value.
+template <class TEdit>
+class TValEditBehaviour {
+public:
+    bool EscapeUndo() const { return m_escapeUndo; }
+    void SetEscapeUndo(bool v) { m_escapeUndo = v; }
+    Extended ValMinValue() const { return m_min; }
+    Extended ValMaxValue() const { return m_max; }
+    bool ValidateOnChange() const { return m_validateOnChange; }
+    TValidateType ValType() const { return m_valType; }
+    int ValDecimalPlaces() const { return m_decimals; }
+    void SetValDecimalPlaces(int v) { m_decimals = v; }
+
+    // Runs only while ValidateOnChange, with change events off: the text is cut to the first match
+    // of the kind's pattern ("0" when none); when it is then invalid, out of the limits, or a
+    // rewrite is forced, the value is written back clamped, in canonical form.
+    void ValidateText()
+    {
+        if (!m_validateOnChange)
+            return;
+        const bool oldEvents = m_changeEventsOn;
+        m_changeEventsOn = false;
+
+        const QString text = edit().valText();
+        const QString kept = m_pattern.Kept(text);
+        if (kept != text) {
+            edit().setValTextRaw(kept);
+            edit().valCaretToEnd();
+        }
+
+        Extended value = 0;
+        const bool valid = ValidatedTextValue(edit().valText(), m_valType, value);
+        if (value < m_min || value > m_max || !valid || m_forceRewrite) {
+            if (m_valType == etInt64)
+                edit().SetInt64Value(EnsureRangeInt64(edit().GetInt64Value(), RoundLimitToInt64(m_min),
+                                                      RoundLimitToInt64(m_max)));
+            else
+                edit().SetFloatValue(EnsureRangeFloat(edit().GetFloatValue(), m_min, m_max));
+            edit().valCaretToEnd();
+        }
+        m_changeEventsOn = oldEvents;
+    }
+
+    // Turning validation on validates at once, rewriting the text in canonical form.
+    void SetValidateOnChange(bool v)
+    {
+        if (m_validateOnChange == v)
+            return;
+        m_validateOnChange = v;
+        if (v) {
+            validateRewriting();
+            edit().valDropCache();
+        }
+    }
+
+    // The value is read in the old kind, may be converted, and is written in the new one; for
+    // etInt64 the limits are clamped into the 64-bit range and the value rounded.
+    void SetValType(TValidateType v)
+    {
+        if (v == m_valType)
+            return;
+        if (v == etInt64) {
+            m_min = ClampToInt64Range(m_min);
+            m_max = ClampToInt64Range(m_max);
+        }
+        Extended value = (m_valType == etInt64) ? static_cast<Extended>(edit().GetInt64Value())
+                                                : edit().GetFloatValue();
+        const TValidateType old = m_valType;
+        edit().valKindChanging(value, old, v);
+        m_valType = v;
+        m_pattern.SetKind(m_valType);
+        edit().valDropCache(); // a remembered value is of the old kind
+        if (v == etInt64) {
+            m_min = ClampToInt64Range(m_min);
+            m_max = ClampToInt64Range(m_max);
+            edit().SetInt64Value(RoundLimitToInt64(value));
+        } else {
+            edit().SetFloatValue(value);
+        }
+        edit().valDropCache();
+    }
+
+protected:
+    void validateRewriting()
+    {
+        m_forceRewrite = true;
+        ValidateText();
+        m_forceRewrite = false;
+    }
+
+    // A key pressed in the typing field, after the control has handled Esc. True: the key is
+    // swallowed. Enter raises its event; "-" toggles the sign instead of being typed; then the
+    // text is validated and a printable character that would break the pattern is refused.
+    bool valueKeyPress(const QKeyEvent *e)
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            edit().valEnterPressed();
+            return true;
+        }
+        const QString typed = e->text();
+        const bool shortcut = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+        if (typed == QLatin1String("-") && !shortcut) {
+            const QString before = edit().valText();
+            ToggleValueSign(edit(), m_valType, m_min, m_max);
+            if (edit().valText() != before)
+                edit().valChangedByUser();
+            return true;
+        }
+        if (m_validateOnChange)
+            ValidateText();
+        const auto *line = edit().valTypingLine();
+        return line && m_pattern.RefusesTyping(*line, typed, shortcut);
+    }
+
+    bool m_changeEventsOn = false; // off while the control writes its own text
+    bool m_forceRewrite = false;   // validation rewrites even a valid text
+    QString m_undoText;            // what Esc restores
+    bool m_escapeUndo = true;
+    Extended m_min = 0;
+    Extended m_max = 1844674407370.95L;
+    bool m_validateOnChange = true;
+    TValidateType m_valType = etInt64;
+    int m_decimals = 3;
+    TValuePattern m_pattern{m_valType};
+
+private:
+    TEdit &edit() { return static_cast<TEdit &>(*this); }
+};

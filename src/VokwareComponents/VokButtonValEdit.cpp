@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-TVokButtonValLogic::TVokButtonValLogic(TVokButtonEdit *owner) : m_owner(owner), m_pattern(m_valType) {}
+TVokButtonValLogic::TVokButtonValLogic(TVokButtonEdit *owner) : m_owner(owner) {}
 
 void TVokButtonValLogic::InitValue()
 {
@@ -17,14 +17,6 @@ void TVokButtonValLogic::setTextRaw(const QString &t)
 {
     if (m_owner->GetText() != t)
         m_owner->InnerEdit()->setText(t);
-}
-
-void TVokButtonValLogic::writeText(const QString &t)
-{
-    const bool old = m_changeEventsOn;
-    m_changeEventsOn = false;
-    setTextRaw(t);
-    m_changeEventsOn = old;
 }
 
 void TVokButtonValLogic::caretToEnd()
@@ -64,64 +56,6 @@ void TVokButtonValLogic::SetInt64Value(Int64 Value)
     setTextRaw(QString::number(EnsureRangeInt64(Value, RoundLimitToInt64(m_min), RoundLimitToInt64(m_max))));
     m_undoText = text();
     m_changeEventsOn = old;
-}
-
-void TVokButtonValLogic::ValidateText()
-{
-    if (!m_validateOnChange)
-        return;
-    const bool oldEvents = m_changeEventsOn;
-    m_changeEventsOn = false;
-
-    const QString t0 = text();
-    const QString kept = m_pattern.Kept(t0);
-    if (kept != t0) {
-        setTextRaw(kept);
-        caretToEnd();
-    }
-
-    Extended value = 0;
-    const bool valid = ValidatedTextValue(text(), m_valType, value);
-    if (value < m_min || value > m_max || !valid || m_forceRewrite) {
-        if (m_valType == etInt64)
-            SetInt64Value(GetInt64Value());
-        else
-            SetFloatValue(GetFloatValue());
-        caretToEnd();
-    }
-    m_changeEventsOn = oldEvents;
-}
-
-void TVokButtonValLogic::SetValidateOnChange(bool v)
-{
-    if (m_validateOnChange == v)
-        return;
-    m_validateOnChange = v;
-    if (v) {
-        m_forceRewrite = true;
-        ValidateText();
-        m_forceRewrite = false;
-    }
-}
-
-void TVokButtonValLogic::SetValType(TValidateType v)
-{
-    if (v == m_valType)
-        return;
-    if (v == etInt64) {
-        m_min = ClampToInt64Range(m_min);
-        m_max = ClampToInt64Range(m_max);
-    }
-    const Extended value = (m_valType == etInt64) ? static_cast<Extended>(GetInt64Value()) : GetFloatValue();
-    m_valType = v;
-    m_pattern.SetKind(m_valType);
-    if (v == etInt64) {
-        m_min = ClampToInt64Range(m_min);
-        m_max = ClampToInt64Range(m_max);
-        SetInt64Value(RoundLimitToInt64(value));
-    } else {
-        SetFloatValue(value);
-    }
 }
 
 void TVokButtonValLogic::SetValMinValue(Extended v)
@@ -177,22 +111,7 @@ bool TVokButtonValLogic::ValKeyPress(QKeyEvent *e)
         }
         return false;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        EmitEnterPressed();
-        return true;
-    }
-    const QString typed = e->text();
-    const bool shortcut = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    if (typed == QLatin1String("-") && !shortcut) {
-        const QString before = text();
-        ToggleValueSign(*this, m_valType, m_min, m_max);
-        if (text() != before)
-            EmitValueChanged(); // the user changed the value
-        return true;
-    }
-    if (m_validateOnChange)
-        ValidateText();
-    return m_pattern.RefusesTyping(*m_owner->InnerEdit(), typed, shortcut);
+    return valueKeyPress(e);
 }
 
 void TVokButtonValLogic::ValExit()

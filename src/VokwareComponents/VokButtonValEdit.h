@@ -8,7 +8,7 @@
 #include "VokButtonEdit.h"
 
 // The value behaviour shared by both generations of the value button edit.
-class TVokButtonValLogic {
+class TVokButtonValLogic : public TValEditBehaviour<TVokButtonValLogic> {
 public:
     explicit TVokButtonValLogic(TVokButtonEdit *owner);
     virtual ~TVokButtonValLogic() = default;
@@ -21,20 +21,11 @@ public:
     void SetFloatValue(Extended Value);
     // etInt64 only: the decimal form of Value clamped to the rounded limits; no change signal.
     void SetInt64Value(Int64 Value);
-    void ValidateText();
 
-    bool EscapeUndo() const { return m_escapeUndo; }
-    void SetEscapeUndo(bool v) { m_escapeUndo = v; }
-    Extended ValMinValue() const { return m_min; }
+    // EscapeUndo, ValMinValue, ValMaxValue, ValidateOnChange, ValType, ValDecimalPlaces and
+    // ValidateText: see TValEditBehaviour.
     void SetValMinValue(Extended v);
-    Extended ValMaxValue() const { return m_max; }
     void SetValMaxValue(Extended v);
-    bool ValidateOnChange() const { return m_validateOnChange; }
-    void SetValidateOnChange(bool v);
-    TValidateType ValType() const { return m_valType; }
-    void SetValType(TValidateType v);
-    int ValDecimalPlaces() const { return m_decimals; }
-    void SetValDecimalPlaces(int v) { m_decimals = v; }
     QString UndoText() const { return m_undoText; }
 
 protected:
@@ -48,22 +39,21 @@ protected:
     void InitValue(); // the last step of construction: value 0, undo text
 
 private:
+    friend class TValEditBehaviour<TVokButtonValLogic>;
+    QString valText() const { return text(); }
+    void setValTextRaw(const QString &t) { setTextRaw(t); }
+    void valCaretToEnd() { caretToEnd(); }
+    const QLineEdit *valTypingLine() const { return m_owner->InnerEdit(); }
+    void valKindChanging(Extended &, TValidateType, TValidateType) {}
+    void valDropCache() {} // the value is read from the text each time
+    void valChangedByUser() { EmitValueChanged(); }
+    void valEnterPressed() { EmitEnterPressed(); }
+
     QString text() const { return m_owner->GetText(); }
-    void writeText(const QString &t);
     void setTextRaw(const QString &t);
     void caretToEnd();
 
     TVokButtonEdit *m_owner;
-    bool m_changeEventsOn = false;
-    bool m_forceRewrite = false;
-    QString m_undoText;
-    bool m_escapeUndo = true;
-    Extended m_min = 0;
-    Extended m_max = 1844674407370.95L;
-    bool m_validateOnChange = true;
-    TValidateType m_valType = etInt64;
-    int m_decimals = 3;
-    TValuePattern m_pattern; // after m_valType, from which it is made
 };
 
 class TVokButtonValEdit : public TVokButtonEdit, public TVokButtonValLogic {

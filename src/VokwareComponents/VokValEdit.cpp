@@ -63,7 +63,6 @@ TVokValEdit::TVokValEdit(QWidget *parent) : QFrame(parent)
     connect(m_button, &QToolButton::clicked, this, &TVokValEdit::buttonClicked);
 
     resize(144, 40);
-    m_pattern.SetKind(m_valType);
     SetInt64Value(0);
     m_changeEventsOn = true;
     m_forceRewrite = false;
@@ -188,80 +187,19 @@ void TVokValEdit::SetInt64Value(Int64 Value)
     m_undoText = TextValue();
 }
 
-void TVokValEdit::ValidateText()
-{
-    if (!m_validateOnChange)
-        return;
-    const bool oldEvents = m_changeEventsOn;
-    m_changeEventsOn = false;
-
-    const QString text = TextValue();
-    const QString kept = m_pattern.Kept(text);
-    if (kept != text) {
-        setRawText(kept);
-        caretToEnd();
-    }
-
-    Extended value = 0;
-    const bool valid = ValidatedTextValue(TextValue(), m_valType, value);
-    if (value < m_min || value > m_max || !valid || m_forceRewrite) {
-        if (m_valType == etInt64)
-            SetInt64Value(EnsureRangeInt64(GetInt64Value(), RoundLimitToInt64(m_min), RoundLimitToInt64(m_max)));
-        else
-            SetFloatValue(EnsureRangeFloat(GetFloatValue(), m_min, m_max));
-        caretToEnd();
-    }
-    m_changeEventsOn = oldEvents;
-}
-
 void TVokValEdit::SetTextValue(const QString &v)
 {
     m_changeEventsOn = false;
     setRawText(v);
     m_cacheValid = false;
     m_changeEventsOn = true;
-    m_forceRewrite = true;
-    ValidateText();
-    m_forceRewrite = false;
+    validateRewriting();
 }
 
-void TVokValEdit::SetValidateOnChange(bool v)
+void TVokValEdit::valKindChanging(Extended &value, TValidateType oldType, TValidateType newType)
 {
-    if (m_validateOnChange == v)
-        return;
-    m_validateOnChange = v;
-    if (v) {
-        m_forceRewrite = true;
-        ValidateText();
-        m_forceRewrite = false;
-        m_cacheValid = false;
-    }
-}
-
-void TVokValEdit::SetValType(TValidateType v)
-{
-    if (v == m_valType)
-        return;
-    if (v == etInt64) {
-        m_min = ClampToInt64Range(m_min);
-        m_max = ClampToInt64Range(m_max);
-    }
-    Extended value = (m_valType == etInt64) ? static_cast<Extended>(GetInt64Value()) : GetFloatValue();
-    const TValidateType old = m_valType;
     if (OnConvertValue)
-        OnConvertValue(this, value, old, v);
-    m_valType = v;
-    m_pattern.SetKind(m_valType);
-    // The cache holds a value of the old kind; the value is written anew in the new kind.
-    m_cacheValid = false;
-    if (v == etInt64) {
-        m_min = ClampToInt64Range(m_min);
-        m_max = ClampToInt64Range(m_max);
-        SetInt64Value(RoundLimitToInt64(value));
-    } else {
-        SetFloatValue(value);
-    }
-    m_cacheValid = false;
+        OnConvertValue(this, value, oldType, newType);
 }
 
 void TVokValEdit::SetValMinValue(Extended v)
@@ -495,24 +433,7 @@ bool TVokValEdit::handleKeyPress(QKeyEvent *e)
         }
         return false;
     }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        emit enterPressed();
-        return true;
-    }
-    const QString typed = e->text();
-    const bool shortcut = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    if (typed == QLatin1String("-") && !shortcut) {
-        // The minus key toggles the sign; it is never typed into the text.
-        const QString before = TextValue();
-        ToggleValueSign(*this, m_valType, m_min, m_max);
-        if (TextValue() != before)
-            emit changed(); // the user changed the value
-        return true;
-    }
-    if (m_validateOnChange)
-        ValidateText();
-    const QLineEdit *le = EditLine();
-    return le && m_pattern.RefusesTyping(*le, typed, shortcut);
+    return valueKeyPress(e);
 }
 
 bool TVokValEdit::eventFilter(QObject *watched, QEvent *event)
@@ -546,11 +467,8 @@ bool TVokValEdit::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusOut:
         if (watched == EditBox()) {
-            if (m_validateOnChange) {
-                m_forceRewrite = true;
-                ValidateText();
-                m_forceRewrite = false;
-            }
+            if (m_validateOnChange)
+                validateRewriting();
             if (m_escapeUndo)
                 m_undoText = TextValue();
             emit exited();

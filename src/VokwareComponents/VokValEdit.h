@@ -37,7 +37,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 };
 
-class TVokValEdit : public QFrame {
+class TVokValEdit : public QFrame, public TValEditBehaviour<TVokValEdit> {
     Q_OBJECT
     Q_PROPERTY(QString Header READ Header WRITE SetHeader)
     Q_PROPERTY(bool EscapeUndo READ EscapeUndo WRITE SetEscapeUndo)
@@ -75,12 +75,9 @@ public:
     Int64 GetInt64Value() const;
     void SetFloatValue(Extended Value);
     void SetInt64Value(Int64 Value);
-    void ValidateText();
 
     QString Header() const { return m_header->text(); }
     void SetHeader(const QString &v) { m_header->setText(v); }
-    bool EscapeUndo() const { return m_escapeUndo; }
-    void SetEscapeUndo(bool v) { m_escapeUndo = v; }
     QString UnitValue() const { return m_unit->text(); }
     void SetUnitValue(const QString &v) { m_unit->setText(v); }
     int UnitWidth() const { return m_unitWidth; }
@@ -105,16 +102,10 @@ public:
     void SetButtonArrowShow(bool) {}
     QMenu *ButtonArrowMenu() const;
     void SetButtonArrowMenu(QMenu *menu);
-    Extended ValMinValue() const { return m_min; }
+    // EscapeUndo, ValMinValue, ValMaxValue, ValidateOnChange, ValType, ValDecimalPlaces and
+    // ValidateText: see TValEditBehaviour.
     void SetValMinValue(Extended v);
-    Extended ValMaxValue() const { return m_max; }
     void SetValMaxValue(Extended v);
-    bool ValidateOnChange() const { return m_validateOnChange; }
-    void SetValidateOnChange(bool v);
-    TValidateType ValType() const { return m_valType; }
-    void SetValType(TValidateType v);
-    int ValDecimalPlaces() const { return m_decimals; }
-    void SetValDecimalPlaces(int v) { m_decimals = v; }
     QStringList PickList() const;
     void SetPickList(const QStringList &items);
     bool PickShow() const { return m_pickShow || m_pickOnly; }
@@ -165,6 +156,16 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    friend class TValEditBehaviour<TVokValEdit>;
+    QString valText() const { return TextValue(); }
+    void setValTextRaw(const QString &text) { setRawText(text); }
+    void valCaretToEnd() { caretToEnd(); }
+    const QLineEdit *valTypingLine() const { return EditLine(); }
+    void valKindChanging(Extended &value, TValidateType oldType, TValidateType newType);
+    void valDropCache() { m_cacheValid = false; }
+    void valChangedByUser() { emit changed(); }
+    void valEnterPressed() { emit enterPressed(); }
+
     void ArrangeControls();
     void rebuildEditBox(const QString &text); // the edit box for the pick style, keeping the text
     void writeText(const QString &text); // the edit's text, without change events
@@ -187,30 +188,20 @@ private:
     QComboBox *m_combo = nullptr;   // the edit box with a pick list
     TVokClickLabel *m_unit = nullptr;
     QToolButton *m_button = nullptr;
-    TValuePattern m_pattern;        // the kind's pattern
 
     int m_editHeight = 21;
     int m_borderWidth = 0;
     int m_bevelWidth = 1;
-    bool m_changeEventsOn = false;
-    bool m_forceRewrite = false;
-    QString m_undoText;
     Extended m_cachedFloat = 0;
     Int64 m_cachedInt64 = 0;
     bool m_cacheValid = false;
     int m_lastPickIndex = -1;
 
-    bool m_escapeUndo = true;
     int m_unitWidth = 30;
     bool m_unitShow = true;
     bool m_buttonShow = true;
     TButtonPosition m_buttonPosition = bpRight;
     int m_buttonWidth = 21;
-    Extended m_min = 0;
-    Extended m_max = 1844674407370.95L;
-    bool m_validateOnChange = true;
-    TValidateType m_valType = etInt64;
-    int m_decimals = 3;
     bool m_pickShow = false;
     bool m_pickOnly = false;
     bool m_readOnly = false;

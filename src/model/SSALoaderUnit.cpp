@@ -816,21 +816,31 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     Line.clear();
     if (!Sub)
         return;
-    // Built in a reused buffer of UTF-16 code units, then copied at its exact size (documents have
-    // many events). The fields are read in place (a copy of the record would cost more than the line).
-    thread_local std::u16string buf;
-    buf.clear();
-    auto add = [](QStringView s) { buf.append(reinterpret_cast<const char16_t *>(s.data()), size_t(s.size())); };
-    auto addLatin1 = [](const char *s, int n) {
-        for (int i = 0; i < n; ++i)
-            buf.push_back(char16_t(static_cast<unsigned char>(s[i])));
-    };
-    char digits[40];
-    auto addNumber = [&](Int64 v, int width) { addLatin1(digits, formatNumber(digits, v, width)); };
-    auto addTime = [&](Extended t) { addLatin1(digits, formatSSATime(digits, t)); };
-
     const QList<TSubLine> &lines = Sub->Lines();
     const QString &style = Sub->Style();
+    // Written into a reused buffer of UTF-16 code units that the line cannot outgrow (the fixed
+    // fields take at most 192), then copied at its exact size (documents have many events). The
+    // fields are read in place (a copy of the record would cost more than the line).
+    qsizetype bound = 192 + std::max(style.size(), DefaultStyleName.size()) + Sub->CharName().size()
+                      + Sub->Effect().size();
+    for (const TSubLine &l : lines)
+        bound += l.Text.size() + 2;
+    thread_local std::u16string buf;
+    if (buf.size() < size_t(bound))
+        buf.resize(size_t(bound));
+    char16_t *out = buf.data();
+    auto add = [&out](QStringView s) {
+        std::memcpy(out, s.data(), size_t(s.size()) * sizeof(char16_t));
+        out += s.size();
+    };
+    auto addLatin1 = [&out](const char *s, int n) {
+        for (int i = 0; i < n; ++i)
+            *out++ = char16_t(static_cast<unsigned char>(s[i]));
+    };
+    char digits[40];
+    auto addNumber = [&](Int64 v, int width) { addLatin1(digits, formatNumber(digits, v, width)); };  // up to 21
+    auto addTime = [&](Extended t) { addLatin1(digits, formatSSATime(digits, t)); };                  // up to 40
+
     static const char *kinds[] = {"Dialogue: ", "Comment: ", "Picture: ", "Sound: ", "Movie: ", "Command: "};
     const std::int32_t kind = Sub->SubType();
     const char *kindText = kind >= 1 && kind <= 5 ? kinds[kind] : kinds[0];
@@ -839,32 +849,34 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
         addNumber(Sub->Layer(), 1);
     else
         addLatin1(Sub->Marked() ? "Marked=1" : "Marked=0", 8);
-    buf.push_back(u',');
+    *out++ = u',';
     addTime(Sub->GetTime(0));
-    buf.push_back(u',');
+    *out++ = u',';
     addTime(Sub->GetTime(2));
-    buf.push_back(u',');
+    *out++ = u',';
     if (IsDefaultStyleName(style))
         add(DefaultStyleName);
     else
         add(trimmed(style));
-    buf.push_back(u',');
+    *out++ = u',';
     add(Sub->CharName());
-    buf.push_back(u',');
+    *out++ = u',';
     for (int margin = 0; margin < 3; ++margin) {
         addNumber(Sub->GetMargin(margin), 4);
-        buf.push_back(u',');
+        *out++ = u',';
     }
     add(Sub->Effect());
-    buf.push_back(u',');
+    *out++ = u',';
     // Lines are joined with the hard break "\N", which every reader of these scripts honours;
     // after a line that ends with the hard break the reader kept, no second one is written.
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0 && !lines[i - 1].Text.endsWith(QLatin1String("\\N")))
-            buf.append(u"\\N");
+        if (i > 0 && !lines[i - 1].Text.endsWith(QLatin1String("\\N"))) {
+            *out++ = u'\\';
+            *out++ = u'N';
+        }
         add(lines[i].Text);
     }
-    Line = QString(reinterpret_cast<const QChar *>(buf.data()), qsizetype(buf.size()));
+    Line = QString(reinterpret_cast<const QChar *>(buf.data()), out - buf.data());
 }
 
 void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS,

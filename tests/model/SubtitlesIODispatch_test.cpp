@@ -11,6 +11,8 @@
 #include "SubtitlesUnit.h"
 #include "app/ProgramTexts.h"
 
+#include "ScratchFolder.h"
+
 namespace {
 
 const QString shippedFormats = QStringLiteral(CW_PROGRAM_DIR "/data/SubtitleFormats.zip");
@@ -41,7 +43,7 @@ QByteArray utf32le(const QString &text)
     return out;
 }
 
-class FileLayer : public ::testing::Test {
+class FileLayer : public ::testing::Test, protected ScratchFolder {
 protected:
     void SetUp() override
     {
@@ -51,21 +53,12 @@ protected:
         SubtitleParsers->Clear();
     }
     void TearDown() override { SubtitleParsers->Clear(); }
-    QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
-    QString write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path(name);
-    }
     QByteArray read(const QString &name) const
     {
         QFile f(path(name));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(name);
         return f.readAll();
     }
-    QTemporaryDir dir;
     TSubtitleOptions options;
 };
 

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "ScratchFolder.h"
 #include "SubtoolRun.h"
 
 namespace {
@@ -33,12 +34,10 @@ std::string timeLines(const QString &text)
     return out.join(QLatin1Char('\n')).toStdString();
 }
 
-class SubtoolOps : public ::testing::Test
+class SubtoolOps : public ::testing::Test, protected ScratchFolder
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const char *name) const { return dir.path() + QLatin1Char('/') + QString::fromUtf8(name); }
-    QTemporaryDir dir;
 };
 
 const QStringList goodEvening = {"Good evening.", "How are you?"};
@@ -59,45 +58,45 @@ TEST_F(SubtoolOps, OperationsOnASubRipFile)
     } const cases[] = {
         {"move by time", {"MoveScale", "Mode=1", "TimeOffset=2.5"},
          srtBlocks({{"00:00:03,500 --> 00:00:06,000", goodEvening}, {"00:00:05,700 --> 00:00:07,500", fine},
-              {"00:00:08,500 --> 00:00:10,500", where}, {"00:00:11,500 --> 00:00:14,540", nowhere}})},
+                    {"00:00:08,500 --> 00:00:10,500", where}, {"00:00:11,500 --> 00:00:14,540", nowhere}})},
         {"scale one subtitle", {"MoveScaleTime", "Indexes=3", "Factor=0.5"},
          srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
-              {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:04,500 --> 00:00:06,020", nowhere}})},
+                    {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:04,500 --> 00:00:06,020", nowhere}})},
         {"empty selection changes nothing", {"MoveScaleTime", "Indexes=", "TimeOffset=9"},
          srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
-              {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:12,040", nowhere}})},
+                    {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         // Cut to one frame before the next start: frame 79.
         {"fix overlapping", {"CalculateTimestamps", "FixOverlapping=1"},
          srtBlocks({{"00:00:01,000 --> 00:00:03,160", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
-              {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:12,040", nowhere}})},
+                    {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         {"trim", {"FixSubtitles", "TrimSpaces=1"},
          srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
-              {"00:00:06,000 --> 00:00:08,000", {"<i>Where were you</i>", "last night?"}},
-              {"00:00:09,000 --> 00:00:12,040", nowhere}})},
+                    {"00:00:06,000 --> 00:00:08,000", {"<i>Where were you</i>", "last night?"}},
+                    {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         // 62 frames shared 15 : 14 by text (each line with two more): 25 + Round(62 / 29 x 15) = 57.
         {"split in half", {"SplitInHalf", "Index=0"},
          srtBlocks({{"00:00:01,000 --> 00:00:02,280", {"Good evening."}}, {"00:00:02,320 --> 00:00:03,500", {"How are you?"}},
-              {"00:00:03,200 --> 00:00:05,000", fine}, {"00:00:06,000 --> 00:00:08,000", where},
-              {"00:00:09,000 --> 00:00:12,040", nowhere}})},
+                    {"00:00:03,200 --> 00:00:05,000", fine}, {"00:00:06,000 --> 00:00:08,000", where},
+                    {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         {"join", {"JoinSubtitles", "Indexes=0,1"},
          srtBlocks({{"00:00:01,000 --> 00:00:05,000", goodEvening + fine}, {"00:00:06,000 --> 00:00:08,000", where},
-              {"00:00:09,000 --> 00:00:12,040", nowhere}})},
+                    {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         // Inserted after the subtitle before frame 137; with no end it lasts until the next start.
         {"insert at a frame", {"InsertAtFrame", "Frame=137", "Text=Hello"},
          srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
-              {"00:00:05,480 --> 00:00:06,000", {"Hello"}}, {"00:00:06,000 --> 00:00:08,000", where},
-              {"00:00:09,000 --> 00:00:12,040", nowhere}})},
+                    {"00:00:05,480 --> 00:00:06,000", {"Hello"}}, {"00:00:06,000 --> 00:00:08,000", where},
+                    {"00:00:09,000 --> 00:00:12,040", nowhere}})},
         // Steps have no end: each lasts until the next one, the last 1000 frames.
         {"marquee", {"MakeTransition", "Index=3", "TimePerStep=0.5", "Steps=4", "TimeMode=1", "Marquee=1", "MarqueeIn=1"},
          srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
-              {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:09,500", {"No"}},
-              {"00:00:09,500 --> 00:00:10,000", {"Nowh"}}, {"00:00:10,000 --> 00:00:10,500", {"Nowher"}},
-              {"00:00:10,500 --> 00:00:50,500", {"Nowhere."}}})},
+                    {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:09,500", {"No"}},
+                    {"00:00:09,500 --> 00:00:10,000", {"Nowh"}}, {"00:00:10,000 --> 00:00:10,500", {"Nowher"}},
+                    {"00:00:10,500 --> 00:00:50,500", {"Nowhere."}}})},
         {"append", {"AppendWithTimeOffset", "Other=" + film, "TimeOffset1=60", "TimeOffset2=0.5"},
          srtBlocks({{"00:00:01,000 --> 00:00:03,500", goodEvening}, {"00:00:03,200 --> 00:00:05,000", fine},
-              {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:12,040", nowhere},
-              {"00:01:01,500 --> 00:01:04,000", goodEvening}, {"00:01:03,700 --> 00:01:05,500", fine},
-              {"00:01:06,500 --> 00:01:08,500", where}, {"00:01:09,500 --> 00:01:12,540", nowhere}})},
+                    {"00:00:06,000 --> 00:00:08,000", where}, {"00:00:09,000 --> 00:00:12,040", nowhere},
+                    {"00:01:01,500 --> 00:01:04,000", goodEvening}, {"00:01:03,700 --> 00:01:05,500", fine},
+                    {"00:01:06,500 --> 00:01:08,500", where}, {"00:01:09,500 --> 00:01:12,540", nowhere}})},
     };
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     for (const Case &c : cases) {

@@ -6,35 +6,27 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "ScratchFolder.h"
 #include "SubtoolRun.h"
 
 namespace {
 
-class SubtoolText : public ::testing::Test
+class SubtoolText : public ::testing::Test, protected ScratchFolder
 {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const char *name) const { return dir.path() + QLatin1Char('/') + QString::fromUtf8(name); }
-    QString write(const char *name, const QByteArray &bytes) const
-    {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path(name);
-    }
     static QByteArray read(const QString &p)
     {
         QFile f(p);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    QTemporaryDir dir;
 };
 
 // Starts at 1, 2, 3 and 4 seconds (frames 25, 50, 75, 100 at 25 fps), each one second long.
 const QByteArray fourSeconds = srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"One."}},
-                                    {"00:00:02,000 --> 00:00:03,000", {"Two."}},
-                                    {"00:00:03,000 --> 00:00:04,000", {"Three."}},
-                                    {"00:00:04,000 --> 00:00:05,000", {"Four."}}});
+                                          {"00:00:02,000 --> 00:00:03,000", {"Two."}},
+                                          {"00:00:03,000 --> 00:00:04,000", {"Three."}},
+                                          {"00:00:04,000 --> 00:00:05,000", {"Four."}}});
 
 TEST_F(SubtoolText, ResyncThroughPointsAndTheirFile)
 {
@@ -42,9 +34,9 @@ TEST_F(SubtoolText, ResyncThroughPointsAndTheirFile)
     // Subtitle 0 to frame 50 and subtitle 2 to frame 125: offsets 25 and 50, slope 0.5. Subtitle 1 moves
     // by Round(12.5) + 25 = 37 (halves to even), subtitle 3 along the line by Round(37.5) + 25 = 63.
     const QByteArray expected = srtBlocks({{"00:00:02,000 --> 00:00:03,000", {"One."}},
-                                     {"00:00:03,480 --> 00:00:04,480", {"Two."}},
-                                     {"00:00:05,000 --> 00:00:06,000", {"Three."}},
-                                     {"00:00:06,520 --> 00:00:07,520", {"Four."}}});
+                                           {"00:00:03,480 --> 00:00:04,480", {"Two."}},
+                                           {"00:00:05,000 --> 00:00:06,000", {"Three."}},
+                                           {"00:00:06,520 --> 00:00:07,520", {"Four."}}});
     const QString rls = path("points.rls");
     ProcessResult r = runSubtool({"resync", in, path("out.srt"), "0=50", "2=125", "--save-points", rls});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -64,8 +56,8 @@ TEST_F(SubtoolText, ResyncThroughPointsAndTheirFile)
 TEST_F(SubtoolText, SearchReplaceAndWrap)
 {
     const QString in = write("in.srt", srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"Where is the cat?", "The cat is out."}},
-                                            {"00:00:03,000 --> 00:00:04,000", {"No cats here."}},
-                                            {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
+                                                  {"00:00:03,000 --> 00:00:04,000", {"No cats here."}},
+                                                  {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
     ProcessResult r = runSubtool({"search", in, "--find", "CAT"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("0\t13\t3\tWhere is the cat?|The cat is out.\n1\t3\t3\tNo cats here.\n"));
@@ -80,27 +72,27 @@ TEST_F(SubtoolText, SearchReplaceAndWrap)
     EXPECT_TRUE(r.err.contains(QStringLiteral("replaced: 3")));
     EXPECT_EQ(read(path("replaced.srt")),
               srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"Where is the big cat?", "The big cat is out."}},
-                   {"00:00:03,000 --> 00:00:04,000", {"No big cats here."}},
-                   {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
+                         {"00:00:03,000 --> 00:00:04,000", {"No big cats here."}},
+                         {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
 
     r = runSubtool({"wrap", in, path("wrapped.srt"), "--chars", "10", "--greedy"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(read(path("wrapped.srt")),
               srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"Where is", "the cat?", "The cat is", "out."}},
-                   {"00:00:03,000 --> 00:00:04,000", {"No cats", "here."}},
-                   {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
+                         {"00:00:03,000 --> 00:00:04,000", {"No cats", "here."}},
+                         {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
 }
 
 TEST_F(SubtoolText, RepairWithBuiltInAndFileRules)
 {
     const QString in = write("in.srt", srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"It''s heIlo ,, here ?", "  12  000  miles"}},
-                                            {"00:00:03,000 --> 00:00:04,000", {"Iong day\u2026"}}}));
+                                                  {"00:00:03,000 --> 00:00:04,000", {"Iong day\u2026"}}}));
     const QString rules = path("cw_ocr.oce");
     ProcessResult r = runSubtool({"repair", in, path("out.srt"), "--number-spaces", "--multi-spaces", "--save-rules", rules});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     // The word starts "It" and "Iong" are asked about and declined (no --yes).
     EXPECT_EQ(read(path("out.srt")), srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"It\u201Cs hello \u201E here?", "12000 miles"}},
-                                          {"00:00:03,000 --> 00:00:04,000", {"Iong day."}}}));
+                                                {"00:00:03,000 --> 00:00:04,000", {"Iong day."}}}));
     EXPECT_TRUE(r.out.contains(QStringLiteral("\"I\" -> \"l\"\t1\t2\n"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("total\t5\t2\tsubtitles changed: 2\n"))) << r.out.toStdString();
     EXPECT_TRUE(read(rules).contains("OCR_Count=15"));

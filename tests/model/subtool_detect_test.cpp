@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "ScratchFolder.h"
 #include "SubtoolRun.h"
 
 namespace {
@@ -53,17 +54,9 @@ const QByteArray subViewer = "[INFORMATION]\r\n[TITLE]A film\r\n[AUTHOR]\r\n[SOU
                              "00:00:01.00,00:00:03.00\r\nFirst line[br]second line\r\n\r\n"
                              "00:01:03.04,00:01:05.00\r\nSecond\r\n\r\n";
 
-class SubtoolFiles : public ::testing::Test {
+class SubtoolFiles : public ::testing::Test, protected ScratchFolder {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
-    QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
-    QString write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return path(name);
-    }
     Dump dump(const QStringList &args) const
     {
         const ProcessResult r = runSubtool(QStringList{QStringLiteral("dump")} + args);
@@ -71,7 +64,6 @@ protected:
         EXPECT_TRUE(r.err.isEmpty()) << qPrintable(r.err);
         return parse(r.out);
     }
-    QTemporaryDir dir;
 };
 
 }  // namespace

@@ -228,6 +228,14 @@ public:
     }
 
 protected:
+    // The forms the controls' Qt properties read and write.
+    double ValMinValueDouble() const { return static_cast<double>(m_min); }
+    void SetValMinValueDouble(double v) { edit().SetValMinValue(v); }
+    double ValMaxValueDouble() const { return static_cast<double>(m_max); }
+    void SetValMaxValueDouble(double v) { edit().SetValMaxValue(v); }
+    int ValTypeValue() const { return m_valType; }
+    void SetValTypeValue(int v) { SetValType(static_cast<TValidateType>(v)); }
+
     void validateRewriting()
     {
         m_forceRewrite = true;

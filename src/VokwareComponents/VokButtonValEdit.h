@@ -78,12 +78,4 @@ protected:
     void ChangeHook() override { ValChange(); }
     void EmitValueChanged() override { emit changed(); }
     void EmitEnterPressed() override { emit enterPressed(); }
-
-private:
-    double ValMinValueDouble() const { return static_cast<double>(ValMinValue()); }
-    void SetValMinValueDouble(double v) { SetValMinValue(v); }
-    double ValMaxValueDouble() const { return static_cast<double>(ValMaxValue()); }
-    void SetValMaxValueDouble(double v) { SetValMaxValue(v); }
-    int ValTypeValue() const { return ValType(); }
-    void SetValTypeValue(int v) { SetValType(static_cast<TValidateType>(v)); }
 };

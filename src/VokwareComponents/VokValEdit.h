@@ -176,12 +176,6 @@ private:
 
     int ButtonPositionValue() const { return m_buttonPosition; }
     void SetButtonPositionValue(int v) { SetButtonPosition(static_cast<TButtonPosition>(v)); }
-    double ValMinValueDouble() const { return static_cast<double>(m_min); }
-    void SetValMinValueDouble(double v) { SetValMinValue(v); }
-    double ValMaxValueDouble() const { return static_cast<double>(m_max); }
-    void SetValMaxValueDouble(double v) { SetValMaxValue(v); }
-    int ValTypeValue() const { return m_valType; }
-    void SetValTypeValue(int v) { SetValType(static_cast<TValidateType>(v)); }
 
     QLabel *m_header = nullptr;
     QLineEdit *m_plain = nullptr;   // the edit box while there is no pick list

@@ -182,4 +182,31 @@ TEST(VokButtonValEdit, SignToggleEnterAndEscUndo)
     EXPECT_EQ(e->GetFloatValue(), 2.25L);
 }
 
+
+// The windows (and the time-mode switch) set the value properties by name, through Qt's property
+// system; every value edit takes them the same way.
+template <class TEdit>
+void expectValuePropertiesByName()
+{
+    TEdit e;
+    ASSERT_TRUE(e.setProperty("ValType", int(etHMS)));
+    EXPECT_EQ(e.ValType(), etHMS);
+    ASSERT_TRUE(e.setProperty("ValMinValue", -5.0));
+    ASSERT_TRUE(e.setProperty("ValMaxValue", 90.0));
+    EXPECT_EQ(e.ValMinValue(), -5);
+    EXPECT_EQ(e.ValMaxValue(), 90);
+    EXPECT_EQ(e.property("ValMaxValue").toDouble(), 90.0);
+    EXPECT_EQ(e.property("ValType").toInt(), int(etHMS));
+    ASSERT_TRUE(e.setProperty("ValDecimalPlaces", 2));
+    EXPECT_EQ(e.ValDecimalPlaces(), 2);
+    ASSERT_TRUE(e.setProperty("EscapeUndo", false));
+    EXPECT_FALSE(e.EscapeUndo());
+}
+
+TEST(VokButtonValEdit, ValuePropertiesByName)
+{
+    expectValuePropertiesByName<TVokButtonValEdit>();
+    expectValuePropertiesByName<TVokButtonValEditOld>();
+}
+
 } // namespace

@@ -599,8 +599,10 @@ void LoadSSAFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSSAS
 
 namespace {
 
-// Writes the decimal digits of v, at least width of them, to buf (room for 32); returns their count.
-int formatNumber(char *buf, Int64 v, int width)
+// Writes the decimal digits of v, at least width of them, to buf (room for 32 characters, of
+// either width); returns their count.
+template <typename Char>
+int formatNumber(Char *buf, Int64 v, int width)
 {
     int n = 0;
     const bool neg = v < 0;
@@ -675,8 +677,10 @@ Int64 truncNonNegative(long double v)
     return w;
 }
 
-// Writes the time as "h:mm:ss.cc" to buf (room for 40); returns the count of characters.
-int formatSSATime(char *buf, Extended seconds)
+// Writes the time as "h:mm:ss.cc" to buf (room for 40 characters, of either width); returns their
+// count.
+template <typename Char>
+int formatSSATime(Char *buf, Extended seconds)
 {
     long double t = seconds;
     if (!(t > 0))
@@ -837,9 +841,8 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
         for (int i = 0; i < n; ++i)
             *out++ = char16_t(static_cast<unsigned char>(s[i]));
     };
-    char digits[40];
-    auto addNumber = [&](Int64 v, int width) { addLatin1(digits, formatNumber(digits, v, width)); };  // up to 21
-    auto addTime = [&](Extended t) { addLatin1(digits, formatSSATime(digits, t)); };                  // up to 40
+    auto addNumber = [&out](Int64 v, int width) { out += formatNumber(out, v, width); };  // up to 21
+    auto addTime = [&out](Extended t) { out += formatSSATime(out, t); };                  // up to 40
 
     static const char *kinds[] = {"Dialogue: ", "Comment: ", "Picture: ", "Sound: ", "Movie: ", "Command: "};
     const std::int32_t kind = Sub->SubType();

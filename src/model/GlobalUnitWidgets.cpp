@@ -23,7 +23,18 @@ Extended secondsOf(Extended frames)
     return frames / static_cast<Extended>(GlobalFPS);
 }
 
-template <typename Edit> void switchButtonUnit(Edit *e)
+// The unit caption: on the unit label of a value edit, on the first button of a button edit.
+void setUnitCaption(TVokValEdit *e, const QString &caption)
+{
+    e->SetUnitValue(caption);
+}
+
+template <typename Edit> void setUnitCaption(Edit *e, const QString &caption)
+{
+    e->SetBtn1Caption(caption);
+}
+
+template <typename Edit> void switchUnit(Edit *e)
 {
     if (!e)
         return;
@@ -32,14 +43,14 @@ template <typename Edit> void switchButtonUnit(Edit *e)
         const Int64 frames = framesOf(e->GetFloatValue());
         e->SetValType(etInt64);
         e->SetInt64Value(frames);
-        e->SetBtn1Caption(UNIT_Frame);
+        setUnitCaption(e, UNIT_Frame);
         break;
     }
     case etInt64: {
         const Extended seconds = secondsOf(static_cast<Extended>(e->GetInt64Value()));
         e->SetValType(etHMS);
         e->SetFloatValue(seconds);
-        e->SetBtn1Caption(UNIT_Time);
+        setUnitCaption(e, UNIT_Time);
         break;
     }
     default:
@@ -49,42 +60,58 @@ template <typename Edit> void switchButtonUnit(Edit *e)
     }
 }
 
+template <typename Edit> void setTime(Edit *e, bool toTime, double seconds)
+{
+    if (!e)
+        return;
+    if (e->ValType() == etHMS || toTime) {
+        e->SetValType(etHMS);
+        setUnitCaption(e, UNIT_Time);
+        e->SetFloatValue(seconds);
+    } else {
+        e->SetInt64Value(framesOf(seconds));
+        setUnitCaption(e, UNIT_Frame);
+    }
+}
+
+template <typename Edit> void setFrames(Edit *e, bool toFrames, Int64 frames)
+{
+    if (!e)
+        return;
+    if (e->ValType() == etInt64 || toFrames) {
+        e->SetValType(etInt64);
+        setUnitCaption(e, UNIT_Frame);
+        e->SetInt64Value(frames);
+    } else {
+        e->SetFloatValue(secondsOf(static_cast<Extended>(frames)));
+        setUnitCaption(e, UNIT_Time);
+    }
+}
+
+template <typename Edit> Int64 framesIn(Edit *e)
+{
+    if (!e)
+        return 0;
+    if (e->ValType() == etInt64)
+        return e->GetInt64Value();
+    return framesOf(e->GetFloatValue());
+}
+
 } // namespace
 
 void SwitchValEditUnit(TVokValEdit *Edit)
 {
-    if (!Edit)
-        return;
-    switch (Edit->ValType()) {
-    case etHMS: {
-        const Int64 frames = framesOf(Edit->GetFloatValue());
-        Edit->SetValType(etInt64);
-        Edit->SetInt64Value(frames);
-        Edit->SetUnitValue(UNIT_Frame);
-        break;
-    }
-    case etInt64: {
-        const Extended seconds = secondsOf(static_cast<Extended>(Edit->GetInt64Value()));
-        Edit->SetValType(etHMS);
-        Edit->SetFloatValue(seconds);
-        Edit->SetUnitValue(UNIT_Time);
-        break;
-    }
-    default:
-        Edit->SetValType(etInt64);
-        Edit->SetInt64Value(0);
-        break;
-    }
+    switchUnit(Edit);
 }
 
 void SwitchButtonValEditUnit(TVokButtonValEdit *Edit)
 {
-    switchButtonUnit(Edit);
+    switchUnit(Edit);
 }
 
 void SwitchButtonValEditOldUnit(TVokButtonValEditOld *Edit)
 {
-    switchButtonUnit(Edit);
+    switchUnit(Edit);
 }
 
 void SwitchButtonValEditFloatUnit(TVokButtonValEdit *Edit)
@@ -115,58 +142,22 @@ void SwitchButtonValEditFloatUnit(TVokButtonValEdit *Edit)
 
 void SetValEditTime(TVokValEdit *Edit, bool Switch, double Seconds)
 {
-    if (!Edit)
-        return;
-    if (Edit->ValType() == etHMS || Switch) {
-        Edit->SetValType(etHMS);
-        Edit->SetUnitValue(UNIT_Time);
-        Edit->SetFloatValue(Seconds);
-    } else {
-        Edit->SetInt64Value(framesOf(Seconds));
-        Edit->SetUnitValue(UNIT_Frame);
-    }
+    setTime(Edit, Switch, Seconds);
 }
 
 void SetButtonValEditTime(TVokButtonValEdit *Edit, bool Switch, double Seconds)
 {
-    if (!Edit)
-        return;
-    if (Edit->ValType() == etHMS || Switch) {
-        Edit->SetValType(etHMS);
-        Edit->SetBtn1Caption(UNIT_Time);
-        Edit->SetFloatValue(Seconds);
-    } else {
-        Edit->SetInt64Value(framesOf(Seconds));
-        Edit->SetBtn1Caption(UNIT_Frame);
-    }
+    setTime(Edit, Switch, Seconds);
 }
 
 void SetValEditFrames(TVokValEdit *Edit, bool Switch, Int64 Frames)
 {
-    if (!Edit)
-        return;
-    if (Edit->ValType() == etInt64 || Switch) {
-        Edit->SetValType(etInt64);
-        Edit->SetUnitValue(UNIT_Frame);
-        Edit->SetInt64Value(Frames);
-    } else {
-        Edit->SetFloatValue(secondsOf(static_cast<Extended>(Frames)));
-        Edit->SetUnitValue(UNIT_Time);
-    }
+    setFrames(Edit, Switch, Frames);
 }
 
 void SetButtonValEditFrames(TVokButtonValEdit *Edit, bool Switch, Int64 Frames)
 {
-    if (!Edit)
-        return;
-    if (Edit->ValType() == etInt64 || Switch) {
-        Edit->SetValType(etInt64);
-        Edit->SetBtn1Caption(UNIT_Frame);
-        Edit->SetInt64Value(Frames);
-    } else {
-        Edit->SetFloatValue(secondsOf(static_cast<Extended>(Frames)));
-        Edit->SetBtn1Caption(UNIT_Time);
-    }
+    setFrames(Edit, Switch, Frames);
 }
 
 void SetButtonValEditFloatFrames(TVokButtonValEdit *Edit, bool Switch, Extended Frames)
@@ -185,20 +176,12 @@ void SetButtonValEditFloatFrames(TVokButtonValEdit *Edit, bool Switch, Extended 
 
 Int64 GetValEditFrames(TVokValEdit *Edit)
 {
-    if (!Edit)
-        return 0;
-    if (Edit->ValType() == etInt64)
-        return Edit->GetInt64Value();
-    return framesOf(Edit->GetFloatValue());
+    return framesIn(Edit);
 }
 
 Int64 GetButtonValEditFrames(TVokButtonValEdit *Edit)
 {
-    if (!Edit)
-        return 0;
-    if (Edit->ValType() == etInt64)
-        return Edit->GetInt64Value();
-    return framesOf(Edit->GetFloatValue());
+    return framesIn(Edit);
 }
 
 Extended GetButtonValEditFloatFrames(TVokButtonValEdit *Edit)

@@ -178,11 +178,7 @@ public:
         Extended value = 0;
         const bool valid = ValidatedTextValue(edit().valText(), m_valType, value);
         if (value < m_min || value > m_max || !valid || m_forceRewrite) {
-            if (m_valType == etInt64)
-                edit().SetInt64Value(EnsureRangeInt64(edit().GetInt64Value(), RoundLimitToInt64(m_min),
-                                                      RoundLimitToInt64(m_max)));
-            else
-                edit().SetFloatValue(EnsureRangeFloat(edit().GetFloatValue(), m_min, m_max));
+            writeBackClamped();
             edit().valCaretToEnd();
         }
         m_changeEventsOn = oldEvents;
@@ -235,6 +231,17 @@ protected:
     void SetValMaxValueDouble(double v) { edit().SetValMaxValue(v); }
     int ValTypeValue() const { return m_valType; }
     void SetValTypeValue(int v) { SetValType(static_cast<TValidateType>(v)); }
+
+    // The value written back through the setter of the kind, clamped to the limits (for etInt64
+    // the limits rounded).
+    void writeBackClamped()
+    {
+        if (m_valType == etInt64)
+            edit().SetInt64Value(EnsureRangeInt64(edit().GetInt64Value(), RoundLimitToInt64(m_min),
+                                                  RoundLimitToInt64(m_max)));
+        else
+            edit().SetFloatValue(EnsureRangeFloat(edit().GetFloatValue(), m_min, m_max));
+    }
 
     void validateRewriting()
     {

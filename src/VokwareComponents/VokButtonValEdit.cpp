@@ -60,35 +60,28 @@ void TVokButtonValLogic::SetInt64Value(Int64 Value)
 
 void TVokButtonValLogic::SetValMinValue(Extended v)
 {
-    if (m_valType == etInt64)
-        v = ClampToInt64Range(v);
-    if (v == m_min)
-        return;
-    // The value is read under the old limits, then clamped into the new ones.
-    if (m_valType == etInt64) {
-        const Int64 cur = GetInt64Value();
-        m_min = v;
-        SetInt64Value(cur);
-    } else {
-        const Extended cur = GetFloatValue();
-        m_min = v;
-        SetFloatValue(cur);
-    }
+    setLimit(m_min, v);
 }
 
 void TVokButtonValLogic::SetValMaxValue(Extended v)
 {
+    setLimit(m_max, v);
+}
+
+// The value is read under the old limits, then clamped into the new ones.
+void TVokButtonValLogic::setLimit(Extended &limit, Extended v)
+{
     if (m_valType == etInt64)
         v = ClampToInt64Range(v);
-    if (v == m_max)
+    if (v == limit)
         return;
     if (m_valType == etInt64) {
         const Int64 cur = GetInt64Value();
-        m_max = v;
+        limit = v;
         SetInt64Value(cur);
     } else {
         const Extended cur = GetFloatValue();
-        m_max = v;
+        limit = v;
         SetFloatValue(cur);
     }
 }

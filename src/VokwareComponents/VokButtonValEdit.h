@@ -49,6 +49,7 @@ private:
     void valChangedByUser() { EmitValueChanged(); }
     void valEnterPressed() { EmitEnterPressed(); }
 
+    void setLimit(Extended &limit, Extended v);
     QString text() const { return m_owner->GetText(); }
     void setTextRaw(const QString &t);
     void caretToEnd();

@@ -204,29 +204,24 @@ void TVokValEdit::valKindChanging(Extended &value, TValidateType oldType, TValid
 
 void TVokValEdit::SetValMinValue(Extended v)
 {
-    if (m_valType == etInt64)
-        v = ClampToInt64Range(v);
-    if (v == m_min)
-        return;
-    m_min = v;
-    if (m_valType == etInt64)
-        SetInt64Value(EnsureRangeInt64(GetInt64Value(), RoundLimitToInt64(m_min), RoundLimitToInt64(m_max)));
-    else
-        SetFloatValue(EnsureRangeFloat(GetFloatValue(), m_min, m_max));
-    m_cacheValid = false;
+    setLimit(m_min, v);
 }
 
 void TVokValEdit::SetValMaxValue(Extended v)
 {
+    setLimit(m_max, v);
+}
+
+// The new limit is stored first; the value (the cached one while the cache holds) is then clamped
+// into the limits and written back.
+void TVokValEdit::setLimit(Extended &limit, Extended v)
+{
     if (m_valType == etInt64)
         v = ClampToInt64Range(v);
-    if (v == m_max)
+    if (v == limit)
         return;
-    m_max = v;
-    if (m_valType == etInt64)
-        SetInt64Value(EnsureRangeInt64(GetInt64Value(), RoundLimitToInt64(m_min), RoundLimitToInt64(m_max)));
-    else
-        SetFloatValue(EnsureRangeFloat(GetFloatValue(), m_min, m_max));
+    limit = v;
+    writeBackClamped();
     m_cacheValid = false;
 }
 

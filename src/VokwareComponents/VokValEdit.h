@@ -166,6 +166,7 @@ private:
     void valChangedByUser() { emit changed(); }
     void valEnterPressed() { emit enterPressed(); }
 
+    void setLimit(Extended &limit, Extended v);
     void ArrangeControls();
     void rebuildEditBox(const QString &text); // the edit box for the pick style, keeping the text
     void writeText(const QString &text); // the edit's text, without change events

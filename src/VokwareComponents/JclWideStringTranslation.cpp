@@ -4,14 +4,6 @@
 
 namespace {
 
-QString upperEachChar(const QString &s)
-{
-    QString r(s);
-    for (QChar &c : r)
-        c = c.toUpper();
-    return r;
-}
-
 bool isOctalDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('7');
@@ -30,6 +22,14 @@ int hexDigitValue(QChar c)
 }
 
 } // namespace
+
+QString WideUpperCase(const QString &S)
+{
+    QString r(S);
+    for (QChar &c : r)
+        c = c.toUpper();
+    return r;
+}
 
 QStringView WideTrimView(QStringView S)
 {
@@ -69,7 +69,7 @@ int WideStrSearch(const QString &SubStr, const QString &S, int Start)
 
 int WideStrSearchNoCase(const QString &SubStr, const QString &S, int Start)
 {
-    return WideStrSearch(upperEachChar(SubStr), upperEachChar(S), Start);
+    return WideStrSearch(WideUpperCase(SubStr), WideUpperCase(S), Start);
 }
 
 bool WideIsUpperCase(const QString &S)
@@ -101,7 +101,7 @@ void WideStrReplace(QString &S, const QString &Search, const QString &Replace, T
 
     const bool ignoreCase = (Flags & rfIgnoreCase) != 0;
     const bool replaceAll = (Flags & rfReplaceAll) != 0;
-    const QString search = ignoreCase ? upperEachChar(Search) : Search;
+    const QString search = ignoreCase ? WideUpperCase(Search) : Search;
     const qsizetype n = S.size();
     const qsizetype m = search.size();
     auto same = [ignoreCase](QChar a, QChar b) { return (ignoreCase ? a.toUpper() : a) == b; };
@@ -243,8 +243,8 @@ int WideStrFindNth(const QString &S, const QString &SubStr, int N)
 {
     if (N < 1)
         return 0;
-    const QString s = upperEachChar(S);
-    const QString sub = upperEachChar(SubStr);
+    const QString s = WideUpperCase(S);
+    const QString sub = WideUpperCase(SubStr);
     int p = WideStrSearch(sub, s, 1);
     for (int k = 1; k < N && p > 0; ++k)
         p = WideStrSearch(sub, s, p + 1);

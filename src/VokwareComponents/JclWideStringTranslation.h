@@ -19,6 +19,8 @@ public:
 enum TReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
 using TReplaceFlags = unsigned;
 
+// S upper-cased one UTF-16 character at a time: the result has the length of S.
+QString WideUpperCase(const QString &S);
 // The program's Trim: characters up to 32 (blanks and control characters) removed at both ends.
 // Not QString::trimmed, which keeps control characters and removes Unicode spaces.
 QString WideTrim(const QString &S);

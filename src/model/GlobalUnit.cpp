@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GeneralUnit.h"
+#include "JclWideStringTranslation.h"
 #include "VokTools.h"
 #include "app/ProgramTexts.h"
 
@@ -19,15 +20,6 @@ GlobalLists &globalLists()
     return lists;
 }
 
-// Upper-cased one character at a time, so the length never changes.
-QString upper(const QString &s)
-{
-    QString r = s;
-    for (QChar &c : r)
-        c = c.toUpper();
-    return r;
-}
-
 // Whether Ext (upper-cased) is a token of the comma-separated List; the scan ends at the first
 // empty token.
 bool inList(const QString &extUpper, const QString &list)
@@ -37,7 +29,7 @@ bool inList(const QString &extUpper, const QString &list)
         const QString token = NextTrimmedToken(list, index, QLatin1Char(','));
         if (token.isEmpty())
             return false;
-        if (upper(token) == extUpper)
+        if (WideUpperCase(token) == extUpper)
             return true;
     }
 }
@@ -87,14 +79,14 @@ TFileKind GetFileKindFromLists(const QString &Ext, const QString &Subtitles, con
                                const QString &MovieData, const QString &Workspace, const QString &Media)
 {
     // The DVD test runs before a leading dot is removed: the playlist passes "ifo" without one.
-    if (upper(Ext) == QLatin1String("IFO"))
+    if (WideUpperCase(Ext) == QLatin1String("IFO"))
         return 7;
     QString e = Ext;
     if (e.startsWith(QLatin1Char('.')))
         e.remove(0, 1);
     if (e.isEmpty())
         return 0;
-    const QString u = upper(e);
+    const QString u = WideUpperCase(e);
     if (inList(u, PlayLists))
         return 6;
     if (inList(u, Media))

@@ -157,14 +157,9 @@ QString OcrWhereText(int Value)
 
 TOcrPosition OcrWhereFromText(const QString &Text)
 {
-    auto upper = [](QString s) {
-        for (QChar &c : s)
-            c = c.toUpper();
-        return s;
-    };
-    const QString wanted = upper(Text);
+    const QString wanted = WideUpperCase(Text);
     for (int v = wpBeginning; v <= wpExceptCaps; ++v)
-        if (upper(OcrWhereText(v)) == wanted)
+        if (WideUpperCase(OcrWhereText(v)) == wanted)
             return TOcrPosition(v);
     return wpNoWhere;
 }

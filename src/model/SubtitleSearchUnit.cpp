@@ -2,20 +2,12 @@
 
 #include <algorithm>
 
+#include "JclWideStringTranslation.h"
 #include "SubtitleGeneralUnit.h"
 
 namespace {
 
 const QString defaultStyleName = QStringLiteral("*Default");
-
-// Upper-cased one character at a time, so positions never shift.
-QString upper(const QString &s)
-{
-    QString r = s;
-    for (QChar &c : r)
-        c = c.toUpper();
-    return r;
-}
 
 bool isDefaultStyle(const QString &style)
 {
@@ -25,7 +17,7 @@ bool isDefaultStyle(const QString &style)
 // A line's text under the case rule.
 QString compared(const QString &text, bool caseSensitive)
 {
-    return caseSensitive ? text : upper(text);
+    return caseSensitive ? text : WideUpperCase(text);
 }
 
 // Finds the N-th occurrence of Needle (already under the case rule) over the lines in order, the

@@ -198,6 +198,12 @@ TEST(WideCharClasses, UpperCaseAlphaAndCounting)
 
 } // namespace
 
+TEST(WideUpperCase, OneCharacterAtATimeKeepsTheLength)
+{
+    EXPECT_EQ(WideUpperCase(q(u"straße été")), q(u"STRAßE ÉTÉ")); // "ß" has no one-character upper case
+    EXPECT_EQ(WideUpperCase(q(u"")), q(u""));
+}
+
 TEST(WideTrim, RemovesCharactersUpToBlankOnlyAtBothEnds)
 {
     struct Case { const char16_t *s, *expected; };

@@ -13,13 +13,9 @@
 #include "VokButtonValEditOld.h"
 #include "VokTransparentButton.h"
 
-namespace {
+#include "LocaleGuard.h"
 
-struct localeGuard {
-    QLocale old;
-    explicit localeGuard(QLocale::Language language) { QLocale::setDefault(QLocale(language)); }
-    ~localeGuard() { QLocale::setDefault(old); }
-};
+namespace {
 
 TEST(VokButtonEdit, ButtonsArePackedAgainstTheRightEnd)
 {

@@ -9,14 +9,9 @@
 
 #include "VokValEdit.h"
 
-namespace {
+#include "LocaleGuard.h"
 
-// Runs a test under a regional setting with the given decimal mark.
-struct localeGuard {
-    QLocale old;
-    explicit localeGuard(QLocale::Language language) { QLocale::setDefault(QLocale(language)); }
-    ~localeGuard() { QLocale::setDefault(old); }
-};
+namespace {
 
 struct editFixture {
     QWidget window;

@@ -65,44 +65,42 @@ private:
         launch(QStringLiteral("audiotestsrc num-buffers=44 ! audio/x-raw,rate=44100,channels=2 ! "
                               "lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink location=%1")
                    .arg(path(QStringLiteral("sound.mp3"))));
+        // ffmpeg's test picture (160x120 at 25 frames a second) and a 440 Hz tone.
+        const QStringList filmAndTone = {
+            QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+            QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"),
+            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:sample_rate=44100")};
         // MPEG-2 and MPEG-1 program streams (ffmpeg's timestamps give GStreamer's demuxer a true
         // length for so short a file), and a Matroska film with two audio languages (440 Hz
         // English, 880 Hz German) and one Czech text subtitle stream.
         run(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"),
-             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("sine=frequency=440:sample_rate=44100"), QStringLiteral("-t"), QStringLiteral("1"),
-             QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
-             QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-f"), QStringLiteral("vob"),
-             path(QStringLiteral("film.mpg"))});
+            filmAndTone + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                                      QStringLiteral("mpeg2video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
+                                      QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-f"),
+                                      QStringLiteral("vob"), path(QStringLiteral("film.mpg"))});
         run(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"),
-             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("sine=frequency=440:sample_rate=44100"), QStringLiteral("-t"), QStringLiteral("1"),
-             QStringLiteral("-c:v"), QStringLiteral("mpeg1video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
-             QStringLiteral("-f"), QStringLiteral("mpeg"), path(QStringLiteral("film1.mpg"))});
+            filmAndTone + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                                      QStringLiteral("mpeg1video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
+                                      QStringLiteral("-f"), QStringLiteral("mpeg"), path(QStringLiteral("film1.mpg"))});
         QFile srt(path(QStringLiteral("subs.srt")));
         if (srt.open(QIODevice::WriteOnly))
             srt.write("1\n00:00:00,000 --> 00:00:01,900\nHello there\n\n");
         srt.close();
         run(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"),
-             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("sine=frequency=440:sample_rate=44100"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-             QStringLiteral("-i"), QStringLiteral("sine=frequency=880:sample_rate=44100"), QStringLiteral("-i"),
-             path(QStringLiteral("subs.srt")), QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-map"),
-             QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
-             QStringLiteral("2:a"), QStringLiteral("-map"), QStringLiteral("3:s"), QStringLiteral("-c:v"),
-             QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-c:s"),
-             QStringLiteral("srt"), QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
-             QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=English track"),
-             QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=ger"), QStringLiteral("-metadata:s:a:1"),
-             QStringLiteral("title=German track"), QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=cze"),
-             QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=Czech subs"),
-             path(QStringLiteral("two.mkv"))});
+            filmAndTone + QStringList{
+                QStringLiteral("-f"), QStringLiteral("lavfi"),
+                QStringLiteral("-i"), QStringLiteral("sine=frequency=880:sample_rate=44100"), QStringLiteral("-i"),
+                path(QStringLiteral("subs.srt")), QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-map"),
+                QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
+                QStringLiteral("2:a"), QStringLiteral("-map"), QStringLiteral("3:s"), QStringLiteral("-c:v"),
+                QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-c:s"),
+                QStringLiteral("srt"), QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
+                QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=English track"),
+                QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=ger"), QStringLiteral("-metadata:s:a:1"),
+                QStringLiteral("title=German track"), QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=cze"),
+                QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=Czech subs"),
+                path(QStringLiteral("two.mkv"))});
         QFile text(path(QStringLiteral("notmedia.avi")));
         if (text.open(QIODevice::WriteOnly))
             text.write("This is not a film, only text with a film's extension.\n");

@@ -147,10 +147,16 @@ void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text)
         Counts[k] = 0;
     if (!Text.contains(QLatin1Char('<')))
         return;
-    // Each tag is removed at its leftmost occurrence until none is left (a removal may join a new one).
+    // Leftmost occurrence of a tag: the next "<" whose following characters spell it.
+    auto find = [&Text](QLatin1String tag) {
+        for (qsizetype p = Text.indexOf(QLatin1Char('<')); p >= 0; p = Text.indexOf(QLatin1Char('<'), p + 1))
+            if (QStringView(Text).mid(p, tag.size()) == tag)
+                return p;
+        return qsizetype(-1);
+    };
     for (int k : order) {
         qsizetype p;
-        while ((p = Text.indexOf(tags[k])) >= 0) {
+        while ((p = find(tags[k])) >= 0) {
             Text.remove(p, tags[k].size());
             ++Counts[k];
         }

@@ -9,6 +9,8 @@
 #include "SubtitlesIOUnit.h"
 #include "app/ProgramTexts.h"
 
+#include "SubtitleRecords.h"
+
 namespace {
 
 QStringList linesOf(const char *text)
@@ -17,14 +19,6 @@ QStringList linesOf(const char *text)
     if (!l.isEmpty() && l.last().isEmpty())
         l.removeLast();
     return l;
-}
-
-QStringList textsOf(const TSubtitle *s)
-{
-    QStringList t;
-    for (const TSubLine &l : s->Lines())
-        t << l.Text;
-    return t;
 }
 
 class LineFormats : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "ResyncUnit.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
+#include "SubtitleRecords.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ void fill(TSubtitles &subs, const std::vector<Span> &spans, int timeMode = 0)
     subs.BeginUpdate();
     for (const Span &s : spans) {
         TSubRec r;
-        if (timeMode == 0) {
-            SubRecSetFrame(r, true, s.start, subs.FPS());
-            SubRecSetFrame(r, false, s.end, subs.FPS());
-        } else {
-            SubRecSetTime(r, true, FramesToSeconds(s.start, subs.FPS()), subs.FPS());
-            SubRecSetTime(r, false, FramesToSeconds(s.end, subs.FPS()), subs.FPS());
-        }
+        setSpanInMode(r, s.start, s.end, timeMode, subs.FPS());
         subs.InsertSubRec(subs.Count(), r);
     }
     subs.EndUpdate();

@@ -14,6 +14,8 @@
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
 
+#include "SubtitleRecords.h"
+
 namespace {
 
 QStringList linesOf(const QString &text)
@@ -33,14 +35,6 @@ QStringList fileLines(const QString &name)
         text.remove(0, 1);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return linesOf(text);
-}
-
-QStringList textsOf(const TSubtitle *s)
-{
-    QStringList t;
-    for (const TSubLine &l : s->Lines())
-        t << l.Text;
-    return t;
 }
 
 class SSA : public ::testing::Test {

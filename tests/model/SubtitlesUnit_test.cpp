@@ -10,6 +10,7 @@
 #include "GeneralUnit.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitlesUnit.h"
+#include "SubtitleRecords.h"
 #include "app/ProgramTexts.h"
 
 namespace {
@@ -45,13 +46,7 @@ void fill(TSubtitles &subs, int mode, const Doc &doc)
     subs.BeginUpdate();
     for (const Sub &s : doc) {
         TSubRec r;
-        if (mode == 0) {
-            SubRecSetFrame(r, true, s.start, subs.FPS());
-            SubRecSetFrame(r, false, s.end, subs.FPS());
-        } else {
-            SubRecSetTime(r, true, FramesToSeconds(s.start, subs.FPS()), subs.FPS());
-            SubRecSetTime(r, false, FramesToSeconds(s.end, subs.FPS()), subs.FPS());
-        }
+        setSpanInMode(r, s.start, s.end, mode, subs.FPS());
         for (const QString &l : s.lines)
             SubRecAddLine(r, l);
         r.Style = s.style;

@@ -12,6 +12,7 @@
 #include "VokButtonValEdit.h"
 #include "VokButtonValEditOld.h"
 #include "VokTransparentButton.h"
+#include "VokValEdit.h"
 
 #include "LocaleGuard.h"
 
@@ -197,12 +198,15 @@ void expectValuePropertiesByName()
     EXPECT_EQ(e.ValDecimalPlaces(), 2);
     ASSERT_TRUE(e.setProperty("EscapeUndo", false));
     EXPECT_FALSE(e.EscapeUndo());
+    ASSERT_TRUE(e.setProperty("ValidateOnChange", false));
+    EXPECT_FALSE(e.ValidateOnChange());
 }
 
 TEST(VokButtonValEdit, ValuePropertiesByName)
 {
     expectValuePropertiesByName<TVokButtonValEdit>();
     expectValuePropertiesByName<TVokButtonValEditOld>();
+    expectValuePropertiesByName<TVokValEdit>();
 }
 
 } // namespace

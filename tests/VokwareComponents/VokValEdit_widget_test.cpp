@@ -263,19 +263,4 @@ TEST(VokValEdit, KindChangeConvertsThroughTheHook)
     EXPECT_EQ(f.edit->TextValue(), QStringLiteral("38")); // 37.5 frames round half to even
 }
 
-
-TEST(VokValEdit, ValuePropertiesByName)
-{
-    TVokValEdit e;
-    ASSERT_TRUE(e.setProperty("ValType", int(etHMS)));
-    EXPECT_EQ(e.ValType(), etHMS);
-    ASSERT_TRUE(e.setProperty("ValMinValue", -5.0));
-    ASSERT_TRUE(e.setProperty("ValMaxValue", 90.0));
-    EXPECT_EQ(e.ValMinValue(), -5);
-    EXPECT_EQ(e.property("ValMaxValue").toDouble(), 90.0);
-    EXPECT_EQ(e.property("ValType").toInt(), int(etHMS));
-    ASSERT_TRUE(e.setProperty("ValidateOnChange", false));
-    EXPECT_FALSE(e.ValidateOnChange());
-}
-
 } // namespace

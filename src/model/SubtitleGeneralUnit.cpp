@@ -50,8 +50,8 @@ static_assert(sizeof(TSubtitle) <= 192, "TSubtitle grew");
 
 TSubtitle::TSubtitle(TGenSubtitles *Collection) : FCollection(Collection)
 {
-    Clear();
-    FOrderIndex = 0;
+    // The record starts cleared (Body's defaults); what is left of clearing is the notice.
+    markModified();
 }
 
 const TSubtitle *TSubtitle::next() const

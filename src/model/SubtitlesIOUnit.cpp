@@ -128,9 +128,17 @@ bool ParseSRTTimeLine(const QString &Line, double &StartTime, double &EndTime)
             return false;
     int f[8];
     static const int pos[8][2] = {{0, 2}, {3, 2}, {6, 2}, {9, 3}, {17, 2}, {20, 2}, {23, 2}, {26, 3}};
-    for (int i = 0; i < 8; ++i)
-        if (!strictDecimal(s.mid(pos[i][0], pos[i][1]), f[i]))
-            return false;
+    for (int i = 0; i < 8; ++i) {
+        // ASCII digits only (as strictDecimal), read in place.
+        int v = 0;
+        for (int k = pos[i][0]; k < pos[i][0] + pos[i][1]; ++k) {
+            const char16_t c = s[k].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            v = v * 10 + (c - u'0');
+        }
+        f[i] = v;
+    }
     StartTime = f[0] * 3600.0 + f[1] * 60.0 + f[2] + f[3] * 0.001;
     EndTime = f[4] * 3600.0 + f[5] * 60.0 + f[6] + f[7] * 0.001;
     return true;

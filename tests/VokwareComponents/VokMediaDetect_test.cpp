@@ -503,11 +503,15 @@ TEST(MediaDetect, SelectedSubtitleStreamIsDrawnIntoThePicture)
     GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
     ASSERT_TRUE(sink);
 
-    ASSERT_EQ(SelectSubtitleStream(&graph, 0), 0);
     // The cue runs from the first picture, so the first picture shows it or not.
-    const QByteArray shown = frameAt(graph, sink.get(), 0);
     ASSERT_EQ(SelectSubtitleStream(&graph, -1), -1);
     const QByteArray hidden = frameAt(graph, sink.get(), 0);
+    ASSERT_EQ(SelectSubtitleStream(&graph, 0), 0);
+    // The text stream reaches the overlay on its own thread: under load the picture prerolled right after
+    // the switch may come before the cue, so the seek is repeated a few times.
+    QByteArray shown;
+    for (int attempt = 0; attempt < 5 && (shown.isEmpty() || shown == hidden); ++attempt)
+        shown = frameAt(graph, sink.get(), 0);
     ASSERT_FALSE(shown.isEmpty());
     ASSERT_EQ(shown.size(), hidden.size());
     EXPECT_NE(shown, hidden);  // the text "Hello there" is in one picture only

@@ -292,7 +292,7 @@ public:
     }
 
 private:
-    static constexpr qsizetype chunk = 1 << 20;
+    static constexpr qsizetype chunk = 256 << 10;
 
     void flush()
     {

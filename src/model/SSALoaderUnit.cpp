@@ -952,7 +952,7 @@ void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings 
     QStringList pictures;
     const Int64 limit = Int64(Settings.EmbedSizeLimit);
     const int n = Subs->Count();
-    constexpr int piece = 4096;  // events per piece given to the sink
+    constexpr int piece = 1024;  // events per piece given to the sink
     Lines.reserve(Lines.size() + (Sink ? std::min(n, piece) : n) + 4);
     for (int i = 0; i < n; ++i) {
         TSubtitle *sub = Subs->Items(i);

@@ -37,7 +37,7 @@ QStringList RegisteredSSAFonts();
 // ---- writing --------------------------------------------------------------------------------
 
 // Appends the script to Lines. With a Sink, Lines (with whatever it held before) goes to the Sink
-// every few thousand events and is emptied; the rest of the script stays in Lines.
+// every thousand events or so and is emptied; the rest of the script stays in Lines.
 void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS,
                     const TLinesSink &Sink = {});
 void SSAStyleLine(TStyle *Style, bool IsASS, QString &Line);

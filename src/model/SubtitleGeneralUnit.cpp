@@ -877,7 +877,8 @@ void TGenSubtitles::BuildCollisionTable()
         }
     }
 
-    // Pack the rows: own index first, then the partners in the order they were found.
+    // Pack the rows: own index first, then the partners in the order they were found (rowSize
+    // becomes each row's fill position).
     std::vector<int> &offsets = FCollisionTable.FOffsets;
     std::vector<int> &data = FCollisionTable.FData;
     offsets.resize(count + 1);
@@ -885,9 +886,11 @@ void TGenSubtitles::BuildCollisionTable()
     for (size_t p = 0; p < count; ++p)
         offsets[p + 1] = offsets[p] + rowSize[p];
     data.resize(size_t(offsets[count]));
-    std::vector<int> fill(offsets.begin(), offsets.end() - 1);
-    for (size_t p = 0; p < count; ++p)
+    std::vector<int> &fill = rowSize;
+    for (size_t p = 0; p < count; ++p) {
+        fill[p] = offsets[p];
         data[size_t(fill[p]++)] = order[p];
+    }
     for (const auto &[a, b] : pairs) {
         data[size_t(fill[size_t(a)]++)] = order[size_t(b)];
         data[size_t(fill[size_t(b)]++)] = order[size_t(a)];

@@ -793,16 +793,16 @@ void TGenSubtitles::BuildCollisionTable()
     // Start and effective end frame (GetFrame kinds 0 and 2) of every subtitle, by index, read
     // straight from the records in one pass (each visit to a record is a trip to memory, so the
     // records ahead are fetched early): the end falls back to the next subtitle's start, the last
-    // one to its start + 1000 frames; those ends are filled in afterwards. The pass also writes each
-    // subtitle's position for a list in start order, corrected below when the list is not.
+    // one to its start + 1000 frames (filled in when the next start is known). The pass also writes
+    // each subtitle's position for a list in start order, corrected below when the list is not.
     std::vector<Int64> start(count), end(count);
-    std::vector<bool> noEnd(count);
     // The sort that asked for this build already knows every start.
     const bool startsKnown = FSortedStarts.size() == count;
     if (startsKnown)
         start.swap(FSortedStarts);
     FSortedStarts.clear();
     constexpr size_t ahead = 8;
+    bool previousHasNoEnd = false;  // the previous subtitle's end is this one's start
     for (size_t i = 0; i < count; ++i) {
         if (i + ahead < count) {
             __builtin_prefetch(&FItems[i + ahead]->FRec);
@@ -810,30 +810,32 @@ void TGenSubtitles::BuildCollisionTable()
         }
         TSubtitle *s = FItems[i];
         const TSubtitle::Body &r = s->FRec;
+        bool noEnd = false;
         if (FTimeMode == 0) {
             if (!startsKnown)
                 start[i] = r.StartFrame;
             if (r.EndFrame > 0)
                 end[i] = r.EndFrame;
             else
-                noEnd[i] = true;
+                noEnd = true;
         } else if (FTimeMode == 1) {
             if (!startsKnown)
                 start[i] = SecondsToFrames(r.StartTime, FFPS);
             if (r.EndTime > 0.0L)
                 end[i] = SecondsToFrames(r.EndTime, FFPS);
             else
-                noEnd[i] = true;
+                noEnd = true;
         } else {
             start[i] = s->GetFrame(0);
             end[i] = s->GetFrame(2);
         }
+        if (previousHasNoEnd)
+            end[i - 1] = start[i];
+        previousHasNoEnd = noEnd;
         s->FOrderIndex = int(i);
     }
-    for (size_t i = 0; i < count; ++i) {
-        if (noEnd[i])
-            end[i] = i + 1 < count ? start[i + 1] : start[i] + 1000;
-    }
+    if (previousHasNoEnd)
+        end[count - 1] = start[count - 1] + 1000;
 
     // Start order; subtitles with equal starts keep their index order. A list in start order (as
     // after a sort, or as most files are read) needs no sorting, and its starts and ends are

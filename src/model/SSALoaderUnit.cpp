@@ -604,6 +604,15 @@ namespace {
 template <typename Char>
 int formatNumber(Char *buf, Int64 v, int width)
 {
+    if (v >= 0 && v <= 9999 && width == 4) {
+        // The usual margin, in short.
+        const int x = int(v);
+        buf[0] = Char('0' + x / 1000);
+        buf[1] = Char('0' + x / 100 % 10);
+        buf[2] = Char('0' + x / 10 % 10);
+        buf[3] = Char('0' + x % 10);
+        return 4;
+    }
     int n = 0;
     const bool neg = v < 0;
     std::uint64_t u = neg ? std::uint64_t(0) - std::uint64_t(v) : std::uint64_t(v);

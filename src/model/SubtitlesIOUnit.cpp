@@ -155,10 +155,12 @@ void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text)
         Counts[k] = 0;
     if (!Text.contains(QLatin1Char('<')))
         return;
-    // Leftmost occurrence of a tag: the next "<" whose following characters spell it.
+    // Leftmost occurrence of a tag: the first "<" whose following characters spell it (lines are
+    // short: a plain walk costs less than repeated searches).
     auto find = [&Text](QLatin1String tag) {
-        for (qsizetype p = Text.indexOf(QLatin1Char('<')); p >= 0; p = Text.indexOf(QLatin1Char('<'), p + 1))
-            if (QStringView(Text).mid(p, tag.size()) == tag)
+        const QStringView text(Text);
+        for (qsizetype p = 0; p + tag.size() <= text.size(); ++p)
+            if (text[p] == QLatin1Char('<') && text.mid(p, tag.size()) == tag)
                 return p;
         return qsizetype(-1);
     };

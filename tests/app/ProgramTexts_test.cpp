@@ -31,9 +31,9 @@ namespace {
 
 QStringList placeholders(const QString &text)
 {
-    static const QRegularExpression spec(QStringLiteral("%(?:\\d+:)?-?\\d*(?:\\.\\d+)?[a-zA-Z%]"));
+    static const QRegularExpression specifier(QStringLiteral("%(?:\\d+:)?-?\\d*(?:\\.\\d+)?[a-zA-Z%]"));
     QStringList result;
-    for (auto it = spec.globalMatch(text); it.hasNext();)
+    for (auto it = specifier.globalMatch(text); it.hasNext();)
         result.append(it.next().captured());
     return result;
 }

@@ -68,17 +68,6 @@ bool rateUsable(Extended fps)
     return fps != 0 && !std::isnan(fps);
 }
 
-// Removes characters up to 32 at both ends.
-QString trimControl(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 32)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -149,7 +138,7 @@ Extended HMSFToSeconds(DVD_HMSF_TIMECODE TimeCode, Extended FPS)
 
 int WideStrToIntDef(const QString &Text, int Default)
 {
-    const QString s = trimControl(Text);
+    const QString s = WideTrim(Text);
     const qsizetype n = s.size();
     qsizetype i = 0;
     bool negative = false;
@@ -203,7 +192,7 @@ Extended WideStrToFloatDef(const QString &Text, Extended Default)
 {
     QString s = Text;
     s.replace(QLatin1Char(','), QLatin1Char('.'));
-    s = trimControl(s);
+    s = WideTrim(s);
     const qsizetype n = s.size();
     qsizetype i = 0;
     bool negative = false;
@@ -252,7 +241,7 @@ Extended WideStrToFloatDef(const QString &Text, Extended Default)
 
 int PosNoCase(const QString &SubText, const QString &Text)
 {
-    return WideStrSearchNoCase(SubText, trimControl(Text), 1);
+    return WideStrSearchNoCase(SubText, WideTrim(Text), 1);
 }
 
 QString WideDeleteChars(const QString &Text, const QString &Chars)

@@ -31,16 +31,6 @@ QString WideUpperCase(const QString &S)
     return r;
 }
 
-QStringView WideTrimView(QStringView S)
-{
-    qsizetype b = 0, e = S.size();
-    while (b < e && S.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && S.at(e - 1).unicode() <= 32)
-        --e;
-    return S.mid(b, e - b);
-}
-
 QString WideTrim(const QString &S)
 {
     const QStringView t = WideTrimView(S);

@@ -24,7 +24,16 @@ QString WideUpperCase(const QString &S);
 // The program's Trim: characters up to 32 (blanks and control characters) removed at both ends.
 // Not QString::trimmed, which keeps control characters and removes Unicode spaces.
 QString WideTrim(const QString &S);
-QStringView WideTrimView(QStringView S); // the same, as a view into S
+// The same, as a view into S. Inline: the file readers call it on every line.
+inline QStringView WideTrimView(QStringView S)
+{
+    qsizetype b = 0, e = S.size();
+    while (b < e && S.at(b).unicode() <= 32)
+        ++b;
+    while (e > b && S.at(e - 1).unicode() <= 32)
+        --e;
+    return S.mid(b, e - b);
+}
 // How many characters of S (repeats counted) occur in Chars.
 int WideCountCharsInSet(const QString &S, const QString &Chars);
 // Position of the first SubStr in S at or after Start (Start <= 1 searches all of S); 0 when none,

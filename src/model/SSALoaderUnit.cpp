@@ -17,6 +17,7 @@
 #include "DelphiFormat.h"
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
+#include "JclWideStringTranslation.h"
 
 namespace {
 
@@ -33,16 +34,6 @@ enum EventField {
 
 constexpr long double maxTimeSeconds = 1.0e10L;
 
-QStringView trimmed(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 32)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
-
 bool startsWithNoCase(QStringView s, QLatin1String key)
 {
     return s.startsWith(key, Qt::CaseInsensitive);
@@ -52,7 +43,7 @@ bool startsWithNoCase(QStringView s, QLatin1String key)
 // rounded half to even. Anything else, or a value outside 32 bits, gives Default.
 int ssaInt(QStringView text, int Default)
 {
-    QStringView t = trimmed(text);
+    QStringView t = WideTrimView(text);
     if (t.isEmpty())
         return Default;
     bool ok = false;
@@ -75,7 +66,7 @@ int ssaInt(QStringView text, int Default)
 
 Extended ssaFloat(QStringView text, Extended Default)
 {
-    QString s = trimmed(text).toString();
+    QString s = WideTrimView(text).toString();
     if (s.isEmpty())
         return Default;
     s.replace(QLatin1Char(','), QLatin1Char('.'));
@@ -128,7 +119,7 @@ void mapFields(const QString &value, TSSAFieldList &fields, int (*idOf)(const QS
     fields.clear();
     const QStringList names = value.split(QLatin1Char(','));
     for (const QString &n : names) {
-        const QString name = trimmed(n).toString();
+        const QString name = WideTrimView(n).toString();
         fields.append(qMakePair(name, idOf(name)));
     }
 }
@@ -170,7 +161,7 @@ QString safeEmbeddedName(const QString &name)
     QString n = name;
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
     n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
-    n = trimmed(n).toString();
+    n = WideTrimView(n).toString();
     if (n.isEmpty() || n == QLatin1String(".") || n == QLatin1String(".."))
         return QString();
     return n;
@@ -205,7 +196,7 @@ void MapSSAEventFields(const QString &Value, TSSAFieldList &Fields)
 
 std::uint32_t ParseSSAColor(const QString &Text, int &Alpha)
 {
-    QString t = trimmed(Text).toString().toUpper();
+    QString t = WideTrimView(Text).toString().toUpper();
     Alpha = 0;
     if (t.startsWith(QLatin1String("&H"))) {
         t.remove(0, 2);
@@ -232,9 +223,9 @@ std::uint32_t ParseSSAColor(const QString &Text, int &Alpha)
 
 Extended ParseSSATime(const QString &Text)
 {
-    const QStringView t = trimmed(Text);
+    const QStringView t = WideTrimView(Text);
     auto num = [](QStringView s) {
-        s = trimmed(s);
+        s = WideTrimView(s);
         bool ok = false;
         const int v = s.toInt(&ok);
         return ok ? v : 0;
@@ -260,7 +251,7 @@ void ParseSSAStyleLine(const QString &Value, const TSSAFieldList &Fields, bool I
     const QStringList pieces = Value.split(QLatin1Char(','));
     const qsizetype n = qMin(pieces.size(), Fields.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const QStringView v = trimmed(pieces[i]);
+        const QStringView v = WideTrimView(pieces[i]);
         int alpha = 0;
         switch (Fields[i].second) {
         case sfName: Rec.Name = v.toString(); break;
@@ -355,7 +346,7 @@ void ParseSSAEventLine(const QString &Value, const TSSAFieldList &Fields, Extend
         qsizetype end = Value.indexOf(QLatin1Char(','), start);
         if (end < 0)
             end = Value.size();
-        const QStringView v = trimmed(QStringView(Value).mid(start, end - start));
+        const QStringView v = WideTrimView(QStringView(Value).mid(start, end - start));
         start = end + 1;
         switch (id) {
         case efMarked: {
@@ -458,7 +449,7 @@ void LoadSSAFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSSAS
         {"Dialogue:", 0}, {"Comment:", 1}, {"Picture:", 2}, {"Sound:", 3}, {"Movie:", 4}, {"Command:", 5}};
 
     for (const QString &rawLine : Lines) {
-        const QStringView line = trimmed(rawLine);
+        const QStringView line = WideTrimView(rawLine);
         if (line.startsWith(QLatin1Char('['))) {
             bool isHeader = false;
             for (const auto &h : headers) {
@@ -488,7 +479,7 @@ void LoadSSAFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSSAS
                     break;
             if (k == 16)
                 break;
-            const QString v = trimmed(line.mid(qsizetype(qstrlen(keys[k])))).toString();
+            const QString v = WideTrimView(line.mid(qsizetype(qstrlen(keys[k])))).toString();
             TSubtitleInfo &inf = Subs->Info;
             switch (k) {
             case 0: inf.Title = v; break;
@@ -553,7 +544,7 @@ void LoadSSAFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSSAS
             const QLatin1String key(section == fonts ? "fontname:" : "filename:");
             if (line.startsWith(key)) {
                 closeFile();
-                const QString name = trimmed(line.mid(key.size())).toString();
+                const QString name = WideTrimView(line.mid(key.size())).toString();
                 if (section == fonts) {
                     if (TStyle *s = GlobalStyles->FindByEmbeddedFontName(name))
                         s->Embedable = true;
@@ -794,7 +785,7 @@ void SSAStyleLine(TStyle *Style, bool IsASS, QString &Line)
     Style->SetInheritDefault(true);
     TStyleRec v;
     Style->GetStyleRec(v);
-    QString name = IsDefaultStyleName(v.Name) ? DefaultStyleName : trimmed(v.Name).toString();
+    QString name = IsDefaultStyleName(v.Name) ? DefaultStyleName : WideTrimView(v.Name).toString();
     if (name.startsWith(QLatin1String("SSA_Default"), Qt::CaseInsensitive))
         name = QStringLiteral("Default");
     QStringList f;
@@ -869,7 +860,7 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     if (IsDefaultStyleName(style))
         add(DefaultStyleName);
     else
-        add(trimmed(style));
+        add(WideTrimView(style));
     *out++ = u',';
     add(Sub->CharName());
     *out++ = u',';

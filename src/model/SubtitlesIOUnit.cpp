@@ -5,6 +5,7 @@
 
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
+#include "JclWideStringTranslation.h"
 #include "app/ProgramTexts.h"
 
 namespace {
@@ -13,17 +14,6 @@ namespace {
 // conversion (frames, seconds, hours) stays exact and free of overflow.
 constexpr Int64 maxFileFrame = Int64(1) << 40;
 constexpr long double maxFileSeconds = 1.0e10L;
-
-// Trim of the program: characters up to 32 go at both ends.
-QStringView trimView(QStringView s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 32)
-        ++b;
-    while (e > b && s[e - 1].unicode() <= 32)
-        --e;
-    return s.mid(b, e - b);
-}
 
 // A run of ASCII decimal digits, nothing else; false for an empty or non-digit text.
 bool strictDecimal(QStringView s, int &value)
@@ -114,7 +104,7 @@ bool ParseSRTTimeLine(const QString &Line, double &StartTime, double &EndTime)
 {
     if (Line.size() < 29)  // trimming only shortens
         return false;
-    QStringView s = trimView(Line);
+    QStringView s = WideTrimView(Line);
     if (s.size() != 29 || s[2] != QLatin1Char(':') || s[5] != QLatin1Char(':') || s[8] != QLatin1Char(','))
         return false;
     // The first "-->" must begin at position 14 (1-based).

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "DelphiMath.h"
+#include "JclWideStringTranslation.h"
 #include "StyleGeneralUnit.h"
 #include "app/ProgramTexts.h"
 
@@ -39,17 +40,6 @@ Int64 subFrames(Int64 a, Int64 b)
     if (__builtin_sub_overflow(a, b, &r))
         return b < 0 ? std::numeric_limits<Int64>::max() : std::numeric_limits<Int64>::min();
     return r;
-}
-
-// Removes leading and trailing characters with codes up to 32 (spaces and control characters).
-QString trimLow(const QString &s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b).unicode() <= 32)
-        ++b;
-    while (e > b && s.at(e - 1).unicode() <= 32)
-        --e;
-    return (b == 0 && e == s.size()) ? s : s.mid(b, e - b);
 }
 
 bool validIndex(const TGenSubtitles &subs, int i)
@@ -370,7 +360,7 @@ void TSubtitles::FixSubtitles(const TFixSubtitlesOptions &Options)
         TSubtitle *s = Items(i);
         if (Options.TrimSpaces) {
             for (int k = 0; k < s->GetLineCount(); ++k)
-                s->SetLineValue(k, 0, trimLow(s->Lines().at(k).Text));
+                s->SetLineValue(k, 0, WideTrim(s->Lines().at(k).Text));
             SetModified(true);
         }
         if (Options.RemoveEmptyLines) {

@@ -12,7 +12,9 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <list>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -361,6 +363,33 @@ inline void loadDocument(TGenSubtitles &subs, const QStringList &lines, int form
     }
     subs.EndUpdate();
     subs.SetModified(false);
+}
+
+// Reads the file at Path into Subs as Format (a negative Format: unknown, an error), after setting
+// the frame rate when HaveFps. The reader's complaints go to stderr. The modified flag is left to the
+// caller.
+inline bool loadFile(TGenSubtitles &subs, const QString &path, int format, bool haveFps, Extended fps,
+                     const TSubtitleOptions &options, QString &error)
+{
+    if (format < 0) {
+        error = QStringLiteral("the format of %1 is unknown: give --from N").arg(path);
+        return false;
+    }
+    if (haveFps)
+        subs.SetFPS(fps);
+    // The document's texts view the decoded file, which therefore lives until the process ends.
+    static std::list<TextLines> files;
+    TextLines &file = files.emplace_back();
+    int used = -1;
+    if (!readTextLines(path, -1, file, used, error))
+        return false;
+    subs.Encoding = used;
+    QStringList complaints;
+    loadDocument(subs, file.lines, format, options, &complaints);
+    for (const QString &m : complaints)
+        std::fprintf(stderr, "complaint: %s: %s\n", path.toUtf8().constData(), m.toUtf8().constData());
+    subs.FileName = path;
+    return true;
 }
 
 // Sink (when given) may receive the lines in pieces while they are made (see SaveToLines); the rest

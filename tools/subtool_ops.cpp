@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
-#include <list>
 
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
@@ -223,24 +222,8 @@ int formatByExtension(const QString &path)
 bool loadFile(TSubtitles &subs, const Context &c, const QString &path, int &format, QString &error)
 {
     format = c.from >= 0 ? c.from : formatByExtension(path);
-    if (format < 0) {
-        error = QStringLiteral("the format of %1 is unknown: give --from N").arg(path);
+    if (!subtool::loadFile(subs, path, format, c.haveFps, c.fps, c.options, error))
         return false;
-    }
-    if (c.haveFps)
-        subs.SetFPS(c.fps);
-    // The document's texts view the decoded file, which therefore lives until the process ends.
-    static std::list<subtool::TextLines> files;
-    subtool::TextLines &file = files.emplace_back();
-    int used = -1;
-    if (!subtool::readTextLines(path, -1, file, used, error))
-        return false;
-    subs.Encoding = used;
-    QStringList complaints;
-    subtool::loadDocument(subs, file.lines, format, c.options, &complaints);
-    for (const QString &m : complaints)
-        std::fprintf(stderr, "complaint: %s: %s\n", path.toUtf8().constData(), m.toUtf8().constData());
-    subs.FileName = path;
     if (c.timeMode >= 0 && !subs.SetTimeMode(std::uint8_t(c.timeMode))) {
         error = QStringLiteral("time mode %1 refused").arg(c.timeMode);
         return false;

@@ -18,7 +18,6 @@
 
 #include <QFileInfo>
 #include <cstdio>
-#include <list>
 
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
@@ -265,24 +264,8 @@ bool load(TSubtitles &subs, const Options &o, int &format, QString &error)
 {
     const QString &path = o.files[0];
     format = o.from >= 0 ? o.from : formatByExtension(path);
-    if (format < 0) {
-        error = QStringLiteral("the format of %1 is unknown: give --from N").arg(path);
+    if (!subtool::loadFile(subs, path, format, o.haveFps, o.fps, TSubtitleOptions(), error))
         return false;
-    }
-    if (o.haveFps)
-        subs.SetFPS(o.fps);
-    // The document's texts view the decoded file, which therefore lives until the process ends.
-    static std::list<subtool::TextLines> files;
-    subtool::TextLines &file = files.emplace_back();
-    int used = -1;
-    if (!subtool::readTextLines(path, -1, file, used, error))
-        return false;
-    subs.Encoding = used;
-    QStringList complaints;
-    subtool::loadDocument(subs, file.lines, format, TSubtitleOptions(), &complaints);
-    for (const QString &m : complaints)
-        std::fprintf(stderr, "complaint: %s: %s\n", path.toUtf8().constData(), m.toUtf8().constData());
-    subs.FileName = path;
     subs.SetModified(false);
     return true;
 }

@@ -73,18 +73,6 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // Numbers are read with "." whatever locale the program runs in.
 locale_t cLocale()
 {
@@ -161,7 +149,7 @@ int WideStrToIntDef(const QString &Text, int Default)
     if (hex) {
         int significant = 0;
         for (; i < n; ++i) {
-            const int d = hexValue(s[i]);
+            const int d = WideHexDigitValue(s[i]);
             if (d < 0)
                 return Default;
             if (value != 0 || d != 0)

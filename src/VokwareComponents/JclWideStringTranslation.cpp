@@ -9,9 +9,11 @@ bool isOctalDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('7');
 }
 
-int hexDigitValue(QChar c)
+} // namespace
+
+int WideHexDigitValue(QChar C)
 {
-    const char16_t u = c.unicode();
+    const char16_t u = C.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
     if (u >= u'a' && u <= u'f')
@@ -20,8 +22,6 @@ int hexDigitValue(QChar c)
         return u - u'A' + 10;
     return -1;
 }
-
-} // namespace
 
 QString WideUpperCase(const QString &S)
 {
@@ -171,14 +171,14 @@ QString WideStrEscapedToString(const QString &S)
             r += e;
             break;
         case u'x': {
-            if (i >= n || hexDigitValue(S[i]) < 0) {
+            if (i >= n || WideHexDigitValue(S[i]) < 0) {
                 // "\x" without a digit stays as written; reading goes on after the "x".
                 r += QLatin1String("\\x");
                 break;
             }
             int value = 0;
-            for (int k = 0; k < 2 && i < n && hexDigitValue(S[i]) >= 0; ++k, ++i)
-                value = value * 16 + hexDigitValue(S[i]);
+            for (int k = 0; k < 2 && i < n && WideHexDigitValue(S[i]) >= 0; ++k, ++i)
+                value = value * 16 + WideHexDigitValue(S[i]);
             r += QChar(value);
             break;
         }

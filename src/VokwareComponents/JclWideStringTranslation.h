@@ -19,6 +19,8 @@ public:
 enum TReplaceFlag : unsigned { rfReplaceAll = 1u, rfIgnoreCase = 2u };
 using TReplaceFlags = unsigned;
 
+// The value (0 to 15) of an ASCII hexadecimal digit, either case; -1 for any other character.
+int WideHexDigitValue(QChar C);
 // S upper-cased one UTF-16 character at a time: the result has the length of S.
 QString WideUpperCase(const QString &S);
 // The program's Trim: characters up to 32 (blanks and control characters) removed at both ends.

@@ -26,19 +26,6 @@ TSubtitleInfo makeBlankSSAInfo()
     return i;
 }
 
-// Runs EndUpdate when it goes out of scope.
-class UpdateGuard
-{
-public:
-    explicit UpdateGuard(TGenSubtitles *subs) : fSubs(subs) { fSubs->BeginUpdate(); }
-    ~UpdateGuard() { fSubs->EndUpdate(); }
-    UpdateGuard(const UpdateGuard &) = delete;
-    UpdateGuard &operator=(const UpdateGuard &) = delete;
-
-private:
-    TGenSubtitles *fSubs;
-};
-
 } // namespace
 
 const TSubtitleInfo BlankSSAInfo = makeBlankSSAInfo();

@@ -357,4 +357,18 @@ private:
     std::vector<Int64> FSortedStarts;   // handed from Sort to the rebuild it asks for
 };
 
+// Holds a document's update lock for a scope: BeginUpdate when made, EndUpdate when it goes out of
+// scope, so the lock is released even when an exception passes.
+class UpdateGuard
+{
+public:
+    explicit UpdateGuard(TGenSubtitles *subs) : fSubs(subs) { fSubs->BeginUpdate(); }
+    ~UpdateGuard() { fSubs->EndUpdate(); }
+    UpdateGuard(const UpdateGuard &) = delete;
+    UpdateGuard &operator=(const UpdateGuard &) = delete;
+
+private:
+    TGenSubtitles *fSubs;
+};
+
 // The file layer of a document, TIOSubtitles, is declared in SubtitlesIOUnit.h.

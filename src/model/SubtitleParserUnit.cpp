@@ -699,12 +699,6 @@ QString JoinTextLines(const QStringList &Lines)
 
 namespace {
 
-struct UpdateLock {
-    explicit UpdateLock(TGenSubtitles *s) : subs(s) { subs->BeginUpdate(); }
-    ~UpdateLock() { subs->EndUpdate(); }
-    TGenSubtitles *subs;
-};
-
 bool toInt64(const QString &text, Int64 &value)
 {
     bool ok = false;
@@ -923,7 +917,7 @@ void LoadUserFormat(const TSubtitleParser &Definition, const QString &Text, TGen
     if (!sd.Style.Expression.isEmpty())
         styleRE.SetExpression(sd.Style.Expression);
 
-    UpdateLock lock(Subs);
+    UpdateGuard lock(Subs);
     Subs->SetTimeMode(Definition.FormatType == 1 ? 1 : 0);
 
     // Credits.

@@ -102,12 +102,6 @@ QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes,
     return decoder(QByteArrayView(bytes).sliced(from));
 }
 
-struct DocumentLock {
-    explicit DocumentLock(TGenSubtitles *s) : subs(s) { subs->BeginUpdate(); }
-    ~DocumentLock() { subs->EndUpdate(); }
-    TGenSubtitles *subs;
-};
-
 // The plain-text reader: one subtitle per non-empty line, start and end 0, frame mode.
 void loadPlainText(TGenSubtitles *subs, const QStringList &lines)
 {
@@ -178,7 +172,7 @@ void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOption
         }
     }
     {
-        DocumentLock lock(this);
+        UpdateGuard lock(this);
         this->Format = Format;
         switch (Format) {
         case 0: loadPlainText(this, *Lines); break;

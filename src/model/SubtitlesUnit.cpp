@@ -11,19 +11,6 @@
 
 namespace {
 
-// Runs EndUpdate when it goes out of scope, so the lock is released even when an exception passes.
-class UpdateGuard
-{
-public:
-    explicit UpdateGuard(TGenSubtitles *subs) : fSubs(subs) { fSubs->BeginUpdate(); }
-    ~UpdateGuard() { fSubs->EndUpdate(); }
-    UpdateGuard(const UpdateGuard &) = delete;
-    UpdateGuard &operator=(const UpdateGuard &) = delete;
-
-private:
-    TGenSubtitles *fSubs;
-};
-
 // a + b, held at the ends of the Int64 range instead of wrapping.
 Int64 addFrames(Int64 a, Int64 b)
 {

@@ -347,20 +347,8 @@ inline void loadDocument(TGenSubtitles &subs, const QStringList &lines, int form
         return;
     subs.BeginUpdate();
     subs.Format = std::uint8_t(format);
-    switch (format) {
-    case 1: LoadMicroDVDFromLines(&subs, lines, errors); break;
-    case 2: LoadSRTFromLines(&subs, lines, options.ConvertTags); break;
-    case 3: LoadSimpleTimeFromLines(&subs, lines, errors); break;
-    case 4:
-    case 5: LoadSSAFromLines(&subs, lines, options.SSA, errors); break;
-    case 6: {
-        TMemIniFile ini(QString{});
-        ini.SetStrings(lines);
-        LoadSubtitlesFromIni(&subs, ini, errors, QString());
-        break;
-    }
-    default: break;
-    }
+    if (knownFormat(format))
+        LoadBuiltInFormatFromLines(&subs, lines, options, std::uint8_t(format), errors);
     subs.EndUpdate();
     subs.SetModified(false);
 }
@@ -402,30 +390,8 @@ inline void saveDocument(TGenSubtitles &subs, QStringList &lines, int format, co
         subs.SetModified(false);
         return;
     }
-    switch (format) {
-    case 1: {
-        TMicroDVDFlags flags;
-        flags.SaveDefault = options.SaveDefault;
-        flags.SaveStyles = options.SaveStyles;
-        flags.SaveLineStyles = options.SaveLineStyles;
-        flags.SaveLineXY = options.SaveLineXY;
-        SaveMicroDVDToLines(&subs, lines, flags);
-        break;
-    }
-    case 2: SaveSRTToLines(&subs, lines, options.ConvertTags); break;
-    case 3: SaveSimpleTimeToLines(&subs, lines, options.TimeFormat); break;
-    case 4: SaveSSAToLines(&subs, lines, options.SSA, false); break;
-    case 5: SaveSSAToLines(&subs, lines, options.SSA, true); break;
-    case 6: {
-        TMemIniFile ini(QString{});
-        SaveSubtitlesToIni(&subs, ini, QString());
-        QStringList iniLines;
-        ini.GetStrings(iniLines);
-        lines += iniLines;
-        break;
-    }
-    default: break;
-    }
+    if (knownFormat(format))
+        SaveBuiltInFormatToLines(&subs, lines, options, std::uint8_t(format));
     subs.SetModified(false);
 }
 

@@ -158,6 +158,56 @@ std::uint8_t TIOSubtitles::DetectFormat(const QStringList *Lines)
     return format;
 }
 
+bool LoadBuiltInFormatFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSubtitleOptions &Options,
+                                std::uint8_t Format, QStringList *Errors)
+{
+    switch (Format) {
+    case 1: LoadMicroDVDFromLines(Subs, Lines, Errors); break;
+    case 2: LoadSRTFromLines(Subs, Lines, Options.ConvertTags); break;
+    case 3: LoadSimpleTimeFromLines(Subs, Lines, Errors); break;
+    case 4:
+    case 5: LoadSSAFromLines(Subs, Lines, Options.SSA, Errors); break;
+    case 6: {
+        TMemIniFile ini{QString()};  // in memory only: no file is read or written
+        ini.SetStrings(Lines);
+        LoadSubtitlesFromIni(Subs, ini, Errors, QString());
+        break;
+    }
+    default: return false;
+    }
+    return true;
+}
+
+bool SaveBuiltInFormatToLines(TGenSubtitles *Subs, QStringList &Lines, const TSubtitleOptions &Options,
+                              std::uint8_t Format, const TLinesSink &Sink)
+{
+    switch (Format) {
+    case 1: {
+        TMicroDVDFlags flags;
+        flags.SaveDefault = Options.SaveDefault;
+        flags.SaveStyles = Options.SaveStyles;
+        flags.SaveLineStyles = Options.SaveLineStyles;
+        flags.SaveLineXY = Options.SaveLineXY;
+        SaveMicroDVDToLines(Subs, Lines, flags);
+        break;
+    }
+    case 2: SaveSRTToLines(Subs, Lines, Options.ConvertTags); break;
+    case 3: SaveSimpleTimeToLines(Subs, Lines, Options.TimeFormat); break;
+    case 4: SaveSSAToLines(Subs, Lines, Options.SSA, false, Sink); break;
+    case 5: SaveSSAToLines(Subs, Lines, Options.SSA, true, Sink); break;
+    case 6: {
+        TMemIniFile ini{QString()};  // in memory only: no file is read or written
+        SaveSubtitlesToIni(Subs, ini, QString());
+        QStringList iniLines;
+        ini.GetStrings(iniLines);
+        Lines += iniLines;
+        break;
+    }
+    default: return false;
+    }
+    return true;
+}
+
 void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format,
                                  QStringList *Errors)
 {
@@ -174,24 +224,10 @@ void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOption
     {
         UpdateGuard lock(this);
         this->Format = Format;
-        switch (Format) {
-        case 0: loadPlainText(this, *Lines); break;
-        case 1: LoadMicroDVDFromLines(this, *Lines, Errors); break;
-        case 2: LoadSRTFromLines(this, *Lines, Options.ConvertTags); break;
-        case 3: LoadSimpleTimeFromLines(this, *Lines, Errors); break;
-        case 4:
-        case 5: LoadSSAFromLines(this, *Lines, Options.SSA, Errors); break;
-        case 6: {
-            TMemIniFile ini{QString()};  // in memory only: no file is read or written
-            ini.SetStrings(*Lines);
-            LoadSubtitlesFromIni(this, ini, Errors, QString());
-            break;
-        }
-        default:
-            if (SubtitleParsers)
-                SubtitleParsers->LoadSubtitles(Lines, this, Errors, Format);
-            break;
-        }
+        if (Format == 0)
+            loadPlainText(this, *Lines);
+        else if (!LoadBuiltInFormatFromLines(this, *Lines, Options, Format, Errors) && SubtitleParsers)
+            SubtitleParsers->LoadSubtitles(Lines, this, Errors, Format);
     }
     SetModified(false);
 }
@@ -286,34 +322,10 @@ void TIOSubtitles::SaveToLines(QStringList *Lines, const TSubtitleOptions &Optio
 {
     if (!Lines)
         return;
-    switch (Format) {
-    case 1: {
-        TMicroDVDFlags flags;
-        flags.SaveDefault = Options.SaveDefault;
-        flags.SaveStyles = Options.SaveStyles;
-        flags.SaveLineStyles = Options.SaveLineStyles;
-        flags.SaveLineXY = Options.SaveLineXY;
-        SaveMicroDVDToLines(this, *Lines, flags);
-        break;
-    }
-    case 2: SaveSRTToLines(this, *Lines, Options.ConvertTags); break;
-    case 3: SaveSimpleTimeToLines(this, *Lines, Options.TimeFormat); break;
-    case 4: SaveSSAToLines(this, *Lines, Options.SSA, false, Sink); break;
-    case 5: SaveSSAToLines(this, *Lines, Options.SSA, true, Sink); break;
-    case 6: {
-        TMemIniFile ini{QString()};  // in memory only: no file is read or written
-        SaveSubtitlesToIni(this, ini, QString());
-        QStringList iniLines;
-        ini.GetStrings(iniLines);
-        *Lines += iniLines;
-        break;
-    }
-    default:
-        // Nothing is written, and the document stays modified, for a format without a writer.
-        if (!SubtitleParsers || !SubtitleParsers->SaveSubtitles(Lines, this, Format))
-            return;
-        break;
-    }
+    // Nothing is written, and the document stays modified, for a format without a writer.
+    if (!SaveBuiltInFormatToLines(this, *Lines, Options, Format, Sink)
+        && (!SubtitleParsers || !SubtitleParsers->SaveSubtitles(Lines, this, Format)))
+        return;
     SetModified(false);
 }
 

@@ -58,6 +58,14 @@ QString FormatSimpleTime(double Time, quint8 TimeFormat);
 // start is removed first. Writing puts a UTF-8 mark only when the file read had one; UTF-16 and
 // UTF-32 (and UCS-2, UCS-4) are always written with their mark; the native file is always UTF-8
 // without a mark. Files are written through QSaveFile: a failed save leaves the old file as it was.
+
+// The readers and writers of the built-in formats 1..6, chosen by Format. Loading records nothing
+// else (no format, no lock, no modified flag); false, with nothing done, for any other Format.
+bool LoadBuiltInFormatFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSubtitleOptions &Options,
+                                std::uint8_t Format, QStringList *Errors);
+bool SaveBuiltInFormatToLines(TGenSubtitles *Subs, QStringList &Lines, const TSubtitleOptions &Options,
+                              std::uint8_t Format, const TLinesSink &Sink = {});
+
 class TIOSubtitles : public TGenSubtitles
 {
 public:

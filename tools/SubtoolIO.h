@@ -322,6 +322,13 @@ inline bool writeTextLines(const QString &path, const QStringList &lines, QStrin
     return writer.Finish(error);
 }
 
+// Prints Message as subtool's error on stderr; returns the exit code for a failed command (2).
+inline int fail(const QString &message)
+{
+    std::fprintf(stderr, "subtool: %s\n", message.toUtf8().constData());
+    return 2;
+}
+
 inline QString formatName(int id)
 {
     return FormatName(std::uint8_t(id));

@@ -29,12 +29,6 @@
 
 namespace {
 
-int fail(const QString &message)
-{
-    std::fprintf(stderr, "subtool: %s\n", message.toUtf8().constData());
-    return 2;
-}
-
 const char usage[] =
     "usage: subtool dump FILE [--format N] [--encoding ID] [--fps F] [--formats ZIP]\n"
     "       subtool convert IN OUT --format N [--from N] [--encoding ID] [--fps F] [--formats ZIP] [option=value ...]\n"
@@ -213,13 +207,13 @@ bool load(TSubtitles &subs, subtool::TextLines &file, const Args &a, const QStri
 int dump(const Args &a)
 {
     if (a.files.size() != 1)
-        return fail(QStringLiteral("dump takes one file"));
+        return subtool::fail(QStringLiteral("dump takes one file"));
     subtool::TextLines file;
     TSubtitles subs;
     QStringList complaints;
     QString error;
     if (!load(subs, file, a, a.files[0], a.format < 0 ? 0 : a.format, complaints, error))
-        return fail(error);
+        return subtool::fail(error);
     QByteArray out;
     auto line = [&out](const QString &s) {
         out += s.toUtf8();
@@ -247,39 +241,39 @@ int dump(const Args &a)
 int convert(const Args &a)
 {
     if (a.files.size() != 2)
-        return fail(QStringLiteral("convert takes an input and an output file"));
+        return subtool::fail(QStringLiteral("convert takes an input and an output file"));
     if (a.format < 0)
-        return fail(QStringLiteral("convert needs --format N (the format to write)"));
+        return subtool::fail(QStringLiteral("convert needs --format N (the format to write)"));
     // The document lives until the process ends: freeing a large one only costs time at exit.
     auto &file = *new subtool::TextLines;
     TSubtitles &subs = *new TSubtitles;
     QStringList complaints;
     QString error;
     if (!load(subs, file, a, a.files[0], a.from < 0 ? 0 : a.from, complaints, error))
-        return fail(error);
+        return subtool::fail(error);
     for (const QString &c : complaints)
         std::fprintf(stderr, "complaint: %s\n", c.toUtf8().constData());
     if (subs.Count() == 0)
-        return fail(QStringLiteral("%1 holds no subtitles in format %2").arg(a.files[0]).arg(a.from));
+        return subtool::fail(QStringLiteral("%1 holds no subtitles in format %2").arg(a.files[0]).arg(a.from));
     if (!TIOSubtitles::CanSaveFormat(std::uint8_t(a.format)))
-        return fail(QStringLiteral("format %1 cannot be written").arg(a.format));
+        return subtool::fail(QStringLiteral("format %1 cannot be written").arg(a.format));
     std::fflush(stderr);
     if (subs.Encoding != 27) {
         // Other character sets go through the file layer's converters, with their marks.
         if (!subs.SaveToFile(a.files[1], a.options, std::uint8_t(a.format), -1))
-            return fail(subs.LastIOError);
+            return subtool::fail(subs.LastIOError);
         return 0;
     }
     // UTF-8 keeps the input's mark; the native file never has one. The lines are written while
     // they are made, so the whole output is never held at once.
     subtool::TextFileWriter writer;
     if (!writer.Open(a.files[1], error, subs.FileHadBOM && a.format != 6))
-        return fail(error);
+        return subtool::fail(error);
     QStringList out;
     subtool::saveDocument(subs, out, a.format, a.options, [&writer](const QStringList &lines) { writer.Write(lines); });
     writer.Write(out);
     if (!writer.Finish(error))
-        return fail(error);
+        return subtool::fail(error);
     return 0;
 }
 
@@ -305,7 +299,7 @@ int main(int argc, char **argv)
         return runSubtoolText(QCoreApplication::arguments());
     if (!parseArgs(QCoreApplication::arguments(), a, error)) {
         std::fputs(usage, stderr);
-        return fail(error);
+        return subtool::fail(error);
     }
     // The user-defined formats; complaints about the archive and its definitions go to stderr.
     QStringList formatComplaints;
@@ -318,5 +312,5 @@ int main(int argc, char **argv)
     if (a.command == QLatin1String("convert"))
         return convert(a);
     std::fputs(usage, stderr);
-    return fail(QStringLiteral("unknown command \"%1\"").arg(a.command));
+    return subtool::fail(QStringLiteral("unknown command \"%1\"").arg(a.command));
 }

@@ -50,12 +50,6 @@ const char opUsage[] =
     "  SplitInto Second=FILE Mode=0|1 [Time=0] [Frame=0]    SplitAtFrame Second=FILE Frame=N\n"
     "  SplitAtTime Second=FILE Time=X    GetMaxStart (prints frame and time)\n";
 
-int opFail(const QString &message)
-{
-    std::fprintf(stderr, "subtool: %s\n", message.toUtf8().constData());
-    return 2;
-}
-
 // Name=value parameters; names compare without case. Every parameter must be used by the operation.
 class Params
 {
@@ -520,28 +514,28 @@ int runSubtoolOp(const QStringList &Arguments)
         error = QStringLiteral("op takes an operation, an input file and an output file");
     if (!error.isEmpty()) {
         std::fputs(opUsage, stderr);
-        return opFail(error);
+        return subtool::fail(error);
     }
     const QString &name = positional[0];
     const auto &ops = operations();
     const auto it = ops.constFind(name.toLower());
     if (it == ops.cend()) {
         std::fputs(opUsage, stderr);
-        return opFail(QStringLiteral("unknown operation \"%1\"").arg(name));
+        return subtool::fail(QStringLiteral("unknown operation \"%1\"").arg(name));
     }
     params.setOp(name);
 
     TSubtitles subs;
     int inFormat = -1;
     if (!loadFile(subs, c, positional[1], inFormat, error))
-        return opFail(error);
+        return subtool::fail(error);
     const int outFormat = c.format >= 0 ? c.format : inFormat;
     if (!it.value()(subs, params, c, outFormat, error))
-        return opFail(error);
+        return subtool::fail(error);
     params.checkAllUsed();
     if (!params.error().isEmpty())
-        return opFail(params.error());
+        return subtool::fail(params.error());
     if (!saveFile(subs, outFormat, positional[2], c.options, error))
-        return opFail(error);
+        return subtool::fail(error);
     return 0;
 }

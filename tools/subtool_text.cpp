@@ -44,12 +44,6 @@ const char textUsage[] =
     "resync modes for the subtitles outside the points: 0 stay, 1 constant, 2 line (default), 3 line to first\n"
     "  and last\n";
 
-int textFail(const QString &message)
-{
-    std::fprintf(stderr, "subtool: %s\n", message.toUtf8().constData());
-    return 2;
-}
-
 void out(const QString &line)
 {
     const QByteArray b = line.toUtf8();
@@ -406,19 +400,19 @@ int runSubtoolText(const QStringList &Arguments)
     QString error;
     if (!parse(Arguments, o, error)) {
         std::fputs(textUsage, stderr);
-        return textFail(error);
+        return subtool::fail(error);
     }
     TSubtitles subs;
     int inFormat = -1;
     if (!load(subs, o, inFormat, error))
-        return textFail(error);
+        return subtool::fail(error);
     if (subs.Count() == 0)
-        return textFail(QStringLiteral("%1 holds no subtitles in format %2").arg(o.files[0]).arg(inFormat));
+        return subtool::fail(QStringLiteral("%1 holds no subtitles in format %2").arg(o.files[0]).arg(inFormat));
     if (o.command == QLatin1String("search"))
         return search(subs, o);
     if (o.command == QLatin1String("resync")) {
         if (!resync(subs, o, error))
-            return textFail(error);
+            return subtool::fail(error);
     } else if (o.command == QLatin1String("replace")) {
         const int n = subtool::replaceAll(subs, o.search, 0);
         std::fprintf(stderr, "replaced: %d\n", n);
@@ -426,9 +420,9 @@ int runSubtoolText(const QStringList &Arguments)
         std::fprintf(stderr, "wrapped: %d\n", wrap(subs, o));
     } else if (o.command == QLatin1String("repair")) {
         if (!repair(subs, o, error))
-            return textFail(error);
+            return subtool::fail(error);
     }
     if (!save(subs, o, inFormat, error))
-        return textFail(error);
+        return subtool::fail(error);
     return 0;
 }

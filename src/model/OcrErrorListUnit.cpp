@@ -49,33 +49,6 @@ QString itemKey(int n, const char *field)
     return QStringLiteral("OCR_%1_%2").arg(n).arg(QLatin1String(field));
 }
 
-// The rule numbers that the section's key names carry ("OCR_<n>_..."), written as our writer
-// writes them, from 1 to Limit, ascending. A stored count may be anything; only the keys that are
-// there can hold a rule.
-std::vector<int> storedRuleNumbers(const TMemIniFile &ini, int limit)
-{
-    QStringList keys;
-    ini.ReadSection(OcrSection, keys);
-    const QString prefix = QStringLiteral("OCR_");
-    std::vector<int> numbers;
-    for (const QString &k : keys) {
-        if (!k.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const qsizetype end = k.indexOf(QLatin1Char('_'), prefix.size());
-        if (end < 0)
-            continue;
-        const QStringView digits = QStringView(k).mid(prefix.size(), end - prefix.size());
-        if (digits.isEmpty() || !digits.front().isDigit() || digits.front() == QLatin1Char('0'))
-            continue;
-        bool ok = false;
-        const int n = digits.toInt(&ok);
-        if (ok && n >= 1 && n <= limit)
-            numbers.push_back(n);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    return numbers;
-}
 
 bool isUpperChar(QChar c)
 {
@@ -255,7 +228,7 @@ bool SaveOcrErrors(const QString &FileName)
         return false;
     }
     const int oldCount = ini.ReadInteger(OcrSection, countKey, 0);
-    for (int n : storedRuleNumbers(ini, oldCount)) {
+    for (int n : StoredListNumbers(ini, OcrSection, QStringLiteral("OCR_"), oldCount)) {
         ini.DeleteKey(OcrSection, itemKey(n, "SearchFor"));
         ini.DeleteKey(OcrSection, itemKey(n, "ReplaceWith"));
         ini.DeleteKey(OcrSection, itemKey(n, "ReplaceWhere"));
@@ -290,7 +263,7 @@ bool LoadOcrErrors(const QString &FileName)
     tOcrErrors list;
     const QChar quote(QLatin1Char('"'));
     // Rule numbers without keys would give empty search texts and be skipped: only those present count.
-    for (int n : storedRuleNumbers(ini, count)) {
+    for (int n : StoredListNumbers(ini, OcrSection, QStringLiteral("OCR_"), count)) {
         tOcrItem r;
         IniReadQuotedString(&ini, OcrSection, itemKey(n, "SearchFor"), r.SearchFor, quote, QString());
         if (r.SearchFor.isEmpty())

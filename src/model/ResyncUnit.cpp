@@ -22,34 +22,6 @@ QString pointKey(int n, const char *field)
     return QStringLiteral("Resync_pt_%1_%2").arg(n).arg(QLatin1String(field));
 }
 
-// The point numbers that a section's key names carry ("Resync_pt_<n>_..."), written as our
-// writer writes them (no sign, no leading zero), from 1 to Limit, ascending. A stored count may be
-// anything; only the keys that are there can hold a point.
-std::vector<int> storedPointNumbers(const TMemIniFile &ini, int limit)
-{
-    QStringList keys;
-    ini.ReadSection(ResyncSection, keys);
-    const QString prefix = QStringLiteral("Resync_pt_");
-    std::vector<int> numbers;
-    for (const QString &k : keys) {
-        if (!k.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const qsizetype end = k.indexOf(QLatin1Char('_'), prefix.size());
-        if (end < 0)
-            continue;
-        const QStringView digits = QStringView(k).mid(prefix.size(), end - prefix.size());
-        if (digits.isEmpty() || digits.front() == QLatin1Char('0'))
-            continue;
-        bool ok = false;
-        const int n = digits.toInt(&ok);
-        if (!ok || n < 1 || n > limit || digits.front() == QLatin1Char('+') || digits.front() == QLatin1Char('-'))
-            continue;
-        numbers.push_back(n);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    return numbers;
-}
 
 // The shortest text that reads back as exactly this value, with "." as the decimal mark.
 QString exactFloatText(Extended value)
@@ -102,7 +74,7 @@ void DeleteResyncPoint(int Index, TResyncList &List)
 void SaveResyncList(TMemIniFile &Ini, const TResyncList &List)
 {
     const int oldCount = Ini.ReadInteger(ResyncSection, countKey, 0);
-    for (int n : storedPointNumbers(Ini, oldCount)) {
+    for (int n : StoredListNumbers(Ini, ResyncSection, QStringLiteral("Resync_pt_"), oldCount)) {
         Ini.DeleteKey(ResyncSection, pointKey(n, "SubtitleNo"));
         Ini.DeleteKey(ResyncSection, pointKey(n, "NewPosF"));
         Ini.DeleteKey(ResyncSection, pointKey(n, "NewPosT"));
@@ -140,7 +112,7 @@ bool LoadResyncList(TMemIniFile &Ini, int SubtitleCount, TResyncList &List)
         return false;
     // Point numbers without keys would read as subtitle -1 and be dropped: only those present count.
     bool added = false;
-    for (int n : storedPointNumbers(Ini, count)) {
+    for (int n : StoredListNumbers(Ini, ResyncSection, QStringLiteral("Resync_pt_"), count)) {
         const int no = Ini.ReadInteger(ResyncSection, pointKey(n, "SubtitleNo"), -1);
         const Int64 f = Ini.ReadInt64(ResyncSection, pointKey(n, "NewPosF"), 0);
         const Extended t = Ini.ReadFloat(ResyncSection, pointKey(n, "NewPosT"), 0.0L);

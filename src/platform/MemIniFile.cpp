@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "MemIniFile.h"
 
 #include "DelphiFormat.h"
@@ -449,4 +450,28 @@ bool TMemIniFile::UpdateFile()
         return false;
     }
     return true;
+}
+
+std::vector<int> StoredListNumbers(const TMemIniFile &Ini, const QString &Section, const QString &Prefix, int Limit)
+{
+    QStringList keys;
+    Ini.ReadSection(Section, keys);
+    std::vector<int> numbers;
+    for (const QString &k : keys) {
+        if (!k.startsWith(Prefix, Qt::CaseInsensitive))
+            continue;
+        const qsizetype end = k.indexOf(QLatin1Char('_'), Prefix.size());
+        if (end < 0)
+            continue;
+        const QStringView digits = QStringView(k).mid(Prefix.size(), end - Prefix.size());
+        if (digits.isEmpty() || !digits.front().isDigit() || digits.front() == QLatin1Char('0'))
+            continue;
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        if (ok && n >= 1 && n <= Limit)
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }

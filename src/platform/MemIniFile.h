@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class TMemIniFile {
 public:
@@ -90,3 +91,8 @@ private:
     QList<Section> fSections;
     QHash<QString, qsizetype> fSectionIndex;  // folded section name -> position in fSections
 };
+
+// The item numbers that the keys of Section carry after Prefix ("<Prefix><n>_..."), as lists stored
+// as a count plus numbered keys write them (no sign, no leading zero), from 1 to Limit, ascending and
+// unique. A stored count may be anything; only the keys that are there can hold an item.
+std::vector<int> StoredListNumbers(const TMemIniFile &Ini, const QString &Section, const QString &Prefix, int Limit);

@@ -14,7 +14,7 @@
 #include "StyleGeneralUnit.h"
 #include "SubtitlesUnit.h"
 #include "VirtualEditTreeExt.h"
-#include "app/SharedSettings.h"
+#include "SharedSettings.h"
 #include "editor/EditorViews.h"
 
 namespace {

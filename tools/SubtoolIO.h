@@ -25,7 +25,7 @@
 #include "SSALoaderUnit.h"
 #include "SubtitleGeneralUnit.h"
 #include "SubtitlesIOUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace subtool {
 

@@ -23,7 +23,7 @@
 #include "SubtitlesUnit.h"
 #include "SubtitleParserUnit.h"
 #include "SubtoolIO.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 #include "subtool_ops.h"
 #include "subtool_text.h"
 

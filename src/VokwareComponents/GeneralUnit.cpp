@@ -10,8 +10,8 @@
 #include "DelphiMath.h"
 #include "JclFileUtilsWide.h"
 #include "JclWideStringTranslation.h"
-#include "app/EncodingTable.h"
-#include "app/ProgramTexts.h"
+#include "EncodingTable.h"
+#include "ProgramTexts.h"
 
 QString ProgramVersion = QStringLiteral("7.0-Err");
 QString ProgramName = QStringLiteral("Cuewright-Err");

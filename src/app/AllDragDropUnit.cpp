@@ -13,7 +13,7 @@
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "PlayerFormUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 TfrmAllDragDrop::TfrmAllDragDrop(QWidget *Parent) : QDialog(Parent)
 {

@@ -4,7 +4,7 @@
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "MruUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 TfrmInput *frmInput = nullptr;
 

@@ -19,7 +19,7 @@
 #include "VokButtonEdit.h"
 #include "VokButtonValEdit.h"
 #include "VokValEdit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -60,7 +60,7 @@
 #include "VokCommonDialogs.h"
 #include "VokTools.h"
 #include "VokTranslator.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 TfrmMain *frmMain = nullptr;
 

@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

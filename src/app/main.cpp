@@ -10,7 +10,7 @@
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "ProgramTextsWidgets.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

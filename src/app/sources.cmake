@@ -1,11 +1,8 @@
 # Units of this folder, one line each, by library (see the top-level CMakeLists.txt).
 # CW_DIR is this folder.
-list(APPEND CW_CORE_SOURCES ${CW_DIR}/ProgramTexts.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/ProgramTextsWidgets.cpp)
-list(APPEND CW_CORE_SOURCES ${CW_DIR}/EncodingTable.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/MainUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/InputFormUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/FileListEditorUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/AllDragDropUnit.cpp)
-list(APPEND CW_CORE_SOURCES ${CW_DIR}/SharedSettings.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/MainTimeMode.cpp)

@@ -35,8 +35,8 @@
 #include "VokButtonValEdit.h"
 #include "VokCommonDialogs.h"
 #include "VokValEdit.h"
-#include "app/ProgramTexts.h"
-#include "app/SharedSettings.h"
+#include "ProgramTexts.h"
+#include "SharedSettings.h"
 
 TfrmEditor *frmEditor = nullptr;
 int CurrentSubtitleIndex = -1;

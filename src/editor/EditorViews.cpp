@@ -7,7 +7,7 @@
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
 #include "ValEditCommon.h"
-#include "app/SharedSettings.h"
+#include "SharedSettings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "GeneralUnit.h"
 #include "JclWideStringTranslation.h"
 #include "VokTools.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

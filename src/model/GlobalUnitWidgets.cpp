@@ -5,7 +5,7 @@
 #include "VokButtonValEdit.h"
 #include "VokButtonValEditOld.h"
 #include "VokValEdit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "JclWideStringTranslation.h"
 #include "MemIniFile.h"
 #include "SubtitleGeneralUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "OcrErrorListUnit.h"
 #include "VirtualEditTree.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 void FillOcrStats(TVirtualEditTree *Tree)
 {

@@ -8,7 +8,7 @@
 #include "DelphiMath.h"
 #include "MemIniFile.h"
 #include "SubtitlesUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 TResyncList ResyncPoints;
 const QString ResyncSection = QStringLiteral("Resynchronization_points");

@@ -12,7 +12,7 @@
 #include "DelphiFormat.h"
 #include "GeneralUnit.h"
 #include "MemIniFile.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
 #include "VokTools.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 TSubtitleParsers *SubtitleParsers = nullptr;
 

@@ -16,8 +16,8 @@
 #include "SubtitleParserUnit.h"
 #include "SubtitlesIOUnit.h"
 #include "TextCodec.h"
-#include "app/EncodingTable.h"
-#include "app/ProgramTexts.h"
+#include "EncodingTable.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
 #include "JclWideStringTranslation.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "DelphiMath.h"
 #include "JclWideStringTranslation.h"
 #include "StyleGeneralUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

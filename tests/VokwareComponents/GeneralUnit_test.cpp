@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "DelphiMath.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "SubtitlesUnit.h"
 #include "TranslatorFormUnit.h"
 #include "VokCommonDialogs.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

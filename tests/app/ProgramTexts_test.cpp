@@ -20,7 +20,7 @@
 #include "ProgramTextsWidgets.h"
 #include "ScriptedMessageBox.h"
 #include "VokTranslator.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 void PrintTo(const QString &s, std::ostream *os)
 {

@@ -26,7 +26,7 @@
 #include "VokButtonValEdit.h"
 #include "VokValEdit.h"
 #include "VokCommonDialogs.h"
-#include "app/SharedSettings.h"
+#include "SharedSettings.h"
 
 namespace {
 

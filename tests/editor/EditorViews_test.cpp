@@ -9,7 +9,7 @@
 #include "StyleGeneralUnit.h"
 #include "SubtitlesUnit.h"
 #include "ValEditCommon.h"
-#include "app/SharedSettings.h"
+#include "SharedSettings.h"
 
 namespace {
 

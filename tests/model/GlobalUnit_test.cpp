@@ -4,7 +4,7 @@
 
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
 #include "SubtitlesIOUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 #include "SubtitleRecords.h"
 

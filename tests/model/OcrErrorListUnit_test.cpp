@@ -11,7 +11,7 @@
 #include "OcrErrorListUnit.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

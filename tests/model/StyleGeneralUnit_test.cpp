@@ -8,7 +8,7 @@
 
 #include "MemIniFile.h"
 #include "StyleGeneralUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "StyleGeneralUnit.h"
 #include "SubtitleParserUnit.h"
 #include "SubtitlesUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

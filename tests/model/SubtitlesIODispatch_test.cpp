@@ -9,7 +9,7 @@
 #include "SubtitleParserUnit.h"
 #include "SubtitlesIOUnit.h"
 #include "SubtitlesUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 #include "ScratchFolder.h"
 

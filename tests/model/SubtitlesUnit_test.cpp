@@ -11,7 +11,7 @@
 #include "StyleGeneralUnit.h"
 #include "SubtitlesUnit.h"
 #include "SubtitleRecords.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

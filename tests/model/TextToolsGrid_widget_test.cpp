@@ -10,7 +10,7 @@
 #include "SubtitlesUnit.h"
 #include "VirtualEditTreeExt.h"
 #include "WordWrapUnit.h"
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/EncodingTable.h"
+#include "EncodingTable.h"
 
 #include "TextCodec.h"
 #include "VokTranslator.h"

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 class ScriptedMessageBox
 {

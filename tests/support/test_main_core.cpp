@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 int main(int argc, char **argv)
 {

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,6 @@
 // Named texts: the variables, the table of their built-in and English wording, their registration;
 // the program-wide message box dispatcher.
-#include "app/ProgramTexts.h"
+#include "ProgramTexts.h"
 
 #include "LogFile.h"
 #include "VokTranslator.h"

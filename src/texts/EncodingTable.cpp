@@ -1,4 +1,4 @@
-#include "app/EncodingTable.h"
+#include "EncodingTable.h"
 
 #include "VokTranslator.h"
 

@@ -5,6 +5,7 @@
 #include "MemIniFile.h"
 #include "MruUnit.h"
 #include "ProgramTexts.h"
+#include "VokOSDMenuPages.h"
 
 TfrmInput *frmInput = nullptr;
 
@@ -31,11 +32,15 @@ TfrmInput::TfrmInput(QWidget *Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmInput"));
     setWindowTitle(QStringLiteral("Settings"));
+    Config = new TVokOSDMenuRoot(this);
+    Config->setObjectName(QStringLiteral("Config"));
+    Config->RootItem()->Name = QStringLiteral("CW_Config");
 }
 
 void TfrmInput::LoadConfiguration(const QString &FileName)
 {
     TMemIniFile ini(FileName);
+    Config->RootItem()->LoadFromIni(&ini);
     LastTheme = ini.ReadString(QStringLiteral("Various"), QStringLiteral("LastSelectedTheme"), QStringLiteral("Default"));
     for (TMostRecentFiles *list : loadOrder()) {
         list->SetMaxFiles(unsigned(qBound(1, MRUCount, 20)));
@@ -47,6 +52,7 @@ bool TfrmInput::SaveConfiguration(const QString &FileName)
 {
     TMemIniFile ini(FileName);
     ini.Clear();
+    Config->RootItem()->SaveToIni(&ini);
     ini.WriteString(QStringLiteral("Various"), QStringLiteral("LastSelectedTheme"), LastTheme);
     for (TMostRecentFiles *list : saveOrder())
         list->SaveToIni(ini);

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 #include <QString>
 
+class TVokOSDMenuRoot;
+
 class TfrmInput : public QMainWindow
 {
     Q_OBJECT
@@ -23,6 +25,10 @@ public:
     // Workspace files. Not built yet: both refuse (false) without touching anything.
     bool OpenWorkspace(const QString &FileName);
     bool SaveWorkspace(const QString &FileName);
+
+    // The settings tree: every setting of the program by its dotted path below the root item
+    // "CW_Config", read through FindPage of the path ("General.WinLirc.WLPort").
+    TVokOSDMenuRoot *Config = nullptr;
 
     // "General.ShowPlacesBar": the places side bar of the open and save dialogs.
     bool ShowPlacesBar = true;

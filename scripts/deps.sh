@@ -10,7 +10,7 @@ CW_PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
   ffmpeg xvfb xauth
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libdvdread-dev dvdauthor
-  fontconfig fonts-dejavu-core locales
+  fontconfig fonts-dejavu-core fonts-liberation locales
 )
 
 cw_install_deps() {

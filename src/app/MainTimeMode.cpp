@@ -18,6 +18,7 @@
 #include "VirtualEditTree.h"
 #include "VokButtonEdit.h"
 #include "VokButtonValEdit.h"
+#include "VokOSDMenu.h"
 #include "VokValEdit.h"
 #include "ProgramTexts.h"
 
@@ -102,6 +103,20 @@ void setResyncColumn(std::uint8_t Mode)
         link->setProperty("ValType", int(Mode == 0 ? etInt64 : etHMS));
         link->setProperty("Btn1Caption", Mode == 0 ? UNIT_Frame : UNIT_Time);
     }
+}
+
+// The player's on-screen display (the component named "OSD"), which holds the current positions.
+const TVokOSD *playerOSD()
+{
+    return frmPlayer ? frmPlayer->findChild<TVokOSD *>(QStringLiteral("OSD")) : nullptr;
+}
+
+// The words a described template is made of, in the order the display takes them.
+QStringList timeTemplateWords()
+{
+    return {S_TimeType_Elapsed_Short, S_TimeType_Remaining_Short, S_TimeType_Clock_Short, S_TimeType_EstEnd_Short,
+            S_TimeType_NextSub_Short,  S_TimeType_Total_Short,     UNIT_Time,              UNIT_GlobalSec,
+            UNIT_MSec,                 UNIT_Frame,                 S_TimeCat_PLS_Short,    S_TimeCat_Short};
 }
 
 } // namespace
@@ -195,21 +210,24 @@ void TfrmMain::SetTimeDisplayMode(int Mode)
 
 void TfrmMain::UpdateTimeMenu()
 {
-    // The on-screen display expands the placeholders (in describe mode here); until it is built the
-    // items show the templates as they are written.
+    // Each item shows what its template displays, as short captions.
+    const QStringList words = timeTemplateWords();
     for (int i = 0; i < 6; ++i) {
         QAction *item = mitm[size_t(i)];
         if (!item)
             continue;
-        item->setText(TimeTemplates[size_t(i)]);
+        item->setText(FormatTimeTemplate(TimeTemplates[size_t(i)], true, words, TOSDTimeValues(), QDateTime()));
         item->setChecked(i == TimeDisplayMode);
     }
 }
 
 void TfrmMain::DisplayPositions()
 {
-    // The on-screen display expands the selected template with the current values; until it is built
-    // the label shows the template as it is written.
-    if (lblPosition)
-        lblPosition->setText(TimeTemplates[size_t(std::clamp(TimeDisplayMode, 0, 5))]);
+    // The selected template with the player's current values (all zero without a player display).
+    if (!lblPosition)
+        return;
+    const QString &tmpl = TimeTemplates[size_t(std::clamp(TimeDisplayMode, 0, 5))];
+    const TVokOSD *osd = playerOSD();
+    lblPosition->setText(osd ? osd->TimeTemplateText(tmpl)
+                             : FormatTimeTemplate(tmpl, false, {}, TOSDTimeValues(), QDateTime::currentDateTime()));
 }

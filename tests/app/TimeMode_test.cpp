@@ -7,6 +7,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
@@ -16,6 +18,7 @@
 #include "SubtitlesUnit.h"
 #include "ValEditCommon.h"
 #include "VokButtonValEdit.h"
+#include "VokOSDMenu.h"
 #include "VokValEdit.h"
 
 namespace {
@@ -157,18 +160,45 @@ TEST_F(TimeMode, UnitTheFilmDoesNotOfferIsRefused)
 
 TEST_F(TimeMode, DisplayTemplateChoice)
 {
+    // The label shows the chosen template expanded with the player display's positions.
+    TVokOSD *osd = frmPlayer->findChild<TVokOSD *>(QStringLiteral("OSD"));
+    std::unique_ptr<TVokOSD> own;
+    if (!osd) {
+        own = std::make_unique<TVokOSD>(frmPlayer);
+        own->setObjectName(QStringLiteral("OSD"));
+        osd = own.get();
+    }
+    osd->ItemPosition = 65.5L;
+    osd->ItemLength = 3600;
+    osd->ItemFrame = 1637;
+    osd->ItemFrameCount = 90000;
+    osd->PlayListPosition = 125.25L;
+    osd->PlayListLength = 7200;
+    osd->NextSubtitleTime = 70;
+    osd->NextSubtitleFrame = 1750;
+
     struct Case {
         int Asked;
         int Chosen;
+        const char *Shown;
     };
-    const Case cases[] = {{3, 3}, {6, 0}, {-1, 0}, {5, 5}, {0, 0}};
+    const Case cases[] = {{3, 3, "0:02:05 / 2:00:00"},
+                          {6, 0, "1637 [0:01:05,500] / 90000 [1:00:00,000]"},
+                          {-1, 0, "1637 [0:01:05,500] / 90000 [1:00:00,000]"},
+                          {5, 5, "113 [0:00:04,500]"},
+                          {2, 2, "0:01:05 / 1:00:00"}};
     for (const Case &c : cases) {
         frmMain->SetTimeDisplayMode(c.Asked);
         EXPECT_EQ(frmMain->TimeDisplayMode, c.Chosen) << c.Asked;
         for (int i = 0; i < 6; ++i)
             EXPECT_EQ(frmMain->mitm[size_t(i)]->isChecked(), i == c.Chosen) << c.Asked << " item " << i;
-        EXPECT_EQ(frmMain->lblPosition->text(), frmMain->TimeTemplates[size_t(c.Chosen)]);
+        EXPECT_EQ(frmMain->lblPosition->text(), QString::fromUtf8(c.Shown)) << c.Asked;
     }
+    // The menu names what each template shows, in the short words of the language.
+    EXPECT_EQ(frmMain->mitm[0]->text(),
+              QStringLiteral("el. Fr. item [el. HMS item,el. ms item] / tot. Fr. item [tot. HMS item,tot. ms item]"));
+    EXPECT_EQ(frmMain->mitm[3]->text(), QStringLiteral("el. HMS PLS / tot. HMS PLS"));
+    EXPECT_EQ(frmMain->mitm[4]->text(), QStringLiteral("clk. HMS"));
     // The items are reachable by their names.
     EXPECT_EQ(frmMain->findChild<QAction *>(QStringLiteral("mitm4")), frmMain->mitm[4]);
 }

@@ -1,0 +1,353 @@
+#include "VokOSDMenu.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <cmath>
+
+#include "DelphiMath.h"
+#include "VokCanvas.h"
+#include "VokExtTextDraw.h"
+#include "VokProgressBar.h"
+
+namespace {
+
+// Images at 96 pixels per inch, so that fonts given in points come out at the program's sizes.
+constexpr int dotsPerMeter = 3780;
+
+// The largest font size the display draws with, in points: a zoom beyond it draws at this size
+// rather than asking the font engine for glyphs taller than any screen.
+constexpr Extended largestPoints = 720;
+
+// The grey of the dotted message background.
+constexpr TColor messageDot = clGray;
+
+const QRect seekRectOff(QPoint(-10, -10), QPoint(-11, -11));
+
+QImage newImage(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull()) {
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+    }
+    return image;
+}
+
+// Copies Source onto the canvas at Target, replacing the pixels (transparent ones too).
+void copyImage(QPainter &canvas, const QPoint &target, const QImage &source, const QRect &part)
+{
+    const QPainter::CompositionMode mode = canvas.compositionMode();
+    canvas.setCompositionMode(QPainter::CompositionMode_Source);
+    canvas.drawImage(target, source, part);
+    canvas.setCompositionMode(mode);
+}
+
+} // namespace
+
+TVokOSD::TVokOSD(QObject *Owner) : QObject(Owner)
+{
+    Font.Color = clWindowText;
+    FMessagePattern = DottedPattern(messageDot, clNone);
+}
+
+TVokOSD::~TVokOSD() = default;
+
+void TVokOSD::SetColorKey(TColor Color)
+{
+    // Kept for the owner; transparency is the image's alpha, so the key changes nothing drawn.
+    FColorKey = Color;
+}
+
+QFont TVokOSD::zoomedFont(Extended Points) const
+{
+    QFont f = Font.Font;
+    Extended size = Points * FontGeneralZoom;
+    if (!(size <= largestPoints)) // also not a number
+        size = std::isnan(size) ? 1 : largestPoints;
+    SetFontPointSize(f, size);
+    return f;
+}
+
+int TVokOSD::topRowsHeight() const
+{
+    if (DisplayState < 1 || DisplayState > 4)
+        return 0;
+    int height = OSDSeek ? std::max(0, OSDSeek->height()) : 0;
+    height += QFontMetrics(zoomedFont(TimeFontSize)).height();
+    height += QFontMetrics(zoomedFont(TitleFontSize)).height();
+    return height;
+}
+
+void TVokOSD::PaintTo(QPainter *Canvas, const QRect &Rect)
+{
+    if (!Canvas)
+        return;
+    const QImage &image = Render(Rect);
+    if (!image.isNull())
+        Canvas->drawImage(Rect.topLeft(), image);
+}
+
+const QImage &TVokOSD::Render(const QRect &Rect)
+{
+    if (Rect.isEmpty()) {
+        FBitmap = QImage();
+        FLast = Frame();
+        FSeekRect = seekRectOff;
+        return FBitmap;
+    }
+    if (FBitmap.size() != Rect.size()) {
+        FBitmap = newImage(Rect.size());
+        FLast = Frame();
+        if (FBitmap.isNull()) { // more than memory allows
+            FSeekRect = seekRectOff;
+            return FBitmap;
+        }
+    }
+    const QPoint origin = Rect.topLeft();
+    const QRect whole = FBitmap.rect();
+    const QRect video = VideoRect.translated(-origin) & whole;
+    const QRect content(QPoint(OverscanX, OverscanY), QPoint(whole.width() - OverscanX - 1, whole.height() - OverscanY - 1));
+    const int lowerTop = std::min<Int64>(Int64(content.top()) + topRowsHeight(), content.bottom() + 1);
+    const QRect lower(QPoint(content.left(), lowerTop), content.bottomRight());
+
+    const bool rebuild = !MenuCacheValid || FLowerCache.size() != lower.size();
+    // The lower area of the last rendering is still in place when nothing it shows has changed.
+    const bool lowerIntact = FLast.Valid && !rebuild && FLast.Background == BGColor && FLast.Video == video
+                             && FLast.Content == content && FLast.LowerTop == lowerTop
+                             && FLast.CacheGeneration == FCacheGeneration;
+
+    QPainter p(&FBitmap);
+    if (lowerIntact) {
+        // Only the rows above the lower area are drawn anew, and the lower area where the last
+        // message covered it is taken back from the cache.
+        const QRect band(0, 0, whole.width(), lowerTop);
+        CanvasFill(&p, band, BGColor);
+        CanvasFill(&p, video & band, clNone);
+        const QRect message = FLast.Message & lower;
+        if (!message.isEmpty())
+            copyImage(p, message.topLeft(), FLowerCache, message.translated(-lower.topLeft()));
+    } else {
+        CanvasFill(&p, whole, BGColor);
+        CanvasFill(&p, video, clNone);
+    }
+    FLast.Message = QRect();
+
+    if (content.isEmpty()) {
+        FSeekRect = seekRectOff;
+    } else {
+        // The rows above the lower area never reach into it.
+        p.setClipRect(content & QRect(0, 0, whole.width(), lowerTop));
+        renderTop(p, content, origin);
+        p.setClipRect(content);
+        if (rebuild) {
+            renderLowerCache(lower, video);
+            ++FCacheGeneration;
+            MenuCacheValid = true;
+        }
+        if (!lowerIntact && !FLowerCache.isNull())
+            copyImage(p, lower.topLeft(), FLowerCache, FLowerCache.rect());
+        if (FMessageVisible && !FMessage.isNull()) {
+            const QPoint at(content.left() + (content.width() - FMessage.width()) / 2,
+                            content.top() + (content.height() - FMessage.height()) / 2);
+            copyImage(p, at, FMessage, FMessage.rect());
+            FLast.Message = QRect(at, FMessage.size()) & content;
+        }
+    }
+    FLast.Valid = true;
+    FLast.Background = BGColor;
+    FLast.Video = video;
+    FLast.Content = content;
+    FLast.LowerTop = lowerTop;
+    FLast.CacheGeneration = FCacheGeneration;
+    return FBitmap;
+}
+
+void TVokOSD::renderTop(QPainter &Canvas, const QRect &Content, const QPoint &Origin)
+{
+    FSeekRect = seekRectOff;
+    if (DisplayState < 1 || DisplayState > 4)
+        return;
+    const int L = Content.left();
+    const int R = Content.right() + 1;
+    int y = Content.top();
+    TOutlinedTextExtent extent;
+    auto draw = [&](const QString &text, int x, int align, TColor color) {
+        DrawOutlinedText(&Canvas, text, x, y, FontBorder, 0, align, color, FontBorderColor, clNone, true, TA_TOP, extent);
+    };
+
+    // Seek bar, as wide as the content, and under it the hint while the mouse is over it.
+    if (OSDSeek) {
+        const int h = std::max(0, OSDSeek->height());
+        const QRect bar = EdgeRect(L, y, R, y + h);
+        OSDSeek->SetWidth(bar.width());
+        OSDSeek->PaintTo(&Canvas, bar, false);
+        FSeekRect = bar.translated(Origin);
+        y += h;
+    }
+    const QFont seekFont = zoomedFont(SeekFontSize);
+    if (FSeekHover) {
+        Canvas.setFont(seekFont);
+        draw(SeekHoverText, L + 15, TA_LEFT, Font.Color);
+    }
+
+    // Time line: the main text at the right, the second one left of it, 15 pixels apart.
+    Canvas.setFont(zoomedFont(TimeFontSize));
+    draw(TimeTemplateText(MainTimeTemplate), R - 15, TA_RIGHT, Font.Color);
+    const TOutlinedTextExtent main = extent;
+    Canvas.setFont(seekFont);
+    draw(TimeTemplateText(SecondTimeTemplate), R - 30 - main.Width, TA_RIGHT, Font.Color);
+    y += main.Height;
+
+    Canvas.setFont(zoomedFont(TitleFontSize));
+    draw(FTitleText, L + 15, TA_LEFT, TitleFontColor);
+}
+
+void TVokOSD::renderLowerCache(const QRect &Lower, const QRect &Video)
+{
+    if (Lower.isEmpty()) {
+        FLowerCache = QImage();
+        return;
+    }
+    if (FLowerCache.size() != Lower.size())
+        FLowerCache = newImage(Lower.size());
+    if (FLowerCache.isNull())
+        return;
+    QPainter p(&FLowerCache);
+    // The background of the area as the display has it: the colour with the video see-through.
+    const QRect area = FLowerCache.rect();
+    CanvasFill(&p, area, BGColor);
+    CanvasFill(&p, Video.translated(-Lower.topLeft()) & area, clNone);
+    if (OnSubtitlesRender) {
+        p.save();
+        OnSubtitlesRender(this, &p, area);
+        p.restore();
+    }
+    TVokOSDMenuRoot *menu = nullptr;
+    switch (DisplayState) {
+    case 2: menu = OSDInfoMenu; break;
+    case 3: menu = OSDMenu; break;
+    case 4: menu = OSDPlayMenu; break;
+    default: break;
+    }
+    if (menu)
+        paintMenu(p, menu, area);
+}
+
+void TVokOSD::paintMenu(QPainter &Canvas, TVokOSDMenuRoot *Menu, const QRect &Area)
+{
+    Q_UNUSED(Canvas);
+    Q_UNUSED(Menu);
+    Q_UNUSED(Area);
+}
+
+// ---- messages -----------------------------------------------------------------------------------
+
+void TVokOSD::restartTimer()
+{
+    // Each message gets the timer's full interval.
+    MSGTimer->stop();
+    MSGTimer->start();
+}
+
+void TVokOSD::ShowMessage(const QString &Text)
+{
+    if (!MSGTimer) {
+        FMessageVisible = false;
+        return;
+    }
+    FMessageVisible = true;
+    FMessageText = Text;
+    restartTimer();
+    renderTextMessage();
+}
+
+void TVokOSD::ShowProgressMessage(const QString &Text, Extended Min, Extended Max, Extended Position,
+                                  Extended PositionDefault)
+{
+    if (!MSGProgress || !MSGTimer) {
+        FMessageVisible = false;
+        return;
+    }
+    FMessageVisible = true;
+    MSGProgress->SetMin(Min);
+    MSGProgress->SetMax(Max);
+    MSGProgress->SetPosition(Position);
+    MSGProgress->SetPositionDefault(PositionDefault);
+    FMessageText = Text;
+    restartTimer();
+    renderProgressMessage();
+}
+
+void TVokOSD::HideMessage()
+{
+    FMessageVisible = false;
+}
+
+void TVokOSD::paintBoxBackground(QPainter &Canvas, int Width, int Height)
+{
+    // Transparent round the box; the box itself grey dots on transparent, framed.
+    CanvasFill(&Canvas, QRect(0, 0, Width + 1, Height + 1), clNone);
+    CanvasRoundRect(&Canvas, EdgeRect(0, 0, Width, Height), MSGEdgeRound, MSGBorderColor, MSGBorder,
+                    QBrush(FMessagePattern));
+}
+
+void TVokOSD::renderTextMessage()
+{
+    QFont font = Font.Font;
+    SetFontPointSize(font, std::min<Extended>(DelphiRound(MSGFontSize * FontGeneralZoom), largestPoints));
+    const QFontMetrics fm(font);
+    FMessage = newImage(QSize(fm.horizontalAdvance(FMessageText) + 16, fm.height() + 16));
+    if (FMessage.isNull())
+        return;
+    QPainter p(&FMessage);
+    p.setFont(font);
+    paintBoxBackground(p, FMessage.width(), FMessage.height());
+    TOutlinedTextExtent extent;
+    DrawOutlinedText(&p, FMessageText, FMessage.width() / 2, 8, FontBorder, 0, TA_CENTER, Font.Color, FontBorderColor,
+                     clNone, true, TA_TOP, extent);
+}
+
+void TVokOSD::renderProgressMessage()
+{
+    QFont font = Font.Font;
+    SetFontPointSize(font, std::min<Extended>(DelphiRound(MSGFontSize * FontGeneralZoom), largestPoints));
+    const QFontMetrics fm(font);
+    const int width = MSGWidth;
+    const int height = fm.height() + MSGHeight;
+    FMessage = width > 0 && height > 0 ? newImage(QSize(width, height)) : QImage();
+    if (FMessage.isNull())
+        return;
+    QPainter p(&FMessage);
+    p.setFont(font);
+    paintBoxBackground(p, width, height);
+    // The bar's background lets the video through, like the box round it.
+    MSGProgress->SetColorBackground(clNone);
+    const int barHeight = std::max(0, MSGProgress->height());
+    MSGProgress->PaintTo(&p, EdgeRect(10, height - barHeight - 10, width - 10, height - 10), false);
+    TOutlinedTextExtent extent;
+    DrawOutlinedText(&p, FMessageText, width / 2, 5, FontBorder, 0, TA_CENTER, Font.Color, FontBorderColor, clNone,
+                     true, TA_TOP, extent);
+}
+
+// ---- mouse --------------------------------------------------------------------------------------
+
+bool TVokOSD::SeekBarMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (!FSeekRect.contains(X, Y) || !OSDSeek || !OSDSeek->OnMouseDown)
+        return false;
+    OSDSeek->OnMouseDown(OSDSeek, Button, Shift, X - FSeekRect.left(), Y - FSeekRect.top());
+    return true;
+}
+
+bool TVokOSD::SeekBarMouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    if (!FSeekRect.contains(X, Y)) {
+        FSeekHover = false;
+        return false;
+    }
+    FSeekHover = true;
+    if (OSDSeek && OSDSeek->OnMouseMove)
+        OSDSeek->OnMouseMove(OSDSeek, Shift, X - FSeekRect.left(), Y - FSeekRect.top());
+    return true;
+}

@@ -316,5 +316,8 @@ private:
     TColor FBkColor = clBlack;
     QImage FPattern;
     QPointer<QObject> FCfgTree;
+    QMetaObject::Connection FCfgTreeGuard;
     TCfgNode FCfgRoot; // the grid's invisible root: RootItem
+    // A string list whose editor shows its defaults after the reset button (committing takes them).
+    const TVokOSDMenuPage *FPendingListReset = nullptr;
 };

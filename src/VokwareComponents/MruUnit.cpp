@@ -1,46 +1,54 @@
 #include "MruUnit.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QMenu>
-#include <QMessageBox>
+#include <QDir>
+#include <QFileInfo>
 
 #include "DelphiFormat.h"
+#include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MemIniFile.h"
+#include "ProgramTexts.h"
+#include "VokOSDMenuPages.h"
 
 namespace {
 
-const char *const pairProperty = "cwMruPair";
 const char *const tagProperty = "cwTag";
+const char *const pairProperty = "cwMruPair";
+const char *const indexProperty = "cwMruIndex";
 
 bool isOwnEntry(const QAction *Action)
 {
     return Action->property(tagProperty).toInt() == TMostRecentFiles::MruTag;
 }
 
-QAction *newEntry(QMenu *Menu, const QString &Caption, int Pair, bool Separator)
+// Takes the component's own entries out of a menu. They are deleted later: the entry whose click is
+// running may be among them.
+void removeOwnEntries(QMenu *Menu)
 {
-    auto *action = new QAction(Caption, Menu);
-    action->setSeparator(Separator);
-    action->setProperty(tagProperty, TMostRecentFiles::MruTag);
-    action->setProperty(pairProperty, Pair);
-    action->setStatusTip(QString::number(Pair));
-    return action;
+    for (QAction *action : Menu->actions()) {
+        if (isOwnEntry(action)) {
+            Menu->removeAction(action);
+            action->deleteLater();
+        }
+    }
 }
 
 } // namespace
 
 TMostRecentFiles::TMostRecentFiles(QObject *Owner) : QObject(Owner) {}
 
+TMostRecentFiles::~TMostRecentFiles()
+{
+    if (!FIniFile.isEmpty())
+        SaveToOwnIni();
+}
+
 void TMostRecentFiles::AddFile(const QString &FileName)
 {
-    if (!FFiles.isEmpty() && FFiles.first().compare(FileName, Qt::CaseInsensitive) == 0)
+    if (!FFiles.isEmpty() && FFiles.first() == FileName)
         return;
-    for (qsizetype i = FFiles.size() - 1; i >= 0; --i) {
-        if (FFiles.at(i).compare(FileName, Qt::CaseInsensitive) == 0)
-            FFiles.removeAt(i);
-    }
+    FFiles.removeAll(FileName);
     FFiles.prepend(FileName);
     while (FFiles.size() > qsizetype(FMaxFiles))
         FFiles.removeLast();
@@ -80,6 +88,38 @@ void TMostRecentFiles::SaveToIni(TMemIniFile &Ini) const
         Ini.WriteString(section, QString::number(n), FFiles.value(int(n) - 1));
 }
 
+QString TMostRecentFiles::OwnIniFileName() const
+{
+    const QString name = FIniFile.isEmpty() ? ConfigFileName : FIniFile;
+    if (FIniFile.contains(QLatin1Char('/')))
+        return FIniFile;
+    return QDir::cleanPath(QDir(ProgramFolder).filePath(name));
+}
+
+void TMostRecentFiles::LoadFromOwnIni()
+{
+    const QString file = OwnIniFileName();
+    if (!QFileInfo::exists(file))
+        return;
+    TMemIniFile ini(file);
+    LoadFromIni(ini, false);
+}
+
+bool TMostRecentFiles::SaveToOwnIni() const
+{
+    TMemIniFile ini(OwnIniFileName());
+    if (!ini.ErrorString().isEmpty())
+        return false; // a file that could not be read is not replaced by this list alone
+    SaveToIni(ini);
+    return ini.UpdateFile();
+}
+
+void TMostRecentFiles::SetIniFile(const QString &Value)
+{
+    FIniFile = Value;
+    LoadFromOwnIni();
+}
+
 void TMostRecentFiles::SetMaxFiles(unsigned Value)
 {
     Value = qBound(1u, Value, 20u);
@@ -103,6 +143,19 @@ void TMostRecentFiles::SetShowFullPath(bool Value)
     RebuildMenus();
 }
 
+void TMostRecentFiles::SetShowOSDFullPath(bool Value)
+{
+    if (Value == FShowOSDFullPath)
+        return;
+    FShowOSDFullPath = Value;
+    RebuildMenus();
+}
+
+void TMostRecentFiles::SetDefaultImage(int Value)
+{
+    FDefaultImage = Value;
+}
+
 void TMostRecentFiles::SetOwnerMenuItem(QMenu *Menu)
 {
     if (FOwner1 == Menu)
@@ -119,82 +172,164 @@ void TMostRecentFiles::SetOwnerMenuItem2(QMenu *Menu)
     RebuildMenus();
 }
 
+void TMostRecentFiles::SetTBOwnerMenuItem(QMenu *Menu)
+{
+    if (FTBOwner1 == Menu)
+        return;
+    FTBOwner1 = Menu;
+    RebuildMenus();
+}
+
+void TMostRecentFiles::SetTBOwnerMenuItem2(QMenu *Menu)
+{
+    if (FTBOwner2 == Menu)
+        return;
+    FTBOwner2 = Menu;
+    RebuildMenus();
+}
+
+void TMostRecentFiles::SetTBEmptyLink(QMenu *Menu)
+{
+    FTBEmptyLink1 = Menu;
+    RebuildMenus();
+}
+
+void TMostRecentFiles::SetTBEmptyLink2(QMenu *Menu)
+{
+    FTBEmptyLink2 = Menu;
+    RebuildMenus();
+}
+
 void TMostRecentFiles::SetMenuPosition(int Position)
 {
     FMenuPosition = qMax(0, Position);
     RebuildMenus();
 }
 
+void TMostRecentFiles::SetOwnerMenuPage(TVokOSDMenuPage *Page)
+{
+    if (FOwnerMenuPage == Page)
+        return;
+    FOwnerMenuPage = Page;
+    RebuildMenus();
+}
+
+QString TMostRecentFiles::shownName(const QString &FileName, bool FullPath) const
+{
+    return FullPath ? FileName : WideExtractFileName(FileName);
+}
+
+QAction *TMostRecentFiles::newEntry(QMenu *Menu, const QString &Caption, int Pair, int Index, bool Separator)
+{
+    auto *action = new QAction(Caption, Menu);
+    action->setSeparator(Separator);
+    action->setProperty(tagProperty, MruTag);
+    action->setProperty(pairProperty, Pair);
+    action->setProperty(indexProperty, Index);
+    action->setStatusTip(QString::number(Pair));
+    if (!Separator) {
+        if (FDefaultImage >= 0 && FDefaultImage < Images.size())
+            action->setIcon(Images.at(FDefaultImage));
+        action->setToolTip(FFiles.value(Index));
+        connect(action, &QAction::triggered, this, [this, action] { MenuItemClick(action); });
+    }
+    return action;
+}
+
 void TMostRecentFiles::RebuildMenus()
 {
     while (FFiles.size() > qsizetype(FMaxFiles))
         FFiles.removeLast();
-    rebuildOne(FOwner1, FMenuPosition, 1);
-    rebuildOne(FOwner2, FMenuPosition, 2);
+    rebuildClassic(FOwner1, 1);
+    rebuildClassic(FOwner2, 2);
+    rebuildToolbar(FTBOwner1, FTBEmptyLink1, 1);
+    rebuildToolbar(FTBOwner2, FTBEmptyLink2, 2);
+    rebuildPage();
 }
 
-void TMostRecentFiles::rebuildOne(QMenu *Menu, int Position, int Pair)
+void TMostRecentFiles::rebuildClassic(QMenu *Menu, int Pair)
 {
     if (!Menu)
         return;
-    for (QAction *action : Menu->actions()) {
-        if (isOwnEntry(action)) {
-            // Later: the entry may be the one whose click is running.
-            Menu->removeAction(action);
-            action->deleteLater();
-        }
-    }
+    removeOwnEntries(Menu);
     if (FFiles.isEmpty())
         return;
-    QList<QAction *> actions = Menu->actions();
-    int pos = qMin(Position, int(actions.size()));
-    auto insertAt = [&](QAction *entry) {
-        actions = Menu->actions();
-        Menu->insertAction(actions.value(pos, nullptr), entry);
+    int pos = qMin(FMenuPosition, int(Menu->actions().size()));
+    const auto insertAt = [&](QAction *Entry) {
+        Menu->insertAction(Menu->actions().value(pos, nullptr), Entry);
         ++pos;
     };
-    if (pos >= 1 && !actions.at(pos - 1)->isSeparator())
-        insertAt(newEntry(Menu, QString(), Pair, true));
+    if (pos >= 1 && !Menu->actions().at(pos - 1)->isSeparator())
+        insertAt(newEntry(Menu, QString(), Pair, -1, true));
     for (int i = 0; i < FFiles.size(); ++i) {
-        const QString shown = FShowFullPath ? FFiles.at(i) : WideExtractFileName(FFiles.at(i));
+        // An "&" of the name is shown as it is, not taken as the entry's accelerator.
+        QString shown = shownName(FFiles.at(i), FShowFullPath);
         QString caption;
-        if (FNumberItems)
+        if (FNumberItems) {
+            shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
             caption = Format(Pair == 1 ? QStringLiteral("&%d.  %s") : QStringLiteral("&%d  %s"), {i + 1, shown});
-        else
-            caption = shown;
-        QAction *entry = newEntry(Menu, caption, Pair, false);
-        entry->setToolTip(FFiles.at(i));
-        connect(entry, &QAction::triggered, this, [this, entry] { MenuItemClick(entry); });
-        insertAt(entry);
+        } else {
+            caption = shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        }
+        insertAt(newEntry(Menu, caption, Pair, i, false));
     }
-    actions = Menu->actions();
-    if (pos < actions.size() && !actions.at(pos)->isSeparator())
-        insertAt(newEntry(Menu, QString(), Pair, true));
+    const QList<QAction *> after = Menu->actions();
+    if (pos < after.size() && !after.at(pos)->isSeparator())
+        insertAt(newEntry(Menu, QString(), Pair, -1, true));
+}
+
+void TMostRecentFiles::rebuildToolbar(QMenu *Menu, QMenu *EmptyLink, int Pair)
+{
+    if (!Menu)
+        return;
+    // Emptied and unlinked: the component's entries go, the empty link's items are only taken out.
+    for (QAction *action : Menu->actions()) {
+        Menu->removeAction(action);
+        if (isOwnEntry(action))
+            action->deleteLater();
+    }
+    if (FFiles.isEmpty()) {
+        if (EmptyLink)
+            Menu->addActions(EmptyLink->actions());
+        Menu->setEnabled(EmptyLink != nullptr);
+        Menu->menuAction()->setEnabled(EmptyLink != nullptr);
+        return;
+    }
+    Menu->setEnabled(true);
+    Menu->menuAction()->setEnabled(true);
+    for (int i = 0; i < FFiles.size(); ++i) {
+        QString shown = shownName(FFiles.at(i), FShowFullPath).replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString caption = FNumberItems ? Format(Pair == 1 ? QStringLiteral("&%d.  %s") : QStringLiteral("&%d  %s"),
+                                                      {i + 1, shown})
+                                             : shown;
+        Menu->addAction(newEntry(Menu, caption, Pair, i, false));
+    }
+}
+
+void TMostRecentFiles::rebuildPage()
+{
+    if (!FOwnerMenuPage)
+        return;
+    FOwnerMenuPage->Items().Clear();
+    for (int i = 0; i < FFiles.size(); ++i) {
+        TVokOSDMenuPage *page = FOwnerMenuPage->Items().Add();
+        page->ReadOnly = true;
+        page->MenuPicture = FOwnerMenuPage->MenuPicture;
+        page->Config()->Tag = i;
+        const QString shown = shownName(FFiles.at(i), FShowOSDFullPath);
+        page->DisplayName = FNumberItems ? Format(QStringLiteral("%d  %s"), {i + 1, shown}) : shown;
+    }
 }
 
 void TMostRecentFiles::MenuItemClick(QAction *Entry)
 {
-    if (!Entry)
+    if (!Entry || !isOwnEntry(Entry))
         return;
     const int pair = Entry->property(pairProperty).toInt();
     const TMRUMenuEvent &event = pair == 2 ? OnMenu2Click : OnMenuClick;
     if (!event)
         return;
-    QMenu *menu = pair == 2 ? FOwner2.data() : FOwner1.data();
-    if (!menu)
-        return;
-    // The entry's list index: its place among the menu's own entries, separators not counted.
-    int index = -1;
-    int counted = 0;
-    for (QAction *action : menu->actions()) {
-        if (!isOwnEntry(action) || action->isSeparator())
-            continue;
-        if (action == Entry) {
-            index = counted;
-            break;
-        }
-        ++counted;
-    }
+    const int index = Entry->property(indexProperty).toInt();
     if (index < 0 || index >= FFiles.size())
         return;
     const QString fileName = FFiles.at(index);
@@ -206,12 +341,10 @@ void TMostRecentFiles::MenuItemClick(QAction *Entry)
         event(Entry, fileName);
         return;
     }
-    if (OnFileNotExist) {
+    if (OnFileNotExist)
         OnFileNotExist(Entry, fileName);
-    } else {
-        QMessageBox::information(nullptr, QApplication::applicationDisplayName(),
-                                 Format(QStringLiteral("The file ...\n\"%s\"\nno longer exists."), {fileName}));
-    }
+    else
+        ShowMessageBoxFmt(QStringLiteral("The file ...\n\"%s\"\nno longer exists."), {fileName}, MK_Information, MB_OK);
     FFiles.removeAt(index);
     RebuildMenus();
 }

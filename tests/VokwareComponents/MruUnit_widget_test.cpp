@@ -5,8 +5,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "GlobalUnit.h"
 #include "MemIniFile.h"
 #include "MruUnit.h"
+#include "ScriptedMessageBox.h"
+#include "VokOSDMenuPages.h"
 
 namespace {
 
@@ -25,10 +28,12 @@ TEST(MostRecentFiles, AddFileMovesToTopAndCutsToMaxFiles)
     for (const char *name : {"/a", "/b", "/c", "/d"})
         mru.AddFile(QString::fromLatin1(name));
     EXPECT_EQ(mru.Files(), (QStringList{"/d", "/c", "/b", "/a"}));
-    mru.AddFile(QStringLiteral("/B")); // letter case does not make another entry
-    EXPECT_EQ(mru.Files(), (QStringList{"/B", "/d", "/c", "/a"}));
-    mru.AddFile(QStringLiteral("/e"));
-    EXPECT_EQ(mru.Files(), (QStringList{"/e", "/B", "/d", "/c"}));
+    mru.AddFile(QStringLiteral("/b")); // from position 3 to the top, the others keep their order
+    EXPECT_EQ(mru.Files(), (QStringList{"/b", "/d", "/c", "/a"}));
+    mru.AddFile(QStringLiteral("/B")); // another file on Linux
+    EXPECT_EQ(mru.Files(), (QStringList{"/B", "/b", "/d", "/c"}));
+    mru.AddFile(QStringLiteral("/B"));
+    EXPECT_EQ(mru.Files(), (QStringList{"/B", "/b", "/d", "/c"}));
 
     const struct {
         unsigned Set;
@@ -106,6 +111,162 @@ TEST(MostRecentFiles, MenuEntriesOfBothPairsAndTheirClicks)
     EXPECT_EQ(missing, QStringList{b});
     EXPECT_EQ(mru.Files(), QStringList{a});
     EXPECT_EQ(clicked.size(), 1);
+}
+
+TEST(MostRecentFiles, ToolbarSubmenusAndTheirEmptyLinks)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a&b.srt"));
+    QFile(a).open(QIODevice::WriteOnly);
+    QMenu toolbar1, toolbar2, empty1;
+    QAction *openAction = empty1.addAction(QStringLiteral("Open..."));
+    TMostRecentFiles mru;
+    mru.SetTBOwnerMenuItem(&toolbar1);
+    mru.SetTBOwnerMenuItem2(&toolbar2);
+    mru.SetTBEmptyLink(&empty1);
+    // Empty: the first submenu shows its link's items, the second has none and is disabled.
+    EXPECT_EQ(ownCaptions(toolbar1), QStringList{QStringLiteral("Open...")});
+    EXPECT_TRUE(toolbar1.isEnabled());
+    EXPECT_TRUE(ownCaptions(toolbar2).isEmpty());
+    EXPECT_FALSE(toolbar2.isEnabled());
+
+    mru.AddFile(a);
+    mru.AddFile(QStringLiteral("/gone/x.srt"));
+    EXPECT_EQ(ownCaptions(toolbar1), (QStringList{"&1.  x.srt", "&2.  a&&b.srt"}));
+    EXPECT_EQ(ownCaptions(toolbar2), (QStringList{"&1  x.srt", "&2  a&&b.srt"}));
+    EXPECT_TRUE(toolbar2.isEnabled());
+    EXPECT_EQ(empty1.actions(), QList<QAction *>{openAction}) << "the link keeps its items";
+
+    QStringList clicked;
+    mru.OnMenu2Click = [&](QObject *, const QString &name) { clicked << name; };
+    toolbar2.actions().at(1)->trigger();
+    EXPECT_EQ(clicked, QStringList{a});
+    EXPECT_EQ(mru.GetFileName(0), a);
+
+    // Without OnFileNotExist the message box reports the missing file (answered by the script).
+    mru.OnMenuClick = [&](QObject *, const QString &name) { clicked << name; };
+    ScriptedMessageBox box({IDOK});
+    toolbar1.actions().at(1)->trigger();
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls.first().Kind, MK_Information);
+    EXPECT_EQ(box.calls.first().Text.toStdString(), "The file ...\n\"/gone/x.srt\"\nno longer exists.");
+    EXPECT_EQ(mru.Files(), QStringList{a});
+    mru.Clear();
+    EXPECT_EQ(ownCaptions(toolbar1), QStringList{QStringLiteral("Open...")});
+}
+
+TEST(MostRecentFiles, OnScreenPagesMirrorTheList)
+{
+    TVokOSDMenuRoot root;
+    TVokOSDMenuPage *recent = root.RootItem()->Items().Add();
+    TVokPictureContainer picture;
+    recent->MenuPicture = &picture;
+    recent->Items().Add(); // whatever was there goes
+    TMostRecentFiles mru;
+    mru.SetOwnerMenuPage(recent);
+    EXPECT_EQ(recent->SubItemCount(), 0);
+    mru.AddFile(QStringLiteral("/films/one.avi"));
+    mru.AddFile(QStringLiteral("/films/two.mkv"));
+    ASSERT_EQ(recent->SubItemCount(), 2);
+    for (int k = 0; k < 2; ++k) {
+        TVokOSDMenuPage *p = recent->Items()[k];
+        EXPECT_TRUE(p->ReadOnly);
+        EXPECT_EQ(p->MenuPicture, &picture);
+        EXPECT_EQ(p->Config()->Tag, k);
+        EXPECT_EQ(mru.GetFileName(p->Config()->Tag), k == 0 ? QStringLiteral("/films/two.mkv") : QStringLiteral("/films/one.avi"));
+    }
+    EXPECT_EQ(recent->Items()[0]->DisplayName, QStringLiteral("1  two.mkv"));
+    mru.SetShowOSDFullPath(true);
+    EXPECT_EQ(recent->Items()[1]->DisplayName, QStringLiteral("2  /films/one.avi"));
+    mru.SetNumberItems(false);
+    EXPECT_EQ(recent->Items()[1]->DisplayName, QStringLiteral("/films/one.avi"));
+    // The selection of an open menu stays within the rebuilt pages.
+    recent->SetItemIndex(1);
+    mru.SetMaxFiles(1);
+    EXPECT_EQ(recent->SubItemCount(), 1);
+    EXPECT_EQ(recent->ItemIndex(), 0);
+    mru.Clear();
+    EXPECT_EQ(recent->SubItemCount(), 0);
+}
+
+TEST(MostRecentFiles, ListsMenusAndPagesComeBackFromTheConfigurationFile)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char *name : {"a.srt", "b.srt", "c.srt", "d.srt", "e.srt"}) {
+        files << dir.filePath(QString::fromLatin1(name));
+        QFile(files.last()).open(QIODevice::WriteOnly);
+    }
+    const QString config = dir.filePath(QStringLiteral("Cuewright.ini"));
+    {
+        TMostRecentFiles mru;
+        mru.setObjectName(QStringLiteral("mruSub1"));
+        for (const QString &f : files)
+            mru.AddFile(f);
+        mru.AddFile(files.at(2));
+        TMemIniFile ini(config);
+        mru.SaveToIni(ini);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ("[MRU List mruSub1]\n1=" + files.at(2) + "\n2=" + files.at(4) + "\n3=" + files.at(3)
+                            + "\n4=" + files.at(1) + "\n\n").toUtf8());
+
+    TVokOSDMenuRoot root;
+    TVokOSDMenuPage *page = root.RootItem()->Items().Add();
+    QMenu menu, toolbar;
+    TMostRecentFiles back;
+    back.setObjectName(QStringLiteral("mruSub1"));
+    back.SetOwnerMenuItem(&menu);
+    back.SetTBOwnerMenuItem(&toolbar);
+    back.SetOwnerMenuPage(page);
+    back.LoadFromIni(TMemIniFile(config), true);
+    EXPECT_EQ(back.Files(), (QStringList{files.at(2), files.at(4), files.at(3), files.at(1)}));
+    EXPECT_EQ(ownCaptions(menu).size(), 4);
+    EXPECT_EQ(ownCaptions(toolbar).value(3), QStringLiteral("&4.  b.srt"));
+    EXPECT_EQ(page->Items()[0]->DisplayName, QStringLiteral("1  c.srt"));
+}
+
+TEST(MostRecentFiles, ListWithAFileOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString own = dir.filePath(QStringLiteral("recent.ini"));
+    {
+        QFile f(own);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Other]\nkey=kept\n\n[MRU List films]\n1=/x/a.avi\n2=/x/b.avi\n");
+    }
+    {
+        TMostRecentFiles mru;
+        mru.setObjectName(QStringLiteral("films"));
+        mru.SetIniFile(own); // read at once, files not checked
+        EXPECT_EQ(mru.Files(), (QStringList{QStringLiteral("/x/a.avi"), QStringLiteral("/x/b.avi")}));
+        mru.AddFile(QStringLiteral("/x/c.avi"));
+    } // written back when it goes
+    TMemIniFile ini(own);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("MRU List films"), QStringLiteral("1"), QString()), QStringLiteral("/x/c.avi"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Other"), QStringLiteral("key"), QString()), QStringLiteral("kept"));
+
+    // A bare name lies in the program folder; no name means the configuration file there.
+    const QString oldFolder = ProgramFolder;
+    ProgramFolder = dir.path() + QLatin1Char('/');
+    TMostRecentFiles bare;
+    bare.SetIniFile(QStringLiteral("lists.ini"));
+    EXPECT_EQ(bare.OwnIniFileName(), dir.filePath(QStringLiteral("lists.ini")));
+    TMostRecentFiles none;
+    EXPECT_EQ(none.OwnIniFileName(), dir.filePath(QStringLiteral("Cuewright.ini")));
+    ProgramFolder = oldFolder;
+
+    // A file that exists but cannot be read is not replaced by the list alone.
+    QFile::setPermissions(own, QFileDevice::Permissions());
+    if (!QFile(own).open(QIODevice::ReadOnly)) { // root reads every file
+        TMostRecentFiles locked;
+        locked.setObjectName(QStringLiteral("films"));
+        locked.SetIniFile(own);
+        EXPECT_FALSE(locked.SaveToOwnIni());
+    }
+    QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "MemIniFile.h"
 #include "MruUnit.h"
 #include "ProgramTexts.h"
+#include "EditorFormUnit.h"
+#include "PlayerFormUnit.h"
+#include "TranslatorFormUnit.h"
 #include "VokOSDMenuPages.h"
+#include "VokTBXINISave.h"
 
 TfrmInput *frmInput = nullptr;
 
@@ -17,6 +21,16 @@ QList<TMostRecentFiles *> loadOrder()
     if (!frmMain)
         return {};
     return {frmMain->mruSub1, frmMain->mruAvi, frmMain->mruMVD, frmMain->mruWorkspace, frmMain->mruDVD, frmMain->mruPLS};
+}
+
+// The windows whose toolbars keep their places, with the prefixes of their sections.
+QList<std::pair<QWidget *, QString>> toolbarWindows()
+{
+    return {{frmMain, QStringLiteral("TBMainWindow")},
+            {frmEditor, QStringLiteral("TBEditorWindow")},
+            {frmPlayer, QStringLiteral("TBPlayerWindow")},
+            {frmTranslator, QStringLiteral("TBTranslatorWindow")},
+            {frmInput, QStringLiteral("TBInputWindow")}};
 }
 
 QList<TMostRecentFiles *> saveOrder()
@@ -46,6 +60,8 @@ void TfrmInput::LoadConfiguration(const QString &FileName)
         list->SetMaxFiles(unsigned(qBound(1, MRUCount, 20)));
         list->LoadFromIni(ini, true);
     }
+    for (const auto &[window, prefix] : toolbarWindows())
+        IniLoadToolbarPositions(window, &ini, prefix);
 }
 
 bool TfrmInput::SaveConfiguration(const QString &FileName)
@@ -56,6 +72,8 @@ bool TfrmInput::SaveConfiguration(const QString &FileName)
     ini.WriteString(QStringLiteral("Various"), QStringLiteral("LastSelectedTheme"), LastTheme);
     for (TMostRecentFiles *list : saveOrder())
         list->SaveToIni(ini);
+    for (const auto &[window, prefix] : toolbarWindows())
+        IniSaveToolbarPositions(window, &ini, prefix);
     if (!ini.UpdateFile()) {
         LogFormat(QStringLiteral("Configuration not saved: %s"), {ini.ErrorString()});
         ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);

@@ -1,0 +1,25 @@
+#pragma once
+// Where the toolbars and dockable panels of a window stand (docked or floating, which side, row,
+// position, visibility), stored in the configuration file with a section-name prefix per window, so that
+// several windows keep their layouts side by side in one file.
+//
+// Each toolbar (QToolBar) and dockable panel (QDockWidget) of the window has a section named by the
+// prefix followed by its object name ("TBMainWindow" + "tlbMain"), with the keys
+//   Visible      1 or 0
+//   DockedTo     "Top", "Bottom", "Left" or "Right"; empty while floating
+//   DockRow      the line of its side it lies in, counted from the window's edge inwards (0 first)
+//   DockPos      its offset along that line, in pixels
+//   FloatLeft, FloatTop, FloatWidth, FloatHeight   where it floats (only while floating)
+// The window's own section (the prefix alone) holds "State": Qt's whole layout of the window
+// (QMainWindow::saveState, base64), which restores the layout exactly, floating places included. When
+// it is missing or cannot be read, the keys of the sections place the docked bars and panels.
+// Toolbars and panels of windows embedded in this one belong to those windows, not to this one.
+class QString;
+class QWidget;
+class TMemIniFile;
+
+// Writes the positions of all toolbars and panels of Owner (nothing without an INI object). The INI
+// object is written to disk by its owner.
+void IniSaveToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &SectionPrefix);
+// Reads and applies them; a prefix without sections leaves everything where it is.
+void IniLoadToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &SectionPrefix);

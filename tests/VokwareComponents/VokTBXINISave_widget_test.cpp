@@ -1,0 +1,187 @@
+// Toolbar and panel positions in the configuration file: a floating bar comes back to its place, the
+// sections' keys place the bars when Qt's record is missing or broken, a prefix without sections changes
+// nothing, and windows (also embedded ones) keep their layouts apart.
+#include "VokTBXINISave.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionToolBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "MemIniFile.h"
+
+namespace {
+
+struct Window {
+    QMainWindow window;
+    QToolBar *a, *b, *c;
+    QDockWidget *panel;
+    Window()
+    {
+        window.resize(640, 420);
+        window.setCentralWidget(new QWidget);
+        a = addBar(QStringLiteral("tlbA"), QStringLiteral("AAAA"));
+        b = addBar(QStringLiteral("tlbB"), QStringLiteral("BBBB"));
+        c = addBar(QStringLiteral("tlbC"), QStringLiteral("CCCC"));
+        panel = new QDockWidget(QStringLiteral("Panel"), &window);
+        panel->setObjectName(QStringLiteral("dockPanel"));
+        panel->setWidget(new QWidget);
+        window.addDockWidget(Qt::RightDockWidgetArea, panel);
+    }
+    QToolBar *addBar(const QString &Name, const QString &Action)
+    {
+        auto *bar = new QToolBar(Name, &window);
+        bar->setObjectName(Name);
+        bar->addAction(Action);
+        window.addToolBar(Qt::TopToolBarArea, bar);
+        return bar;
+    }
+    void show()
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+};
+
+// Drags a bar by its handle to a point of the screen, as a user does, to let it float there.
+void dragBarTo(QToolBar *Bar, QPoint Target)
+{
+    QStyleOptionToolBar option;
+    option.initFrom(Bar);
+    option.features = QStyleOptionToolBar::Movable;
+    option.state |= QStyle::State_Horizontal;
+    const QPoint handle = Bar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, Bar).center();
+    const auto send = [Bar](QEvent::Type Type, QPoint Global, Qt::MouseButtons Buttons) {
+        QMouseEvent e(Type, QPointF(Bar->mapFromGlobal(Global)), QPointF(Global), Qt::LeftButton, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(Bar, &e);
+    };
+    const QPoint start = Bar->mapToGlobal(handle);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int k = 1; k <= 20; ++k)
+        send(QEvent::MouseMove, start + (Target - start) * k / 20, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Target, Qt::NoButton);
+}
+
+TEST(ToolbarPositions, AFloatingBarComesBackToItsPlace)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Cuewright.ini"));
+    QRect floatingAt;
+    {
+        Window w;
+        w.window.removeToolBar(w.c);
+        w.window.addToolBar(Qt::LeftToolBarArea, w.c);
+        w.c->show();
+        w.show();
+        dragBarTo(w.b, w.window.mapToGlobal(QPoint(900, 700)));
+        ASSERT_TRUE(w.b->isFloating());
+        floatingAt = w.b->geometry();
+        w.panel->hide();
+        TMemIniFile ini(file);
+        ini.WriteString(QStringLiteral("Other"), QStringLiteral("key"), QStringLiteral("kept"));
+        IniSaveToolbarPositions(&w.window, &ini, QStringLiteral("TBMainWindow"));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    TMemIniFile ini(file);
+    const struct {
+        const char *section, *key, *value;
+    } stored[] = {
+        {"TBMainWindowtlbA", "Visible", "1"},   {"TBMainWindowtlbA", "DockedTo", "Top"},
+        {"TBMainWindowtlbA", "DockRow", "0"},   {"TBMainWindowtlbC", "DockedTo", "Left"},
+        {"TBMainWindowtlbB", "DockedTo", ""},   {"TBMainWindowdockPanel", "Visible", "0"},
+        {"TBMainWindowdockPanel", "DockedTo", "Right"}, {"Other", "key", "kept"},
+    };
+    for (const auto &s : stored)
+        EXPECT_EQ(ini.ReadString(QString::fromLatin1(s.section), QString::fromLatin1(s.key), QStringLiteral("?")),
+                  QString::fromLatin1(s.value))
+            << s.section << " " << s.key;
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("TBMainWindowtlbB"), QStringLiteral("FloatLeft"), -1), floatingAt.left());
+    EXPECT_FALSE(ini.ReadString(QStringLiteral("TBMainWindow"), QStringLiteral("State"), QString()).isEmpty());
+
+    Window again;
+    again.show();
+    IniLoadToolbarPositions(&again.window, &ini, QStringLiteral("TBMainWindow"));
+    EXPECT_TRUE(again.b->isFloating());
+    EXPECT_EQ(again.b->geometry(), floatingAt);
+    EXPECT_EQ(again.window.toolBarArea(again.c), Qt::LeftToolBarArea);
+    EXPECT_EQ(again.window.toolBarArea(again.a), Qt::TopToolBarArea);
+    EXPECT_TRUE(again.panel->isHidden());
+}
+
+TEST(ToolbarPositions, TheKeysPlaceTheBarsWithoutQtsRecord)
+{
+    for (const char *state : {"", "bm90IGEgc3RhdGU="}) { // missing, and bytes that are no layout
+        TMemIniFile ini(QString{});
+        const auto bar = [&](const char *Name, const char *Side, int Row, int Pos) {
+            const QString section = QStringLiteral("TBEditorWindow") + QString::fromLatin1(Name);
+            ini.WriteString(section, QStringLiteral("DockedTo"), QString::fromLatin1(Side));
+            ini.WriteInteger(section, QStringLiteral("DockRow"), Row);
+            ini.WriteInteger(section, QStringLiteral("DockPos"), Pos);
+        };
+        bar("tlbA", "Bottom", 1, 0);
+        bar("tlbB", "Bottom", 0, 300);
+        bar("tlbC", "bottom", 0, 10);
+        ini.WriteBool(QStringLiteral("TBEditorWindowtlbA"), QStringLiteral("Visible"), false);
+        ini.WriteString(QStringLiteral("TBEditorWindowdockPanel"), QStringLiteral("DockedTo"), QStringLiteral("Left"));
+        if (*state)
+            ini.WriteString(QStringLiteral("TBEditorWindow"), QStringLiteral("State"), QString::fromLatin1(state));
+
+        Window w;
+        w.show();
+        IniLoadToolbarPositions(&w.window, &ini, QStringLiteral("TBEditorWindow"));
+        QApplication::processEvents();
+        w.a->show(); // to see where it lies
+        w.window.layout()->activate();
+        for (QToolBar *b : {w.a, w.b, w.c})
+            EXPECT_EQ(w.window.toolBarArea(b), Qt::BottomToolBarArea) << b->objectName().toStdString();
+        // Line 0 at the window's edge holds C then B; line 1 above it holds A.
+        EXPECT_EQ(w.c->geometry().top(), w.b->geometry().top());
+        EXPECT_LT(w.c->geometry().left(), w.b->geometry().left());
+        EXPECT_LT(w.a->geometry().top(), w.b->geometry().top());
+        EXPECT_EQ(w.window.dockWidgetArea(w.panel), Qt::LeftDockWidgetArea);
+    }
+}
+
+TEST(ToolbarPositions, PrefixesKeepWindowsApart)
+{
+    TMemIniFile ini(QString{});
+    Window player, editor;
+    editor.window.removeToolBar(editor.a);
+    editor.window.addToolBar(Qt::RightToolBarArea, editor.a);
+    editor.a->show();
+    IniSaveToolbarPositions(&player.window, &ini, QStringLiteral("TBPlayerWindow"));
+    IniSaveToolbarPositions(&editor.window, &ini, QStringLiteral("TBEditorWindow"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("TBPlayerWindowtlbA"), QStringLiteral("DockedTo"), QString()), QStringLiteral("Top"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("TBEditorWindowtlbA"), QStringLiteral("DockedTo"), QString()), QStringLiteral("Right"));
+
+    // A prefix without sections, or no INI object, leaves everything where it is.
+    Window fresh;
+    IniLoadToolbarPositions(&fresh.window, &ini, QStringLiteral("TBTranslatorWindow"));
+    IniLoadToolbarPositions(&fresh.window, nullptr, QStringLiteral("TBPlayerWindow"));
+    IniSaveToolbarPositions(&fresh.window, nullptr, QStringLiteral("TBPlayerWindow"));
+    EXPECT_EQ(fresh.window.toolBarArea(fresh.a), Qt::TopToolBarArea);
+
+    // The bars of a window embedded in another belong to the embedded one.
+    Window outer;
+    auto *inner = new QMainWindow;
+    auto *own = new QToolBar(inner);
+    own->setObjectName(QStringLiteral("tlbInner"));
+    inner->addToolBar(own);
+    outer.window.setCentralWidget(inner);
+    TMemIniFile layouts(QString{});
+    IniSaveToolbarPositions(&outer.window, &layouts, QStringLiteral("TBMainWindow"));
+    IniSaveToolbarPositions(inner, &layouts, QStringLiteral("TBInputWindow"));
+    QStringList sections;
+    layouts.ReadSections(sections);
+    EXPECT_FALSE(sections.contains(QStringLiteral("TBMainWindowtlbInner")));
+    EXPECT_TRUE(sections.contains(QStringLiteral("TBInputWindowtlbInner")));
+}
+
+} // namespace

@@ -181,7 +181,7 @@ TfrmMain::TfrmMain(QWidget *Parent) : QMainWindow(Parent)
     ProgramVersion = Format(QStringLiteral("%u.%u.%u.%u"), {unsigned(CW_VERSION_MAJOR), unsigned(CW_VERSION_MINOR),
                                                             unsigned(CW_VERSION_PATCH), unsigned(CW_VERSION_BUILD)});
     ProgramName = QStringLiteral("Cuewright");
-    PlayListRoot = new TPlayListItem(nullptr);
+    PlayListRoot = new TPlayListItem();
     TimeTemplates = {QStringLiteral("{efi} [{ehi},{eti}] / {tfi} [{thi},{tti}]"), QStringLiteral("{ehp},{etp} / {thp},{ttp}"),
                      QStringLiteral("{ehi} / {thi}"), QStringLiteral("{ehp} / {thp}"), QStringLiteral("{ch }"),
                      QStringLiteral("{sf } [{sh },{st }]")};
@@ -776,7 +776,7 @@ bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Enco
         RefreshSubtitleViews();
         if (loaded && Which == 0 && PlayListRoot) {
             if (TPlayListItem *item = PlayListRoot->CurrentPlayItem())
-                item->SubtitleFile = requestedName;
+                item->SetSubtitles(requestedName);
         }
         if (loaded && frmPlayer && frmPlayer->CanAutoPutVobSubFileName())
             frmPlayer->PutVobSubFileName(false);

@@ -1,7 +1,30 @@
 #pragma once
-// The playlist tree. Only what the opening roads touch is here yet: the root's current item and an
-// item's own subtitle file, and the loop record that the player's seek bar shares.
+// The playlist tree. One node (TPlayListItem) per entry: the root stands for the playlist itself, its
+// children are the entries, and an entry that is itself a playlist, a film split into chapters or a
+// DVD title has children of its own. The leaves in tree order form the play order.
+//
+// Every query about the play order and the current entry may be asked of any item; the root answers.
+// Lengths are summed up the tree: the length of an item with children is the sum of the play
+// durations of its children, kept up to date on every change of a child's length or loop.
+//
+// Invariants the operations keep:
+// - Level() of every item is its depth (0 at the root);
+// - for an item with children, GetLength() is the sum of PlayDuration() over its children (except
+//   where a caller sets the length of such an item directly);
+// - the root's play order lists exactly the leaves in depth-first order, except while the root is
+//   Loading() and after changes below the top level that leave the rebuild to their caller; it never
+//   holds an item that has left the tree;
+// - the current item is nullptr or an item of the tree;
+// - no item lies below itself: a nested playlist that names itself, directly or through other
+//   playlists, is not read into itself, and moves into an item's own subtree are refused.
 #include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "DelphiTypes.h"
+#include "FilmDataUnit.h"
 
 // The part of a playlist item to play: begin and end in seconds, each with whether it is set.
 struct TLoopInfo {
@@ -16,23 +39,243 @@ struct TLoopInfo {
 // No loop: both points unset at 0. The default loop of every playlist item.
 inline constexpr TLoopInfo EmptyLoopInfo{};
 
+class TPlayListItem;
+
+// The kind of a file by its extension (GlobalUnit.h): 6 is a playlist, 7 a DVD title.
+using TFileKind = std::uint8_t;
+
+// Reads the playlist file FileName into Item as its children (no append, no base file, the format
+// detected); true when it was read. The playlist-file unit installs its reader; until one is installed
+// an entry naming a playlist file stays without children.
+using TPlayListReader = std::function<bool(TPlayListItem *Item, const QString &FileName)>;
+void SetPlayListReader(TPlayListReader Reader);
+
+// How deep playlists may nest inside one another through their entries.
+inline constexpr int MaxPlayListNesting = 32;
+
+// Marks a playlist file as being read for as long as the object lives. A reader of playlist files opens
+// one around each read, so that an entry naming a file that is being read (the playlist itself, or one
+// that includes it) is left without children instead of being read into itself.
+class TPlayListReadScope
+{
+public:
+    explicit TPlayListReadScope(const QString &FileName);
+    ~TPlayListReadScope();
+    TPlayListReadScope(const TPlayListReadScope &) = delete;
+    TPlayListReadScope &operator=(const TPlayListReadScope &) = delete;
+
+    // True while FileName (the same file by its canonical path) is being read.
+    static bool IsBeingRead(const QString &FileName);
+};
+
 class TPlayListItem
 {
 public:
-    explicit TPlayListItem(TPlayListItem *Parent = nullptr) : FParent(Parent) {}
+    // A new root: no parent, empty file and subtitle names, length 0, EmptyLoopInfo, format 1 (M3U),
+    // kind 0, level 0, no children and empty movie data. Children are made by AddChild / AddFile.
+    TPlayListItem();
+    ~TPlayListItem();
     TPlayListItem(const TPlayListItem &) = delete;
     TPlayListItem &operator=(const TPlayListItem &) = delete;
 
+    // ---- Structure ----
     TPlayListItem *Parent() const { return FParent; }
-    // Root only: the entry being played, nullptr when none.
-    TPlayListItem *GetCurrentItem() const { return FCurrentItem; }
-    TPlayListItem *CurrentPlayItem() const { return GetCurrentItem(); }
-    void SetCurrentItem(TPlayListItem *Item) { FCurrentItem = Item; }
+    // The root of the tree the item belongs to (the item itself when it has no parent).
+    TPlayListItem *Root();
+    const TPlayListItem *Root() const;
+    int Count() const { return int(FChildren.size()); }
+    // Child at Index; nullptr for an index outside 0..Count-1.
+    TPlayListItem *GetItem(int Index) const;
+    // Position of Item among the children; -1 for nullptr or an item that is not a child.
+    int IndexOf(const TPlayListItem *Item) const;
+    // Depth in the tree: 0 at the root.
+    int Level() const { return FLevel; }
+    // True when Item is this item or lies below it.
+    bool Contains(const TPlayListItem *Item) const;
 
-    // The item's own subtitle file.
+    // ---- Data ----
+    const QString &FileName() const { return FFileName; }
+    // Stores FileName (nothing when it equals the current one exactly), takes the kind of its
+    // extension and, for a playlist (kind 6), clears the item and reads that playlist into it at once.
+    void SetFileName(const QString &FileName);
+    TFileKind FileKind() const { return FFileKind; }
+    // Kind set by the code that fills entries from DVD titles (7); updates the lengths above.
+    void SetFileKind(TFileKind Kind);
+
+    // The Name field of the movie data: the item's display name.
+    QString GetName() const { return FMovieData.Name(); }
+    void SetName(const QString &Text) { FMovieData.SetName(Text); }
+
+    Extended GetLength() const { return FLength; }
+    // Stores the length; with a parent, the lengths of all ancestors change by the change of the
+    // item's play duration, and the root's play offset is updated.
+    void SetLength(Extended Seconds);
+    // The item's loop; EmptyLoopInfo for a nested playlist (kind 6).
+    TLoopInfo GetLoop() const;
+    // The item's own loop, whatever its kind.
+    const TLoopInfo &Loop() const { return FLoop; }
+    // Stores the loop; lengths above and the play offset follow as for SetLength.
+    void SetLoop(const TLoopInfo &Loop);
+
+    // A nested playlist or an item with children: its length. A leaf: the enabled loop end (or the
+    // length), at most the length, less the enabled loop begin (or 0); negative when an enabled begin
+    // lies after the end.
+    Extended PlayDuration() const;
+    Extended EffectiveLoopBegin() const;
+    Extended EffectiveLoopEnd() const;
+
+    // The item's own subtitle file, as stored.
     QString SubtitleFile;
+    // When set, the item's subtitle file is that of its nearest ancestor that does not inherit.
+    bool InheritSubtitles = false;
+    // The subtitle file of the item, or of its nearest non-inheriting ancestor when it inherits.
+    QString GetSubtitles() const;
+    void SetSubtitles(const QString &FileName);
+
+    // 1 M3U, 2 PLS: the format this item's playlist file was last read or written in.
+    std::uint8_t PlayListFormat = 1;
+
+    TMovieData &MovieData() { return FMovieData; }
+    const TMovieData &MovieData() const { return FMovieData; }
+    // The parent's effective movie data with each of the item's own non-empty fields appended (no
+    // separator); the root's own movie data at the root.
+    const TMovieData &EffectiveMovieData();
+
+    // Texts of the item's data text; every text stored is sanitised (SanitizeDataText).
+    const QString &History() const { return FHistory; }
+    void SetHistory(const QString &Text) { FHistory = SanitizeDataText(Text); }
+    const QString &Language() const { return FLanguage; }
+    void SetLanguage(const QString &Text) { FLanguage = SanitizeDataText(Text); }
+    const QString &Note() const { return FNote; }
+    void SetNote(const QString &Text) { FNote = SanitizeDataText(Text); }
+    const QString &SubLanguage() const { return FSubLanguage; }
+    void SetSubLanguage(const QString &Text) { FSubLanguage = SanitizeDataText(Text); }
+    // The item's subtitle language, or the root's when the item's is empty.
+    QString GetSubLanguage() const;
+
+    // The movie data's text form, "|*|", then subtitle language, history, language and note separated
+    // by "|".
+    QString GetDataInfo() const;
+    // Version 2: only a text holding "|*|" changes anything: the part before it is the movie data's
+    // text form, the part after it is cut at "|" into subtitle language, history, language and note.
+    // Version 1: the text is cut at "|" into the movie data's genre, language, history and note.
+    void SetDataInfo(const QString &Text, int Version);
+
+    // The names of the item and its ancestors up to the root, from the root down, joined by " - ";
+    // empty names are skipped.
+    QString GetFullName() const;
+    // "1-2: name": the 1-based positions among siblings from the top level down, ": " and the name.
+    QString NumberedCaption() const;
+
+    // ---- Play order and current item (answered by the root) ----
+    int PlayItemCount() const;
+    // The play-order entry at Index (the order is rebuilt first when it is empty); the root for an
+    // index out of range.
+    TPlayListItem *GetPlayItem(int Index);
+    TPlayListItem *GetFirstPlayItem() const;
+    TPlayListItem *GetLastPlayItem() const;
+    // The entry after / before the current item; nullptr without a current item, when it is not in
+    // the play order, or at the end / start.
+    TPlayListItem *GetNextPlayItem() const;
+    TPlayListItem *GetPrevPlayItem() const;
+    TPlayListItem *GetCurrentItem() const;
+    TPlayListItem *CurrentPlayItem() const { return GetCurrentItem(); }
+    // Makes Item current (nullptr allowed) and updates the play offset. An item of another tree is
+    // refused (the current item stays).
+    void SetCurrentItem(TPlayListItem *Item);
+    // Position of the current item in the play order; -1 when none.
+    int CurrentPlayIndex() const;
+    // The summed play durations of the play-order entries before the current item.
+    Extended PlayOffset() const;
+    // The largest level among the play-order entries (after the last rebuild).
+    int MaxLevel() const;
+    // The item itself when it has no children, else the first leaf below it.
+    TPlayListItem *FirstLeaf();
+    void RebuildPlayOrder();
+    void ClearPlayOrder();
+    void UpdatePlayOffset();
+
+    // Set on the root for the duration of a playlist load into it: changes of the children do not
+    // rebuild the play order and the play offset is not updated until the load ends.
+    bool Loading() const { return FLoading; }
+    void SetLoading(bool Value) { FLoading = Value; }
+
+    // ---- Editing ----
+    // Appends a new child (level set, history := today in the short date format) and returns it. On
+    // the root (not loading) the play order is rebuilt; below it the rebuild is left to the caller.
+    TPlayListItem *AddChild();
+    // AddChild, SetFileName (FileName), name := the file-name part of FileName; returns the index.
+    int AddFile(const QString &FileName);
+    // Takes a child out without freeing it; nullptr for a bad index. The caller owns the result. The
+    // root's current item is cleared when it lies in the child's subtree, and the root's play order
+    // keeps none of its items.
+    std::unique_ptr<TPlayListItem> ExtractChild(int Index);
+    // Removes the child at Index, or Item from its parent, and frees it with its subtree (nothing for a
+    // bad index, nullptr or the root).
+    void DeleteChild(int Index);
+    static void DeleteItem(TPlayListItem *Item);
+    // Inserts a detached item (Index clamped to 0..Count) and takes it over; the levels below it and
+    // the lengths above it follow. The root's play order is left to the caller. Refused (false, Item
+    // kept by the caller) for nullptr and for this item or one of its ancestors.
+    bool InsertChild(std::unique_ptr<TPlayListItem> &Item, int Index);
+    void Exchange(int Index1, int Index2);
+    void MoveChild(int FromIndex, int ToIndex);
+    // Moves the item below NewParent at Index. Nothing for nullptr, for the root, and for NewParent
+    // being the item itself or lying below it.
+    void MoveTo(TPlayListItem *NewParent, int Index);
+    void CopyFrom(const TPlayListItem &Source);
+    // Frees all children; the current item and play order of the root keep none of them; length 0.
+    void Clear();
+
+    // Apply to the children at the listed indices; invalid indices are skipped.
+    void SetChildrenFileName(const std::vector<int> &Indices, const QString &FileName);
+    void SetChildrenSubtitles(const std::vector<int> &Indices, const QString &FileName);
+    // Enabled loop points move by Seconds, never below 0.
+    void OffsetChildrenLoops(const std::vector<int> &Indices, Extended Seconds);
+
+    // On the root: splits the top-level leaf at Index (-1: the current item) at Time into two entries
+    // (..Time and Time..); nothing unless EffectiveLoopBegin < Time < EffectiveLoopEnd.
+    void SplitItem(int Index, Extended Time);
+    // On the root: sets the begin (IsBegin) or end point of the current item's loop; the time is
+    // stored only when Enabled.
+    void SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Time);
 
 private:
+    // Changes the item's length or loop through Store, carrying the change of its play duration up.
+    template <typename F> void changeTiming(F &&Store);
+    // The play duration of this item may have changed: cached offsets after it are dropped.
+    void durationChanged();
+    // Children taken out of the tree: the root's current item and play order keep none of them.
+    void forgetSubtree(const TPlayListItem *Subtree, bool KeepCurrent);
+    std::unique_ptr<TPlayListItem> extract(int Index, bool KeepCurrentInside);
+    void setLevels(int Level);
+    bool orderHolds(const TPlayListItem *Item) const;
+    bool mayReadNested(const QString &FileName) const;
+    void readNested(const QString &FileName);
+
     TPlayListItem *FParent = nullptr;
-    TPlayListItem *FCurrentItem = nullptr;
+    TPlayListItem *FCurrentItem = nullptr;  // root only
+    QString FFileName;
+    Extended FLength = 0;
+    TLoopInfo FLoop = EmptyLoopInfo;
+    Extended FPlayOffset = 0;  // root only
+    TFileKind FFileKind = 0;
+    int FLevel = 0;
+    bool FLoading = false;  // root only
+    int FMaxLevel = 0;      // root only
+    std::vector<std::unique_ptr<TPlayListItem>> FChildren;
+    std::vector<TPlayListItem *> FPlayOrder;  // root only, not owned
+    // Root only: FOffsets[k] is the summed play duration of the entries before entry k, known for k
+    // below FOffsets.size(); entries change their durations rarely and the player asks for the
+    // offset of the current entry often.
+    mutable std::vector<Extended> FOffsets;
+    // Root only: the play order equals a fresh rebuild, so appending a leaf at the top may extend it.
+    bool FOrderExact = false;
+    int FPlayIndex = -1;  // position in the root's play order when it was put there
+    TMovieData FMovieData;
+    TMovieData FEffectiveData;
+    QString FHistory;
+    QString FLanguage;
+    QString FNote;
+    QString FSubLanguage;
 };

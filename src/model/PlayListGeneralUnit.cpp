@@ -1,0 +1,755 @@
+#include "PlayListGeneralUnit.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringList>
+#include <algorithm>
+
+#include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
+#include "JclWideStringTranslation.h"
+#include "LogFile.h"
+
+namespace {
+
+TPlayListReader &playListReader()
+{
+    static TPlayListReader reader;
+    return reader;
+}
+
+// The files being read by the playlist readers, by canonical path, innermost last.
+std::vector<QString> &filesBeingRead()
+{
+    static std::vector<QString> files;
+    return files;
+}
+
+// One name per file: the canonical path of an existing file, else the cleaned absolute path.
+QString fileKey(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// Today's date in the system's short date format; formatted once a day, since a playlist load adds
+// thousands of entries.
+QString today()
+{
+    static QDate day;
+    static QString text;
+    const QDate now = QDate::currentDate();
+    if (now != day) {
+        day = now;
+        text = QLocale::system().toString(now, QLocale::ShortFormat);
+    }
+    return text;
+}
+
+}  // namespace
+
+void SetPlayListReader(TPlayListReader Reader)
+{
+    playListReader() = std::move(Reader);
+}
+
+TPlayListReadScope::TPlayListReadScope(const QString &FileName)
+{
+    filesBeingRead().push_back(fileKey(FileName));
+}
+
+TPlayListReadScope::~TPlayListReadScope()
+{
+    filesBeingRead().pop_back();
+}
+
+bool TPlayListReadScope::IsBeingRead(const QString &FileName)
+{
+    const std::vector<QString> &files = filesBeingRead();
+    if (files.empty())
+        return false;
+    return std::find(files.cbegin(), files.cend(), fileKey(FileName)) != files.cend();
+}
+
+// ---- Construction ----
+
+TPlayListItem::TPlayListItem() = default;
+
+TPlayListItem::~TPlayListItem()
+{
+    // Freed one item at a time, not by recursion, so that no depth of nesting can exhaust the stack.
+    std::vector<std::unique_ptr<TPlayListItem>> pending = std::move(FChildren);
+    while (!pending.empty()) {
+        std::unique_ptr<TPlayListItem> item = std::move(pending.back());
+        pending.pop_back();
+        for (std::unique_ptr<TPlayListItem> &child : item->FChildren)
+            pending.push_back(std::move(child));
+        item->FChildren.clear();
+    }
+}
+
+// ---- Structure ----
+
+TPlayListItem *TPlayListItem::Root()
+{
+    TPlayListItem *item = this;
+    while (item->FParent)
+        item = item->FParent;
+    return item;
+}
+
+const TPlayListItem *TPlayListItem::Root() const
+{
+    return const_cast<TPlayListItem *>(this)->Root();
+}
+
+TPlayListItem *TPlayListItem::GetItem(int Index) const
+{
+    return Index >= 0 && Index < Count() ? FChildren[Index].get() : nullptr;
+}
+
+int TPlayListItem::IndexOf(const TPlayListItem *Item) const
+{
+    if (!Item || Item->FParent != this)
+        return -1;
+    for (int i = 0; i < Count(); ++i)
+        if (FChildren[i].get() == Item)
+            return i;
+    return -1;
+}
+
+bool TPlayListItem::Contains(const TPlayListItem *Item) const
+{
+    for (const TPlayListItem *p = Item; p; p = p->FParent)
+        if (p == this)
+            return true;
+    return false;
+}
+
+void TPlayListItem::setLevels(int Level)
+{
+    std::vector<std::pair<TPlayListItem *, int>> pending{{this, Level}};
+    while (!pending.empty()) {
+        auto [item, level] = pending.back();
+        pending.pop_back();
+        item->FLevel = level;
+        for (const std::unique_ptr<TPlayListItem> &child : item->FChildren)
+            pending.emplace_back(child.get(), level + 1);
+    }
+}
+
+// ---- Data ----
+
+void TPlayListItem::SetFileName(const QString &FileName)
+{
+    if (FileName == FFileName)
+        return;
+    FFileName = FileName;
+    SetFileKind(GetFileKind(WideExtractFileExt(FileName)));
+    if (FFileKind == 6) {
+        Clear();
+        readNested(FileName);
+    }
+}
+
+void TPlayListItem::SetFileKind(TFileKind Kind)
+{
+    // A nested playlist plays its length whatever its loop: the parents' sums follow the kind.
+    if (Kind != FFileKind)
+        changeTiming([&] { FFileKind = Kind; });
+}
+
+bool TPlayListItem::mayReadNested(const QString &FileName) const
+{
+    if (FLevel >= MaxPlayListNesting)
+        return false;
+    if (TPlayListReadScope::IsBeingRead(FileName))
+        return false;
+    const QString key = fileKey(FileName);
+    for (const TPlayListItem *p = FParent; p; p = p->FParent)
+        if (p->FFileKind == 6 && !p->FFileName.isEmpty() && fileKey(p->FFileName) == key)
+            return false;
+    return true;
+}
+
+void TPlayListItem::readNested(const QString &FileName)
+{
+    if (!mayReadNested(FileName)) {
+        LogFormat(QStringLiteral("Playlist \"%s\" is not read into entry \"%s\": it includes itself or nests too deep"),
+                  {FileName, NumberedCaption()});
+        return;
+    }
+    const TPlayListReader &reader = playListReader();
+    if (!reader)
+        return;
+    TPlayListReadScope scope(FileName);
+    reader(this, FileName);
+}
+
+void TPlayListItem::SetLength(Extended Seconds)
+{
+    changeTiming([&] { FLength = Seconds; });
+}
+
+TLoopInfo TPlayListItem::GetLoop() const
+{
+    return FFileKind == 6 ? EmptyLoopInfo : FLoop;
+}
+
+void TPlayListItem::SetLoop(const TLoopInfo &Loop)
+{
+    changeTiming([&] { FLoop = Loop; });
+}
+
+template <typename F> void TPlayListItem::changeTiming(F &&Store)
+{
+    if (!FParent) {
+        Store();
+        return;
+    }
+    TPlayListItem *root = Root();
+    Extended oldDuration = PlayDuration();
+    Store();
+    Extended newDuration = PlayDuration();
+    durationChanged();
+    // Every ancestor has children, so its play duration is its length: each one's change is what its
+    // own parent has to take over.
+    for (TPlayListItem *p = FParent; p; p = p->FParent) {
+        const Extended before = p->PlayDuration();
+        p->FLength = (p->FLength - oldDuration) + newDuration;
+        const Extended after = p->PlayDuration();
+        p->durationChanged();
+        oldDuration = before;
+        newDuration = after;
+    }
+    root->UpdatePlayOffset();
+}
+
+Extended TPlayListItem::PlayDuration() const
+{
+    if (FFileKind == 6 || !FChildren.empty())
+        return FLength;
+    Extended end = FLoop.LoopEEnabled ? FLoop.LoopEnd : FLength;
+    end = std::min(end, FLength);
+    const Extended begin = FLoop.LoopBEnabled ? FLoop.LoopBegin : 0;
+    return end - begin;
+}
+
+Extended TPlayListItem::EffectiveLoopBegin() const
+{
+    if (FFileKind == 6)
+        return 0;
+    return FLoop.LoopBEnabled ? FLoop.LoopBegin : 0;
+}
+
+Extended TPlayListItem::EffectiveLoopEnd() const
+{
+    if (FFileKind == 6)
+        return FLength;
+    return FLoop.LoopEEnabled ? FLoop.LoopEnd : FLength;
+}
+
+QString TPlayListItem::GetSubtitles() const
+{
+    const TPlayListItem *owner = this;
+    while (owner->InheritSubtitles && owner->FParent)
+        owner = owner->FParent;
+    return owner->SubtitleFile;
+}
+
+void TPlayListItem::SetSubtitles(const QString &FileName)
+{
+    TPlayListItem *owner = this;
+    while (owner->InheritSubtitles && owner->FParent)
+        owner = owner->FParent;
+    owner->SubtitleFile = FileName;
+}
+
+const TMovieData &TPlayListItem::EffectiveMovieData()
+{
+    if (!FParent)
+        return FMovieData;
+    std::vector<TPlayListItem *> chain;  // this item and its ancestors below the root, bottom up
+    for (TPlayListItem *p = this; p->FParent; p = p->FParent)
+        chain.push_back(p);
+    const TMovieData *above = &Root()->FMovieData;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        TPlayListItem *item = *it;
+        item->FEffectiveData.Assign(*above);
+        for (int i = 0; i < TMovieData::FieldCount; ++i) {
+            const QString &own = item->FMovieData.Field(i);
+            if (!own.isEmpty())
+                item->FEffectiveData.SetField(i, item->FEffectiveData.Field(i) + own);
+        }
+        above = &item->FEffectiveData;
+    }
+    return FEffectiveData;
+}
+
+QString TPlayListItem::GetSubLanguage() const
+{
+    return FSubLanguage.isEmpty() ? Root()->FSubLanguage : FSubLanguage;
+}
+
+QString TPlayListItem::GetDataInfo() const
+{
+    return FMovieData.TextForm() + QLatin1String("|*|") + FSubLanguage + QLatin1Char('|') + FHistory
+        + QLatin1Char('|') + FLanguage + QLatin1Char('|') + FNote;
+}
+
+void TPlayListItem::SetDataInfo(const QString &Text, int Version)
+{
+    const QChar bar = QLatin1Char('|');
+    if (Version == 2) {
+        const qsizetype at = Text.indexOf(QLatin1String("|*|"));
+        if (at < 0)
+            return;
+        FMovieData.FromText(Text.left(at));
+        QString rest = Text.mid(at + 3);
+        SetSubLanguage(WideStrToken(rest, bar));
+        SetHistory(WideStrToken(rest, bar));
+        SetLanguage(WideStrToken(rest, bar));
+        SetNote(WideStrToken(rest, bar));
+    } else if (Version == 1) {
+        QString rest = Text;
+        FMovieData.SetField(mdGenre, WideStrToken(rest, bar));
+        SetLanguage(WideStrToken(rest, bar));
+        SetHistory(WideStrToken(rest, bar));
+        SetNote(WideStrToken(rest, bar));
+    }
+}
+
+QString TPlayListItem::GetFullName() const
+{
+    QStringList names;
+    for (const TPlayListItem *p = this; p; p = p->FParent) {
+        const QString name = p->GetName();
+        if (!name.isEmpty())
+            names.prepend(name);
+    }
+    return names.join(QLatin1String(" - "));
+}
+
+QString TPlayListItem::NumberedCaption() const
+{
+    QStringList path;
+    for (const TPlayListItem *p = this; p->FParent; p = p->FParent)
+        path.prepend(QString::number(p->FParent->IndexOf(p) + 1));
+    return path.join(QLatin1Char('-')) + QLatin1String(": ") + GetName();
+}
+
+// ---- Play order ----
+
+bool TPlayListItem::orderHolds(const TPlayListItem *Item) const
+{
+    // Called on the root. An item keeps the position it was given; the check that the order still
+    // holds it there makes a stale position harmless.
+    return Item && Item->FPlayIndex >= 0 && Item->FPlayIndex < int(FPlayOrder.size())
+        && FPlayOrder[Item->FPlayIndex] == Item;
+}
+
+void TPlayListItem::durationChanged()
+{
+    TPlayListItem *root = Root();
+    if (!root->FOffsets.empty() && root->orderHolds(this))
+        root->FOffsets.resize(std::min(root->FOffsets.size(), std::size_t(FPlayIndex) + 1));
+}
+
+int TPlayListItem::PlayItemCount() const
+{
+    return int(Root()->FPlayOrder.size());
+}
+
+TPlayListItem *TPlayListItem::GetPlayItem(int Index)
+{
+    TPlayListItem *root = Root();
+    if (root->FPlayOrder.empty())
+        root->RebuildPlayOrder();
+    if (Index < 0 || Index >= int(root->FPlayOrder.size()))
+        return root;
+    return root->FPlayOrder[Index];
+}
+
+TPlayListItem *TPlayListItem::GetFirstPlayItem() const
+{
+    const TPlayListItem *root = Root();
+    return root->FPlayOrder.empty() ? nullptr : root->FPlayOrder.front();
+}
+
+TPlayListItem *TPlayListItem::GetLastPlayItem() const
+{
+    const TPlayListItem *root = Root();
+    return root->FPlayOrder.empty() ? nullptr : root->FPlayOrder.back();
+}
+
+TPlayListItem *TPlayListItem::GetNextPlayItem() const
+{
+    const TPlayListItem *root = Root();
+    const int index = CurrentPlayIndex();
+    if (index < 0 || index + 1 >= int(root->FPlayOrder.size()))
+        return nullptr;
+    return root->FPlayOrder[index + 1];
+}
+
+TPlayListItem *TPlayListItem::GetPrevPlayItem() const
+{
+    const TPlayListItem *root = Root();
+    const int index = CurrentPlayIndex();
+    if (index <= 0)
+        return nullptr;
+    return root->FPlayOrder[index - 1];
+}
+
+TPlayListItem *TPlayListItem::GetCurrentItem() const
+{
+    return Root()->FCurrentItem;
+}
+
+void TPlayListItem::SetCurrentItem(TPlayListItem *Item)
+{
+    TPlayListItem *root = Root();
+    if (Item && Item->Root() != root)
+        return;
+    root->FCurrentItem = Item;
+    root->UpdatePlayOffset();
+}
+
+int TPlayListItem::CurrentPlayIndex() const
+{
+    const TPlayListItem *root = Root();
+    return root->orderHolds(root->FCurrentItem) ? root->FCurrentItem->FPlayIndex : -1;
+}
+
+Extended TPlayListItem::PlayOffset() const
+{
+    return Root()->FPlayOffset;
+}
+
+int TPlayListItem::MaxLevel() const
+{
+    return Root()->FMaxLevel;
+}
+
+TPlayListItem *TPlayListItem::FirstLeaf()
+{
+    TPlayListItem *item = this;
+    while (!item->FChildren.empty())
+        item = item->FChildren.front().get();
+    return item;
+}
+
+void TPlayListItem::RebuildPlayOrder()
+{
+    TPlayListItem *root = Root();
+    root->FMaxLevel = 0;
+    root->ClearPlayOrder();
+    std::vector<std::pair<TPlayListItem *, std::size_t>> path{{root, 0}};  // item, next child
+    while (!path.empty()) {
+        auto &[item, next] = path.back();
+        if (next == item->FChildren.size()) {
+            path.pop_back();
+            continue;
+        }
+        TPlayListItem *child = item->FChildren[next++].get();
+        if (child->FChildren.empty()) {
+            child->FPlayIndex = int(root->FPlayOrder.size());
+            root->FPlayOrder.push_back(child);
+            root->FMaxLevel = std::max(root->FMaxLevel, child->FLevel);
+        } else {
+            path.emplace_back(child, 0);
+        }
+    }
+    root->FOrderExact = true;
+    root->UpdatePlayOffset();
+}
+
+void TPlayListItem::ClearPlayOrder()
+{
+    FPlayOrder.clear();
+    FOffsets.clear();
+    FPlayOffset = 0;
+    FOrderExact = false;
+}
+
+void TPlayListItem::UpdatePlayOffset()
+{
+    TPlayListItem *root = Root();
+    if (FLoading || root->FLoading)
+        return;
+    const int index = CurrentPlayIndex();
+    if (index < 0) {
+        root->FPlayOffset = 0;
+        return;
+    }
+    std::vector<Extended> &offsets = root->FOffsets;
+    if (offsets.empty())
+        offsets.push_back(0);
+    while (int(offsets.size()) <= index)
+        offsets.push_back(offsets.back() + root->FPlayOrder[offsets.size() - 1]->PlayDuration());
+    root->FPlayOffset = offsets[index];
+}
+
+// ---- Editing ----
+
+TPlayListItem *TPlayListItem::AddChild()
+{
+    auto owned = std::make_unique<TPlayListItem>();
+    TPlayListItem *child = owned.get();
+    child->FParent = this;
+    child->FLevel = FLevel + 1;
+    child->FHistory = today();
+    FChildren.push_back(std::move(owned));
+    durationChanged();  // a leaf that gets a child plays its length from now on
+    if (FParent) {
+        Root()->FOrderExact = false;
+    } else if (!FLoading && FOrderExact) {
+        // The rebuild would give the same order with the new leaf at its end.
+        child->FPlayIndex = int(FPlayOrder.size());
+        FPlayOrder.push_back(child);
+        FMaxLevel = std::max(FMaxLevel, child->FLevel);
+        UpdatePlayOffset();
+    } else {
+        ClearPlayOrder();
+        if (!FLoading)
+            RebuildPlayOrder();
+    }
+    return child;
+}
+
+int TPlayListItem::AddFile(const QString &FileName)
+{
+    TPlayListItem *child = AddChild();
+    child->SetFileName(FileName);
+    child->SetName(WideExtractFileName(FileName));
+    return IndexOf(child);
+}
+
+std::unique_ptr<TPlayListItem> TPlayListItem::extract(int Index, bool KeepCurrentInside)
+{
+    if (Index < 0 || Index >= Count())
+        return nullptr;
+    TPlayListItem *root = Root();
+    TPlayListItem *child = FChildren[Index].get();
+    if (root->FCurrentItem == child
+        || (!KeepCurrentInside && root->FCurrentItem && child->Contains(root->FCurrentItem)))
+        root->FCurrentItem = nullptr;
+    const Extended duration = child->PlayDuration();
+    ClearPlayOrder();
+    std::unique_ptr<TPlayListItem> owned = std::move(FChildren[Index]);
+    FChildren.erase(FChildren.begin() + Index);
+    owned->FParent = nullptr;
+    root->FOrderExact = false;
+    if (!FParent && !FLoading)
+        RebuildPlayOrder();
+    durationChanged();  // an item whose last child left plays as a leaf
+    SetLength(FLength - duration);
+    return owned;
+}
+
+void TPlayListItem::forgetSubtree(const TPlayListItem *Subtree, bool KeepCurrent)
+{
+    // Called on the root after Subtree left it.
+    if (!KeepCurrent && FCurrentItem && Subtree->Contains(FCurrentItem))
+        FCurrentItem = nullptr;
+    if (FLoading)
+        ClearPlayOrder();
+    else
+        RebuildPlayOrder();
+}
+
+std::unique_ptr<TPlayListItem> TPlayListItem::ExtractChild(int Index)
+{
+    TPlayListItem *root = Root();
+    std::unique_ptr<TPlayListItem> child = extract(Index, false);
+    if (child && (FParent || FLoading))
+        root->forgetSubtree(child.get(), false);
+    return child;
+}
+
+void TPlayListItem::DeleteChild(int Index)
+{
+    std::unique_ptr<TPlayListItem> child = ExtractChild(Index);
+    // ExtractChild left the root's current item and play order without any item of the child.
+    child.reset();
+}
+
+void TPlayListItem::DeleteItem(TPlayListItem *Item)
+{
+    if (!Item || !Item->FParent)
+        return;
+    Item->FParent->DeleteChild(Item->FParent->IndexOf(Item));
+}
+
+bool TPlayListItem::InsertChild(std::unique_ptr<TPlayListItem> &Item, int Index)
+{
+    if (!Item || Item->FParent || Item->Contains(this))
+        return false;
+    TPlayListItem *item = Item.get();
+    // What the item kept as a root of its own means nothing below another root.
+    item->FCurrentItem = nullptr;
+    item->FLoading = false;
+    item->ClearPlayOrder();
+    item->FMaxLevel = 0;
+    item->FParent = this;
+    Index = std::clamp(Index, 0, Count());
+    FChildren.insert(FChildren.begin() + Index, std::move(Item));
+    item->setLevels(FLevel + 1);
+    Root()->FOrderExact = false;
+    durationChanged();
+    SetLength(FLength + item->PlayDuration());
+    return true;
+}
+
+void TPlayListItem::Exchange(int Index1, int Index2)
+{
+    if (Index1 < 0 || Index1 >= Count() || Index2 < 0 || Index2 >= Count())
+        return;
+    std::swap(FChildren[Index1], FChildren[Index2]);
+    Root()->FOrderExact = false;
+    if (!FParent && !FLoading)
+        RebuildPlayOrder();
+}
+
+void TPlayListItem::MoveChild(int FromIndex, int ToIndex)
+{
+    if (FChildren.empty() || FromIndex == ToIndex || FromIndex < 0 || FromIndex >= Count() || ToIndex < 0
+        || ToIndex >= Count())
+        return;
+    ClearPlayOrder();
+    std::unique_ptr<TPlayListItem> moved = std::move(FChildren[FromIndex]);
+    FChildren.erase(FChildren.begin() + FromIndex);
+    FChildren.insert(FChildren.begin() + ToIndex, std::move(moved));
+    Root()->FOrderExact = false;
+    if (!FParent && !FLoading)
+        RebuildPlayOrder();
+}
+
+void TPlayListItem::MoveTo(TPlayListItem *NewParent, int Index)
+{
+    if (!NewParent || !FParent || Contains(NewParent))
+        return;
+    TPlayListItem *oldParent = FParent;
+    TPlayListItem *oldRoot = Root();
+    const bool sameTree = NewParent->Root() == oldRoot;
+    std::unique_ptr<TPlayListItem> self = oldParent->extract(oldParent->IndexOf(this), sameTree);
+    if (!sameTree)
+        oldRoot->forgetSubtree(this, false);
+    NewParent->InsertChild(self, Index);
+}
+
+void TPlayListItem::CopyFrom(const TPlayListItem &Source)
+{
+    if (&Source == this)
+        return;
+    SetFileName(Source.FFileName);
+    SetName(Source.GetName());
+    SetLength(Source.FLength);
+    SetLoop(Source.GetLoop());
+    SetSubtitles(Source.SubtitleFile);
+    FHistory = Source.FHistory;
+    FLanguage = Source.FLanguage;
+    FNote = Source.FNote;
+    FSubLanguage = Source.FSubLanguage;
+    FMovieData.Assign(Source.FMovieData);
+}
+
+void TPlayListItem::Clear()
+{
+    TPlayListItem *root = Root();
+    const bool currentInside =
+        root != this && root->FCurrentItem && root->FCurrentItem != this && Contains(root->FCurrentItem);
+    while (!FChildren.empty())
+        FChildren.pop_back();  // the last first; each frees its own subtree
+    FCurrentItem = nullptr;
+    ClearPlayOrder();
+    if (root != this) {
+        if (currentInside)
+            root->FCurrentItem = nullptr;
+        root->FOrderExact = false;
+        if (root->FLoading)
+            root->ClearPlayOrder();
+        else
+            root->RebuildPlayOrder();
+    }
+    durationChanged();
+    SetLength(0);
+}
+
+void TPlayListItem::SetChildrenFileName(const std::vector<int> &Indices, const QString &FileName)
+{
+    for (int index : Indices)
+        if (TPlayListItem *child = GetItem(index))
+            child->SetFileName(FileName);
+}
+
+void TPlayListItem::SetChildrenSubtitles(const std::vector<int> &Indices, const QString &FileName)
+{
+    for (int index : Indices)
+        if (TPlayListItem *child = GetItem(index))
+            child->SetSubtitles(FileName);
+}
+
+void TPlayListItem::OffsetChildrenLoops(const std::vector<int> &Indices, Extended Seconds)
+{
+    for (int index : Indices) {
+        TPlayListItem *child = GetItem(index);
+        if (!child)
+            continue;
+        TLoopInfo loop = child->FLoop;
+        if (loop.LoopBEnabled)
+            loop.LoopBegin = std::max<Extended>(loop.LoopBegin + Seconds, 0);
+        if (loop.LoopEEnabled)
+            loop.LoopEnd = std::max<Extended>(loop.LoopEnd + Seconds, 0);
+        child->SetLoop(loop);
+    }
+    UpdatePlayOffset();
+}
+
+void TPlayListItem::SplitItem(int Index, Extended Time)
+{
+    if (FParent)
+        return;
+    // -1 names the playing entry. It is looked up among the top-level entries themselves: its position
+    // in the play order is another entry's position as soon as an entry above it has children.
+    if (Index == -1)
+        Index = IndexOf(FCurrentItem);
+    TPlayListItem *child = GetItem(Index);
+    if (!child || child->Count() > 0)
+        return;
+    if (!(child->EffectiveLoopBegin() < Time && Time < child->EffectiveLoopEnd()))
+        return;
+    TPlayListItem *copy = AddChild();
+    copy->CopyFrom(*child);
+    MoveChild(Count() - 1, Index + 1);
+    TLoopInfo first = child->FLoop;
+    first.LoopEnd = Time;
+    first.LoopEEnabled = true;
+    child->SetLoop(first);
+    TLoopInfo second = copy->FLoop;
+    second.LoopBegin = Time;
+    second.LoopBEnabled = true;
+    copy->SetLoop(second);
+}
+
+void TPlayListItem::SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Time)
+{
+    TPlayListItem *root = Root();
+    TPlayListItem *current = root->FCurrentItem;
+    if (!current)
+        return;
+    TLoopInfo loop = current->FLoop;
+    if (IsBegin) {
+        loop.LoopBEnabled = Enabled;
+        if (Enabled)
+            loop.LoopBegin = Time;
+    } else {
+        loop.LoopEEnabled = Enabled;
+        if (Enabled)
+            loop.LoopEnd = Time;
+    }
+    current->SetLoop(loop);
+    root->UpdatePlayOffset();
+}

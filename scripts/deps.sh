@@ -11,6 +11,7 @@ CW_PACKAGES=(
   ffmpeg xvfb xauth
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libdvdread-dev dvdauthor
   fontconfig fonts-dejavu-core fonts-liberation locales
+  libaspell-dev libaspell15 aspell aspell-en
 )
 
 cw_install_deps() {

@@ -1,0 +1,137 @@
+// The Aspell library loaded at run time: Debian's libaspell15 with the English dictionary checks and
+// suggests as the aspell program does; files that are missing or are no Aspell library are refused
+// without touching the bindings; a relative path never comes from the current folder.
+#include "AspellHeadersDyn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+// A speller for "en" through the bound entry points; none when the dictionary cannot be had.
+AspellSpeller *englishSpeller()
+{
+    AspellConfig *config = Aspell::new_aspell_config();
+    Aspell::aspell_config_replace(config, "lang", "en");
+    Aspell::aspell_config_replace(config, "encoding", "utf-8");
+    AspellCanHaveError *made = Aspell::new_aspell_speller(config);
+    Aspell::delete_aspell_config(config);
+    if (Aspell::aspell_error_number(made) != 0) {
+        ADD_FAILURE() << Aspell::aspell_error_message(made);
+        Aspell::delete_aspell_can_have_error(made);
+        return nullptr;
+    }
+    return Aspell::to_aspell_speller(made);
+}
+
+QStringList suggestions(AspellSpeller *Speller, const char *Word)
+{
+    QStringList result;
+    const AspellWordList *list = Aspell::aspell_speller_suggest(Speller, Word, -1);
+    AspellStringEnumeration *e = Aspell::aspell_word_list_elements(list);
+    while (const char *s = Aspell::aspell_string_enumeration_next(e))
+        result << QString::fromUtf8(s);
+    Aspell::delete_aspell_string_enumeration(e);
+    return result;
+}
+
+// What "aspell -a" answers for a word: empty for a correct word, else its suggestions.
+QStringList aspellProgram(const char *Word, bool *Correct)
+{
+    QProcess p;
+    p.start(QStringLiteral("aspell"), {QStringLiteral("-a"), QStringLiteral("-l"), QStringLiteral("en"),
+                                       QStringLiteral("--encoding=utf-8")});
+    EXPECT_TRUE(p.waitForStarted(30000));
+    p.write(QByteArray(Word) + "\n");
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // Line 0 is the version banner; line 1 the answer: "*" correct, "& word n offset: a, b, ...".
+    const QString answer = lines.value(1);
+    *Correct = answer.startsWith(QLatin1Char('*'));
+    const qsizetype colon = answer.indexOf(QStringLiteral(": "));
+    return colon < 0 ? QStringList() : answer.mid(colon + 2).split(QStringLiteral(", "));
+}
+
+TEST(AspellLoader, TheSystemLibraryChecksAndSuggestsAsTheAspellProgramDoes)
+{
+    ASSERT_TRUE(LoadAspell(QString()));
+    for (const QString &name : AspellRequiredEntryPoints())
+        EXPECT_FALSE(name.isEmpty());
+    ASSERT_NE(Aspell::new_aspell_config, nullptr);
+    ASSERT_NE(Aspell::aspell_speller_suggest, nullptr);
+    ASSERT_NE(Aspell::aerror_other, nullptr);
+    ASSERT_NE(Aspell::aerror_unknown_language, nullptr);
+
+    AspellSpeller *speller = englishSpeller();
+    ASSERT_NE(speller, nullptr);
+    EXPECT_EQ(Aspell::aspell_speller_check(speller, "helo", -1), 0);
+    EXPECT_EQ(Aspell::aspell_speller_check(speller, "hello", -1), 1);
+    const QStringList ours = suggestions(speller, "helo");
+    EXPECT_TRUE(ours.contains(QStringLiteral("hello")));
+
+    bool correct = true;
+    const QStringList program = aspellProgram("helo", &correct);
+    EXPECT_FALSE(correct);
+    EXPECT_EQ(ours, program);
+    aspellProgram("hello", &correct);
+    EXPECT_TRUE(correct);
+
+    // Words accepted for the rest of the run.
+    EXPECT_EQ(Aspell::aspell_speller_check(speller, "Cuewright", -1), 0);
+    Aspell::aspell_speller_add_to_session(speller, "Cuewright", -1);
+    EXPECT_EQ(Aspell::aspell_speller_check(speller, "Cuewright", -1), 1);
+    Aspell::delete_aspell_speller(speller);
+
+    // A wrong language is an error the library reports, not a crash.
+    AspellConfig *config = Aspell::new_aspell_config();
+    Aspell::aspell_config_replace(config, "lang", "xx-nowhere");
+    AspellCanHaveError *made = Aspell::new_aspell_speller(config);
+    EXPECT_NE(Aspell::aspell_error_number(made), 0u);
+    EXPECT_TRUE(Aspell::aspell_error_is_a(Aspell::aspell_error(made), Aspell::aerror_language_related));
+    Aspell::delete_aspell_can_have_error(made);
+    Aspell::delete_aspell_config(config);
+}
+
+TEST(AspellLoader, FilesThatAreNoAspellLibraryAreRefusedAndTheBindingsStay)
+{
+    ASSERT_TRUE(LoadAspell(QString()));
+    const auto boundBefore = Aspell::aspell_speller_check;
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("libjunk.so")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is no library");
+    junk.close();
+    for (const QString &file : {dir.filePath(QStringLiteral("missing.so")), junk.fileName(),
+                                QStringLiteral("libz.so.1"), // a real library without Aspell's names
+                                QStringLiteral("libnothing-here.so.15")}) {
+        EXPECT_FALSE(LoadAspell(file)) << file.toStdString();
+        EXPECT_EQ(Aspell::aspell_speller_check, boundBefore) << file.toStdString();
+    }
+    // The library named by its full path loads too.
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(Aspell::new_aspell_config), &info), 0);
+    EXPECT_TRUE(LoadAspell(QString::fromLocal8Bit(info.dli_fname)));
+}
+
+TEST(AspellLoader, ARelativePathIsNeverTakenFromTheCurrentFolder)
+{
+    ASSERT_TRUE(LoadAspell(QString()));
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(Aspell::new_aspell_config), &info), 0);
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lib")));
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(info.dli_fname), dir.filePath(QStringLiteral("lib/libaspell.so.15"))));
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const bool loaded = LoadAspell(QStringLiteral("lib/libaspell.so.15"));
+    QDir::setCurrent(old);
+    EXPECT_FALSE(loaded) << "lib/libaspell.so.15 lies in the current folder, not in the program's";
+}
+
+} // namespace

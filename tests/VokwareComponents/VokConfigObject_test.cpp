@@ -3,13 +3,13 @@
 // owners' sections, and files full of wrong or hostile content.
 #include "VokConfigObject.h"
 
+#include "JunkBytes.h"
 #include "LocaleGuard.h"
 #include "MemIniFile.h"
 #include "ScratchFolder.h"
 #include "VokOSDMenuPages.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -325,13 +325,7 @@ TEST_F(ConfigFile, BrokenFilesLoadToDefaultsAndLimits)
     EXPECT_TRUE(flag->Config()->BoolValue);
 
     // 10 MB of random bytes, with line breaks, brackets and equal signs among them.
-    QByteArray junk(10 * 1024 * 1024, Qt::Uninitialized);
-    QRandomGenerator gen(16);
-    const char specials[] = "\n\r[]=\"";
-    for (qsizetype k = 0; k < junk.size(); ++k) {
-        const quint32 r = gen.generate();
-        junk[k] = (r & 0xF00) == 0 ? specials[r % 6] : char(r & 0xFF);
-    }
+    const QByteArray junk = junkBytes(10 * 1024 * 1024, 16);
     setValues();
     fired.clear();
     loadFrom(write(QStringLiteral("junk.ini"), junk));

@@ -5,13 +5,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMainWindow>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "InputFormUnit.h"
+#include "JunkBytes.h"
 #include "MainUnit.h"
 #include "MruUnit.h"
 #include "VokOSDMenuPages.h"
@@ -35,13 +35,7 @@ TEST(ConfigurationBadInput, JunkLoadsToDefaults)
                        "[TBMainWindowtlbMain]\nVisible=maybe\nDockedTo=Nowhere\nDockRow=-5\nDockPos=x\n"
                        "[MRU List mruSub1]\n1=/no/such/file.srt\n2=\x01\x02\xff\n"
                        "[MRU List mruSub1]\n1=/dup.srt\n";
-    QByteArray junk(10 * 1024 * 1024, Qt::Uninitialized);
-    QRandomGenerator gen(24);
-    const char specials[] = "\n\r[]=\"";
-    for (qsizetype k = 0; k < junk.size(); ++k) {
-        const quint32 r = gen.generate();
-        junk[k] = (r & 0xF00) == 0 ? specials[r % 6] : char(r & 0xFF);
-    }
+    const QByteArray junk = junkBytes(10 * 1024 * 1024, 24);
     bytes += junk;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Cuewright.ini"));

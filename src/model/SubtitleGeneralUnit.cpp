@@ -557,6 +557,11 @@ void SubRecSetTime(TSubRec &Rec, bool IsStart, Extended Time, Extended FPS)
     }
 }
 
+QString WithoutHardBreakMark(const QString &Text)
+{
+    return Text.endsWith(QLatin1String("\\N")) ? Text.chopped(2) : Text;
+}
+
 void SubRecAddLine(TSubRec &Rec, const QString &Text)
 {
     TSubLine l;

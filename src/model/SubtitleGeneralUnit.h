@@ -188,6 +188,12 @@ void SubRecSetTime(TSubRec &Rec, bool IsStart, Extended Time, Extended FPS);
 void SubRecAddLine(TSubRec &Rec, const QString &Text);
 void SubRecAppendLines(TSubRec &Rec, const TSubRec &Src);
 
+// A line's text as formats without the SSA/ASS hard-break escape write it. The SSA/ASS reader leaves
+// "\N" at the end of a line that ended in a hard break, for the SSA/ASS writers and the native file;
+// SubRip, MicroDVD, time-prefixed text and user formats would show it as text, so they write the line
+// without it (the line break itself stays). Text itself when it has no such mark.
+QString WithoutHardBreakMark(const QString &Text);
+
 // The document header.
 struct TSubtitleInfo {
     QString Title;

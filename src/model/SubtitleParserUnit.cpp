@@ -1232,7 +1232,7 @@ void FillSubtitleTemplate(QString &S, const TSubRec &Rec, const QString &Timesta
     if (S.contains(QLatin1String("{#sub_firstlinetext}"))) {
         firstLineUsed = true;
         S.replace(QLatin1String("{#sub_firstlinetext}"),
-                  Rec.Lines.isEmpty() ? QString() : escapeValue(Rec.Lines.first().Text));
+                  Rec.Lines.isEmpty() ? QString() : escapeValue(WithoutHardBreakMark(Rec.Lines.first().Text)));
     }
     QString block;
     qsizetype at = 0;
@@ -1241,7 +1241,7 @@ void FillSubtitleTemplate(QString &S, const TSubRec &Rec, const QString &Timesta
     QString out;
     for (qsizetype i = firstLineUsed ? 1 : 0; i < Rec.Lines.size(); ++i) {
         QString copy = block;
-        copy.replace(QLatin1String("{#sub_linentext}"), escapeValue(Rec.Lines[i].Text));
+        copy.replace(QLatin1String("{#sub_linentext}"), escapeValue(WithoutHardBreakMark(Rec.Lines[i].Text)));
         out += copy;
     }
     S.insert(at, out);

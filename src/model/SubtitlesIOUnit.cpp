@@ -291,7 +291,8 @@ void srtBlock(TSubtitle *sub, int index, QStringList &lines, bool convertTags)
     TSubRec rec;
     sub->GetSubRec(rec);
     for (const TSubLine &l : rec.Lines) {
-        if (l.Text.isEmpty())
+        const QString text = WithoutHardBreakMark(l.Text);
+        if (text.isEmpty())
             continue;
         int opts = 0;
         if (convertTags && !l.Style.isEmpty()) {
@@ -299,7 +300,7 @@ void srtBlock(TSubtitle *sub, int index, QStringList &lines, bool convertTags)
                 opts = style->GetFontOptions();
         }
         if (!opts) {
-            lines.append(l.Text);
+            lines.append(text);
             continue;
         }
         QString t;
@@ -309,7 +310,7 @@ void srtBlock(TSubtitle *sub, int index, QStringList &lines, bool convertTags)
             t += QLatin1String("<i>");
         if (opts & 4)
             t += QLatin1String("<u>");
-        t += l.Text;
+        t += text;
         if (opts & 4)
             t += QLatin1String("</u>");
         if (opts & 2)
@@ -640,7 +641,7 @@ void MicroDVDSubtitleToLine(TGenSubtitles *Subs, TSubtitle *Sub, QStringList &Li
             if (Flags.SaveLineXY && (l.PosX != 0 || l.PosY != 0))
                 out += Format(QStringLiteral("{o:%d,%d}"), {l.PosX, l.PosY});
         }
-        out += l.Text;
+        out += WithoutHardBreakMark(l.Text);
         if (i + 1 < rec.Lines.size())
             out += QLatin1Char('|');
     }
@@ -767,7 +768,7 @@ void SimpleTimeSubtitleToLine(TSubtitle *Sub, QStringList &Lines, quint8 TimeFor
     for (int i = 0; i < n; ++i) {
         if (i)
             out += QLatin1Char('|');
-        out += Sub->GetLineValue(i, 0);
+        out += WithoutHardBreakMark(Sub->GetLineValue(i, 0));
     }
     Lines.append(out);
 }

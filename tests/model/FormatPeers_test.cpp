@@ -192,4 +192,38 @@ TEST_F(FormatPeers, FilesWrittenByFfmpegLoad)
     }
 }
 
+TEST_F(FormatPeers, AssFromFfmpegConvertedToSubRipShowsNoBreakMark)
+{
+    // ffmpeg writes the line breaks of a script as hard breaks ("\N"). Converted to SubRip by us, the
+    // lines come through to ffmpeg as lines, with no "\N" left on screen.
+    QStringList source;
+    int n = 0;
+    for (const Expected &e : expected())
+        source << QString::number(++n) << FormatSRTTimeLine(e.start, e.end) << e.lines << QString();
+    writeLines(path("source.srt"), source, false);
+    QByteArray out;
+    ASSERT_TRUE(run(ffmpeg, {"-v", "error", "-y", "-i", path("source.srt"), path("ffmpeg.ass")}, out));
+    ASSERT_TRUE(readLines(path("ffmpeg.ass")).join(QLatin1Char('\n')).contains(QLatin1String("Two lines,\\Nwith")));
+
+    TSubtitleOptions options;
+    TIOSubtitles subs;
+    ASSERT_TRUE(subs.LoadFromFile(path("ffmpeg.ass"), options, 0, -1, nullptr)) << qPrintable(subs.LastIOError);
+    ASSERT_EQ(subs.Format, 5);
+    ASSERT_TRUE(subs.SaveToFile(path("ours.srt"), options, 2, -1)) << qPrintable(subs.LastIOError);
+
+    ASSERT_TRUE(run(ffmpeg, {"-v", "error", "-i", path("ours.srt"), "-f", "srt", "-"}, out));
+    QString text = QString::fromUtf8(out);
+    EXPECT_FALSE(text.contains(QLatin1String("\\N"))) << qPrintable(text);
+    text.remove(QLatin1Char('\r'));
+    TGenSubtitles back;
+    LoadSRTFromLines(&back, text.split(QLatin1Char('\n')), false);
+    ASSERT_EQ(back.Count(), expected().size());
+    for (int i = 0; i < back.Count(); ++i) {
+        QStringList got;
+        for (const TSubLine &l : back.Items(i)->Lines())
+            got << l.Text;
+        EXPECT_EQ(got.join(QLatin1Char('|')), expected()[i].lines.join(QLatin1Char('|'))) << i;
+    }
+}
+
 }  // namespace

@@ -383,6 +383,57 @@ TEST_F(FileLayer, ShippedUserFormatsReadAndWriteThroughTheArchive)
     EXPECT_EQ(style->StoredRec().FontOptions, StyleFontBold);
 }
 
+TEST_F(FileLayer, HardBreakMarkIsWrittenOnlyWhereItIsAnEscape)
+{
+    // The script reader keeps "\N" at the end of a line that ended in a hard break; formats without
+    // that escape write the line break alone.
+    QStringList errors;
+    SubtitleParsers->LoadFromZip(shippedFormats, &errors);
+    ASSERT_EQ(SubtitleParsers->Count(), 2);
+    const QStringList script = lines("[Script Info]\nScriptType: v4.00+\n\n[Events]\n"
+                                     "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                                     "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Two\\Nlines\n"
+                                     "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,Hard\\N\\Nand soft\\nbreak\n");
+    TSubtitles subs;
+    subs.LoadFromLines(&script, options, 0, nullptr);
+    ASSERT_EQ(subs.Count(), 2);
+    ASSERT_EQ(subs.Items(0)->GetLineValue(0, 0), QStringLiteral("Two\\N"));
+
+    struct Case {
+        int format;
+        const char *first;   // how the two lines of the first subtitle come out
+        const char *second;  // and the four of the second
+        bool keepsMark;
+    } cases[] = {
+        {1, "{25}{50}Two|lines", "Hard||and soft|break", false},
+        {2, "Two\nlines", "Hard\nand soft\nbreak", false},  // an empty line would end the block
+        {3, "0:00:01.0:Two|lines", "Hard||and soft|break", false},
+        {7, "Two[br]lines", "Hard[br][br]and soft[br]break", false},
+        {8, "Two\r\nlines", "Hard\r\n\r\nand soft\r\nbreak", false},
+        {4, "Two\\Nlines", "Hard\\N\\Nand soft\\Nbreak", true},
+        {5, "Two\\Nlines", "Hard\\N\\Nand soft\\Nbreak", true},
+    };
+    for (const Case &c : cases) {
+        QStringList out;
+        subs.SaveToLines(&out, options, std::uint8_t(c.format));
+        const QString text = out.join(c.format == 8 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.first))) << c.format << "\n" << qPrintable(text);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.second))) << c.format << "\n" << qPrintable(text);
+        if (!c.keepsMark) {
+            EXPECT_FALSE(text.contains(QLatin1String("\\N"))) << c.format << "\n" << qPrintable(text);
+        }
+    }
+
+    // The native file keeps the mark, so a script saved through it writes the same breaks again.
+    QStringList native;
+    subs.SaveToLines(&native, options, 6);
+    TSubtitles back;
+    back.LoadFromLines(&native, options, 0, nullptr);
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.Items(0)->GetLineValue(0, 0), QStringLiteral("Two\\N"));
+    EXPECT_EQ(back.Items(1)->GetLineValue(1, 0), QStringLiteral("\\N"));
+}
+
 TEST_F(FileLayer, SaveDialogFormatList)
 {
     QString filter;

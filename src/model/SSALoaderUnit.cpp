@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <memory>
 
@@ -435,9 +436,17 @@ void LoadSSAFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSSAS
     QStringList fontPaths;
     const Extended fps = Subs->FPS();
 
+    // A file that cannot be created is skipped; one that was begun but cannot be written fails the
+    // load (what was written is not left behind as a whole file).
+    auto writeFailed = [&]() {
+        const QString why = QStringLiteral("Cannot write the embedded file %1: %2").arg(out->fileName(), out->errorString());
+        out.reset();
+        throw std::runtime_error(why.toStdString());
+    };
     auto closeFile = [&]() {
         if (out) {
-            out->commit();
+            if (!out->commit())
+                writeFailed();
             out.reset();
         }
     };
@@ -570,7 +579,8 @@ void LoadSSAFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSSAS
                 } else {
                     QByteArray bytes;
                     DecodeSSALine(line.toString(), bytes);
-                    out->write(bytes);
+                    if (out->write(bytes) != bytes.size())
+                        writeFailed();
                 }
             }
             break;
@@ -655,6 +665,16 @@ QString fontFileOf(const TStyleRec &v)
     if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The whole of an opened file that is embedded; a read that fails fails the save.
+QByteArray readEmbeddedFile(QFile &f)
+{
+    QByteArray data = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw std::runtime_error(
+            QStringLiteral("Cannot read %1 to embed it: %2").arg(f.fileName(), f.errorString()).toStdString());
+    return data;
 }
 
 void appendDataLines(QStringList &lines, const QByteArray &data)
@@ -977,10 +997,9 @@ void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings 
         for (const QString &path : pictures) {
             QFile f(path);
             if (!f.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray data = f.readAll();
+                continue;  // a picture that cannot be opened is left out
             Lines.append(QStringLiteral("filename: ") + QFileInfo(path).fileName());
-            appendDataLines(Lines, data);
+            appendDataLines(Lines, readEmbeddedFile(f));
         }
     }
     if (Settings.EmbedFonts) {
@@ -994,12 +1013,14 @@ void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings 
             style->GetStyleRec(v);
             Lines.append(QStringLiteral("fontname:") + v.FontName + QLatin1Char('_') + fontLettersUpper(v.FontOptions)
                          + QString::number(v.FontCharset) + QStringLiteral(".ttf"));
+            // A font whose file cannot be found or opened gets its entry without data. The size
+            // limit is for pictures: a font is embedded whole, whatever its size.
             const QString file = fontFileOf(v);
             if (file.isEmpty())
                 continue;
             QFile f(file);
-            if (f.open(QIODevice::ReadOnly) && f.size() / 1024 <= limit)
-                appendDataLines(Lines, f.readAll());
+            if (f.open(QIODevice::ReadOnly))
+                appendDataLines(Lines, readEmbeddedFile(f));
         }
     }
 }

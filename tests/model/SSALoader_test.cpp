@@ -8,11 +8,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
 
 #include "GlobalUnit.h"
 #include "SSALoaderUnit.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
+#include "SubtitlesIOUnit.h"
 
 #include "SubtitleRecords.h"
 
@@ -433,6 +436,7 @@ TEST_F(SSA, EmbeddedFontsComeBackByteForByte)
 
     TSSASettings embed = settings;
     embed.EmbedFonts = true;
+    embed.EmbedSizeLimit = 1;  // in kilobytes, for pictures: a font is embedded whatever its size
     QStringList out;
     SaveSSAToLines(&doc, out, embed, true);
     EXPECT_EQ(out.filter(QStringLiteral("fontname:")), QStringList({"fontname:DejaVu Sans_1.ttf"}));
@@ -447,6 +451,97 @@ TEST_F(SSA, EmbeddedFontsComeBackByteForByte)
     ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
     EXPECT_EQ(extracted.readAll(), bytes);
     EXPECT_TRUE(style->Embedable);  // the style of that font is marked again
+}
+
+// While it lives, files of this process cannot grow past Bytes (writes beyond fail with EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t Bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = Bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit saved{};
+    void (*oldHandler)(int) = nullptr;
+};
+
+TEST_F(SSA, EmbeddedFileThatCannotBeWrittenFailsTheLoad)
+{
+    const QByteArray font(64 * 1024, 'f');
+    QString script = QStringLiteral("[Script Info]\nScriptType: v4.00+\n[Events]\n"
+                                    "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                                    "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,Hello\n[Fonts]\nfontname: big.ttf\n");
+    for (qsizetype i = 0; i < font.size(); i += 60)
+        script += EncodeSSALine(font.constData() + i, int(qMin<qsizetype>(60, font.size() - i))) + QLatin1Char('\n');
+    const QString file = folder.path() + QStringLiteral("/big.ass");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(script.toUtf8());
+    }
+    TSubtitleOptions options;
+    options.SSA = settings;
+    TIOSubtitles subs;
+    bool loaded = true;
+    {
+        FileSizeLimit limit(16 * 1024);
+        loaded = subs.LoadFromFile(file, options, 0, -1, nullptr);
+    }
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(subs.LastIOError.contains(QLatin1String("big.ttf"))) << qPrintable(subs.LastIOError);
+    // Nothing half-written is left in the extraction folder.
+    EXPECT_TRUE(QDir(settings.ExtractFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // With room, the same file loads and extracts the font whole.
+    ASSERT_TRUE(subs.LoadFromFile(file, options, 0, -1, nullptr)) << qPrintable(subs.LastIOError);
+    QFile extracted(settings.ExtractFolder + QStringLiteral("/big.ttf"));
+    ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
+    EXPECT_EQ(extracted.readAll(), font);
+}
+
+TEST_F(SSA, PictureThatCannotBeReadFailsTheSave)
+{
+    // /proc/self/mem opens, but reading it from its start fails.
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    {
+        QFile probe(unreadable);
+        if (!probe.open(QIODevice::ReadOnly))
+            GTEST_SKIP() << "no /proc/self/mem";
+    }
+    TIOSubtitles subs;
+    subs.SetTimeMode(1);
+    TSubRec r;
+    r.SubType = 2;
+    SubRecAddLine(r, unreadable);
+    subs.InsertSubRec(0, r);
+    TSubtitleOptions options;
+    options.SSA = settings;
+    options.SSA.EmbedPictures = true;
+    const QString file = folder.path() + QStringLiteral("/pictures.ass");
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old content");
+    }
+    EXPECT_FALSE(subs.SaveToFile(file, options, 5, -1));
+    EXPECT_TRUE(subs.LastIOError.contains(unreadable)) << qPrintable(subs.LastIOError);
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old content"));
+
+    // A picture that is not there is left out, and the save goes on.
+    subs.Items(0)->SetLineValue(0, 0, folder.path() + QStringLiteral("/missing.png"));
+    EXPECT_TRUE(subs.SaveToFile(file, options, 5, -1)) << qPrintable(subs.LastIOError);
 }
 
 }  // namespace

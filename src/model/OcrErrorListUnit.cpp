@@ -1,6 +1,5 @@
 #include "OcrErrorListUnit.h"
 
-#include <QFile>
 #include <QStringList>
 #include <algorithm>
 
@@ -223,7 +222,7 @@ bool SaveOcrErrors(const QString &FileName)
         return false;
     TMemIniFile ini(FileName);
     // A file that is there but could not be read must not be replaced by our section alone.
-    if (QFile::exists(FileName) && !ini.ErrorString().isEmpty()) {
+    if (ini.LoadFailed()) {
         ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
         return false;
     }
@@ -253,7 +252,7 @@ bool SaveOcrErrors(const QString &FileName)
 bool LoadOcrErrors(const QString &FileName)
 {
     TMemIniFile ini(FileName);
-    if (QFile::exists(FileName) && !ini.ErrorString().isEmpty())
+    if (ini.LoadFailed())
         return false;
     const int count = ini.ReadInteger(OcrSection, countKey, 0);
     if (count <= 0) {

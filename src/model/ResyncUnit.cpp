@@ -1,6 +1,5 @@
 #include "ResyncUnit.h"
 
-#include <QFile>
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -94,7 +93,7 @@ bool SaveResyncListToFile(const QString &FileName, const TResyncList &List)
         return false;
     TMemIniFile ini(FileName);
     // A file that is there but could not be read must not be replaced by our section alone.
-    bool ok = !(QFile::exists(FileName) && !ini.ErrorString().isEmpty());
+    bool ok = !ini.LoadFailed();
     if (ok) {
         SaveResyncList(ini, List);
         ok = ini.UpdateFile();

@@ -799,17 +799,20 @@ bool TStyleCol::SaveToFile(const QString &FileName, int Kind, bool SaveAll)
 
 bool TStyleCol::SaveToIniFile(const QString &FileName, bool SaveAll)
 {
-    bool ok = false;
-    try {
-        TMemIniFile ini(FileName);
+    FileError.clear();
+    TMemIniFile ini(FileName);
+    // A file that is there but could not be read must not be replaced by the style sections alone.
+    if (ini.LoadFailed()) {
+        FileError = QStringLiteral("Cannot read %1: %2").arg(FileName, ini.ErrorString());
+    } else {
         SaveToIni(ini, SaveAll);
-        ok = ini.UpdateFile();
-    } catch (const std::exception &) {
-        ok = false;
+        if (!ini.UpdateFile())
+            FileError = QStringLiteral("Cannot write %1: %2").arg(FileName, ini.ErrorString());
     }
-    if (!ok)
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, 1, 0);
-    return ok;
+    if (FileError.isEmpty())
+        return true;
+    ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+    return false;
 }
 
 bool TStyleCol::LoadFromFile(const QString &FileName)
@@ -819,6 +822,11 @@ bool TStyleCol::LoadFromFile(const QString &FileName)
 
 bool TStyleCol::LoadFromIniFile(const QString &FileName)
 {
+    FileError.clear();
     TMemIniFile ini(FileName);
+    if (ini.LoadFailed()) {
+        FileError = QStringLiteral("Cannot read %1: %2").arg(FileName, ini.ErrorString());
+        return false;
+    }
     return LoadFromIni(ini);
 }

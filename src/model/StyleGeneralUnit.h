@@ -211,12 +211,19 @@ public:
     // Rebuilds the collection from Ini; false when the file holds no styles (only the built-in
     // default style is left).
     bool LoadFromIni(TMemIniFile &Ini);
-    // Kind 1 only: the style sections of FileName are replaced, its other sections kept. On failure
-    // the error text S_MSG_ErrorIniFile goes to the message box; returns whether the file was written.
+    // Kind 1 only: the style sections of FileName are replaced, its other sections kept. A file that
+    // is there but cannot be read is not written over (its other sections would be lost). On failure
+    // the error text S_MSG_ErrorIniFile goes to the message box and FileError says why; returns
+    // whether the file was written.
     bool SaveToFile(const QString &FileName, int Kind, bool SaveAll);
     bool SaveToIniFile(const QString &FileName, bool SaveAll);
+    // LoadFromIni over the file. A file that is there but cannot be read leaves the collection as it
+    // was: false, with FileError saying why (FileError is empty when the file was read, also when it
+    // held no styles).
     bool LoadFromFile(const QString &FileName);
     bool LoadFromIniFile(const QString &FileName);
+    // Why the last load or save of a style file failed to read or write it; empty otherwise.
+    QString FileError;
 
 private:
     friend class TStyle;

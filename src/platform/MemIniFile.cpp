@@ -182,16 +182,19 @@ void TMemIniFile::loadFile()
 {
     Clear();
     fError.clear();
+    fLoadFailed = false;
     if (fFileName.isEmpty() || !QFile::exists(fFileName))
         return;
     QFile f(fFileName);
     if (!f.open(QIODevice::ReadOnly)) {
         fError = f.errorString();
+        fLoadFailed = true;
         return;
     }
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         fError = f.errorString();
+        fLoadFailed = true;
         return;
     }
     SetStrings(decodeLines(data));

@@ -27,6 +27,9 @@ public:
     QString FileName() const { return fFileName; }
     // Why the last load or UpdateFile failed; empty after success.
     QString ErrorString() const { return fError; }
+    // The file is there but could not be read (at construction, or by the last Rename with reload):
+    // the content is empty, and writing it back would destroy the file's sections.
+    bool LoadFailed() const { return fLoadFailed; }
 
     QString ReadString(const QString &section, const QString &ident, const QString &defaultValue) const;
     void WriteString(const QString &section, const QString &ident, const QString &value);
@@ -88,6 +91,7 @@ private:
 
     QString fFileName;
     QString fError;
+    bool fLoadFailed = false;
     QList<Section> fSections;
     QHash<QString, qsizetype> fSectionIndex;  // folded section name -> position in fSections
 };

@@ -10,6 +10,9 @@
 #include "StyleGeneralUnit.h"
 #include "ProgramTexts.h"
 
+#include "ScriptedMessageBox.h"
+#include "UnreadableFile.h"
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -448,4 +451,37 @@ TEST_F(StyleFile, WriteFailureIsReportedAndNothingChanges)
     if (!wasEnabled)
         DisableMessageBoxes();
     SetMessageBoxHook(old);
+}
+
+// A style file that is there but cannot be read is reported, leaves the styles as they were, and is
+// not written over (it may hold the rest of the configuration).
+TEST_F(StyleFile, UnreadableFileIsNeitherTakenAsEmptyNorWrittenOver)
+{
+    const QByteArray content = "[CW_Config.General]\nSaveStyles=1\n\n[Styles]\nStyleCount=2\n\n"
+                               "[Style0]\nName=*Default\n\n[Style1]\nName=FromFile\n\n";
+    writeAll(path, content);
+    TStyleCol col;
+    TStyle *mine = col.Add();
+    mine->SetStrValue(0, QStringLiteral("Mine"));
+    mine->Local = true;
+    {
+        UnreadableFile unreadable(path);
+        EXPECT_FALSE(col.LoadFromFile(path));
+        EXPECT_TRUE(col.FileError.contains(path)) << qPrintable(col.FileError);
+        ASSERT_EQ(col.Count(), 2);
+        EXPECT_EQ(col.Items(1)->Name(), QStringLiteral("Mine"));
+
+        ScriptedMessageBox box;
+        EXPECT_FALSE(col.SaveToFile(path, 1, false));
+        EXPECT_TRUE(col.FileError.contains(path)) << qPrintable(col.FileError);
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls[0].Kind, MK_Error);
+        EXPECT_TRUE(box.calls[0].Text.contains(path)) << qPrintable(box.calls[0].Text);
+    }
+    EXPECT_EQ(readAll(path), content);
+
+    // Readable again, the file loads and FileError is empty.
+    ASSERT_TRUE(col.LoadFromFile(path));
+    EXPECT_TRUE(col.FileError.isEmpty());
+    EXPECT_EQ(col.Items(1)->Name(), QStringLiteral("FromFile"));
 }

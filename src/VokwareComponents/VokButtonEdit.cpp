@@ -236,6 +236,12 @@ void TVokButtonEdit::ArrangeButtons()
     m_edit->setGeometry(0, 0, std::max(0, width() - used), std::max(0, h));
 }
 
+void TVokButtonEdit::DoExit()
+{
+    ExitHook();
+    emit exited();
+}
+
 bool TVokButtonEdit::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_edit)
@@ -264,10 +270,8 @@ bool TVokButtonEdit::eventFilter(QObject *watched, QEvent *event)
         emit entered();
         break;
     case QEvent::FocusOut:
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-            ExitHook();
-            emit exited();
-        }
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+            DoExit();
         break;
     default:
         break;

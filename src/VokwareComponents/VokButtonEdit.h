@@ -7,9 +7,11 @@
 #include <QList>
 #include <QPixmap>
 
+#include "ControlExit.h"
+
 class QKeyEvent;
 
-class TVokButtonEdit : public QFrame {
+class TVokButtonEdit : public QFrame, public TControlExit {
     Q_OBJECT
     Q_PROPERTY(int BtnCount READ BtnCount WRITE SetBtnCount)
     Q_PROPERTY(int Btn1ImageIndex READ Btn1ImageIndex WRITE SetBtn1ImageIndex)
@@ -101,6 +103,8 @@ public:
 
     // Clicks button 1 .. 5 as the user would.
     void ClickButton(int button);
+    // The leave handling, as when the focus leaves the edit: the descendant's own, then exited().
+    void DoExit() override;
 
 signals:
     void buttonClicked(int ButtonNo); // OnButtonClick

@@ -1,4 +1,6 @@
 #include "VokValEdit.h"
+#include <QApplication>
+#include <QAbstractItemView>
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -431,6 +433,25 @@ bool TVokValEdit::handleKeyPress(QKeyEvent *e)
     return valueKeyPress(e);
 }
 
+bool TVokValEdit::focusGoesToOwnList(const QFocusEvent *e) const
+{
+    if (e->reason() == Qt::PopupFocusReason)
+        return true;
+    // The open list takes the focus into its own window, which some window systems also make the
+    // active window for a moment.
+    const QWidget *list = m_combo->view() ? m_combo->view()->window() : nullptr;
+    return list && list != window() && (list->isVisible() || QApplication::activeWindow() == list);
+}
+
+void TVokValEdit::DoExit()
+{
+    if (m_validateOnChange)
+        validateRewriting();
+    if (m_escapeUndo)
+        m_undoText = TextValue();
+    emit exited();
+}
+
 bool TVokValEdit::eventFilter(QObject *watched, QEvent *event)
 {
     const bool ours = watched == m_plain || watched == m_combo || (m_combo->lineEdit() && watched == m_combo->lineEdit());
@@ -456,18 +477,15 @@ bool TVokValEdit::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         emit doubleClicked();
         break;
+    // The edit box's own drop-down list takes the focus while it is open: that is not leaving the
+    // box, nor coming back to it.
     case QEvent::FocusIn:
-        if (watched == EditBox())
+        if (watched == EditBox() && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
             emit entered();
         break;
     case QEvent::FocusOut:
-        if (watched == EditBox()) {
-            if (m_validateOnChange)
-                validateRewriting();
-            if (m_escapeUndo)
-                m_undoText = TextValue();
-            emit exited();
-        }
+        if (watched == EditBox() && !focusGoesToOwnList(static_cast<QFocusEvent *>(event)))
+            DoExit();
         break;
     default:
         break;

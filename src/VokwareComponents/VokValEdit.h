@@ -19,9 +19,11 @@
 #include <functional>
 
 #include "Colors.h"
+#include "ControlExit.h"
 #include "DelphiTypes.h"
 #include "ValEditCommon.h"
 
+class QFocusEvent;
 class QMenu;
 
 // A label that reports clicks and double clicks (the unit label).
@@ -37,7 +39,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 };
 
-class TVokValEdit : public QFrame, public TValEditBehaviour<TVokValEdit> {
+class TVokValEdit : public QFrame, public TValEditBehaviour<TVokValEdit>, public TControlExit {
     Q_OBJECT
     Q_PROPERTY(QString Header READ Header WRITE SetHeader)
     Q_PROPERTY(bool EscapeUndo READ EscapeUndo WRITE SetEscapeUndo)
@@ -129,6 +131,10 @@ public:
 
     TConvertEvent OnConvertValue;
 
+    // The leave handling, as when the focus leaves the edit box: validation with rewriting (with
+    // ValidateOnChange), the text becomes the undo text (with EscapeUndo), then exited().
+    void DoExit() override;
+
     // The children, for windows and tests that need them.
     QLineEdit *EditLine() const; // the typing field (null for a pick-only list)
     QComboBox *EditCombo() const { return m_combo; }
@@ -174,6 +180,8 @@ private:
     void caretToEnd();
     void onTextChanged();
     bool handleKeyPress(QKeyEvent *e); // true: the key is swallowed
+    // A focus-out of the edit box that only moves the focus into its own drop-down list.
+    bool focusGoesToOwnList(const QFocusEvent *e) const;
 
     int ButtonPositionValue() const { return m_buttonPosition; }
     void SetButtonPositionValue(int v) { SetButtonPosition(static_cast<TButtonPosition>(v)); }

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -32,6 +31,7 @@
 #include "BuildInfo.h"
 #include "AskOCRUnit.h"
 #include "ColumnEditorUnit.h"
+#include "ControlExit.h"
 #include "EditorFormUnit.h"
 #include "EncodingTable.h"
 #include "FileListEditorUnit.h"
@@ -553,13 +553,13 @@ void TfrmMain::KillFocus()
             break;
     }
     if (focused && !inTreeEditor) {
-        // The control's exit event: the nearest control that has one (a value edit's edit box belongs
-        // to the value edit), else a plain edit box's end of editing.
+        // The focused control's own leave handling, as when the focus leaves it (a value edit's edit
+        // box belongs to the value edit): its validation and exit event; else a plain edit box's end
+        // of editing.
         bool done = false;
         for (QWidget *w = focused; w && !done; w = w->parentWidget()) {
-            const int index = w->metaObject()->indexOfSignal("exited()");
-            if (index >= 0) {
-                w->metaObject()->method(index).invoke(w, Qt::DirectConnection);
+            if (auto *control = dynamic_cast<TControlExit *>(w)) {
+                control->DoExit();
                 done = true;
             }
             if (w->isWindow())

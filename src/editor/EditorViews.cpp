@@ -272,5 +272,5 @@ void TLineEditorMemo::focusOutEvent(QFocusEvent *Event)
     QPlainTextEdit::focusOutEvent(Event);
     // A context menu or another window taking the focus for a moment is not leaving the box.
     if (Event->reason() != Qt::PopupFocusReason && Event->reason() != Qt::ActiveWindowFocusReason)
-        emit exited();
+        DoExit();
 }

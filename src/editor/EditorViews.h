@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "ControlExit.h"
 #include "DelphiTypes.h"
 
 class TGenSubtitles;
@@ -58,7 +59,7 @@ int QtPosToWinPos(const QString &Text, int QtPos);
 // - Esc undoes the last edit once and empties the undo buffer (a second Esc does nothing); text set by
 //   code cannot be undone;
 // - it reports leaving it (exited), also when the main window's commit fires it.
-class TLineEditorMemo : public QPlainTextEdit
+class TLineEditorMemo : public QPlainTextEdit, public TControlExit
 {
     Q_OBJECT
 
@@ -79,6 +80,8 @@ public:
     void SelectWin(int SelStart, int SelLength);
     // The Tag of the design: set while the player's own text box is being copied into this one.
     int Tag = 0;
+    // Leaving the box: exited() (the editor takes the text over).
+    void DoExit() override { emit exited(); }
 
 signals:
     // The text was changed by the user (typing, paste, Esc undo); not by SetLines.

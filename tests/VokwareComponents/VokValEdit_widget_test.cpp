@@ -2,6 +2,7 @@
 // (frames, times, numbers), code-set values without change signals, undo, sign toggle, kind change.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QLocale>
 #include <QSignalSpy>
@@ -243,6 +244,44 @@ TEST(VokValEdit, EnterIsReportedAndPicksRaiseNoChange)
     f.type("4x5"); // typing into the pick box is filtered as well
     EXPECT_EQ(f.edit->TextValue(), QStringLiteral("45"));
     EXPECT_EQ(changed.count(), 2);
+}
+
+// Opening its own pick list is not leaving the box: no leave handling, no exit; leaving it afterwards is.
+TEST(VokValEdit, OwnDropDownIsNotLeavingTheBox)
+{
+    editFixture f;
+    auto *other = new QLineEdit(&f.window);
+    other->move(0, 60);
+    other->show();
+    f.edit->SetPickShow(true);
+    f.edit->SetPickList({"25", "30"});
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    f.box()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(f.box()->hasFocus());
+    f.type("2");
+    QSignalSpy exited(f.edit, &TVokValEdit::exited);
+    QSignalSpy entered(f.edit, &TVokValEdit::entered);
+
+    QTest::keyClick(f.box(), Qt::Key_Down, Qt::AltModifier);  // opens the list
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(exited.count(), 0);
+    QTest::keyClick(popup, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(exited.count(), 0);
+    EXPECT_EQ(entered.count(), 0);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("2"));
+
+    // Some window systems leave the activation with the closed list: the window takes it back.
+    QApplication::setActiveWindow(&f.window);
+    f.box()->setFocus();
+    ASSERT_TRUE(f.box()->hasFocus());
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(exited.count(), 1);
 }
 
 TEST(VokValEdit, KindChangeConvertsThroughTheHook)

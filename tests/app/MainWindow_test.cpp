@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,6 +26,9 @@
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
 #include "TranslatorFormUnit.h"
+#include "ValEditCommon.h"
+#include "VokButtonValEdit.h"
+#include "VokValEdit.h"
 #include "VokCommonDialogs.h"
 #include "ProgramTexts.h"
 
@@ -358,6 +363,43 @@ TEST_F(MainWindowTest, KillFocusEndsTheEditOfTheFocusedControlButNotOfTheGridEdi
     QApplication::processEvents();
     frmMain->KillFocus();
     EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(frmMain->KillFocusBusy);
+}
+
+// The commit runs the focused control's own leave handling (validation, undo text), not only its exit
+// signal: a value typed into a value edit is taken over as when the focus leaves it.
+TEST_F(MainWindowTest, KillFocusRunsTheFocusedControlsOwnLeaveHandling)
+{
+    QWidget window;
+    auto *value = new TVokValEdit(&window);
+    value->SetValType(etExtended);
+    auto *button = new TVokButtonValEdit(&window);
+    button->move(0, 60);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QSignalSpy valueExited(value, &TVokValEdit::exited);
+    QSignalSpy buttonExited(button, &TVokButtonEdit::exited);
+
+    value->EditLine()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), value->EditLine());
+    value->EditLine()->selectAll();
+    QTest::keyClicks(value->EditLine(), QStringLiteral("1.5"));
+    frmMain->KillFocus();
+    const QString canonical = QStringLiteral("1") + RegionalDecimalSeparator() + QStringLiteral("500");
+    EXPECT_EQ(value->TextValue(), canonical);  // rewritten as on leaving
+    EXPECT_EQ(valueExited.count(), 1);
+    QTest::keyClick(value->EditLine(), Qt::Key_Escape);
+    EXPECT_EQ(value->TextValue(), canonical);  // what was taken over is what Esc goes back to
+
+    button->InnerEdit()->setFocus();
+    QApplication::processEvents();
+    button->InnerEdit()->selectAll();
+    QTest::keyClicks(button->InnerEdit(), QStringLiteral("42"));
+    frmMain->KillFocus();
+    EXPECT_EQ(buttonExited.count(), 1);
+    QTest::keyClick(button->InnerEdit(), Qt::Key_Escape);
+    EXPECT_EQ(button->GetText(), QStringLiteral("42"));
     EXPECT_FALSE(frmMain->KillFocusBusy);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -104,6 +105,27 @@ void TPopupListbox::HandleKey(QKeyEvent *e)
         SearchKey(text);
 }
 
+bool TPopupListbox::event(QEvent *e)
+{
+    // While the list is open, the window system hands it every mouse press, also those outside it;
+    // the list box itself would pass them over (only its viewport handles the mouse). A press
+    // outside closes the list without accepting. Where the platform passes such a press on to the
+    // control under the pointer, a press on the combo's own button (or anywhere on a list-only
+    // combo) is not passed on: it would open the list again.
+    if (e->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (!rect().contains(me->position().toPoint())) {
+            const QPoint onCombo = m_combo->mapFromGlobal(me->globalPosition().toPoint());
+            const bool onButton = m_combo->rect().contains(onCombo)
+                                  && (m_combo->ButtonRect().contains(onCombo) || m_combo->Style() == csDropDownList);
+            setAttribute(Qt::WA_NoMouseReplay, onButton);
+            m_combo->CloseUp(false);
+            return true;
+        }
+    }
+    return QListWidget::event(e);
+}
+
 void TPopupListbox::keyPressEvent(QKeyEvent *e)
 {
     HandleKey(e);
@@ -124,11 +146,8 @@ void TPopupListbox::mouseMoveEvent(QMouseEvent *e)
 void TPopupListbox::mousePressEvent(QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
-    if (!viewport()->rect().contains(p)) {
-        // A click outside the list (on the combo's button too) closes it without accepting.
-        m_combo->CloseUp(false);
+    if (!viewport()->rect().contains(p))
         return;
-    }
     m_pressedInside = true;
     if (QListWidgetItem *it = itemAt(p))
         setCurrentItem(it);

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 
 #include "VokwareCombo.h"
 
@@ -174,6 +176,31 @@ TEST(VokwareCombo, DoubleClickStepsToTheNextItem)
     EXPECT_TRUE(c->isModified());
     QTest::mouseDClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(c->text(), QStringLiteral("apricot"));
+}
+
+// A click anywhere else, on another control or on the combo's own button, closes the open list
+// without accepting, as the window system delivers it (to the window under the pointer, while the list
+// is a pop-up window of its own).
+TEST(VokwareCombo, ClickOutsideTheOpenListClosesIt)
+{
+    comboFixture f;
+    TVokCombo *c = f.combo;
+    c->SetItemIndex(0);
+    auto *other = new QLineEdit(&f.window);
+    other->setGeometry(200, 150, 90, 22);
+    other->show();
+    QWindow *handle = f.window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPoint button = c->mapTo(&f.window, c->ButtonRect().center());
+    for (const QPoint at : {QPoint(250, 15), QPoint(5, 190), button, QPoint(240, 160)}) {
+        c->DropDown();
+        ASSERT_TRUE(c->PopupList()->isVisible());
+        ASSERT_FALSE(c->PopupList()->geometry().contains(f.window.mapToGlobal(at)));
+        QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_FALSE(c->DroppedDown()) << at.x() << "," << at.y();
+        EXPECT_FALSE(c->PopupList()->isVisible()) << at.x() << "," << at.y();
+        EXPECT_EQ(c->text(), QStringLiteral("apple"));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "MediaState.h"
 #include "PlayerFormUnit.h"
 #include "TranslatorFormUnit.h"
+#include "TypInfo.h"
 #include "VTEditors.h"
 #include "VirtualEditTree.h"
 #include "VokButtonEdit.h"
@@ -100,8 +101,9 @@ void setResyncColumn(std::uint8_t Mode)
     if (!tree || tree->Header()->ColumnCount() <= 4)
         return;
     if (TCustomEditLink *link = tree->Header()->Column(4)->EditLink()) {
-        link->setProperty("ValType", int(Mode == 0 ? etInt64 : etHMS));
-        link->setProperty("Btn1Caption", Mode == 0 ? UNIT_Frame : UNIT_Time);
+        // The button value edit's link: its value kind and the caption of its first button.
+        SetPropValue(link, "ValType", int(Mode == 0 ? etInt64 : etHMS));
+        SetPropValue(link, "BtnTxt1", Mode == 0 ? UNIT_Frame : UNIT_Time);
     }
 }
 

@@ -1105,7 +1105,7 @@ void TfrmEditor::SubtitleTreeEnter()
 {
     // The search window searches the upper pane of the translator as the translator's order says.
     if (frmSearch)
-        frmSearch->setProperty("SearchTopPane", firstSubOnTop());
+        frmSearch->SearchTopPane = firstSubOnTop();
 }
 
 bool TfrmEditor::eventFilter(QObject *Watched, QEvent *Event)

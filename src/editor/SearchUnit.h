@@ -9,6 +9,9 @@ class TfrmSearch : public QDialog
 
 public:
     explicit TfrmSearch(QWidget *Parent = nullptr);
+
+    // Which translator grid a search runs on: true the upper one, false the lower one.
+    bool SearchTopPane = false;
 };
 
 extern TfrmSearch *frmSearch;

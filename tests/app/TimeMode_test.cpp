@@ -16,7 +16,9 @@
 #include "PlayerFormUnit.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
+#include "VTEditors.h"
 #include "ValEditCommon.h"
+#include "VirtualEditTree.h"
 #include "VokButtonValEdit.h"
 #include "VokOSDMenu.h"
 #include "VokValEdit.h"
@@ -156,6 +158,28 @@ TEST_F(TimeMode, UnitTheFilmDoesNotOfferIsRefused)
     frmPlayer->setProperty("GraphActive", QVariant());
     frmMain->ChangeMainMode(1);
     EXPECT_EQ(ProgramTimeMode, 1);
+}
+
+// The new-start column of the resynchronisation grid edits whole frames or times, and the first
+// button of its editor names the unit.
+TEST_F(TimeMode, ResyncColumnEditorFollowsTheMode)
+{
+    auto *tree = new TVirtualEditTree(frmEditor);
+    tree->setObjectName(QStringLiteral("ResyncTree"));
+    for (int c = 0; c < 6; ++c)
+        tree->Header()->AddColumn();
+    auto *link = new TVokButtonEditEditLink;
+    tree->Header()->Column(4)->SetEditLink(link);
+    link->Settings.BtnTxt[0] = QStringLiteral("?");
+
+    frmMain->ChangeMainMode(1);
+    EXPECT_EQ(link->Settings.ValType, etHMS);
+    EXPECT_EQ(link->BtnTxt1(), UNIT_Time);
+    frmMain->ChangeMainMode(0);
+    EXPECT_EQ(link->Settings.ValType, etInt64);
+    EXPECT_EQ(link->BtnTxt1(), UNIT_Frame);
+    EXPECT_TRUE(link->dynamicPropertyNames().isEmpty());  // nothing was set under a name it lacks
+    delete tree;
 }
 
 TEST_F(TimeMode, DisplayTemplateChoice)

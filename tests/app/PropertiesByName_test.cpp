@@ -1,0 +1,117 @@
+// Properties set by name. SetPropValue writes only what the class declares (a name it lacks would
+// be a silent no-op); and a walk over the program's sources holds every by-name write against the
+// class it is meant for, so a misspelt or missing property fails here rather than doing nothing.
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "TypInfo.h"
+#include "VTEditors.h"
+
+namespace {
+
+// Where each name that the program sets through SetPropValue is set: the classes that must declare it.
+const QMap<QString, QList<const QMetaObject *>> &declaredTargets()
+{
+    static const QMap<QString, QList<const QMetaObject *>> targets = {
+        // The resynchronisation grid's new-start editor (the main window's time mode).
+        {QStringLiteral("ValType"), {&TVokButtonEditEditLink::staticMetaObject}},
+        {QStringLiteral("BtnTxt1"), {&TVokButtonEditEditLink::staticMetaObject}},
+    };
+    return targets;
+}
+
+// Data the program attaches to objects on purpose with QObject::setProperty and reads back itself
+// (no class declares them): the first argument as the source writes it.
+const QStringList &attachedData()
+{
+    static const QStringList names = {
+        QStringLiteral("\"Tag\""),        // the design's Tag of a control of another window
+        QStringLiteral("\"Category\""),   // the design's category of an action
+        QStringLiteral("\"cwResult\""),   // the answer of a message box button
+        QStringLiteral("\"cwTracked\""),  // a path box whose file names are followed
+        QStringLiteral("previousNameProperty"), QStringLiteral("currentNameProperty"),
+        QStringLiteral("tagProperty"), QStringLiteral("pairProperty"),  // recent-file menu entries
+    };
+    return names;
+}
+
+struct Site {
+    QString file;
+    int line;
+    QString name;
+};
+
+QList<Site> sitesOf(const QRegularExpression &call)
+{
+    QList<Site> sites;
+    const QString root = QStringLiteral(CW_TEST_DATA_DIR "/../../src");
+    QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("/TypInfo.cpp")) || path.endsWith(QLatin1String("/TypInfo.h")))
+            continue;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
+        const QString text = QString::fromUtf8(f.readAll());
+        auto matches = call.globalMatch(text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch m = matches.next();
+            const int line = int(QStringView(text).left(m.capturedStart()).count(QLatin1Char('\n'))) + 1;
+            sites.append({QDir(root).relativeFilePath(path), line, m.captured(1).trimmed()});
+        }
+    }
+    return sites;
+}
+
+} // namespace
+
+TEST(PropertiesByName, SetPropValueWritesOnlyDeclaredProperties)
+{
+    TVokButtonEditEditLink link;
+    EXPECT_TRUE(SetPropValue(&link, "BtnTxt1", QStringLiteral("HMS")));
+    EXPECT_EQ(link.BtnTxt1(), QStringLiteral("HMS"));
+    EXPECT_TRUE(SetPropValue(&link, "ValType", int(etHMS)));
+    EXPECT_EQ(link.Settings.ValType, etHMS);
+#ifdef QT_NO_DEBUG
+    // A name the class lacks sets nothing (no dynamic property either) and says so.
+    EXPECT_FALSE(SetPropValue(&link, "Btn1Caption", QStringLiteral("Fr.")));
+    EXPECT_FALSE(SetPropValue(&link, "BtnCount", QStringLiteral("many")));  // declared, but not that type
+    EXPECT_TRUE(link.dynamicPropertyNames().isEmpty());
+    EXPECT_EQ(link.BtnTxt1(), QStringLiteral("HMS"));
+#else
+    // Debug builds stop at once.
+    EXPECT_DEATH(SetPropValue(&link, "Btn1Caption", QStringLiteral("Fr.")), "SetPropValue");
+#endif
+}
+
+TEST(PropertiesByName, EveryNameTheProgramSetsIsDeclaredWhereItIsSet)
+{
+    // Through SetPropValue: a literal name, declared by every class it is set on.
+    QStringList found;
+    for (const Site &s : sitesOf(QRegularExpression(QStringLiteral(R"(\bSetPropValue\s*\([^,;]+,([^,;]+),)")))) {
+        const QString name = s.name.startsWith(QLatin1Char('"')) && s.name.endsWith(QLatin1Char('"'))
+                                 ? s.name.mid(1, s.name.size() - 2)
+                                 : QString();
+        ASSERT_FALSE(name.isEmpty()) << qPrintable(s.file) << ":" << s.line << ": the name must be written out";
+        ASSERT_TRUE(declaredTargets().contains(name))
+            << qPrintable(s.file) << ":" << s.line << ": \"" << qPrintable(name)
+            << "\" is set by name: list the classes it is set on here";
+        for (const QMetaObject *meta : declaredTargets().value(name))
+            EXPECT_GE(meta->indexOfProperty(name.toLatin1().constData()), 0)
+                << meta->className() << " does not declare " << qPrintable(name) << " (" << qPrintable(s.file) << ":"
+                << s.line << ")";
+        found << name;
+    }
+    for (const QString &name : declaredTargets().keys())
+        EXPECT_TRUE(found.contains(name)) << qPrintable(name) << " is no longer set by name";
+
+    // Through QObject::setProperty: only data attached on purpose, which no class is meant to declare.
+    for (const Site &s : sitesOf(QRegularExpression(QStringLiteral(R"(\bsetProperty\s*\(([^,;]+),)")))) {
+        EXPECT_TRUE(attachedData().contains(s.name))
+            << qPrintable(s.file) << ":" << s.line << ": " << qPrintable(s.name)
+            << " is set with setProperty: a declared property goes through SetPropValue";
+    }
+}

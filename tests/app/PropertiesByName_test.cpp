@@ -33,7 +33,7 @@ const QStringList &attachedData()
         QStringLiteral("\"cwResult\""),   // the answer of a message box button
         QStringLiteral("\"cwTracked\""),  // a path box whose file names are followed
         QStringLiteral("previousNameProperty"), QStringLiteral("currentNameProperty"),
-        QStringLiteral("tagProperty"), QStringLiteral("pairProperty"),  // recent-file menu entries
+        QStringLiteral("tagProperty"), QStringLiteral("pairProperty"), QStringLiteral("indexProperty"),  // recent-file entries
     };
     return names;
 }

@@ -8,6 +8,7 @@
 // SanitizeDataText, whether it was typed, pasted, read or extracted from a page.
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <array>
 
 class TMemIniFile;
@@ -64,3 +65,53 @@ public:
 private:
     std::array<QString, FieldCount> FFields;
 };
+
+// Fills movie data from the HTML text of a film-database page by a rule file ("parsers/*.parser",
+// section "Movie_DB_Extractor"): per field an expression whose captured group is the value, an
+// expression of parts to cut out of it, and the decoding of HTML entities.
+//
+// Expressions are Perl-compatible (PCRE2 defaults: case-sensitive, "." stops at line breaks) and are
+// matched in UTF-16, so no character of the page is lost. Every search draws on a budget of work
+// (WorkLimit steps per field), so that no page and no rule can make the extraction run without end;
+// a field whose rule spends it stays empty and a complaint says so.
+class TMovieDBExtractor
+{
+public:
+    static constexpr int FieldCount = TMovieData::FieldCount;
+    static constexpr qint64 DefaultWorkLimit = 100'000'000;
+
+    // The result of the last extraction.
+    TMovieData MovieData;
+    std::array<QString, FieldCount> Expression;
+    std::array<QString, FieldCount> ExpressionDelete;
+    std::array<int, FieldCount> Index{};
+    QString Name;
+    QString LongName;
+    qint64 WorkLimit = DefaultWorkLimit;
+
+    // Reads the rule file; false (and a complaint) when it cannot be read. Missing keys take their
+    // defaults: Name the file-name part of FileName, LongName FileName, empty expressions, index 0.
+    bool LoadFromFile(const QString &FileName);
+    void LoadFromIni(const TMemIniFile &Ini, const QString &FileName);
+
+    // Fills MovieData from the page; -1 on success, else the 0-based number of the field whose rule
+    // does not compile (the fields before it keep their values, the later ones stay empty). A rule
+    // that is too complex for the page leaves its field empty and the extraction goes on.
+    int Extract(const QString &Html);
+
+    // What went wrong in the last load or extraction, one line per rule: its key, the field and why.
+    const QStringList &Complaints() const { return FComplaints; }
+
+private:
+    QStringList FComplaints;
+};
+
+// The largest page ReadHtmlPage reads.
+inline constexpr qint64 MaxHtmlPageSize = 64 * 1024 * 1024;
+
+// Reads a saved page as the extractor wants it: every line preceded by CR LF. The bytes are read in
+// the character set of a byte order mark or of the page's own declaration (a "charset" in its first
+// bytes), else in the system code page (UTF-8, or windows-1252 for bytes that are not UTF-8). False,
+// with a complaint, when the file cannot be read or is larger than MaxHtmlPageSize; a declared
+// character set that no converter has is read in the system code page, with a complaint.
+bool ReadHtmlPage(const QString &FileName, QString &Text, QStringList &Complaints);

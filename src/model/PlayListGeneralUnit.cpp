@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
 
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
@@ -35,16 +36,16 @@ QString fileKey(const QString &fileName)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-// Today's date in the system's short date format; formatted once a day, since a playlist load adds
-// thousands of entries.
+// Today's date in the system's short date format. Reading the local date looks at the time zone file
+// each time, and a playlist load adds thousands of entries: the text is made again after a minute.
 QString today()
 {
-    static QDate day;
+    static std::chrono::steady_clock::time_point madeAt;
     static QString text;
-    const QDate now = QDate::currentDate();
-    if (now != day) {
-        day = now;
-        text = QLocale::system().toString(now, QLocale::ShortFormat);
+    const auto now = std::chrono::steady_clock::now();
+    if (text.isEmpty() || now - madeAt > std::chrono::minutes(1)) {
+        madeAt = now;
+        text = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
     }
     return text;
 }
@@ -115,7 +116,8 @@ int TPlayListItem::IndexOf(const TPlayListItem *Item) const
 {
     if (!Item || Item->FParent != this)
         return -1;
-    for (int i = 0; i < Count(); ++i)
+    // From the end: the child asked for is most often the one just added.
+    for (int i = Count() - 1; i >= 0; --i)
         if (FChildren[i].get() == Item)
             return i;
     return -1;

@@ -1,5 +1,8 @@
 #include "RegexSearch.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
 namespace {
 
 // True when an inline option group such as "(?m)", "(?im)" or "(?m:" switches multi-line on.
@@ -205,4 +208,181 @@ int TRegexSearch::MatchLen(int Index) const
     if (!FMatched || Index < 0 || Index > FRegex.captureCount())
         return 0;
     return int(FMatch.capturedLength(Index));
+}
+
+// ---- TBoundedRegexSearch ----
+
+namespace {
+
+// What a search's callouts need: the budget and where the last attempt started.
+struct SearchCost {
+    TRegexBudget *budget = nullptr;
+    PCRE2_SIZE lastStart = 0;
+};
+
+int countStep(pcre2_callout_block_16 *block, void *data)
+{
+    auto *cost = static_cast<SearchCost *>(data);
+    qint64 steps = 1;
+    if (block->start_match > cost->lastStart) {
+        steps += qint64(block->start_match - cost->lastStart);
+        cost->lastStart = block->start_match;
+    }
+    return cost->budget->Take(steps) ? 0 : PCRE2_ERROR_CALLOUT;
+}
+
+// Heap for the backtracking of the interpreter (used where the JIT compiler is not available), in KiB.
+constexpr uint32_t heapLimitKiB = 64 * 1024;
+
+}  // namespace
+
+struct TBoundedRegexSearch::Engine {
+    QString expression;
+    QString error;
+    QString subject;
+    pcre2_code_16 *code = nullptr;
+    pcre2_match_data_16 *matchData = nullptr;
+    pcre2_match_context_16 *context = nullptr;
+    pcre2_jit_stack_16 *jitStack = nullptr;
+    SearchCost cost;
+    int groups = 0;
+    int matched = 0;  // groups set by the last match (0 without one)
+
+    Engine()
+    {
+        context = pcre2_match_context_create_16(nullptr);
+        pcre2_set_heap_limit_16(context, heapLimitKiB);
+        pcre2_set_callout_16(context, countStep, &cost);
+        jitStack = pcre2_jit_stack_create_16(32 * 1024, 1024 * 1024, nullptr);
+        pcre2_jit_stack_assign_16(context, nullptr, jitStack);
+    }
+    ~Engine()
+    {
+        release();
+        pcre2_jit_stack_free_16(jitStack);
+        pcre2_match_context_free_16(context);
+    }
+    void release()
+    {
+        pcre2_match_data_free_16(matchData);
+        pcre2_code_free_16(code);
+        matchData = nullptr;
+        code = nullptr;
+        groups = 0;
+        matched = 0;
+    }
+    bool groupSet(int index) const { return code && index >= 0 && index < matched; }
+};
+
+TBoundedRegexSearch::TBoundedRegexSearch() : d(std::make_unique<Engine>()) {}
+
+TBoundedRegexSearch::TBoundedRegexSearch(const QString &Expression) : TBoundedRegexSearch()
+{
+    SetExpression(Expression);
+}
+
+TBoundedRegexSearch::~TBoundedRegexSearch() = default;
+
+bool TBoundedRegexSearch::SetExpression(const QString &Expression)
+{
+    d->release();
+    d->expression = Expression;
+    d->error.clear();
+    if (Expression.isEmpty()) {
+        d->error = QStringLiteral("empty expression");
+        return false;
+    }
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    // Automatic callouts before every item count the steps; invalid UTF-16 in a subject never matches
+    // instead of failing the search.
+    d->code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(Expression.utf16()), PCRE2_SIZE(Expression.size()),
+                               PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_AUTO_CALLOUT, &errorCode, &errorOffset,
+                               nullptr);
+    if (!d->code) {
+        char16_t message[256];
+        const int length = pcre2_get_error_message_16(errorCode, reinterpret_cast<PCRE2_UCHAR16 *>(message), 256);
+        d->error = QStringLiteral("%1 at offset %2")
+                       .arg(QString::fromUtf16(message, length > 0 ? length : 0))
+                       .arg(qulonglong(errorOffset));
+        return false;
+    }
+    pcre2_jit_compile_16(d->code, PCRE2_JIT_COMPLETE);  // without it the interpreter runs, as correctly
+    uint32_t groups = 0;
+    pcre2_pattern_info_16(d->code, PCRE2_INFO_CAPTURECOUNT, &groups);
+    d->groups = int(groups);
+    d->matchData = pcre2_match_data_create_from_pattern_16(d->code, nullptr);
+    return true;
+}
+
+const QString &TBoundedRegexSearch::Expression() const
+{
+    return d->expression;
+}
+
+bool TBoundedRegexSearch::IsValid() const
+{
+    return d->code != nullptr;
+}
+
+const QString &TBoundedRegexSearch::Error() const
+{
+    return d->error;
+}
+
+int TBoundedRegexSearch::GroupCount() const
+{
+    return d->groups;
+}
+
+TBoundedRegexSearch::TResult TBoundedRegexSearch::Exec(const QString &Subject, TRegexBudget &Budget)
+{
+    d->matched = 0;
+    if (!d->code)
+        return TResult::NoMatch;
+    if (Budget.Spent())
+        return TResult::TooComplex;
+    d->subject = Subject;
+    d->cost.budget = &Budget;
+    d->cost.lastStart = 0;
+    const int rc = pcre2_match_16(d->code, reinterpret_cast<PCRE2_SPTR16>(d->subject.utf16()),
+                                  PCRE2_SIZE(d->subject.size()), 0, 0, d->matchData, d->context);
+    d->cost.budget = nullptr;
+    if (rc > 0) {
+        d->matched = rc;
+        return TResult::Match;
+    }
+    switch (rc) {
+    case PCRE2_ERROR_CALLOUT:
+    case PCRE2_ERROR_MATCHLIMIT:
+    case PCRE2_ERROR_DEPTHLIMIT:
+    case PCRE2_ERROR_HEAPLIMIT:
+    case PCRE2_ERROR_JIT_STACKLIMIT:
+    case PCRE2_ERROR_NOMEMORY:
+        return TResult::TooComplex;
+    default:
+        return TResult::NoMatch;
+    }
+}
+
+QString TBoundedRegexSearch::Match(int Index) const
+{
+    const int pos = MatchPos(Index);
+    return pos > 0 ? d->subject.mid(pos - 1, MatchLen(Index)) : QString();
+}
+
+int TBoundedRegexSearch::MatchPos(int Index) const
+{
+    if (!d->groupSet(Index))
+        return 0;
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer_16(d->matchData);
+    return ovector[2 * Index] == PCRE2_UNSET ? 0 : int(ovector[2 * Index]) + 1;
+}
+
+int TBoundedRegexSearch::MatchLen(int Index) const
+{
+    if (MatchPos(Index) == 0)
+        return 0;
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer_16(d->matchData);
+    return int(ovector[2 * Index + 1] - ovector[2 * Index]);
 }

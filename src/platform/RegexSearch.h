@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
 #include <QString>
+#include <memory>
 
 class TRegexSearch
 {
@@ -62,4 +63,67 @@ private:
     bool FValid = false;
     bool FMatched = false;
     QString FError;
+};
+
+// ---- Perl-compatible search with a bound on its work ----
+//
+// Expressions run with PCRE2's own defaults, as Perl has them: case-sensitive, "." stops at a line
+// feed, "^" matches only at the start and "$" at the end or before a final line feed; "\d" and "\w"
+// are ASCII. This is the matching of expressions that users write for their own text (the
+// extraction rules of film pages), run over texts of any size: PCRE2 bounds the work of one attempt
+// at one position (its match limit), not of a whole search, so an expression that backtracks heavily
+// at every position of a long text would run for hours. Each search here draws on a budget of steps
+// instead (one per pattern item tried, one per character the search moves its start on), and ends
+// as too complex when the budget is spent.
+
+// Steps a search may still take; one budget may serve several searches.
+class TRegexBudget
+{
+public:
+    explicit TRegexBudget(qint64 Steps) : FLeft(Steps) {}
+    qint64 Left() const { return FLeft; }
+    bool Spent() const { return FLeft < 0; }
+    // Takes Steps; false when that spends the budget.
+    bool Take(qint64 Steps)
+    {
+        FLeft -= Steps;
+        return FLeft >= 0;
+    }
+
+private:
+    qint64 FLeft;
+};
+
+class TBoundedRegexSearch
+{
+public:
+    enum class TResult { Match, NoMatch, TooComplex };
+
+    TBoundedRegexSearch();
+    explicit TBoundedRegexSearch(const QString &Expression);
+    ~TBoundedRegexSearch();
+    TBoundedRegexSearch(const TBoundedRegexSearch &) = delete;
+    TBoundedRegexSearch &operator=(const TBoundedRegexSearch &) = delete;
+
+    // Compiles Expression; false (and Error() says why, with the offset) when it does not compile or
+    // is empty.
+    bool SetExpression(const QString &Expression);
+    const QString &Expression() const;
+    bool IsValid() const;
+    const QString &Error() const;
+    // The number of capturing groups of the expression (0 without a valid one).
+    int GroupCount() const;
+
+    // Searches Subject from its start for the first match, drawing on Budget.
+    TResult Exec(const QString &Subject, TRegexBudget &Budget);
+
+    // Group Index of the last match (0 the whole match): text, 1-based position (0 when the group
+    // took no part or does not exist) and length.
+    QString Match(int Index) const;
+    int MatchPos(int Index) const;
+    int MatchLen(int Index) const;
+
+private:
+    struct Engine;
+    std::unique_ptr<Engine> d;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlayListGeneralUnit.h"
+#include "QStringPrinter.h"
 #include "ScratchFolder.h"
 
 namespace {

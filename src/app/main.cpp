@@ -1,7 +1,7 @@
 // Program entry: the version switch, then the log, the fourteen windows and the message loop.
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -15,16 +15,17 @@
 namespace {
 
 // "-V" as the first parameter: write the file version into version.txt in the current folder and end.
+// The line ends with LF alone, as text files do on Linux (scripts read it).
 int writeVersionFile()
 {
-    const QByteArray line = QStringLiteral("%1.%2.%3.%4\r\n")
+    const QByteArray line = QStringLiteral("%1.%2.%3.%4\n")
                                 .arg(CW_VERSION_MAJOR)
                                 .arg(CW_VERSION_MINOR)
                                 .arg(CW_VERSION_PATCH)
                                 .arg(CW_VERSION_BUILD)
                                 .toLatin1();
-    QFile file(QStringLiteral("version.txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(line) != line.size() || !file.flush()) {
+    QSaveFile file(QStringLiteral("version.txt"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
         std::fprintf(stderr, "cuewright: cannot write version.txt: %s\n", qPrintable(file.errorString()));
         return 1;
     }

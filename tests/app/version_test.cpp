@@ -29,7 +29,8 @@ TEST(ProgramStart, VersionSwitchWritesVersionFileWithoutDisplay)
     QFile f(dir.filePath(QStringLiteral("version.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(f.readAll());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+\\r?\\n$")).match(text).hasMatch()) << text.toStdString();
+    // One line ending in LF alone: scripts on Linux read it.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+\\n$")).match(text).hasMatch()) << text.toStdString();
 }
 
 TEST(ProgramStart, VersionSwitchFailsClearlyWhenFileCannotBeWritten)

@@ -8,6 +8,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
   cd "$here"
   source scripts/deps.sh
   cw_install_deps
+  cw_check_needs program
   cw_configure_and_build >/dev/null || cw_configure_and_build
 )
 exec "$here/${CW_BUILD_DIR:-build}/cuewright" "$@"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test.
+# Installs what is missing, checks the GStreamer elements and programs of scripts/needs.txt, builds and runs
+# every test. A test that fails is a fault: there is no second run.
 set -e
 cd "$(dirname "$0")"
 source scripts/deps.sh
 cw_install_deps
+cw_check_needs all
 cw_configure_and_build
 cd "${CW_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-# The media tests drive real GStreamer pipelines on streaming threads; one of them has been seen to stall
-# once under heavy load, so a test that fails is run once more before it counts as failed.
-ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 "$@"
+ctest --output-on-failure -j "$(nproc)" "$@"

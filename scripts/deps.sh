@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The one list of Debian packages Cuewright needs to build, run and test.
-# Sourced by run.sh and test.sh; installs only what is missing.
+# Sourced by run.sh and test.sh; installs only what is missing. The GStreamer elements and outside programs
+# taken from these packages are listed, with their packages, in scripts/needs.txt (checked by cw_check_needs).
 CW_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev
   libicu-dev libzip-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
+  libgstreamer1.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-x
   ffmpeg xvfb xauth
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libdvdread-dev dvdauthor
-  fontconfig fonts-dejavu-core fonts-liberation locales
+  fontconfig fonts-dejavu-core fonts-liberation locales libc-bin
   libaspell-dev libaspell15 aspell aspell-en
 )
 
@@ -25,6 +26,36 @@ cw_install_deps() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq || return 1
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+}
+
+CW_NEEDS_TABLE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/needs.txt"
+
+# Checks that the GStreamer elements and outside programs of scripts/needs.txt are there: with "program"
+# only those Cuewright itself needs, otherwise also those of the tests. Prints one line for each missing
+# piece, naming it and its Debian package, and fails when anything is missing.
+cw_check_needs() {
+  local scope="${1:-all}" kind name package for rest what failed=0
+  local -A elements=()
+  if command -v gst-inspect-1.0 >/dev/null 2>&1; then
+    # "plugin:  element: description", one line per element of every plugin GStreamer could load.
+    while IFS= read -r name; do elements["$name"]=1; done < <(gst-inspect-1.0 2>/dev/null | sed -n 's/^[^:]*: *\([^: ]*\): .*/\1/p')
+  fi
+  while read -r kind name package for rest; do
+    case "$kind" in ''|'#'*) continue ;; esac
+    [ "$scope" = program ] && [ "$for" != program ] && continue
+    case "$kind" in
+      element) [ -n "${elements[$name]:-}" ] && continue; what="GStreamer element" ;;
+      program) command -v "$name" >/dev/null 2>&1 && continue; what="program" ;;
+      *) echo "scripts/needs.txt: unknown kind \"$kind\" of $name" >&2; failed=1; continue ;;
+    esac
+    if [[ " ${CW_PACKAGES[*]} " == *" $package "* ]]; then
+      echo "Missing $what $name: install the Debian package $package" >&2
+    else
+      echo "Missing $what $name: the Debian package $package is not in scripts/deps.sh's list" >&2
+    fi
+    failed=1
+  done < "$CW_NEEDS_TABLE"
+  return $failed
 }
 
 cw_configure_and_build() {

@@ -965,7 +965,7 @@ GstElementRef AddFilterByCLSID(MediaGraph *Graph, const QString &ClassID, const 
 {
     if (!Graph || !Graph->Pipeline() || !GST_IS_BIN(Graph->Pipeline()))
         return {};
-    GstElement *element = gst_element_factory_make(ClassID.toUtf8().constData(), nullptr);
+    GstElement *element = MakeMediaElement(ClassID.toUtf8().constData());
     if (!element)
         return {};
     gst_object_ref_sink(element);
@@ -1090,7 +1090,7 @@ GstElementRef InsertDirectVobSub(MediaGraph *Graph)
         return {};
     }
     GstBin *bin = GST_BIN(parent);
-    GstElement *overlay = gst_element_factory_make("subtitleoverlay", DirectVobSubFilterName);
+    GstElement *overlay = MakeMediaElement("subtitleoverlay", DirectVobSubFilterName);
     if (!overlay) {
         gst_object_unref(parent);
         return {};
@@ -1286,6 +1286,11 @@ void DetectWithMediaDetector(const QString &FileName, TVokMediaInfo &Info)
                 desc.Audio.Channels = int(gst_discoverer_audio_info_get_channels(a));
             if (desc.Audio.KBitRate == 0 && desc.Audio.FormatTag != 0xFF0A) {
                 guint rate = gst_discoverer_audio_info_get_bitrate(a);
+    if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_MISSING_PLUGINS) {
+        const gchar **details = gst_discoverer_info_get_missing_elements_installer_details(info);
+        for (int i = 0; details && details[i]; ++i)
+            ReportMissingMediaPiece(MissingPluginText(QString::fromUtf8(details[i])));
+    }
                 if (rate == 0)
                     rate = gst_discoverer_audio_info_get_max_bitrate(a);
                 desc.Audio.KBitRate = kbitOf(rate);

@@ -1,10 +1,18 @@
 #include "MediaGraph.h"
 
 #include "GeneralUnit.h"
+#include "LogFile.h"
+#include "ProgramTexts.h"
+#include "RuntimeNeeds.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <QThread>
 #include <QUrl>
+
+#include <gst/pbutils/pbutils.h>
 
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
@@ -20,7 +28,7 @@ constexpr guint playFlagSoftVolume = 0x10;
 
 GstElement *makeFakeSink()
 {
-    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+    GstElement *sink = MakeMediaElement("fakesink");
     if (sink)
         g_object_set(sink, "sync", TRUE, nullptr);
     return sink;
@@ -39,7 +47,10 @@ QString messageText(GstMessage *msg)
 {
     GError *err = nullptr;
     gchar *debug = nullptr;
-    gst_message_parse_error(msg, &err, &debug);
+    if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_WARNING)
+        gst_message_parse_warning(msg, &err, &debug);
+    else
+        gst_message_parse_error(msg, &err, &debug);
     QString text = err ? QString::fromUtf8(err->message) : QStringLiteral("Unknown error");
     if (err)
         g_error_free(err);
@@ -88,8 +99,72 @@ bool dvdIsEncrypted(dvd_reader_t *dvd)
 
 void EnsureGStreamer()
 {
+    if (gst_is_initialized())
+        return;
+    gst_init(nullptr, nullptr);
+    gst_pb_utils_init();
+    for (const QString &factory : MissingProgramElements())
+        ReportMissingMediaPiece(MissingElementText(factory));
+}
+
+QStringList MissingProgramElements()
+{
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
+    QStringList missing;
+    for (const TRuntimeNeed &row : RuntimeNeeds()) {
+        if (!row.ForProgram || row.Kind != QLatin1String("element"))
+            continue;
+        GstPluginFeature *feature =
+            gst_registry_find_feature(gst_registry_get(), row.Name.toUtf8().constData(), GST_TYPE_ELEMENT_FACTORY);
+        if (feature)
+            gst_object_unref(feature);
+        else
+            missing.append(row.Name);
+    }
+    return missing;
+}
+
+GstElement *MakeMediaElement(const char *factory, const char *name)
+{
+    EnsureGStreamer();
+    GstElement *element = gst_element_factory_make(factory, name);
+    if (!element)
+        ReportMissingMediaPiece(MissingElementText(QString::fromUtf8(factory)));
+    return element;
+}
+
+void ReportMissingMediaPiece(const QString &text)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        // From a streaming thread (a pad-added handler): the report is made on the UI thread.
+        QMetaObject::invokeMethod(app, [text] { ReportMissingMediaPiece(text); }, Qt::QueuedConnection);
+        return;
+    }
+    LogWrite(QStringLiteral("GStreamer: ") + text);
+    qWarning("%s", qUtf8Printable(text));
+    static QSet<QString> told;
+    if (told.contains(text))
+        return;
+    told.insert(text);
+    // Shown from the event loop: never in the middle of building a graph or inside a bus callback.
+    if (app)
+        QMetaObject::invokeMethod(
+            app, [text] { ShowMessageBoxFmt(QStringLiteral("%s"), {text}, MK_Error, MB_OK); }, Qt::QueuedConnection);
+}
+
+QString MissingPluginText(const QString &installerDetail)
+{
+    // "gstreamer|1.0|program|description|kind-detail", kind being element, decoder, encoder, urisource ...
+    const QStringList fields = installerDetail.split(QLatin1Char('|'));
+    const QString what = fields.value(4);
+    if (what.startsWith(QLatin1String("element-")))
+        return MissingElementText(what.mid(8));
+    QString description = fields.value(3);
+    if (description.isEmpty())
+        description = what;
+    return QStringLiteral("GStreamer cannot play all of this media: it has no %1 (%2).").arg(description, what);
 }
 
 MediaGraph::MediaGraph(QObject *parent) : QObject(parent)
@@ -136,6 +211,7 @@ void MediaGraph::Clear()
     m_dvd = false;
     m_dvdPath.clear();
     m_fileName.clear();
+    m_missing.clear();
 }
 
 void MediaGraph::Adopt(GstElement *pipeline)
@@ -172,6 +248,21 @@ gboolean MediaGraph::busCallback(GstBus *, GstMessage *message, gpointer data)
         break;
     case GST_MESSAGE_ASYNC_DONE:
         emit self->AsyncDone();
+        break;
+    case GST_MESSAGE_WARNING:
+        LogWrite(QStringLiteral("GStreamer warning: ") + messageText(message));
+        break;
+    case GST_MESSAGE_ELEMENT:
+        if (gst_is_missing_plugin_message(message)) {
+            gchar *detail = gst_missing_plugin_message_get_installer_detail(message);
+            const QString text = MissingPluginText(QString::fromUtf8(detail ? detail : ""));
+            g_free(detail);
+            if (!self->m_missing.contains(text)) {
+                self->m_missing.append(text);
+                ReportMissingMediaPiece(text);
+                emit self->MissingPiece(text);
+            }
+        }
         break;
     default:
         break;
@@ -237,9 +328,11 @@ bool MediaGraph::SeekFrame(Int64 frame, Extended rate)
 
 bool MediaGraph::renderUri(const QString &uri)
 {
+    // Not MakeMediaElement: the caller shows LastError, so the user hears of it once.
     GstElement *playbin = gst_element_factory_make("playbin", nullptr);
     if (!playbin) {
-        m_lastError = QStringLiteral("GStreamer's playbin is not available.");
+        m_lastError = MissingElementText(QStringLiteral("playbin"));
+        LogWrite(QStringLiteral("GStreamer: ") + m_lastError);
         return false;
     }
     g_object_set(playbin, "uri", uri.toUtf8().constData(), "flags",

@@ -9,6 +9,7 @@
 // runs on Linux.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <gst/gst.h>
 #include <utility>
 
@@ -106,9 +107,16 @@ public:
 
     int PrerollTimeoutMs = 15000;
 
+    // What GStreamer lacked for this graph (a decoder, a renderer, an element), one text each, as the
+    // bus has told so far; cleared with the graph.
+    QStringList MissingPieces() const { return m_missing; }
+
 signals:
     // Emitted on the UI thread from the bus watch.
     void ErrorMessage(const QString &text);
+    // A part of the media cannot be played because a piece of GStreamer is missing (also reported
+    // through ReportMissingMediaPiece).
+    void MissingPiece(const QString &text);
     void EndOfStream();
     void AsyncDone();
     void BusMessage(GstMessage *message);
@@ -127,7 +135,26 @@ private:
     QString m_dvdPath;
     QString m_fileName;
     QString m_lastError;
+    QStringList m_missing;
 };
 
-// Makes sure GStreamer is initialised (safe to call many times).
+// Makes sure GStreamer is initialised (safe to call many times). The first call also looks for the
+// elements the program needs (scripts/needs.txt) and reports each one GStreamer lacks.
 void EnsureGStreamer();
+
+// Makes an element of the factory (name may be null). When GStreamer lacks the factory, that is
+// reported (ReportMissingMediaPiece, naming the Debian package) and the result is null.
+GstElement *MakeMediaElement(const char *factory, const char *name = nullptr);
+
+// The elements the program needs (the table's rows for the program) that GStreamer lacks.
+QStringList MissingProgramElements();
+
+// A piece of GStreamer is missing: writes a log line (and a warning on the terminal) at once and, once a
+// run for each text, shows the message to the user when the event loop next runs (never inside the
+// building of a graph or a bus callback). May be called from any thread; the report is made on the UI
+// thread.
+void ReportMissingMediaPiece(const QString &text);
+
+// The text for a plugin that GStreamer found missing, from its installer detail
+// ("gstreamer|1.0|program|description|kind-detail").
+QString MissingPluginText(const QString &installerDetail);

@@ -510,6 +510,45 @@ int playbinCount(GstElement *playbin, const char *property)
     return n;
 }
 
+// Shows stream Index of a kind (0 audio, 1 video) in place of the one playbin shows now.
+//
+// Playbin picks the stream through a selector that passes a flush on only from the stream it shows. A
+// thread of the stream shown before may still be held behind the selector (a paused sink holds the
+// buffer it was given, a full queue waits for room); the flush of the next seek reaches that thread's
+// queue only through the stream no longer shown, so the seek would wait for the thread for ever. Hence,
+// while the graph runs, the part behind the selector is flushed first, which lets every such thread go,
+// and a flushing seek to the same place then brings the graph back with the new stream.
+void switchPlaybinStream(GstElement *playbin, int kind, int index)
+{
+    const char *current = kind == 0 ? "current-audio" : "current-video";
+    gint shown = -1;
+    g_object_get(playbin, current, &shown, nullptr);
+    if (shown == index)
+        return;
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(playbin, &state, nullptr, 0);
+    if (state < GST_STATE_PAUSED || shown < 0) {
+        g_object_set(playbin, current, index, nullptr);
+        return;
+    }
+    gint64 position = 0;
+    if (!gst_element_query_position(playbin, GST_FORMAT_TIME, &position) || position < 0)
+        position = 0;
+    GstPad *shownPad = nullptr;
+    g_signal_emit_by_name(playbin, kind == 0 ? "get-audio-pad" : "get-video-pad", shown, &shownPad);
+    if (shownPad) {
+        GstElementRef selector = padOwner(shownPad);
+        GstPadRef output = selector ? GstPadRef::adopt(gst_element_get_static_pad(selector.get(), "src")) : GstPadRef();
+        if (output)
+            gst_pad_push_event(output.get(), gst_event_new_flush_start());
+        gst_object_unref(shownPad);
+    }
+    g_object_set(playbin, current, index, nullptr);
+    // The seek's own flush, passed on from the new stream, ends the flush above.
+    gst_element_seek_simple(playbin, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            position);
+}
+
 GstTagList *playbinStreamTags(GstElement *playbin, const char *signal, int index)
 {
     GstTagList *tags = nullptr;
@@ -1026,10 +1065,12 @@ int SelectSplitterStream(MediaGraph *Graph, GstElement *Splitter, int Index, int
     GstElement *pipeline = Graph->Pipeline();
     if (pipeline && isPlaybin(pipeline)) {
         const char *count = Kind == 0 ? "n-audio" : Kind == 1 ? "n-video" : "n-text";
-        const char *current = Kind == 0 ? "current-audio" : Kind == 1 ? "current-video" : "current-text";
         if (Index >= playbinCount(pipeline, count))
             return -1;
-        g_object_set(pipeline, current, Index, nullptr);
+        if (Kind == 2)
+            g_object_set(pipeline, "current-text", Index, nullptr);  // playbin flushes its text path itself
+        else
+            switchPlaybinStream(pipeline, Kind, Index);
         return Index;
     }
     // A graph of our own: the stream exists and is linked onward.
@@ -1103,8 +1144,7 @@ GstElementRef InsertDirectVobSub(MediaGraph *Graph)
     gint64 position = -1;
     if (before > GST_STATE_READY) {
         gst_element_query_position(Graph->Pipeline(), GST_FORMAT_TIME, &position);
-        gst_element_set_state(Graph->Pipeline(), GST_STATE_READY);
-        gst_element_get_state(Graph->Pipeline(), nullptr, nullptr, 5 * GST_SECOND);
+        Graph->SetState(GST_STATE_READY);  // going down ends at once
     }
 
     bool ok = gst_pad_unlink(upstream.get(), sinkPad.get());
@@ -1149,9 +1189,9 @@ GstElementRef InsertDirectVobSub(MediaGraph *Graph)
     gst_object_unref(parent);
 
     if (before > GST_STATE_READY) {
-        gst_element_set_state(Graph->Pipeline(), before);
-        gst_element_get_state(Graph->Pipeline(), nullptr, nullptr, 5 * GST_SECOND);
-        if (position > 0)
+        // The seek back to where the graph was waits until the graph has prerolled again: a seek before
+        // that is lost.
+        if (Graph->SetState(before) && Graph->WaitForState(Graph->PrerollTimeoutMs) && position > 0)
             gst_element_seek_simple(Graph->Pipeline(), GST_FORMAT_TIME,
                                     GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
     }
@@ -1246,6 +1286,11 @@ void DetectWithMediaDetector(const QString &FileName, TVokMediaInfo &Info)
         g_error_free(error);
         error = nullptr;
     }
+    if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_MISSING_PLUGINS) {
+        const gchar **details = gst_discoverer_info_get_missing_elements_installer_details(info);
+        for (int i = 0; details && details[i]; ++i)
+            ReportMissingMediaPiece(MissingPluginText(QString::fromUtf8(details[i])));
+    }
     if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
         Info.Duration = 0;
         GList *videos = gst_discoverer_info_get_video_streams(info);
@@ -1286,11 +1331,6 @@ void DetectWithMediaDetector(const QString &FileName, TVokMediaInfo &Info)
                 desc.Audio.Channels = int(gst_discoverer_audio_info_get_channels(a));
             if (desc.Audio.KBitRate == 0 && desc.Audio.FormatTag != 0xFF0A) {
                 guint rate = gst_discoverer_audio_info_get_bitrate(a);
-    if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_MISSING_PLUGINS) {
-        const gchar **details = gst_discoverer_info_get_missing_elements_installer_details(info);
-        for (int i = 0; details && details[i]; ++i)
-            ReportMissingMediaPiece(MissingPluginText(QString::fromUtf8(details[i])));
-    }
                 if (rate == 0)
                     rate = gst_discoverer_audio_info_get_max_bitrate(a);
                 desc.Audio.KBitRate = kbitOf(rate);

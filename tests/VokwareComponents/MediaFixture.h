@@ -1,15 +1,21 @@
 #pragma once
-// Tiny media files made once per test program with GStreamer's gst-launch-1.0 and ffmpeg: one
-// second of 160x120 picture at 25 frames per second with sound.
+// Tiny media files made at test time with GStreamer's gst-launch-1.0, ffmpeg and dvdauthor: one second of
+// 160x120 picture at 25 frames per second with sound, in several containers, and a DVD-Video folder.
+//
+// Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
+// shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
+// file is gone), under a lock file so that test processes started together make each file once. A tool
+// that fails fails the test that asked for the file, naming the tool and what it said. Tests that change
+// a file work on a copy in a folder of their own (scratch()).
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <gtest/gtest.h>
 
 class MediaFixture
 {
@@ -20,51 +26,62 @@ public:
         return fixture;
     }
 
-    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QString path(const QString &name) const { return m_dir + QLatin1Char('/') + name; }
     bool ok(const QString &name) const { return QFile(path(name)).size() > 0; }
-    QString dir() const { return m_dir.path(); }
+    QString dir() const { return m_dir; }
+    // A folder of this process for files a test changes.
+    QString scratch() const { return m_scratch.path(); }
 
     // A DVD-Video folder with one title of two chapters, made on first use.
     QString dvd()
     {
-        const QString folder = path(QStringLiteral("dvd"));
-        if (QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
-            return folder;
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
         const QString mpg = path(QStringLiteral("dvd.mpg"));
-        run(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-             QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=720x576:rate=25"),
-             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-             QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QStringLiteral("2"),
-             QStringLiteral("-target"), QStringLiteral("pal-dvd"), mpg});
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-t"), QStringLiteral("-c"),
-                                              QStringLiteral("0,1"), mpg});
-        p.waitForFinished(60000);
-        p.start(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")});
-        p.waitForFinished(60000);
+        make(QStringLiteral("dvd.mpg"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=720x576:rate=25"),
+              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QStringLiteral("2"),
+              QStringLiteral("-target"), QStringLiteral("pal-dvd"), mpg});
+        // dvdauthor writes into a folder in two steps (the title set, then the table of titles).
+        const QString folder = path(QStringLiteral("dvd"));
+        const QByteArray recipe = "dvdauthor -t -c 0,1 dvd.mpg; dvdauthor -T\n" + recipeOf(QStringLiteral("dvd.mpg"));
+        if (recipeOf(QStringLiteral("dvd")) != recipe || !QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"))) {
+            QFile::remove(recipeFile(QStringLiteral("dvd")));
+            QDir(folder).removeRecursively();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+            if (run(QStringLiteral("dvdauthor"),
+                    {QStringLiteral("-o"), folder, QStringLiteral("-t"), QStringLiteral("-c"), QStringLiteral("0,1"), mpg},
+                    env)
+                && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env))
+                writeRecipe(QStringLiteral("dvd"), recipe);
+        }
         return folder;
     }
 
 private:
-    MediaFixture()
+    MediaFixture() : m_dir(QStringLiteral(CW_PROGRAM_DIR "/tests/media"))
     {
+        QDir().mkpath(m_dir);
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);  // a maker that died leaves no lock behind; a slow one keeps it
+        lock.lock();
         const QString v = QStringLiteral(
             "videotestsrc num-buffers=25 ! video/x-raw,format=I420,width=160,height=120,framerate=25/1 ! ");
-        launch(v + QStringLiteral("avenc_mpeg4 ! avimux name=m ! filesink location=%1 "
+        launch(QStringLiteral("film.avi"),
+               v + QStringLiteral("avenc_mpeg4 ! avimux name=m ! filesink location=%1 "
                                   "audiotestsrc num-buffers=44 ! audio/x-raw,rate=44100,channels=2 ! "
-                                  "lamemp3enc target=bitrate bitrate=128 cbr=true ! m.")
-                       .arg(path(QStringLiteral("film.avi"))));
-        launch(v + QStringLiteral("theoraenc ! oggmux name=m ! filesink location=%1 "
+                                  "lamemp3enc target=bitrate bitrate=128 cbr=true ! m."));
+        launch(QStringLiteral("film.ogg"),
+               v + QStringLiteral("theoraenc ! oggmux name=m ! filesink location=%1 "
                                   "audiotestsrc num-buffers=44 ! audio/x-raw,rate=44100,channels=1 ! audioconvert ! "
-                                  "vorbisenc ! m.")
-                       .arg(path(QStringLiteral("film.ogg"))));
-        launch(QStringLiteral("audiotestsrc num-buffers=44 ! audio/x-raw,rate=44100,channels=2 ! "
-                              "lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink location=%1")
-                   .arg(path(QStringLiteral("sound.mp3"))));
+                                  "vorbisenc ! m."));
+        launch(QStringLiteral("sound.mp3"),
+               QStringLiteral("audiotestsrc num-buffers=44 ! audio/x-raw,rate=44100,channels=2 ! "
+                              "lamemp3enc target=bitrate bitrate=128 cbr=true ! filesink location=%1"));
         // ffmpeg's test picture (160x120 at 25 frames a second) and a 440 Hz tone.
         const QStringList filmAndTone = {
             QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
@@ -74,50 +91,97 @@ private:
         // MPEG-2 and MPEG-1 program streams (ffmpeg's timestamps give GStreamer's demuxer a true
         // length for so short a file), and a Matroska film with two audio languages (440 Hz
         // English, 880 Hz German) and one Czech text subtitle stream.
-        run(QStringLiteral("ffmpeg"),
-            filmAndTone + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-c:v"),
-                                      QStringLiteral("mpeg2video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
-                                      QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-f"),
-                                      QStringLiteral("vob"), path(QStringLiteral("film.mpg"))});
-        run(QStringLiteral("ffmpeg"),
-            filmAndTone + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-c:v"),
-                                      QStringLiteral("mpeg1video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
-                                      QStringLiteral("-f"), QStringLiteral("mpeg"), path(QStringLiteral("film1.mpg"))});
-        QFile srt(path(QStringLiteral("subs.srt")));
-        if (srt.open(QIODevice::WriteOnly))
-            srt.write("1\n00:00:00,000 --> 00:00:01,900\nHello there\n\n");
-        srt.close();
-        run(QStringLiteral("ffmpeg"),
-            filmAndTone + QStringList{
-                QStringLiteral("-f"), QStringLiteral("lavfi"),
-                QStringLiteral("-i"), QStringLiteral("sine=frequency=880:sample_rate=44100"), QStringLiteral("-i"),
-                path(QStringLiteral("subs.srt")), QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-map"),
-                QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
-                QStringLiteral("2:a"), QStringLiteral("-map"), QStringLiteral("3:s"), QStringLiteral("-c:v"),
-                QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-c:s"),
-                QStringLiteral("srt"), QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
-                QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=English track"),
-                QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=ger"), QStringLiteral("-metadata:s:a:1"),
-                QStringLiteral("title=German track"), QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=cze"),
-                QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=Czech subs"),
-                path(QStringLiteral("two.mkv"))});
-        QFile text(path(QStringLiteral("notmedia.avi")));
-        if (text.open(QIODevice::WriteOnly))
-            text.write("This is not a film, only text with a film's extension.\n");
+        make(QStringLiteral("film.mpg"), QStringLiteral("ffmpeg"),
+             filmAndTone + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                                       QStringLiteral("mpeg2video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
+                                       QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-f"),
+                                       QStringLiteral("vob"), path(QStringLiteral("film.mpg"))});
+        make(QStringLiteral("film1.mpg"), QStringLiteral("ffmpeg"),
+             filmAndTone + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                                       QStringLiteral("mpeg1video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
+                                       QStringLiteral("-f"), QStringLiteral("mpeg"), path(QStringLiteral("film1.mpg"))});
+        write(QStringLiteral("subs.srt"), "1\n00:00:00,000 --> 00:00:01,900\nHello there\n\n");
+        make(QStringLiteral("two.mkv"), QStringLiteral("ffmpeg"),
+             filmAndTone + QStringList{
+                 QStringLiteral("-f"), QStringLiteral("lavfi"),
+                 QStringLiteral("-i"), QStringLiteral("sine=frequency=880:sample_rate=44100"), QStringLiteral("-i"),
+                 path(QStringLiteral("subs.srt")), QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-map"),
+                 QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
+                 QStringLiteral("2:a"), QStringLiteral("-map"), QStringLiteral("3:s"), QStringLiteral("-c:v"),
+                 QStringLiteral("mpeg4"), QStringLiteral("-c:a"), QStringLiteral("libvorbis"), QStringLiteral("-c:s"),
+                 QStringLiteral("srt"), QStringLiteral("-metadata:s:a:0"), QStringLiteral("language=eng"),
+                 QStringLiteral("-metadata:s:a:0"), QStringLiteral("title=English track"),
+                 QStringLiteral("-metadata:s:a:1"), QStringLiteral("language=ger"), QStringLiteral("-metadata:s:a:1"),
+                 QStringLiteral("title=German track"), QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=cze"),
+                 QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=Czech subs"),
+                 path(QStringLiteral("two.mkv"))},
+             recipeOf(QStringLiteral("subs.srt")));
+        write(QStringLiteral("notmedia.avi"), "This is not a film, only text with a film's extension.\n");
     }
 
-    static void run(const QString &program, const QStringList &args)
+    QString recipeFile(const QString &name) const { return m_dir + QStringLiteral("/.") + name + QStringLiteral(".recipe"); }
+
+    QByteArray recipeOf(const QString &name) const
+    {
+        QFile f(recipeFile(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void writeRecipe(const QString &name, const QByteArray &recipe) const
+    {
+        QFile f(recipeFile(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(recipe);
+    }
+
+    // Makes the file with the program unless it is there from the same recipe. Extra is what else the
+    // file is made of (the recipe of an input file).
+    void make(const QString &name, const QString &program, const QStringList &args, const QByteArray &extra = {})
+    {
+        const QByteArray recipe = (program + QLatin1Char('\n') + args.join(QLatin1Char('\n'))).toUtf8() + '\n' + extra;
+        if (ok(name) && recipeOf(name) == recipe)
+            return;
+        QFile::remove(recipeFile(name));
+        QFile::remove(path(name));
+        if (run(program, args))
+            writeRecipe(name, recipe);
+    }
+
+    // A file made by a gst-launch-1.0 pipeline; %1 in the pipeline is the file.
+    void launch(const QString &name, const QString &pipeline)
+    {
+        make(name, QStringLiteral("gst-launch-1.0"),
+             QStringList{QStringLiteral("-q"), QStringLiteral("-e")}
+                 + QProcess::splitCommand(pipeline.arg(path(name))));
+    }
+
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        if (recipeOf(name) == bytes && ok(name))
+            return;
+        QFile f(path(name));
+        if (f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush())
+            writeRecipe(name, bytes);
+    }
+
+    static bool run(const QString &program, const QStringList &args,
+                    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(env);
         p.start(program, args);
-        p.waitForFinished(120000);
+        // A deadline that only a hung tool reaches.
+        const bool finished = p.waitForFinished(300000);
+        if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return true;
+        ADD_FAILURE() << "test media: " << qPrintable(program) << " " << qPrintable(args.join(QLatin1Char(' ')))
+                      << (p.error() == QProcess::FailedToStart ? " could not be started"
+                          : finished                            ? " failed"
+                                                                : " did not end")
+                      << ": " << p.readAllStandardError().constData();
+        return false;
     }
 
-    static void launch(const QString &pipeline)
-    {
-        run(QStringLiteral("gst-launch-1.0"),
-            QStringList{QStringLiteral("-q"), QStringLiteral("-e")} + QProcess::splitCommand(pipeline));
-    }
-
-    QTemporaryDir m_dir;
+    QString m_dir;
+    QTemporaryDir m_scratch;
 };

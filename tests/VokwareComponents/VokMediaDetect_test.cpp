@@ -6,12 +6,15 @@
 #include "DirectVobSubFilter.h"
 #include "FourCC.h"
 #include "MediaFixture.h"
+#include "MediaWait.h"
 
-#include <QEventLoop>
 #include <QSet>
-#include <QTimer>
+#include <QSignalSpy>
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
 
 #include <cmath>
 
@@ -27,6 +30,7 @@ MediaFixture &media()
 TVokMediaInfo openFilm(MediaGraph &graph, const QString &file)
 {
     TVokMediaInfo info;
+    graph.PrerollTimeoutMs = MediaDeadlineMs;
     EXPECT_TRUE(graph.RenderFile(file)) << graph.LastError().toStdString();
     const quint8 known = DetectMatroskaSplitter(&graph);
     if (known == 7)
@@ -165,8 +169,9 @@ TEST(MediaDetect, DemuxerPassNamesAudioRowsInOrder)
 {
     // Without the stand-alone detector the streams come from the demuxer's outputs.
     MediaGraph graph;
+    graph.PrerollTimeoutMs = MediaDeadlineMs;
     const QString file = media().path(QStringLiteral("film.avi"));
-    ASSERT_TRUE(graph.RenderFile(file));
+    ASSERT_TRUE(graph.RenderFile(file)) << graph.LastError().toStdString();
     TVokMediaInfo info;
     DetectMediaStreams(file, &graph, false, info, 0);
     EXPECT_EQ(info.ContainerKind, 1);
@@ -201,9 +206,9 @@ TEST(MediaDetect, MissingOrNonMediaFileGivesEmptyTimeUnitsWithoutCrash)
 TEST(MediaDetect, GraphSnapshotOfPlayingFilmListsElementsPadsAndBothEndsOfEveryLink)
 {
     MediaGraph graph;
-    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi"))));
-    ASSERT_TRUE(graph.SetState(GST_STATE_PLAYING));
-    graph.WaitForState(5000);
+    graph.PrerollTimeoutMs = MediaDeadlineMs;
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
+    ASSERT_TRUE(ReachState(graph, GST_STATE_PLAYING));
     TFGGraphInfo g;
     GetGraphInfo(&graph, g);
     ASSERT_EQ(g.Count, g.Nodes.size());
@@ -247,8 +252,7 @@ TEST(MediaGraphRoutines, HandBuiltGraphAnswersPinAndChainQuestions)
         &error);
     ASSERT_NE(pipeline, nullptr);
     graph.Adopt(pipeline);
-    ASSERT_TRUE(graph.SetState(GST_STATE_PAUSED));
-    graph.WaitForState(5000);
+    ASSERT_TRUE(ReachState(graph, GST_STATE_PAUSED));
 
     GstElementRef src = FindFilterByName(&graph, QStringLiteral("src"));
     GstElementRef demux = FindFilterByName(&graph, QStringLiteral("demux"));
@@ -333,9 +337,11 @@ double measureFrequency(GstElement *appsink)
     qint64 crossings = 0, samples = 0;
     int last = 0;
     for (int guard = 0; guard < 400; ++guard) {
-        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(appsink), 5 * GST_SECOND);
-        if (!sample)
+        GstSample *sample = NextSample(appsink);
+        if (!sample) {
+            ADD_FAILURE() << "the sound ended or stopped before 0.8 s";
             break;
+        }
         GstBuffer *buffer = gst_sample_get_buffer(sample);
         const GstClockTime pts = GST_BUFFER_PTS(buffer);
         GstMapInfo map;
@@ -387,25 +393,33 @@ TEST(MediaDetect, SelectingSecondAudioStreamSwitchesWhatIsHeard)
     g_object_get(graph.Pipeline(), "flags", &flags, nullptr);
     g_object_set(graph.Pipeline(), "flags", flags & ~0x4u, nullptr);
 
-    auto playFromStart = [&graph]() {
-        graph.SetState(GST_STATE_PAUSED);
-        graph.WaitForState(5000);
-        gst_element_seek_simple(graph.Pipeline(), GST_FORMAT_TIME,
-                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
-        graph.WaitForState(5000);
-        graph.SetState(GST_STATE_PLAYING);
+    // The stream is switched while the sound runs (the sink may hold a buffer of the old stream when the
+    // graph pauses), then the graph pauses and plays again from the start.
+    auto playFromStart = [&graph]() -> ::testing::AssertionResult {
+        ::testing::AssertionResult done = ReachState(graph, GST_STATE_PAUSED);
+        if (done)
+            done = SeekAndWait(graph, 0);
+        if (done)
+            done = ReachState(graph, GST_STATE_PLAYING);
+        return done;
     };
-    playFromStart();
+    ASSERT_TRUE(playFromStart());
     EXPECT_NEAR(measureFrequency(appsink.get()), 440.0, 15.0);
 
     EXPECT_EQ(SelectSplitterStream(&graph, demux.get(), 2, 0), -1);
     EXPECT_EQ(SelectSplitterStream(&graph, demux.get(), 1, 0), 1);
-    playFromStart();
+    ASSERT_TRUE(playFromStart());
     EXPECT_NEAR(measureFrequency(appsink.get()), 880.0, 25.0);
 
     EXPECT_EQ(SelectSplitterStream(&graph, demux.get(), 0, 0), 0);
-    playFromStart();
+    ASSERT_TRUE(playFromStart());
     EXPECT_NEAR(measureFrequency(appsink.get()), 440.0, 15.0);
+
+    // Switched while paused, then sought: the seek ends and the new stream is heard.
+    ASSERT_TRUE(ReachState(graph, GST_STATE_PAUSED));
+    EXPECT_EQ(SelectSplitterStream(&graph, demux.get(), 1, 0), 1);
+    ASSERT_TRUE(playFromStart());
+    EXPECT_NEAR(measureFrequency(appsink.get()), 880.0, 25.0);
 }
 
 TEST(MediaGraphBus, EndOfStreamAndErrorsArriveThroughTheEventLoop)
@@ -417,31 +431,20 @@ TEST(MediaGraphBus, EndOfStreamAndErrorsArriveThroughTheEventLoop)
     g_object_set(audioSink, "sync", FALSE, nullptr);
     graph.SetVideoSink(videoSink);
     graph.SetAudioSink(audioSink);
-    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi"))));
-    QEventLoop loop;
-    bool ended = false;
-    QObject::connect(&graph, &MediaGraph::EndOfStream, &loop, [&] {
-        ended = true;
-        loop.quit();
-    });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    graph.SetState(GST_STATE_PLAYING);
-    loop.exec();
-    EXPECT_TRUE(ended);
+    graph.PrerollTimeoutMs = MediaDeadlineMs;
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
+    // The spy is in place before the graph plays, and the bus is read only by the event loop of its wait.
+    QSignalSpy ended(&graph, &MediaGraph::EndOfStream);
+    ASSERT_TRUE(graph.SetState(GST_STATE_PLAYING));
+    EXPECT_TRUE(ended.wait(MediaDeadlineMs)) << "the end of the film was not reported";
 
     // An error of a running graph of our own.
     MediaGraph broken;
     broken.Adopt(gst_parse_launch("filesrc location=/nonexistent/film.avi ! fakesink", nullptr));
-    QEventLoop loop2;
-    QString error;
-    QObject::connect(&broken, &MediaGraph::ErrorMessage, &loop2, [&](const QString &text) {
-        error = text;
-        loop2.quit();
-    });
-    QTimer::singleShot(10000, &loop2, &QEventLoop::quit);
+    QSignalSpy error(&broken, &MediaGraph::ErrorMessage);
     broken.SetState(GST_STATE_PLAYING);
-    loop2.exec();
-    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(error.wait(MediaDeadlineMs)) << "the error was not reported";
+    EXPECT_FALSE(error.first().first().toString().isEmpty());
 }
 
 TEST(MediaGraphBus, FrameSeekLandsOnThatFrame)
@@ -455,9 +458,9 @@ TEST(MediaGraphBus, FrameSeekLandsOnThatFrame)
     ASSERT_TRUE(sink);
     for (Int64 frame : {Int64(7), Int64(13), Int64(24), Int64(0)}) {
         ASSERT_TRUE(graph.SeekFrame(frame, info.Video.FrameRate));
-        graph.WaitForState(5000);
-        GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(sink.get()), 5 * GST_SECOND);
-        ASSERT_NE(sample, nullptr);
+        ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs)) << "the seek to frame " << frame << " did not end";
+        GstSample *sample = PrerollSample(sink.get());
+        ASSERT_NE(sample, nullptr) << "no picture at frame " << frame;
         const GstClockTime pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
         gst_sample_unref(sample);
         EXPECT_EQ(Int64(pts / (GST_SECOND / 25)), frame);
@@ -469,16 +472,14 @@ TEST(MediaGraphBus, FrameSeekLandsOnThatFrame)
 
 namespace {
 
-// The picture at a position, as packed RGB bytes.
-QByteArray frameAt(MediaGraph &graph, GstElement *appsink, gint64 position)
+// The bytes of a sample's picture (packed RGB); the sample is released.
+QByteArray pictureOf(GstSample *sample, GstClockTime *pts = nullptr)
 {
-    gst_element_seek_simple(graph.Pipeline(), GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
-    graph.WaitForState(5000);
-    GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(appsink), 5 * GST_SECOND);
     if (!sample)
         return {};
     GstBuffer *buffer = gst_sample_get_buffer(sample);
+    if (pts)
+        *pts = GST_BUFFER_PTS(buffer);
     GstMapInfo map;
     QByteArray bytes;
     if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
@@ -488,6 +489,79 @@ QByteArray frameAt(MediaGraph &graph, GstElement *appsink, gint64 position)
     gst_sample_unref(sample);
     return bytes;
 }
+
+// Watches the subtitle renderers (textoverlay) of a graph: tells when a text buffer has reached one since
+// the last flush, and makes them hold each picture until its text is there. Playbin makes its renderer
+// with that hold switched off, so that a picture may pass before its text; a test that looks at one
+// picture needs it on. Renderers are made by playbin on a streaming thread when subtitles are switched
+// on: every renderer there is or comes is watched.
+class CueAtRenderer
+{
+public:
+    explicit CueAtRenderer(GstElement *pipeline) : m_pipeline(pipeline)
+    {
+        m_handler = g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&CueAtRenderer::added), this);
+        GstIterator *it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(pipeline), "textoverlay");
+        GValue item = G_VALUE_INIT;
+        while (it && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            watch(GST_ELEMENT(g_value_get_object(&item)));
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        if (it)
+            gst_iterator_free(it);
+    }
+    ~CueAtRenderer()
+    {
+        g_signal_handler_disconnect(m_pipeline, m_handler);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto &[pad, probe] : m_probes) {
+            gst_pad_remove_probe(pad, probe);
+            gst_object_unref(pad);
+        }
+    }
+    // Waits until a text buffer has come after the last flush; false once the deadline has passed.
+    bool wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_arrived.wait_for(lock, std::chrono::milliseconds(MediaDeadlineMs), [this] { return m_cue; });
+    }
+
+private:
+    static void added(GstBin *, GstBin *, GstElement *element, gpointer self)
+    {
+        GstElementFactory *factory = gst_element_get_factory(element);
+        if (factory && qstrcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "textoverlay") == 0)
+            static_cast<CueAtRenderer *>(self)->watch(element);
+    }
+    void watch(GstElement *renderer)
+    {
+        g_object_set(renderer, "wait-text", TRUE, nullptr);
+        GstPad *pad = gst_element_get_static_pad(renderer, "text_sink");
+        if (!pad)
+            return;
+        const gulong probe = gst_pad_add_probe(
+            pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+            [](GstPad *, GstPadProbeInfo *info, gpointer self) {
+                auto *me = static_cast<CueAtRenderer *>(self);
+                std::lock_guard<std::mutex> lock(me->m_mutex);
+                me->m_cue = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0;
+                if (me->m_cue)
+                    me->m_arrived.notify_all();
+                return GST_PAD_PROBE_OK;
+            },
+            this, nullptr);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_probes.append({pad, probe});
+    }
+
+    GstElement *m_pipeline;
+    gulong m_handler = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    bool m_cue = false;
+    QList<QPair<GstPad *, gulong>> m_probes;
+};
 
 } // namespace
 
@@ -503,23 +577,32 @@ TEST(MediaDetect, SelectedSubtitleStreamIsDrawnIntoThePicture)
     GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
     ASSERT_TRUE(sink);
 
-    // The cue runs from the first picture, so the first picture shows it or not.
+    // The cue runs from 0 to 1.9 s. Without subtitles, the picture at 0.2 s.
+    constexpr GstClockTime at = 200 * GST_MSECOND;
     ASSERT_EQ(SelectSubtitleStream(&graph, -1), -1);
-    const QByteArray hidden = frameAt(graph, sink.get(), 0);
+    ASSERT_TRUE(SeekAndWait(graph, at));
+    GstClockTime pts = GST_CLOCK_TIME_NONE;
+    const QByteArray hidden = pictureOf(PrerollSample(sink.get()), &pts);
+    ASSERT_FALSE(hidden.isEmpty()) << "no picture at 0.2 s";
+    ASSERT_EQ(pts, at);
+
+    // With the stream shown. Playbin puts its renderer in when the text stream flows after the switch: a
+    // first seek lets it flow until the cue has reached the renderer; the picture of the second seek then
+    // passes through the renderer, which holds it until its text is there.
+    CueAtRenderer cue(graph.Pipeline());
     ASSERT_EQ(SelectSubtitleStream(&graph, 0), 0);
-    // The text stream reaches the overlay on its own thread: under load the picture prerolled right after
-    // the switch may come before the cue, so the seek is repeated a few times.
-    QByteArray shown;
-    for (int attempt = 0; attempt < 5 && (shown.isEmpty() || shown == hidden); ++attempt)
-        shown = frameAt(graph, sink.get(), 0);
-    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(SeekAndWait(graph, 0));
+    ASSERT_TRUE(cue.wait()) << "the cue never reached the subtitle renderer";
+    ASSERT_TRUE(SeekAndWait(graph, at));
+    const QByteArray shown = pictureOf(PrerollSample(sink.get()), &pts);
+    ASSERT_FALSE(shown.isEmpty()) << "no picture at 0.2 s with subtitles";
+    ASSERT_EQ(pts, at);
     ASSERT_EQ(shown.size(), hidden.size());
-    EXPECT_NE(shown, hidden);  // the text "Hello there" is in one picture only
+    EXPECT_NE(shown, hidden);  // the text "Hello there" is drawn
     // Only the lower part of the picture differs.
     const qsizetype half = shown.size() / 2;
     EXPECT_EQ(shown.left(half / 2), hidden.left(half / 2));
 }
-
 
 TEST(MediaDetect, EmbeddedSubtitleStreamIsShownOrHidden)
 {
@@ -554,8 +637,7 @@ TEST(MediaDetect, RendererGoesBetweenVideoAndSinkOfOwnGraph)
                          nullptr);
     ASSERT_NE(pipeline, nullptr);
     graph.Adopt(pipeline);
-    graph.SetState(GST_STATE_PAUSED);
-    graph.WaitForState(5000);
+    ASSERT_TRUE(ReachState(graph, GST_STATE_PAUSED));
     GstElementRef renderer = InsertDirectVobSub(&graph);
     ASSERT_TRUE(renderer);
     EXPECT_EQ(GetFilterName(&graph, renderer.get()), QString::fromLatin1(DirectVobSubFilterName));
@@ -744,7 +826,7 @@ TEST(MediaDetect, EncryptedDVDIsRefusedWithAClearMessage)
 {
     // A copy of the test disc whose first video packet is marked as scrambled (CSS).
     const QString folder = media().dvd();
-    const QString copy = media().path(QStringLiteral("dvd-css"));
+    const QString copy = media().scratch() + QStringLiteral("/dvd-css");
     QDir().mkpath(copy + QStringLiteral("/VIDEO_TS"));
     for (const QString &name : QDir(folder + QStringLiteral("/VIDEO_TS")).entryList(QDir::Files))
         QFile::copy(folder + QStringLiteral("/VIDEO_TS/") + name, copy + QStringLiteral("/VIDEO_TS/") + name);

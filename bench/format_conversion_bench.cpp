@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include "SubtitlesUnit.h"
-#include "../tools/SubtoolIO.h"
 
 namespace {
 
@@ -155,16 +154,12 @@ void BM_SrtLoadAssSave(benchmark::State &state)
 {
     TSubtitleOptions options;
     for (auto _ : state) {
-        subtool::TextLines file;  // outlives the document, whose texts view it
         TSubtitles subs;
-        int used = 0;
-        QString error;
-        subtool::readTextLines(bigSrtPath, -1, file, used, error);
-        subtool::loadDocument(subs, file.lines, 2, options, nullptr);
-        file.lines = QStringList();
-        QStringList out;
-        subtool::saveDocument(subs, out, 5, options);
-        subtool::writeTextLines(workDir + QStringLiteral("/big_bench.ass"), out, error);
+        if (!subs.LoadFromFile(bigSrtPath, options, 2, -1, nullptr)
+            || !subs.SaveToFile(workDir + QStringLiteral("/big_bench.ass"), options, 5, -1)) {
+            state.SkipWithError(qPrintable(subs.LastIOError));
+            break;
+        }
         benchmark::DoNotOptimize(subs.Count());
     }
 }

@@ -22,7 +22,7 @@
 #include "GlobalUnit.h"
 #include "SubtitlesUnit.h"
 #include "SubtitleParserUnit.h"
-#include "SubtoolIO.h"
+#include "subtool_files.h"
 #include "ProgramTexts.h"
 #include "subtool_ops.h"
 #include "subtool_text.h"
@@ -177,30 +177,15 @@ QString threeDecimals(Extended v)
     return Format(QStringLiteral("%.3f"), {v});
 }
 
-// The document's texts view File's text, which therefore lives as long as the document. Format 0
-// detects the format.
-bool load(TSubtitles &subs, subtool::TextLines &file, const Args &a, const QString &path, int format,
-          QStringList &complaints, QString &error)
+// Reads the input through the file layer; Format 0 detects the format.
+bool load(TSubtitles &subs, const Args &a, const QString &path, int format, QStringList &complaints, QString &error)
 {
     if (a.haveFps)
         subs.SetFPS(a.fps);
-    if (a.encoding != -1 && a.encoding != 27 && a.encoding != 32 && a.encoding != 33) {
-        // Other character sets go through the file layer's converters.
-        if (!subs.LoadFromFile(path, a.options, std::uint8_t(format), a.encoding, &complaints)) {
-            error = subs.LastIOError;
-            return false;
-        }
-        return true;
-    }
-    int used = -1;
-    bool hadMark = false;
-    if (!subtool::readTextLines(path, a.encoding, file, used, error, &hadMark))
+    if (!subs.LoadFromFile(path, a.options, std::uint8_t(format), a.encoding, &complaints)) {
+        error = subs.LastIOError;
         return false;
-    subs.Encoding = used;
-    subs.FileHadBOM = hadMark;
-    subtool::loadDocument(subs, file.lines, format, a.options, &complaints);
-    file.lines = QStringList();
-    subs.FileName = path;
+    }
     return true;
 }
 
@@ -208,11 +193,10 @@ int dump(const Args &a)
 {
     if (a.files.size() != 1)
         return subtool::fail(QStringLiteral("dump takes one file"));
-    subtool::TextLines file;
     TSubtitles subs;
     QStringList complaints;
     QString error;
-    if (!load(subs, file, a, a.files[0], a.format < 0 ? 0 : a.format, complaints, error))
+    if (!load(subs, a, a.files[0], a.format < 0 ? 0 : a.format, complaints, error))
         return subtool::fail(error);
     QByteArray out;
     auto line = [&out](const QString &s) {
@@ -245,11 +229,10 @@ int convert(const Args &a)
     if (a.format < 0)
         return subtool::fail(QStringLiteral("convert needs --format N (the format to write)"));
     // The document lives until the process ends: freeing a large one only costs time at exit.
-    auto &file = *new subtool::TextLines;
     TSubtitles &subs = *new TSubtitles;
     QStringList complaints;
     QString error;
-    if (!load(subs, file, a, a.files[0], a.from < 0 ? 0 : a.from, complaints, error))
+    if (!load(subs, a, a.files[0], a.from < 0 ? 0 : a.from, complaints, error))
         return subtool::fail(error);
     for (const QString &c : complaints)
         std::fprintf(stderr, "complaint: %s\n", c.toUtf8().constData());
@@ -258,21 +241,8 @@ int convert(const Args &a)
     if (!TIOSubtitles::CanSaveFormat(std::uint8_t(a.format)))
         return subtool::fail(QStringLiteral("format %1 cannot be written").arg(a.format));
     std::fflush(stderr);
-    if (subs.Encoding != 27) {
-        // Other character sets go through the file layer's converters, with their marks.
-        if (!subs.SaveToFile(a.files[1], a.options, std::uint8_t(a.format), -1))
-            return subtool::fail(subs.LastIOError);
-        return 0;
-    }
-    // UTF-8 keeps the input's mark; the native file never has one. The lines are written while
-    // they are made, so the whole output is never held at once.
-    subtool::TextFileWriter writer;
-    if (!writer.Open(a.files[1], error, subs.FileHadBOM && a.format != 6))
-        return subtool::fail(error);
-    QStringList out;
-    subtool::saveDocument(subs, out, a.format, a.options, [&writer](const QStringList &lines) { writer.Write(lines); });
-    writer.Write(out);
-    if (!writer.Finish(error))
+    // The output keeps the input's encoding and its mark (the native file is always UTF-8 without).
+    if (!subtool::saveFile(subs, a.files[1], a.format, a.options, error))
         return subtool::fail(error);
     return 0;
 }

@@ -25,7 +25,7 @@
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
 #include "SubtitlesUnit.h"
-#include "SubtoolIO.h"
+#include "subtool_files.h"
 
 namespace {
 
@@ -230,9 +230,7 @@ bool saveFile(TSubtitles &subs, int format, const QString &path, const TSubtitle
 {
     if (path == QLatin1String("-"))
         return true;
-    QStringList out;
-    subtool::saveDocument(subs, out, format, options);
-    return subtool::writeTextLines(path, out, error);
+    return subtool::saveFile(subs, path, format, options, error);
 }
 
 using Op = std::function<bool(TSubtitles &, Params &, const Context &, int outFormat, QString &error)>;

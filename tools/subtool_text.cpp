@@ -24,7 +24,7 @@
 #include "OcrErrorListUnit.h"
 #include "ResyncUnit.h"
 #include "SubtitlesUnit.h"
-#include "SubtoolIO.h"
+#include "subtool_files.h"
 #include "WordWrapUnit.h"
 
 namespace {
@@ -266,9 +266,7 @@ bool load(TSubtitles &subs, const Options &o, int &format, QString &error)
 
 bool save(TSubtitles &subs, const Options &o, int inFormat, QString &error)
 {
-    QStringList lines;
-    subtool::saveDocument(subs, lines, o.format >= 0 ? o.format : inFormat, TSubtitleOptions());
-    return subtool::writeTextLines(o.files[1], lines, error);
+    return subtool::saveFile(subs, o.files[1], o.format >= 0 ? o.format : inFormat, TSubtitleOptions(), error);
 }
 
 bool resync(TSubtitles &subs, const Options &o, QString &error)

@@ -5,12 +5,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
 #include "GeneralUnit.h"
 #include "JclWideStringTranslation.h"
 #include "StyleGeneralUnit.h"
+#include "TextStore.h"
 
 namespace {
 
@@ -141,11 +143,15 @@ void TSubtitle::SetSubRec(const TSubRec &Rec)
     FRec.MarginV = Rec.MarginV;
     FRec.MarginV2 = Rec.MarginV2;
     FRec.Effect = Rec.Effect;
-    FRec.Lines = Rec.Lines;
-    // A line array grown by appending holds room for more lines than it has: a document keeps many
-    // subtitles, so each keeps only what it uses.
-    if (FRec.Lines.capacity() > FRec.Lines.size())
-        FRec.Lines.squeeze();
+    if (FCollection && FCollection->FLineStore) {
+        FRec.Lines = FCollection->FLineStore->Copy(Rec.Lines);
+    } else {
+        FRec.Lines = Rec.Lines;
+        // A line array grown by appending holds room for more lines than it has: a document keeps
+        // many subtitles, so each keeps only what it uses.
+        if (FRec.Lines.capacity() > FRec.Lines.size())
+            FRec.Lines.squeeze();
+    }
     contentChanged();
     timingChanged();
 }
@@ -588,12 +594,104 @@ void TSearchIndex::clear()
 
 // ---- TGenSubtitles ----------------------------------------------------------------------------
 
+namespace {
+
+// Subtitles per slab: the first slab is small, each next one four times the last, up to this many.
+constexpr std::size_t firstSlabRooms = 64;
+constexpr std::size_t largestSlabRooms = 65536;
+constexpr std::size_t roomBytes = (sizeof(TSubtitle) + alignof(TSubtitle) - 1) / alignof(TSubtitle) * alignof(TSubtitle);
+static_assert(roomBytes >= sizeof(void *));
+
+}  // namespace
+
+void *TGenSubtitles::SubtitleSlabs::take()
+{
+    if (fFree) {
+        void *room = fFree;
+        fFree = *static_cast<void **>(room);
+        return room;
+    }
+    if (fUsed == fRooms) {
+        const std::size_t rooms = std::max(fNextRooms, firstSlabRooms);
+        void *data = AllocateFillBlock(rooms * roomBytes);
+        try {
+            fSlabs.push_back({data, rooms * roomBytes});
+        } catch (...) {
+            FreeFillBlock(data, rooms * roomBytes);
+            throw;
+        }
+        fRooms = rooms;
+        fUsed = 0;
+        fNextRooms = std::min(rooms * 4, largestSlabRooms);
+    }
+    return static_cast<char *>(fSlabs.back().data) + roomBytes * fUsed++;
+}
+
+void TGenSubtitles::SubtitleSlabs::expect(std::size_t N)
+{
+    fExpected = N == 0 ? 0 : std::clamp(N, firstSlabRooms, largestSlabRooms);
+    if (fUsed == fRooms)
+        fNextRooms = fExpected;
+}
+
+void TGenSubtitles::SubtitleSlabs::giveBack(void *Room)
+{
+    *static_cast<void **>(Room) = fFree;
+    fFree = Room;
+}
+
+void TGenSubtitles::SubtitleSlabs::clear()
+{
+    for (const Slab &slab : fSlabs)
+        FreeFillBlock(slab.data, slab.bytes);
+    fSlabs.clear();
+    fFree = nullptr;
+    fUsed = fRooms = 0;
+    fNextRooms = fExpected;
+}
+
+TSubtitle *TGenSubtitles::newSubtitle()
+{
+    void *room = FSlabs.take();
+    try {
+        return new (room) TSubtitle(nullptr);
+    } catch (...) {
+        FSlabs.giveBack(room);
+        throw;
+    }
+}
+
+void TGenSubtitles::deleteSubtitle(TSubtitle *Sub)
+{
+    Sub->~TSubtitle();
+    FSlabs.giveBack(Sub);
+}
+
+BulkLoad::BulkLoad(TGenSubtitles *Subs, qsizetype Expected)
+    : fSubs(Subs), fOuter(Subs->FLineStore), fStore(Expected)
+{
+    if (Expected > 0) {
+        fSubs->FItems.reserve(fSubs->FItems.size() + std::size_t(Expected));
+        fSubs->FSlabs.expect(std::size_t(Expected));
+    }
+    fSubs->FLineStore = &fStore;
+}
+
+BulkLoad::~BulkLoad()
+{
+    fSubs->FSlabs.expect(0);
+    fSubs->FLineStore = fOuter;
+}
+
 TGenSubtitles::TGenSubtitles() = default;
 
 TGenSubtitles::~TGenSubtitles()
 {
     for (TSubtitle *s : FItems)
-        delete s;
+        s->~TSubtitle();
+    FSlabs.clear();
+    // Texts read from a file lie together in blocks, which can go once their last text is dropped.
+    FreeUnusedTextBlocks();
 }
 
 void TGenSubtitles::renumber(int From)
@@ -618,9 +716,14 @@ TSubtitle *TGenSubtitles::Insert(int Index)
 {
     Index = std::clamp(Index, 0, Count());
     // The constructor leaves the item cleared; its notice (the list is modified) is given here.
-    auto *s = new TSubtitle(nullptr);
+    TSubtitle *s = newSubtitle();
     s->FCollection = this;
-    FItems.insert(FItems.begin() + Index, s);
+    try {
+        FItems.insert(FItems.begin() + Index, s);
+    } catch (...) {
+        deleteSubtitle(s);
+        throw;
+    }
     renumber(Index);
     SetModified(true);
     return s;
@@ -641,7 +744,7 @@ void TGenSubtitles::Delete(int Index)
     TSubtitle *s = FItems[size_t(Index)];
     s->Clear();
     FItems.erase(FItems.begin() + Index);
-    delete s;
+    deleteSubtitle(s);
     renumber(Index);
     SetModified(true);
 }
@@ -651,9 +754,11 @@ void TGenSubtitles::Clear()
     {
         UpdateGuard guard(this);
         for (TSubtitle *s : FItems)
-            delete s;
+            s->~TSubtitle();
         FItems.clear();
+        FSlabs.clear();
     }
+    FreeUnusedTextBlocks();
     SetModified(false);
 }
 

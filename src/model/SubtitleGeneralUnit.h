@@ -18,6 +18,7 @@ class QPainter;
 class QRect;
 
 #include "DelphiTypes.h"
+#include "TextStore.h"
 
 class TGenSubtitles;
 class TStyle;
@@ -352,6 +353,39 @@ private:
     // Position p of the start order to a subtitle index; -1 when the table does not match the list.
     int subtitleAt(int p) const;
 
+    // Room for subtitles, many to an allocation: a document holds many, made and dropped together.
+    class SubtitleSlabs
+    {
+    public:
+        SubtitleSlabs() = default;
+        SubtitleSlabs(const SubtitleSlabs &) = delete;
+        SubtitleSlabs &operator=(const SubtitleSlabs &) = delete;
+        ~SubtitleSlabs() { clear(); }
+        void *take();
+        void giveBack(void *Room);
+        // The next slab, also after clear, has room for about N subtitles (0: as usual).
+        void expect(std::size_t N);
+        // Frees every slab; no subtitle may be left in them.
+        void clear();
+
+    private:
+        struct Slab {
+            void *data;
+            std::size_t bytes;
+        };
+        std::vector<Slab> fSlabs;
+        void *fFree = nullptr;       // rooms given back, each holding the next one's address
+        std::size_t fUsed = 0;       // rooms taken from the last slab
+        std::size_t fRooms = 0;      // rooms of the last slab
+        std::size_t fNextRooms = 0;  // rooms of the next slab
+        std::size_t fExpected = 0;   // see expect
+    };
+    TSubtitle *newSubtitle();
+    void deleteSubtitle(TSubtitle *Sub);
+    friend class BulkLoad;
+
+    SubtitleSlabs FSlabs;
+    TListStore<TSubLine> *FLineStore = nullptr;  // see BulkLoad
     std::vector<TSubtitle *> FItems;
     Extended FFPS = 25.0L;
     std::uint8_t FTimeMode = 0;
@@ -361,6 +395,23 @@ private:
     int FUpdateLock = 0;
     TSearchIndex FCollisionTable;
     std::vector<Int64> FSortedStarts;   // handed from Sort to the rebuild it asks for
+};
+
+// For a reader that fills a whole document: while it lives, the document makes room for about
+// Expected subtitles at once, and the lines of the subtitles it takes in (SetSubRec, InsertSubRec)
+// are kept together in one store (see TextStore.h) instead of in one allocation per subtitle.
+class BulkLoad
+{
+public:
+    BulkLoad(TGenSubtitles *Subs, qsizetype Expected);
+    ~BulkLoad();
+    BulkLoad(const BulkLoad &) = delete;
+    BulkLoad &operator=(const BulkLoad &) = delete;
+
+private:
+    TGenSubtitles *fSubs;
+    TListStore<TSubLine> *fOuter;
+    TListStore<TSubLine> fStore;
 };
 
 // Holds a document's update lock for a scope: BeginUpdate when made, EndUpdate when it goes out of

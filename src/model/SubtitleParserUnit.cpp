@@ -14,6 +14,7 @@
 #include "RegexSearch.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
+#include "TextStore.h"
 #include "VokTools.h"
 #include "ProgramTexts.h"
 
@@ -664,21 +665,7 @@ bool TSubtitleParsers::SaveSubtitles(QStringList *Lines, TGenSubtitles *Subs, st
 
 QStringList SplitTextLines(const QString &Text)
 {
-    QStringList lines;
-    const qsizetype n = Text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = Text[i].unicode();
-        if (c == u'\n' || c == u'\r') {
-            lines.append(Text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && Text[i + 1].unicode() == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < n)
-        lines.append(Text.mid(start));
-    return lines;
+    return StoreTextLines(Text);
 }
 
 QString JoinTextLines(const QStringList &Lines)

@@ -205,7 +205,7 @@ private:
 extern TSubtitleParsers *SubtitleParsers;
 
 // Lines as the program's string lists give them: split at CR LF, CR or LF; a final line break
-// makes no empty last line.
+// makes no empty last line. The lines are kept together in one store (see TextStore.h).
 QStringList SplitTextLines(const QString &Text);
 // Every line followed by CR LF.
 QString JoinTextLines(const QStringList &Lines);

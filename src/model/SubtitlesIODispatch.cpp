@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cstring>
 #include <exception>
+#include <limits>
 
 #include "DelphiFormat.h"
 #include "GeneralUnit.h"
@@ -16,6 +18,7 @@
 #include "SubtitleParserUnit.h"
 #include "SubtitlesIOUnit.h"
 #include "TextCodec.h"
+#include "TextStore.h"
 #include "EncodingTable.h"
 #include "ProgramTexts.h"
 
@@ -101,6 +104,111 @@ QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes,
     QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
     return decoder(QByteArrayView(bytes).sliced(from));
 }
+
+// The whole content of a file, read into one block of fresh memory.
+class fileBytes
+{
+public:
+    fileBytes() = default;
+    fileBytes(const fileBytes &) = delete;
+    fileBytes &operator=(const fileBytes &) = delete;
+    ~fileBytes() { FreeFillBlock(fData, fCapacity); }
+
+    bool read(const QString &fileName, QString &error)
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString());
+            return false;
+        }
+        const qint64 size = file.size();
+        if (size > 0 && size < qint64(std::numeric_limits<qsizetype>::max() / 2)) {
+            fCapacity = std::size_t(size);
+            fData = static_cast<char *>(AllocateFillBlock(fCapacity));
+            while (fSize < size) {
+                const qint64 got = file.read(fData + fSize, size - fSize);
+                if (got <= 0)
+                    break;
+                fSize += qsizetype(got);
+            }
+        }
+        // A file without a size (or one that grew meanwhile) is read to its end.
+        if (file.error() == QFileDevice::NoError && !file.atEnd())
+            fRest = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            error = QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString());
+            return false;
+        }
+        return true;
+    }
+
+    // The bytes, valid while this object lives.
+    QByteArray bytes() const
+    {
+        if (fRest.isEmpty())
+            return QByteArray::fromRawData(fData ? fData : "", fSize);
+        return QByteArray(fData, fSize) + fRest;
+    }
+
+private:
+    char *fData = nullptr;
+    std::size_t fCapacity = 0;
+    qsizetype fSize = 0;
+    QByteArray fRest;
+};
+
+// Writes lines into a file being saved as UTF-8, CR LF after every line, in pieces of 256 KiB.
+class utf8LineWriter
+{
+public:
+    explicit utf8LineWriter(QSaveFile &file) : fFile(file) {}
+
+    void write(QByteArrayView bytes)
+    {
+        if (fOut + bytes.size() > fBuffer.size())
+            flush();
+        if (bytes.size() > fBuffer.size())
+            fBuffer.resize(bytes.size());
+        std::memcpy(fBuffer.data() + fOut, bytes.data(), std::size_t(bytes.size()));
+        fOut += bytes.size();
+    }
+
+    void write(const QStringList &lines)
+    {
+        for (const QString &line : lines) {
+            const qsizetype need = line.size() * 3 + 2;  // AppendUtf8 writes at most 3 bytes a unit
+            if (fOut + need > fBuffer.size()) {
+                flush();
+                if (need > fBuffer.size())
+                    fBuffer.resize(need);
+            }
+            char *out = AppendUtf8(fBuffer.data() + fOut, line);
+            *out++ = '\r';
+            *out++ = '\n';
+            fOut = out - fBuffer.data();
+        }
+    }
+
+    // False when a write failed (the file's errorString says why).
+    bool finish()
+    {
+        flush();
+        return !fFailed;
+    }
+
+private:
+    void flush()
+    {
+        if (fOut > 0 && !fFailed && fFile.write(fBuffer.constData(), fOut) != fOut)
+            fFailed = true;
+        fOut = 0;
+    }
+
+    QSaveFile &fFile;
+    QByteArray fBuffer{256 << 10, Qt::Uninitialized};
+    qsizetype fOut = 0;
+    bool fFailed = false;
+};
 
 // The plain-text reader: one subtitle per non-empty line, start and end 0, frame mode.
 void loadPlainText(TGenSubtitles *subs, const QStringList &lines)
@@ -223,6 +331,8 @@ void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOption
     }
     {
         UpdateGuard lock(this);
+        // The readers make at most about one subtitle per line.
+        BulkLoad bulk(this, Lines->size());
         this->Format = Format;
         if (Format == 0)
             loadPlainText(this, *Lines);
@@ -236,70 +346,80 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
                                 int Encoding, QStringList *Errors)
 {
     LastIOError.clear();
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LastIOError = QStringLiteral("Cannot open %1: %2").arg(FileName, file.errorString());
-        return false;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        LastIOError = QStringLiteral("Cannot read %1: %2").arg(FileName, file.errorString());
-        return false;
-    }
-    file.close();
-
-    int bomLength = 0;
-    const TBomKind bom = DetectBom(bytes, &bomLength);
-    QString text;
+    QStringList lines;
     int used = Encoding;
-    if (Encoding == -1) {
-        switch (bom) {
-        case TBomKind::Utf8:
-            decodeUtf8Strict(bytes, bomLength, text);
-            used = encUtf8;
-            break;
-        case TBomKind::Utf16LE: text = decodeWith(QStringConverter::Utf16LE, bytes, bomLength); used = encUtf16LE; break;
-        case TBomKind::Utf16BE: text = decodeWith(QStringConverter::Utf16BE, bytes, bomLength); used = encUtf16BE; break;
-        case TBomKind::Utf32LE: text = decodeWith(QStringConverter::Utf32LE, bytes, bomLength); used = encUtf32LE; break;
-        case TBomKind::Utf32BE: text = decodeWith(QStringConverter::Utf32BE, bytes, bomLength); used = encUtf32BE; break;
-        case TBomKind::None:
-            if (decodeUtf8Strict(bytes, 0, text)) {
+    TBomKind bom = TBomKind::None;
+    {
+        fileBytes file;
+        if (!file.read(FileName, LastIOError))
+            return false;
+        const QByteArray bytes = file.bytes();
+        int bomLength = 0;
+        bom = DetectBom(bytes, &bomLength);
+        // Text in UTF-8 is split and decoded line by line, straight into the store of the lines.
+        auto utf8Lines = [&lines](QByteArrayView rest) {
+            if (!IsValidUtf8(rest))
+                return false;
+            lines = StoreUtf8Lines(rest);
+            return true;
+        };
+        QString text;
+        if (Encoding == -1) {
+            switch (bom) {
+            case TBomKind::Utf8: {
+                // Qt's decoder removes a second mark right after the first.
+                QByteArrayView rest = QByteArrayView(bytes).sliced(bomLength);
+                if (!utf8Lines(rest.startsWith("\xEF\xBB\xBF") ? rest.sliced(3) : rest))
+                    decodeUtf8Strict(bytes, bomLength, text);
                 used = encUtf8;
-            } else {
+                break;
+            }
+            case TBomKind::Utf16LE: text = decodeWith(QStringConverter::Utf16LE, bytes, bomLength); used = encUtf16LE; break;
+            case TBomKind::Utf16BE: text = decodeWith(QStringConverter::Utf16BE, bytes, bomLength); used = encUtf16BE; break;
+            case TBomKind::Utf32LE: text = decodeWith(QStringConverter::Utf32LE, bytes, bomLength); used = encUtf32LE; break;
+            case TBomKind::Utf32BE: text = decodeWith(QStringConverter::Utf32BE, bytes, bomLength); used = encUtf32BE; break;
+            case TBomKind::None:
+                if (utf8Lines(bytes)) {
+                    used = encUtf8;
+                } else {
+                    QString error;
+                    text = DecodeText(bytes, QStringLiteral("windows-1252"), &error);
+                    used = encWindows1252;
+                    if (!error.isEmpty()) {
+                        LastIOError = error;
+                        return false;
+                    }
+                }
+                break;
+            }
+        } else {
+            const QString charset = charsetOf(Encoding);
+            if (charset.isEmpty()) {
+                LastIOError = QStringLiteral("Unknown encoding id %1").arg(Encoding);
+                return false;
+            }
+            // A mark at the start is not text, whatever the chosen encoding. FF FE 00 00 read as
+            // UTF-16 little-endian is the mark and a first character U+0000.
+            if (bom == TBomKind::Utf32LE && (IntToMimeChar(Encoding) == encUtf16LE || IntToMimeChar(Encoding) == encUcs2LE))
+                bomLength = 2;
+            // Valid UTF-8 reads the same through any converter; the rest goes through the one of the
+            // character set.
+            if (IntToMimeChar(Encoding) != encUtf8 || !utf8Lines(QByteArrayView(bytes).sliced(bomLength))) {
                 QString error;
-                text = DecodeText(bytes, QStringLiteral("windows-1252"), &error);
-                used = encWindows1252;
+                text = DecodeText(bytes.mid(bomLength), charset, &error);
                 if (!error.isEmpty()) {
                     LastIOError = error;
                     return false;
                 }
             }
-            break;
+            used = IntToMimeChar(Encoding);
         }
-    } else {
-        const QString charset = charsetOf(Encoding);
-        if (charset.isEmpty()) {
-            LastIOError = QStringLiteral("Unknown encoding id %1").arg(Encoding);
-            return false;
-        }
-        // A mark at the start is not text, whatever the chosen encoding. FF FE 00 00 read as
-        // UTF-16 little-endian is the mark and a first character U+0000.
-        if (bom == TBomKind::Utf32LE && (IntToMimeChar(Encoding) == encUtf16LE || IntToMimeChar(Encoding) == encUcs2LE))
-            bomLength = 2;
-        QString error;
-        text = DecodeText(bytes.mid(bomLength), charset, &error);
-        if (!error.isEmpty()) {
-            LastIOError = error;
-            return false;
-        }
-        used = IntToMimeChar(Encoding);
+        if (!text.isEmpty())
+            lines = SplitTextLines(text);
     }
-    bytes = QByteArray();
     this->Encoding = used;
     FileHadBOM = bom != TBomKind::None;
 
-    const QStringList lines = SplitTextLines(text);
-    text = QString();
     try {
         LoadFromLines(&lines, Options, Format, Errors);
     } catch (const std::exception &e) {
@@ -347,55 +467,84 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         LastIOError = why;
         return false;
     };
+    // The encoding and the name are the document's once its lines are made.
+    int encoding = Encoding != -1 ? IntToMimeChar(Encoding) : this->Encoding;
+    if (encoding == -1)
+        encoding = SystemEncodingId;
+    auto record = [&]() {
+        this->Encoding = encoding;
+        this->FileName = FileName;
+    };
+
+    if (Format == 6 || encoding == encUtf8) {
+        // UTF-8 is written while the lines are made (the SSA and ASS writers hand them over in
+        // pieces): the whole text is never held at once. The native file is always written in the
+        // system code page (UTF-8), without a mark.
+        QSaveFile out(FileName);
+        if (!out.open(QIODevice::WriteOnly)) {
+            record();
+            return failed(QStringLiteral("Cannot create %1: %2").arg(FileName, out.errorString()));
+        }
+        utf8LineWriter writer(out);
+        if (Format != 6)
+            writer.write(markFor(encUtf8, FileHadBOM));
+        QStringList lines;
+        try {
+            SaveToLines(&lines, Options, Format, [&writer](const QStringList &piece) { writer.write(piece); });
+        } catch (const std::exception &e) {
+            out.cancelWriting();
+            return failed(QString::fromUtf8(e.what()));
+        }
+        record();
+        writer.write(lines);
+        if (!writer.finish()) {
+            const QString why = out.errorString();
+            out.cancelWriting();
+            return failed(QStringLiteral("Cannot write %1: %2").arg(FileName, why));
+        }
+        if (!out.commit())
+            return failed(QStringLiteral("Cannot write %1: %2").arg(FileName, out.errorString()));
+        return true;
+    }
+
     QStringList lines;
     try {
         SaveToLines(&lines, Options, Format);
     } catch (const std::exception &e) {
         return failed(QString::fromUtf8(e.what()));
     }
-    if (Encoding != -1)
-        this->Encoding = IntToMimeChar(Encoding);
-    if (this->Encoding == -1)
-        this->Encoding = SystemEncodingId;
-    this->FileName = FileName;
+    record();
 
     const QString text = JoinTextLines(lines);
     lines = QStringList();
-    QByteArray bytes;
-    if (Format == 6 || this->Encoding == encUtf8) {
-        // The native file is always written in the system code page (UTF-8), without a mark.
-        if (Format != 6)
-            bytes = markFor(encUtf8, FileHadBOM);
-        bytes += text.toUtf8();
-    } else {
-        const QString charset = charsetOf(this->Encoding);
-        if (charset.isEmpty())
-            return failed(QStringLiteral("Unknown encoding id %1").arg(this->Encoding));
-        QString error;
-        QByteArray encoded = EncodeText(text, charset, &error);
-        if (!error.isEmpty())
-            return failed(error);
-        // A character the encoding cannot hold would be written as a substitute: the text would be
-        // lost without a word. The save is refused instead.
-        const QString back = DecodeText(encoded, charset);
-        if (back != text) {
-            qsizetype i = 0;
-            while (i < text.size() && i < back.size() && text[i] == back[i])
-                ++i;
-            const int line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1;
-            const char32_t c = i < text.size() ? (text[i].isHighSurrogate() && i + 1 < text.size()
-                                                      ? QChar::surrogateToUcs4(text[i], text[i + 1])
-                                                      : char32_t(text[i].unicode()))
-                                               : 0;
-            return failed(QStringLiteral("%1 cannot hold every character of the subtitles (the first is U+%2 on line "
-                                         "%3 of the file): choose another encoding, for example UTF-8.")
-                              .arg(charset)
-                              .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                              .arg(line));
-        }
-        bytes = markFor(this->Encoding, FileHadBOM);
-        bytes += encoded;
+    const QString charset = charsetOf(this->Encoding);
+    if (charset.isEmpty())
+        return failed(QStringLiteral("Unknown encoding id %1").arg(this->Encoding));
+    QString error;
+    QByteArray encoded = EncodeText(text, charset, &error);
+    if (!error.isEmpty())
+        return failed(error);
+    // A character the encoding cannot hold would be written as a substitute: the text would be
+    // lost without a word. The save is refused instead.
+    const QString back = DecodeText(encoded, charset);
+    if (back != text) {
+        qsizetype i = 0;
+        while (i < text.size() && i < back.size() && text[i] == back[i])
+            ++i;
+        const int line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1;
+        const char32_t c = i < text.size() ? (text[i].isHighSurrogate() && i + 1 < text.size()
+                                                  ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                                  : char32_t(text[i].unicode()))
+                                           : 0;
+        return failed(QStringLiteral("%1 cannot hold every character of the subtitles (the first is U+%2 on line "
+                                     "%3 of the file): choose another encoding, for example UTF-8.")
+                          .arg(charset)
+                          .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                          .arg(line));
     }
+    QByteArray bytes = markFor(this->Encoding, FileHadBOM);
+    bytes += encoded;
+    encoded = QByteArray();
 
     QSaveFile out(FileName);
     if (!out.open(QIODevice::WriteOnly))

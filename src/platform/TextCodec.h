@@ -11,7 +11,9 @@
 // Bytes that are not valid in the charset decode to U+FFFD; characters that the charset cannot
 // hold are written as "?" (or the charset's own substitute where "?" does not exist).
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 enum class TBomKind { None, Utf8, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
 
@@ -29,3 +31,10 @@ QByteArray EncodeText(const QString &text, const QString &charsetName, QString *
 QString DecodeSystemCodePage(const QByteArray &bytes);
 // Text written in the system code page is UTF-8.
 QByteArray EncodeSystemCodePage(const QString &text);
+
+// True when the bytes are well-formed UTF-8, as Qt's UTF-8 decoder sees it (no overlong forms, no
+// surrogates, nothing above U+10FFFF, no sequence cut off at the end).
+bool IsValidUtf8(QByteArrayView bytes);
+// Writes text as UTF-8 at out, exactly as QString::toUtf8 does (a lone surrogate becomes "?"), and
+// returns the end of what it wrote; out needs room for 3 bytes per UTF-16 code unit.
+char *AppendUtf8(char *out, QStringView text);

@@ -10,6 +10,9 @@
 #include "SubtitlesIOUnit.h"
 #include "SubtitlesUnit.h"
 #include "ProgramTexts.h"
+#include "TextCodec.h"
+
+#include <QStringDecoder>
 
 #include "ScratchFolder.h"
 
@@ -65,6 +68,60 @@ protected:
 QStringList lines(const char *text)
 {
     return SplitTextLines(QString::fromUtf8(text));
+}
+
+// The lines of a file as the file layer has always read them: the whole file decoded at once (Qt's
+// decoders for the marks and for UTF-8, the character set's converter for a chosen encoding), then
+// split at CR LF, CR or LF.
+QStringList linesReadAsBefore(const QByteArray &bytes, int encoding, const char *charset, int &used)
+{
+    int bomLength = 0;
+    const TBomKind bom = DetectBom(bytes, &bomLength);
+    auto qt = [&](QStringConverter::Encoding e, bool *ok = nullptr) {
+        QStringDecoder d(e, QStringConverter::Flag::Stateless);
+        const QString t = d(QByteArrayView(bytes).sliced(bomLength));
+        if (ok)
+            *ok = !d.hasError();
+        return t;
+    };
+    QString text;
+    if (encoding == -1) {
+        switch (bom) {
+        case TBomKind::Utf8: text = qt(QStringConverter::Utf8); used = 27; break;
+        case TBomKind::Utf16LE: text = qt(QStringConverter::Utf16LE); used = 33; break;
+        case TBomKind::Utf16BE: text = qt(QStringConverter::Utf16BE); used = 32; break;
+        case TBomKind::Utf32LE: text = qt(QStringConverter::Utf32LE); used = 35; break;
+        case TBomKind::Utf32BE: text = qt(QStringConverter::Utf32BE); used = 34; break;
+        case TBomKind::None: {
+            bool ok = false;
+            text = qt(QStringConverter::Utf8, &ok);
+            used = 27;
+            if (!ok) {
+                text = DecodeText(bytes, QStringLiteral("windows-1252"));
+                used = 15;
+            }
+            break;
+        }
+        }
+    } else {
+        if (bom == TBomKind::Utf32LE && encoding == 33)
+            bomLength = 2;
+        text = DecodeText(bytes.mid(bomLength), QString::fromLatin1(charset));
+        used = encoding;
+    }
+    QStringList out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n') || text[i] == QLatin1Char('\r')) {
+            out.append(text.mid(start, i - start));
+            if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        out.append(text.mid(start));
+    return out;
 }
 
 }  // namespace
@@ -220,6 +277,95 @@ TEST_F(FileLayer, DecodingAndMarks)
     const QString some = write(QStringLiteral("some.txt"), "text\n");
     EXPECT_FALSE(subs.LoadFromFile(some, options, 0, 200, nullptr));  // no such encoding id
     EXPECT_TRUE(subs.LastIOError.contains(QLatin1String("200")));
+}
+
+// Files are read line by line straight from their bytes where they are UTF-8: every encoding, mark,
+// line end and size reads as it did when the whole file was decoded first. The words detect as plain
+// text, one subtitle per line that has characters.
+TEST_F(FileLayer, ReadingGivesTheLinesOfTheWholeDecodedText)
+{
+    QByteArray many;
+    for (int i = 0; i < 5000; ++i)
+        many += (i % 3 ? QByteArray("plain words") : QByteArray("P\xC5\x99\xC3\xADli\xC5\xA1 \xF0\x9F\x98\x80")) + (i % 2 ? "\r\n" : "\n");
+    const QString text = QStringLiteral("first \u0159\r\nsecond \U0001F600\r\n\r\nthird");
+    QByteArray utf16le("\xFF\xFE"), utf16be("\xFE\xFF"), utf32le("\xFF\xFE\x00\x00", 4), utf32be("\x00\x00\xFE\xFF", 4);
+    utf16le += utf16(text, false);
+    utf16be += utf16(text, true);
+    utf32le += ::utf32le(text);
+    for (char32_t c : text.toUcs4()) {
+        const char be[4] = {char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
+        utf32be += QByteArray(be, 4);
+    }
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int encoding;
+        const char *charset;  // of a chosen encoding
+    } cases[] = {
+        {"line ends mixed, last line without one", "one\r\ntwo\nthree\rfour\n\rfive", -1, ""},
+        {"mark, and a mark character starting a later line", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xEF\xBB\xBFsecond\n", -1, ""},
+        {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBFword\n", -1, ""},
+        {"not UTF-8", "caf\xE9\r\nna\xEFve \x80\r\n", -1, ""},
+        {"mark, then bytes that are not UTF-8", "\xEF\xBB\xBF" "caf\xE9\nnext\n", -1, ""},
+        {"UTF-8 chosen, two marks", "\xEF\xBB\xBF\xEF\xBB\xBFword\n", 27, "UTF-8"},
+        {"UTF-8 chosen, bytes that are not UTF-8", "a\xFF" "b\nc\xC3\n", 27, "UTF-8"},
+        {"windows-1250 chosen", "\xE8" "au \x9A\r\n", 13, "windows-1250"},
+        {"UTF-16 LE", utf16le, -1, ""},
+        {"UTF-16 BE", utf16be, -1, ""},
+        {"UTF-32 LE", utf32le, -1, ""},
+        {"UTF-32 BE", utf32be, -1, ""},
+        {"UTF-16 LE chosen for a UTF-32 LE mark", utf32le, 33, "UTF-16LE"},
+        {"a NUL character", QByteArray("a\x00" "b\nc", 5), -1, ""},
+        {"one line of 3 MiB", QByteArray(3 << 20, 'w') + "\xC3\xA9\r\ntail", -1, ""},
+        {"many lines, some not ASCII", many, -1, ""},
+    };
+    for (const Case &c : cases) {
+        int used = 0;
+        QStringList expected = linesReadAsBefore(c.bytes, c.encoding, c.charset, used);
+        expected.removeAll(QString());
+        const QString file = write(QStringLiteral("words.txt"), c.bytes);
+        TSubtitles subs;
+        ASSERT_TRUE(subs.LoadFromFile(file, options, 0, c.encoding, nullptr)) << c.name << qPrintable(subs.LastIOError);
+        EXPECT_EQ(subs.Format, 0) << c.name;
+        EXPECT_EQ(subs.Encoding, used) << c.name;
+        EXPECT_EQ(subs.FileHadBOM, DetectBom(c.bytes) != TBomKind::None) << c.name;
+        ASSERT_EQ(subs.Count(), expected.size()) << c.name;
+        for (int i = 0; i < subs.Count(); ++i)
+            ASSERT_EQ(subs.Items(i)->GetText(), expected[i]) << c.name << " subtitle " << i;
+    }
+}
+
+// UTF-8 is written while the writer makes its lines; the bytes are those of the lines joined with CR
+// LF, as QString::toUtf8 gives them (a lone surrogate as "?"), after the mark of the file read.
+TEST_F(FileLayer, SavingUtf8WritesTheJoinedLines)
+{
+    GlobalStyles->Clear();
+    GlobalStyles->AddDefaultStyle();
+    TSubtitles subs;
+    subs.BeginUpdate();
+    const QString texts[] = {QStringLiteral("plain"), QStringLiteral("P\u0159\u00edli\u0161 \U0001F600"),
+                             QString(QChar(0xD800)) + QStringLiteral("lone") + QChar(0xDC00),
+                             QStringLiteral("ends high") + QChar(0xD83D), QString(300000, QLatin1Char('x'))};
+    for (int i = 0; i < 20000; ++i) {
+        TSubRec r;
+        SubRecSetTime(r, true, 1.0 + i * 2.5, subs.FPS());
+        SubRecSetTime(r, false, 2.2 + i * 2.5, subs.FPS());
+        SubRecAddLine(r, i < 5 ? texts[i] : QStringLiteral("line %1").arg(i));
+        subs.InsertSubRec(i, r);
+    }
+    subs.EndUpdate();
+    for (bool mark : {false, true}) {
+        for (std::uint8_t format : {1, 2, 5, 6}) {
+            subs.FileHadBOM = mark;
+            subs.Encoding = 27;
+            QStringList made;
+            subs.SaveToLines(&made, options, format);
+            const QByteArray expected = (mark && format != 6 ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + JoinTextLines(made).toUtf8();
+            const QString out = QStringLiteral("out%1.txt").arg(format);
+            ASSERT_TRUE(subs.SaveToFile(path(out), options, format, -1)) << int(format) << qPrintable(subs.LastIOError);
+            EXPECT_TRUE(read(out) == expected) << int(format) << " mark " << mark;
+        }
+    }
 }
 
 TEST_F(FileLayer, EmptyFilesChangeNothing)

@@ -146,7 +146,7 @@ TEST_F(SubtoolOps, BadCallsWriteNothing)
         {"missing parameter", {}, "SplitInHalf", "needs Index"},
         {"bad number", {"Mode=1", "TimeOffset=soon"}, "MoveScale", "takes a number"},
         {"refused split", {"Index=1"}, "SplitInHalf", "does not have two lines"},
-        {"missing other file", {"Mode=0", "Other=/nonexistent/x.srt"}, "AppendWithOffsets", "cannot open"},
+        {"missing other file", {"Mode=0", "Other=/nonexistent/x.srt"}, "AppendWithOffsets", "Cannot open"},
         {"split with a bad parameter", {"Second=SECOND", "Time=6", "Mode=1"}, "SplitAtTime", "takes no parameter Mode"},
     };
     for (const Case &c : cases) {

@@ -171,7 +171,7 @@ TEST_F(Subtool, FailuresAreReportedAndLeaveNoFile)
     } cases[] = {
         {{}, "no command"},
         {{"explode"}, "unknown command"},
-        {{"dump", path("missing.srt"), "--format", "2"}, "cannot open"},
+        {{"dump", path("missing.srt"), "--format", "2"}, "Cannot open"},
         {{"dump", fixture("classic.ssa"), "--format", "300"}, "unknown format"},
         {{"dump", fixture("classic.ssa"), "--format", "4", "--encoding", "250"}, "Unknown encoding"},
         {{"dump", fixture("classic.ssa"), "--format", "4", "--fps", "-3"}, "bad frame rate"},
@@ -180,7 +180,7 @@ TEST_F(Subtool, FailuresAreReportedAndLeaveNoFile)
         {{"convert", fixture("classic.ssa"), path("x.ass"), "--from", "4", "--format", "5", "Bogus=1"}, "unknown option"},
         {{"convert", fixture("classic.ssa"), path("x.ass"), "--from", "4", "--format", "5", "EmbedFonts=maybe"}, "takes 0 or 1"},
         {{"convert", path("empty.srt"), path("old.ass"), "--from", "2", "--format", "5"}, "no subtitles"},
-        {{"convert", fixture("classic.ssa"), path("no/such/dir/x.ass"), "--from", "4", "--format", "5"}, "cannot"},
+        {{"convert", fixture("classic.ssa"), path("no/such/dir/x.ass"), "--from", "4", "--format", "5"}, "Cannot create"},
     };
     for (const Case &c : cases) {
         const ProcessResult r = runSubtool(c.args);

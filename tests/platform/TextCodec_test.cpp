@@ -1,5 +1,8 @@
 #include "TextCodec.h"
 
+#include <QRandomGenerator>
+#include <QStringDecoder>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,5 +128,48 @@ TEST(TextCodec, LongTextThroughEveryKindOfConverter)
     for (const char *charset : {"Windows-1251", "KOI8-RU", "UTF-16BE", "C99"}) {
         const QByteArray encoded = EncodeText(text, QString::fromLatin1(charset));
         EXPECT_EQ(DecodeText(encoded, QString::fromLatin1(charset)), text) << charset;
+    }
+}
+
+// The fast UTF-8 check decides as Qt's decoder does, and the UTF-8 writer writes what
+// QString::toUtf8 writes (a lone surrogate becomes "?").
+TEST(TextCodec, Utf8CheckAndWriterAgreeWithQt)
+{
+    auto qtValid = [](const QByteArray &b) {
+        QStringDecoder d(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = d(b);  // decoded only when the result is taken
+        (void)text;
+        return !d.hasError();
+    };
+    const QByteArray table[] = {
+        bytes(""), bytes("plain ASCII, long enough for the eight-byte steps"), bytes("\xEF\xBF\xBE"),
+        bytes("\xEF\xBF\xBF"), bytes("\xF4\x8F\xBF\xBF"), bytes("\xED\xA0\x80"), bytes("\xC0\x80"),
+        bytes("\xF4\x90\x80\x80"), bytes("\xF8\x88\x80\x80\x80"), bytes("\xC2"), bytes("\xE0\x80\x80"),
+        bytes("\x80"), bytes("a\x00" "b", 3), bytes("abcdefg\xC3\xA9"), bytes("abcdefgh\xC3"),
+    };
+    for (const QByteArray &b : table)
+        EXPECT_EQ(IsValidUtf8(b), qtValid(b)) << b.toHex().constData();
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray b;
+        const int n = int(rng.bounded(24));
+        for (int i = 0; i < n; ++i) {
+            // Mostly the bytes that begin and continue sequences.
+            static const unsigned char pick[] = {'a', 0x7F, 0x80, 0xBF, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xA0, 0x9F};
+            b += char(pick[rng.bounded(int(sizeof pick))]);
+        }
+        ASSERT_EQ(IsValidUtf8(b), qtValid(b)) << b.toHex().constData();
+    }
+
+    for (int round = 0; round < 2000; ++round) {
+        QString s;
+        const int n = int(rng.bounded(40));
+        for (int i = 0; i < n; ++i) {
+            static const char16_t pick[] = {u'a', u'Z', 0x7F, 0x80, 0x7FF, 0x800, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xFFFF, 0xE9, 0x4E2D};
+            s += QChar(pick[rng.bounded(int(std::size(pick)))]);
+        }
+        QByteArray out(s.size() * 3, Qt::Uninitialized);
+        out.truncate(AppendUtf8(out.data(), s) - out.data());
+        ASSERT_EQ(out, s.toUtf8()) << s.toUtf8().toHex().constData();
     }
 }

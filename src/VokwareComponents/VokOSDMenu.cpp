@@ -236,9 +236,12 @@ void TVokOSD::renderLowerCache(const QRect &Lower, const QRect &Video)
 
 void TVokOSD::paintMenu(QPainter &Canvas, TVokOSDMenuRoot *Menu, const QRect &Area)
 {
-    Q_UNUSED(Canvas);
-    Q_UNUSED(Menu);
-    Q_UNUSED(Area);
+    Canvas.setFont(zoomedFont(SeekFontSize));
+    SetFontPointSize(Menu->Font, std::min<Extended>(DelphiRound(SeekFontSize * FontGeneralZoom), largestPoints));
+    Menu->RootItem()->SetActive(true);
+    // The gaps of the menu's dotted background let the video through.
+    Menu->SetBkColor(clNone);
+    Menu->RootItem()->PaintTo(&Canvas, Area);
 }
 
 // ---- messages -----------------------------------------------------------------------------------

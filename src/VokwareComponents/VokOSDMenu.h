@@ -23,10 +23,10 @@
 #include "Colors.h"
 #include "DelphiTypes.h"
 #include "PlayListGeneralUnit.h"
+#include "VokOSDMenuPages.h"
 #include "VokTools.h"
 
 class QPainter;
-class TVokOSDMenuRoot;
 class TVokProgressBar;
 
 // The values the time placeholders read.
@@ -101,9 +101,9 @@ public:
 
     // ---- published properties ----
     TColor BGColor = clBlack;                 // outside the video area
-    TVokOSDMenuRoot *OSDInfoMenu = nullptr;   // state 2
-    TVokOSDMenuRoot *OSDMenu = nullptr;       // state 3
-    TVokOSDMenuRoot *OSDPlayMenu = nullptr;   // state 4
+    QPointer<TVokOSDMenuRoot> OSDInfoMenu;    // the menu of state 2
+    QPointer<TVokOSDMenuRoot> OSDMenu;        // state 3
+    QPointer<TVokOSDMenuRoot> OSDPlayMenu;    // state 4
     QPointer<TVokProgressBar> OSDSeek;        // the seek bar painted at the top
     QPointer<TVokProgressBar> MSGProgress;    // the bar inside progress messages
     int OverscanX = 20;                       // margins kept free left and right

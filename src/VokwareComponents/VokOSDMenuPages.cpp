@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include "DelphiFormat.h"
+#include "VokCanvas.h"
 
 namespace {
 
@@ -390,9 +391,8 @@ void TVokOSDMenuPage::InitPickLists()
 // ---- TVokOSDMenuRoot -----------------------------------------------------------------------------------
 
 TVokOSDMenuRoot::TVokOSDMenuRoot(QObject *Owner)
-    : QObject(Owner), FPages(std::make_unique<TVokOSDMenuPages>(nullptr, this)), FPattern(8, 8, QImage::Format_RGB32)
+    : QObject(Owner), FPages(std::make_unique<TVokOSDMenuPages>(nullptr, this)), FPattern(DottedPattern(clBlack, clBlack))
 {
-    FPattern.fill(0u);
     TVokOSDMenuPage *root = FPages->Add();
     root->SetActive(true);
     FCfgRoot.Data.Page = root;
@@ -458,12 +458,7 @@ void TVokOSDMenuRoot::SetBkColor(TColor Value)
 
 void TVokOSDMenuRoot::drawPattern()
 {
-    const QRgb dot = ColorToQColor(FDotColor).rgb();
-    const QRgb bk = ColorToQColor(FBkColor).rgb();
-    for (int y = 0; y < 8; ++y) {
-        for (int x = 0; x < 8; ++x)
-            FPattern.setPixel(x, y, (x + y) % 2 == 0 ? dot : bk);
-    }
+    FPattern = DottedPattern(FDotColor, FBkColor);
 }
 
 TVokOSDMenuRoot::TCfgNode *TVokOSDMenuRoot::nodeOf(const PVirtualNode &Node)

@@ -49,24 +49,34 @@ void frameRing(QPainter *canvas, const QRect &r, const QColor &color, int width)
 
 } // namespace
 
-QImage DottedPattern(TColor Dot, TColor Back)
+namespace {
+
+QImage checkerboard(int side, TColor Dot, TColor Back)
 {
-    QImage pattern(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QImage pattern(side, side, QImage::Format_ARGB32_Premultiplied);
     const QRgb dot = ColorToQColor(Dot).rgba();
     const QRgb back = ColorToQColor(Back).rgba();
     const QRgb dotP = qPremultiply(dot);
     const QRgb backP = qPremultiply(back);
-    for (int y = 0; y < 8; ++y) {
+    for (int y = 0; y < side; ++y) {
         auto *line = reinterpret_cast<QRgb *>(pattern.scanLine(y));
-        for (int x = 0; x < 8; ++x)
+        for (int x = 0; x < side; ++x)
             line[x] = ((x + y) % 2 == 0) ? dotP : backP;
     }
     return pattern;
 }
 
+} // namespace
+
+QImage DottedPattern(TColor Dot, TColor Back)
+{
+    return checkerboard(8, Dot, Back);
+}
+
 QBrush DottedBrush(TColor Dot, TColor Back)
 {
-    return QBrush(DottedPattern(Dot, Back));
+    // The same checkerboard in a larger tile: Qt fills with a large tile several times faster.
+    return QBrush(checkerboard(64, Dot, Back));
 }
 
 void CanvasFill(QPainter *Canvas, const QRect &R, const QBrush &Brush)

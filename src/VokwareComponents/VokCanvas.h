@@ -18,6 +18,7 @@ class QPainter;
 // The 8 by 8 checkerboard of the dotted backgrounds: the dot colour where column and row are both
 // even or both odd, the back colour elsewhere (clNone leaves those pixels transparent).
 QImage DottedPattern(TColor Dot, TColor Back);
+// A brush that paints that checkerboard (aligned to the canvas origin).
 QBrush DottedBrush(TColor Dot, TColor Back);
 
 // The rectangle (exclusive right and bottom) from left, top, right and bottom edges.

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 
 #include "DelphiMath.h"
 #include "VokCanvas.h"
@@ -48,7 +49,7 @@ void copyImage(QPainter &canvas, const QPoint &target, const QImage &source, con
 TVokOSD::TVokOSD(QObject *Owner) : QObject(Owner)
 {
     Font.Color = clWindowText;
-    FMessagePattern = DottedPattern(messageDot, clNone);
+    FMessagePattern = DottedBrush(messageDot, clNone);
 }
 
 TVokOSD::~TVokOSD() = default;
@@ -90,16 +91,13 @@ void TVokOSD::PaintTo(QPainter *Canvas, const QRect &Rect)
 
 const QImage &TVokOSD::Render(const QRect &Rect)
 {
-    if (Rect.isEmpty()) {
-        FBitmap = QImage();
+    if (Rect.isEmpty() || FBitmap.size() != Rect.size()) {
+        // A new size lays the lower area out anew.
+        FBitmap = Rect.isEmpty() ? QImage() : newImage(Rect.size());
         FLast = Frame();
-        FSeekRect = seekRectOff;
-        return FBitmap;
-    }
-    if (FBitmap.size() != Rect.size()) {
-        FBitmap = newImage(Rect.size());
-        FLast = Frame();
-        if (FBitmap.isNull()) { // more than memory allows
+        FCacheInBitmap = false;
+        FCacheSize = QSize(-1, -1);
+        if (FBitmap.isNull()) { // nothing to paint, or more than memory allows
             FSeekRect = seekRectOff;
             return FBitmap;
         }
@@ -111,11 +109,14 @@ const QImage &TVokOSD::Render(const QRect &Rect)
     const int lowerTop = std::min<Int64>(Int64(content.top()) + topRowsHeight(), content.bottom() + 1);
     const QRect lower(QPoint(content.left(), lowerTop), content.bottomRight());
 
-    const bool rebuild = !MenuCacheValid || FLowerCache.size() != lower.size();
+    const bool rebuild = !MenuCacheValid || FCacheSize != lower.size();
     // The lower area of the last rendering is still in place when nothing it shows has changed.
     const bool lowerIntact = FLast.Valid && !rebuild && FLast.Background == BGColor && FLast.Video == video
                              && FLast.Content == content && FLast.LowerTop == lowerTop
                              && FLast.CacheGeneration == FCacheGeneration;
+    // The bitmap is about to be painted over where the lower area is: keep it while it is to be shown.
+    if (!lowerIntact && !rebuild)
+        keepLowerArea();
 
     QPainter p(&FBitmap);
     if (lowerIntact) {
@@ -141,13 +142,18 @@ const QImage &TVokOSD::Render(const QRect &Rect)
         renderTop(p, content, origin);
         p.setClipRect(content);
         if (rebuild) {
-            renderLowerCache(lower, video);
+            // Rendered in place over the background; the cache is taken from here when needed.
+            renderLowerArea(p, lower);
+            FCacheInBitmap = true;
+            FCacheRect = lower;
+            FCacheSize = lower.size();
             ++FCacheGeneration;
             MenuCacheValid = true;
-        }
-        if (!lowerIntact && !FLowerCache.isNull())
+        } else if (!lowerIntact && !FLowerCache.isNull()) {
             copyImage(p, lower.topLeft(), FLowerCache, FLowerCache.rect());
+        }
         if (FMessageVisible && !FMessage.isNull()) {
+            keepLowerArea();
             const QPoint at(content.left() + (content.width() - FMessage.width()) / 2,
                             content.top() + (content.height() - FMessage.height()) / 2);
             copyImage(p, at, FMessage, FMessage.rect());
@@ -161,6 +167,21 @@ const QImage &TVokOSD::Render(const QRect &Rect)
     FLast.LowerTop = lowerTop;
     FLast.CacheGeneration = FCacheGeneration;
     return FBitmap;
+}
+
+void TVokOSD::keepLowerArea()
+{
+    if (!FCacheInBitmap)
+        return;
+    FCacheInBitmap = false;
+    if (FLowerCache.size() != FCacheRect.size())
+        FLowerCache = newImage(FCacheRect.size());
+    if (FLowerCache.isNull())
+        return;
+    const qsizetype bytes = qsizetype(FCacheRect.width()) * 4;
+    for (int y = 0; y < FCacheRect.height(); ++y)
+        std::memcpy(FLowerCache.scanLine(y), FBitmap.constScanLine(FCacheRect.top() + y) + qsizetype(FCacheRect.left()) * 4,
+                    size_t(bytes));
 }
 
 void TVokOSD::renderTop(QPainter &Canvas, const QRect &Content, const QPoint &Origin)
@@ -203,25 +224,19 @@ void TVokOSD::renderTop(QPainter &Canvas, const QRect &Content, const QPoint &Or
     draw(FTitleText, L + 15, TA_LEFT, TitleFontColor);
 }
 
-void TVokOSD::renderLowerCache(const QRect &Lower, const QRect &Video)
+void TVokOSD::renderLowerArea(QPainter &Canvas, const QRect &Lower)
 {
-    if (Lower.isEmpty()) {
-        FLowerCache = QImage();
+    if (Lower.isEmpty())
         return;
-    }
-    if (FLowerCache.size() != Lower.size())
-        FLowerCache = newImage(Lower.size());
-    if (FLowerCache.isNull())
-        return;
-    QPainter p(&FLowerCache);
-    // The background of the area as the display has it: the colour with the video see-through.
-    const QRect area = FLowerCache.rect();
-    CanvasFill(&p, area, BGColor);
-    CanvasFill(&p, Video.translated(-Lower.topLeft()) & area, clNone);
+    // The painters see the area from (0, 0), over the background the display has there.
+    Canvas.save();
+    Canvas.setClipRect(Lower);
+    Canvas.translate(Lower.topLeft());
+    const QRect area(QPoint(0, 0), Lower.size());
     if (OnSubtitlesRender) {
-        p.save();
-        OnSubtitlesRender(this, &p, area);
-        p.restore();
+        Canvas.save();
+        OnSubtitlesRender(this, &Canvas, area);
+        Canvas.restore();
     }
     TVokOSDMenuRoot *menu = nullptr;
     switch (DisplayState) {
@@ -231,7 +246,8 @@ void TVokOSD::renderLowerCache(const QRect &Lower, const QRect &Video)
     default: break;
     }
     if (menu)
-        paintMenu(p, menu, area);
+        paintMenu(Canvas, menu, area);
+    Canvas.restore();
 }
 
 void TVokOSD::paintMenu(QPainter &Canvas, TVokOSDMenuRoot *Menu, const QRect &Area)
@@ -292,7 +308,7 @@ void TVokOSD::paintBoxBackground(QPainter &Canvas, int Width, int Height)
     // Transparent round the box; the box itself grey dots on transparent, framed.
     CanvasFill(&Canvas, QRect(0, 0, Width + 1, Height + 1), clNone);
     CanvasRoundRect(&Canvas, EdgeRect(0, 0, Width, Height), MSGEdgeRound, MSGBorderColor, MSGBorder,
-                    QBrush(FMessagePattern));
+                    FMessagePattern);
 }
 
 void TVokOSD::renderTextMessage()

@@ -10,6 +10,7 @@
 //
 // The lower area (subtitles and menu) is rendered once into a cache and reused until the owner
 // clears MenuCacheValid; a paint with no change redraws only the rows above it and a message.
+#include <QBrush>
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
@@ -148,7 +149,8 @@ private:
     QFont zoomedFont(Extended Points) const;
     int topRowsHeight() const;
     void renderTop(QPainter &Canvas, const QRect &Content, const QPoint &Origin);
-    void renderLowerCache(const QRect &Lower, const QRect &Video);
+    void renderLowerArea(QPainter &Canvas, const QRect &Lower);
+    void keepLowerArea();
     void paintMenu(QPainter &Canvas, TVokOSDMenuRoot *Menu, const QRect &Area);
     void paintBoxBackground(QPainter &Canvas, int Width, int Height);
     void renderTextMessage();
@@ -162,9 +164,15 @@ private:
     bool FMessageVisible = false;
     QString FMessageText;
     QImage FBitmap;        // the rendered display
-    QImage FLowerCache;    // subtitles and menu over the background of the lower area
+    // Subtitles and menu over the background of the lower area. A new rendering leaves it in the
+    // bitmap (FCacheInBitmap, at FCacheRect) and it is copied out only before the bitmap is painted
+    // over there.
+    QImage FLowerCache;
+    bool FCacheInBitmap = false;
+    QRect FCacheRect;
+    QSize FCacheSize{-1, -1};
     QImage FMessage;       // the message box
-    QImage FMessagePattern;
+    QBrush FMessagePattern; // grey dots, see-through between them
     // What the last rendering left in FBitmap, so that an unchanged lower area is not drawn again.
     struct Frame {
         bool Valid = false;

@@ -26,7 +26,7 @@ QBrush backgroundBrush(const TVokOSDMenuRoot *root)
 {
     switch (root->BkType) {
     case bkSolid: return QBrush(ColorToQColor(root->BkColor()));
-    case bkDotted: return QBrush(root->PatternBitmap());
+    case bkDotted: return DottedBrush(root->DotColor(), root->BkColor());
     case bkHollow: break;
     }
     return QBrush(Qt::NoBrush);
@@ -166,7 +166,7 @@ void TVokOSDMenuPage::PaintTo(QPainter *Canvas, const QRect &Rect)
 
     // 9. The items, from the first visible one until the area is full.
     const QBrush background = backgroundBrush(root);
-    const QBrush pattern(root->PatternBitmap());
+    const QBrush pattern = DottedBrush(root->DotColor(), root->BkColor()); // the root's pattern
     const bool showsSelection = FActive || FOpenIndex >= 0;
     TOutlinedTextExtent drawn;
     Int64 position = start;

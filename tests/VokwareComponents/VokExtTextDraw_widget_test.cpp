@@ -3,6 +3,8 @@
 // non-antialiased monospaced font and check positions and colours at offsets from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -186,6 +188,118 @@ TEST(VokExtTextDraw, WrappedDrawingZoomsOnceAndRestoresTheFont)
     EXPECT_EQ(all.left(), first.left());
     EXPECT_EQ(all.bottom() - first.bottom(), zoomed.height());
     EXPECT_GT(first.height(), QFontMetrics(testFont(16)).height());
+}
+
+// Antialiased text is drawn from glyph coverages kept between calls. The picture must be the one the
+// copies drawn one by one give (up to the rounding of partly covered edge pixels).
+struct comparison {
+    int differing = 0; // pixels whose channels differ by more than the tolerance
+    int largest = 0;   // largest channel difference
+};
+
+comparison compare(const QImage &a, const QImage &b, int tolerance)
+{
+    comparison c;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            c.largest = std::max(c.largest, d);
+            if (d > tolerance)
+                ++c.differing;
+        }
+    return c;
+}
+
+// The copies of the design drawn with Qt's own text drawing, for the reference picture.
+QImage copiesDrawnByQt(const QFont &font, const QString &text, int x, int y, int w, int s, QSize size)
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setFont(font);
+    const int baseline = y + p.fontMetrics().ascent();
+    auto at = [&](QColor c, int dx, int dy) {
+        p.setPen(c);
+        p.drawText(x + dx, baseline + dy, text);
+    };
+    for (int k = w; k <= w + s && s > 0; ++k)
+        at(Qt::blue, k, k);
+    for (int k = -w; k <= w && w > 0; ++k) {
+        at(Qt::red, k, -w);
+        at(Qt::red, k, w);
+        at(Qt::red, -w, k);
+        at(Qt::red, w, k);
+    }
+    at(Qt::white, 0, 0);
+    return img;
+}
+
+TEST(VokExtTextDraw, AntialiasedTextMatchesTheCopiesAtSmallAndLargeSizes)
+{
+    for (int pixels : {20, 90}) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(pixels);
+        const QString text = QStringLiteral("Quick fox, jumping!");
+        const QSize size(pixels * 14, pixels * 2);
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+        for (int round = 0; round < 2; ++round) { // the second time from the kept composition
+            drawn.fill(Qt::transparent);
+            QPainter p(&drawn);
+            p.setFont(f);
+            TOutlinedTextExtent e;
+            DrawOutlinedText(&p, text, 10, 10, 2, 3, TA_LEFT, 0xFFFFFF, 0x0000FF, 0xFF0000, true, TA_TOP, e);
+            p.end();
+            const QImage expected = copiesDrawnByQt(f, text, 10, 10, 2, 3, size);
+            const comparison c = compare(drawn, expected, 48);
+            // Glyphs are placed on whole pixels (Qt may place them at fractions of a pixel), and above
+            // 64 pixels Qt draws them from their outlines while the kept coverages come from the font
+            // engine's rasteriser: partly covered edge pixels differ, edges lie at most a pixel apart.
+            EXPECT_LT(c.differing, size.width() * size.height() / 12) << pixels << " px, round " << round;
+            for (QRgb colour : {qRgb(255, 255, 255), qRgb(255, 0, 0), qRgb(0, 0, 255)}) {
+                const QRect a = boxOf(drawn, colour), b = boxOf(expected, colour);
+                ASSERT_TRUE(a.isValid()) << pixels;
+                const int slack = 1;
+                EXPECT_LE(std::abs(a.left() - b.left()), slack) << pixels;
+                EXPECT_LE(std::abs(a.top() - b.top()), slack) << pixels;
+                EXPECT_LE(std::abs(a.right() - b.right()), slack) << pixels;
+                EXPECT_LE(std::abs(a.bottom() - b.bottom()), slack) << pixels;
+            }
+        }
+    }
+}
+
+TEST(VokExtTextDraw, AntialiasedTextKeepsToTheClipAndFollowsItsColours)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(40);
+    QImage img(400, 100, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setFont(f);
+        p.setClipRect(QRect(0, 0, 100, 100));
+        TOutlinedTextExtent e;
+        DrawOutlinedText(&p, QStringLiteral("Clipped text"), 10, 10, 1, 0, TA_LEFT, 0xFFFFFF, 0, clNone, true, TA_TOP, e);
+        p.setClipping(false);
+        // The same text and font in another colour is another picture.
+        DrawOutlinedText(&p, QStringLiteral("Clipped text"), 10, 55, 1, 0, TA_LEFT, 0x00FFFF, 0, clNone, true, TA_TOP, e);
+    }
+    const QRect white = boxOf(img, qRgb(255, 255, 255));
+    ASSERT_TRUE(white.isValid());
+    EXPECT_LT(white.right(), 100);
+    EXPECT_GT(boxOf(img, qRgb(255, 255, 0)).right(), 150);
+
+    // A text far larger than the canvas: only what shows is composed, and it shows.
+    QFont huge = f;
+    huge.setPixelSize(3000);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setFont(huge);
+    TOutlinedTextExtent e;
+    DrawOutlinedText(&p, QStringLiteral("WW"), -100, -500, 2, 2, TA_LEFT, 0xFFFFFF, 0, 0x808080, true, TA_TOP, e);
+    EXPECT_TRUE(boxOf(img, qRgb(255, 255, 255)).isValid());
 }
 
 } // namespace

@@ -210,6 +210,18 @@ TEST(VokOSD, LowerAreaIsRenderedOnceUntilInvalidatedAndEqualsAFreshPaint)
     d.osd.MenuCacheValid = false;
     d.render();
     EXPECT_EQ(renders, 2);
+
+    // A new background colour with the cache still valid: the rows above are drawn anew, the lower
+    // area comes back from the cache as it was rendered.
+    d.osd.BGColor = clRed;
+    QImage recoloured = d.render();
+    EXPECT_EQ(renders, 2);
+    EXPECT_EQ(recoloured.pixel(5, 5), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(recoloured.pixel(320, 330), opaqueBlack);
+    EXPECT_EQ(qGreen(recoloured.pixel(320, 320)), 255);
+    d.osd.MenuCacheValid = false;
+    recoloured = d.render();
+    EXPECT_EQ(recoloured.pixel(320, 330), qRgba(255, 0, 0, 255));
 }
 
 TEST(VokOSD, StateZeroShowsOnlyTheLowerAreaAndTheMessage)

@@ -1,0 +1,160 @@
+// The player's on-screen display at full HD, as the player sets it up (time and title at 18 points,
+// the general zoom of a 1080-line picture): seek bar, time line, title, two subtitle lines of each
+// list with outline and shadow, and an open menu page.
+// Goals: a full paint (everything rendered anew) under 2 ms; a paint with nothing changed, which
+// reuses the cached lower area, under 0.5 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+#include "StyleGeneralUnit.h"
+#include "SubtitleGeneralUnit.h"
+#include "SubtitlePainter.h"
+#include "VokOSDMenu.h"
+#include "VokOSDMenuPages.h"
+#include "VokProgressBar.h"
+
+namespace {
+
+const QRect fullHD(0, 0, 1920, 1080);
+
+struct playerDisplay {
+    TVokOSD osd;
+    TVokProgressBar seek;
+    TVokOSDMenuRoot menu;
+    TGenSubtitles main;
+    TGenSubtitles second;
+
+    playerDisplay()
+    {
+        if (GlobalStyles->Count() == 0)
+            GlobalStyles->AddDefaultStyle();
+        for (TGenSubtitles *doc : {&main, &second}) {
+            TSubtitle *sub = doc->Add();
+            sub->SetLineCount(2);
+            sub->SetLineValue(0, 0, QStringLiteral("I never thought we would make it this far,"));
+            sub->SetLineValue(1, 0, QStringLiteral("but here we are \u2014 on the other side."));
+        }
+        osd.Font.Font = QFont(QStringLiteral("DejaVu Sans"));
+        osd.Font.Color = clWhite;
+        osd.FontBorder = 1;
+        osd.TimeFontSize = 18;
+        osd.TitleFontSize = 18;
+        osd.FontGeneralZoom = (1080.0L - 2 * osd.OverscanY) / 353;
+        osd.MainTimeTemplate = QStringLiteral("{ehi} / {thi}");
+        osd.SecondTimeTemplate = QStringLiteral("{efi} / {tfi}");
+        osd.ItemPosition = 3725.5L;
+        osd.ItemLength = 7200;
+        osd.ItemFrame = 93137;
+        osd.ItemFrameCount = 180000;
+        osd.SetTitleText(QStringLiteral("The Long Way Round (2024)"));
+        osd.VideoRect = QRect(0, 140, 1920, 800);
+        osd.DisplayState = 3;
+
+        seek.SetRemote(true);
+        seek.SetBounds(0, 0, 1880, 10);
+        seek.SetColorBar(clYellow);
+        seek.SetMax(7200);
+        seek.SetPosition(3725.5L);
+        seek.SetLoopBEnabled(true);
+        seek.SetLoopBegin(600);
+        osd.OSDSeek = &seek;
+
+        TVokOSDMenuPage *top = menu.RootItem();
+        for (const char *name : {"Play list", "Audio", "Subtitles", "Recent"})
+            top->Items().Add()->DisplayName = QString::fromLatin1(name);
+        TVokOSDMenuPage *list = top->Items()[2];
+        list->MenuPosition = ompListVertical;
+        for (int i = 0; i < 10; ++i)
+            list->Items().Add()->DisplayName = QStringLiteral("Subtitle stream %1").arg(i + 1);
+        list->Items()[3]->SetChecked(true);
+        top->SetItemIndex(2);
+        top->OpenSubPage();
+        list->SetItemIndex(3);
+        menu.BkType = bkDotted;
+        osd.OSDMenu = &menu;
+
+        osd.OnSubtitlesRender = [this](QObject *, QPainter *canvas, const QRect &rect) {
+            QRect r = rect;
+            PaintSubtitle(second.GetItem(0), canvas, r, 1.0, 0, QString());
+            PaintSubtitle(main.GetItem(0), canvas, r, 1.0, 1, QString());
+        };
+    }
+};
+
+void BM_OSDFullPaint1080(benchmark::State &state)
+{
+    playerDisplay d;
+    for (auto _ : state) {
+        d.osd.MenuCacheValid = false;
+        benchmark::DoNotOptimize(d.osd.Render(fullHD).constBits());
+    }
+}
+BENCHMARK(BM_OSDFullPaint1080)->Unit(benchmark::kMicrosecond);
+
+// A new subtitle in each list: the lower area is rendered anew with texts never drawn before.
+void BM_OSDNewSubtitles1080(benchmark::State &state)
+{
+    playerDisplay d;
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (TGenSubtitles *doc : {&d.main, &d.second})
+            doc->GetItem(0)->SetLineValue(1, 0, QStringLiteral("but here we are, %1 times on the other side.").arg(n));
+        d.osd.MenuCacheValid = false;
+        benchmark::DoNotOptimize(d.osd.Render(fullHD).constBits());
+    }
+}
+BENCHMARK(BM_OSDNewSubtitles1080)->Unit(benchmark::kMicrosecond);
+
+void BM_OSDUnchangedPaint1080(benchmark::State &state)
+{
+    playerDisplay d;
+    d.osd.Render(fullHD);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(d.osd.Render(fullHD).constBits());
+}
+BENCHMARK(BM_OSDUnchangedPaint1080)->Unit(benchmark::kMicrosecond);
+
+// A tick of the play timer: the time line changes, the lower area is reused.
+void BM_OSDClockTick1080(benchmark::State &state)
+{
+    playerDisplay d;
+    d.osd.Render(fullHD);
+    for (auto _ : state) {
+        d.osd.ItemPosition += 0.1L;
+        d.osd.ItemFrame += 2;
+        benchmark::DoNotOptimize(d.osd.Render(fullHD).constBits());
+    }
+}
+BENCHMARK(BM_OSDClockTick1080)->Unit(benchmark::kMicrosecond);
+
+// What the player adds: the display drawn over a video frame of the same size.
+void BM_OSDOverFrame1080(benchmark::State &state)
+{
+    playerDisplay d;
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    frame.fill(Qt::darkGreen);
+    QPainter p(&frame);
+    d.osd.Render(fullHD);
+    for (auto _ : state)
+        d.osd.PaintTo(&p, fullHD);
+}
+BENCHMARK(BM_OSDOverFrame1080)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // the seek bar is a widget
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -13,6 +13,7 @@ CW_PACKAGES=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libdvdread-dev dvdauthor
   fontconfig fonts-dejavu-core fonts-liberation locales libc-bin
   libaspell-dev libaspell15 aspell aspell-en
+  libxml2-utils
 )
 
 cw_install_deps() {

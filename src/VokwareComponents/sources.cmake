@@ -3,6 +3,7 @@
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/ValEditCommon.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/VokSimpleXml.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/VokTranslator.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/VokKeyboardControl.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/JclWideStringTranslation.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/JclFileUtilsWide.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/LogFile.cpp)

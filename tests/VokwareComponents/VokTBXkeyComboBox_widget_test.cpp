@@ -72,7 +72,7 @@ TEST(VokTBXKeyComboBox, ALanguageChangeShowsOnceTheListIsFilledAgain)
     EXPECT_EQ(combo.itemText(49), QStringLiteral("Space"));
     combo.Loaded();
     EXPECT_EQ(combo.itemText(49), QStringLiteral("Mezerník"));
-    combo.SetKeyString(QStringLiteral("mezerník"));
+    combo.SetKeyString(QStringLiteral("Mezerník"));
     EXPECT_EQ(combo.currentIndex(), 49);
     EXPECT_EQ(combo.Key(), 32);
     InitKeyboardTexts();

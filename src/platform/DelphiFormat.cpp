@@ -1,5 +1,7 @@
 #include "DelphiFormat.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -426,7 +428,84 @@ QString formatImpl(const QString &fmt, const FormatArg *args, qsizetype argCount
     return out;
 }
 
+// The kind each argument is read as: 'i' integer (d u x and "*"), 'f' float (e f g n m), 's' string,
+// 'p' pointer. The scan follows formatImpl's reading of the specifiers exactly. False when one argument
+// is read as two kinds.
+bool argumentKinds(const QString &fmt, QHash<qsizetype, char> &kinds)
+{
+    qsizetype argIndex = 0;
+    const qsizetype n = fmt.size();
+    auto use = [&](qsizetype index, char kind) {
+        const auto it = kinds.constFind(index);
+        if (it != kinds.constEnd() && it.value() != kind)
+            return false;
+        kinds.insert(index, kind);
+        return true;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (fmt.at(i) != QLatin1Char('%')) {
+            ++i;
+            continue;
+        }
+        qsizetype p = i + 1;
+        if (p < n && fmt.at(p) == QLatin1Char('%')) {
+            i = p + 1;
+            continue;
+        }
+        long long num = 0;
+        bool star = false;
+        bool have = readNumber(fmt, p, num, star);
+        if (have && p < n && fmt.at(p) == QLatin1Char(':')) {
+            ++p;
+            if (star)
+                return false; // the index comes from an argument: nothing can be said of it
+            argIndex = qsizetype(std::min<long long>(num, 1000000000LL));
+            have = false;
+        }
+        if (!have && p < n && fmt.at(p) == QLatin1Char('-'))
+            ++p;
+        if (!have)
+            have = readNumber(fmt, p, num, star);
+        if (have && star && !use(argIndex++, 'i'))
+            return false;
+        if (p < n && fmt.at(p) == QLatin1Char('.')) {
+            ++p;
+            if (readNumber(fmt, p, num, star) && star && !use(argIndex++, 'i'))
+                return false;
+        }
+        if (p >= n)
+            break;
+        char16_t type = fmt.at(p).unicode();
+        if (type >= u'a' && type <= u'z')
+            type = char16_t(type - u'a' + u'A');
+        if (!QStringView(u"DUXEFGNMPS").contains(QChar(type))) {
+            i = p;
+            continue;
+        }
+        const char kind = type == u'S' ? 's' : type == u'P' ? 'p' : QStringView(u"DUX").contains(QChar(type)) ? 'i' : 'f';
+        if (!use(argIndex++, kind))
+            return false;
+        i = p + 1;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool FormatArgumentsCompatible(const QString &Fmt, const QString &Reference)
+{
+    QHash<qsizetype, char> used, reference;
+    if (!argumentKinds(Fmt, used))
+        return false;
+    if (!argumentKinds(Reference, reference))
+        return Fmt == Reference;
+    for (auto it = used.constBegin(); it != used.constEnd(); ++it) {
+        if (reference.value(it.key(), 0) != it.value())
+            return false;
+    }
+    return true;
+}
 
 QString Format(const QString &fmt, std::initializer_list<FormatArg> args)
 {

@@ -45,3 +45,8 @@ struct FormatArg {
 
 QString Format(const QString &fmt, std::initializer_list<FormatArg> args);
 QString Format(const QString &fmt, const QList<FormatArg> &args);
+
+// True when every argument that Fmt reads is one that Reference reads, as the same kind (integer, float,
+// string or pointer): a text from a language file may then stand in for Reference with Reference's
+// arguments. Fmt may read fewer arguments, or read them in another order ("%1:s ... %0:d").
+bool FormatArgumentsCompatible(const QString &Fmt, const QString &Reference);

@@ -133,3 +133,29 @@ TEST(DelphiFormat, PointerIsSixteenHexDigits)
     const void *p = reinterpret_cast<const void *>(std::uintptr_t(0xBEEF));
     EXPECT_EQ(Format(QStringLiteral("%p"), {p}), QStringLiteral("000000000000BEEF"));
 }
+
+TEST(DelphiFormat, TranslatedTextsMayReadOnlyTheArgumentsOfTheOriginal)
+{
+    struct Case {
+        const char *translated;
+        const char *original;
+        bool compatible;
+    };
+    const Case cases[] = {
+        {"Sloučit vybrané titulky?", "Do you want to merge selected subtitles (%d)?", true}, // reads fewer
+        {"Soubor %s neexistuje.", "File %s does not exist.", true},
+        {"%1:s – %0:d", "SubPicture %d - %s", true}, // reordered with indexes
+        {"%x / %.3d", "%d of %u", true},              // same kinds
+        {"100%% %s", "%s", true},
+        {"%s", "%d", false},                          // a string where a number is given
+        {"%d %d", "%d", false},                       // an argument the caller does not give
+        {"%*d", "%d", false},                         // the width takes an argument too
+        {"%*:s", "%s", false},
+        {"%0:d %0:s", "%d", false},
+        {"%.2f", "%d", false},
+        {"%z %s", "%s", true},                        // not a specifier: copied as written
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FormatArgumentsCompatible(QString::fromUtf8(c.translated), QString::fromUtf8(c.original)), c.compatible)
+            << c.translated << " / " << c.original;
+}

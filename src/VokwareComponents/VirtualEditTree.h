@@ -102,6 +102,8 @@ private:
 class TVTEditHeader : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString EditLinkName READ EditLinkName WRITE SetEditLinkName)
+    // The columns as a collection (their Text is what a language file sets).
+    Q_PROPERTY(QList<QObject *> Columns READ ColumnObjects)
 public:
     explicit TVTEditHeader(TVirtualEditTree *tree);
     ~TVTEditHeader() override;
@@ -110,6 +112,7 @@ public:
     TVirtualEditableColumn *AddColumn(const QString &text = QString(), int width = 100);
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }
     TVirtualEditableColumn *Column(int index) const;
+    QList<QObject *> ColumnObjects() const { return QList<QObject *>(m_columns.begin(), m_columns.end()); }
     void ClearColumns();
     bool Visible() const;
     void SetVisible(bool v);
@@ -147,6 +150,8 @@ struct TVirtualTreeOptions {
 
 class TVirtualEditTree : public QTreeView {
     Q_OBJECT
+    // The header with its columns (language files name it "Header").
+    Q_PROPERTY(TVTEditHeader *Header READ Header)
 public:
     explicit TVirtualEditTree(QWidget *parent = nullptr);
     ~TVirtualEditTree() override;

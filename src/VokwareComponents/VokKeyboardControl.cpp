@@ -239,9 +239,9 @@ void TVokKbdCategoryItem::Assign(const TVokKbdCategoryItem &Source)
     AltDescription = Source.AltDescription;
 }
 
+// The collections have no object name: they are properties of the control, not components.
 TVokKbdItems::TVokKbdItems(TVokKeyboardControl *Owner) : QObject(Owner), FOwner(Owner)
 {
-    setObjectName(QStringLiteral("Actions"));
 }
 
 TVokKbdItems::~TVokKbdItems() = default;
@@ -351,7 +351,6 @@ void TVokKbdItems::SetAltDescriptionByName(const QString &Name, const QString &T
 
 TVokKbdCategoryItems::TVokKbdCategoryItems(TVokKeyboardControl *Owner) : QObject(Owner)
 {
-    setObjectName(QStringLiteral("CategoryNames"));
 }
 
 TVokKbdCategoryItems::~TVokKbdCategoryItems() = default;

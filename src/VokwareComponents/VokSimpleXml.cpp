@@ -594,6 +594,21 @@ int TVokSimpleXmlElem::PropertyCount() const
     return FProps ? FProps->Count() : 0;
 }
 
+const TVokSimpleXmlElem *TVokSimpleXmlElem::ItemAt(int Index) const
+{
+    return FItems ? FItems->Item(Index) : nullptr;
+}
+
+const TVokSimpleXmlProp *TVokSimpleXmlElem::PropertyAt(int Index) const
+{
+    return FProps ? FProps->Item(Index) : nullptr;
+}
+
+Int64 TVokSimpleXmlElem::PropertyIntValue(const QByteArray &Name, Int64 Default) const
+{
+    return FProps ? FProps->IntValue(Name, Default) : Default;
+}
+
 TVokSimpleXmlElem *TVokSimpleXmlElem::ItemNamed(const QByteArray &Name) const
 {
     return FItems ? FItems->ItemNamed(Name) : nullptr;

@@ -103,8 +103,12 @@ public:
     // Without making the lists: the number of children and of attributes.
     int ItemCount() const;
     int PropertyCount() const;
-    // Without making the lists: the named child or attribute (null when none).
+    // Without making the lists: the child or attribute at Index, or named (null when none).
+    const TVokSimpleXmlElem *ItemAt(int Index) const;
+    const TVokSimpleXmlProp *PropertyAt(int Index) const;
     TVokSimpleXmlElem *ItemNamed(const QByteArray &Name) const;
+    // The named attribute's integer value (-1 when not an integer); Default when there is none.
+    Int64 PropertyIntValue(const QByteArray &Name, Int64 Default = -1) const;
     QByteArray PropertyValue(const QByteArray &Name, const QByteArray &Default = QByteArray()) const;
     bool HasProperty(const QByteArray &Name) const;
 

@@ -58,8 +58,10 @@
 #include "SubtitlesUnit.h"
 #include "TranslatorFormUnit.h"
 #include "VokCommonDialogs.h"
+#include "VokKeyboardControl.h"
 #include "VokTools.h"
 #include "VokTranslator.h"
+#include "VokTranslatorWidgets.h"
 #include "ProgramTexts.h"
 
 TfrmMain *frmMain = nullptr;
@@ -172,6 +174,7 @@ TfrmMain::TfrmMain(QWidget *Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Cuewright"));
+    InstallTranslatorWidgets();
     createComponents();
 
     // FormCreate
@@ -194,6 +197,8 @@ TfrmMain::TfrmMain(QWidget *Parent) : QMainWindow(Parent)
     SubtitleOptions.SSA.ExtractFolder = ExtractedFolder;
     RegisterEncodingTexts(EncodingNames);
     RegisterStringConsts(*StringConsts);
+    RegisterKeyboardTexts(KeyNames);
+    Keyboard->Loaded();
     setMinimumSize(800, 600);
     resize(1000, 700);
 }
@@ -208,6 +213,11 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::createComponents()
 {
+    Translator = new TVokTranslator(this);
+    Translator->setObjectName(QStringLiteral("Translator"));
+    Translator->OnAuthorInfo = [this](const QString &Name, const QString &Value) { TranslatorAuthorInfo(Name, Value); };
+    Keyboard = new TVokKeyboardControl(this);
+    Keyboard->setObjectName(QStringLiteral("Keyboard"));
     StringConsts = new TVokTranslatorStrings(this);
     StringConsts->setObjectName(QStringLiteral("StringConsts"));
     KeyNames = new TVokTranslatorStrings(this);
@@ -437,6 +447,7 @@ void CreateProgramWindows()
         window->setParent(sheet, Qt::Widget);
         sheet->layout()->addWidget(window);
     }
+    frmMain->Translate(QString());
 }
 
 void DestroyProgramWindows()

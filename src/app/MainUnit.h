@@ -3,6 +3,7 @@
 // dialogs, the one road by which a subtitle file enters either list and the roads by which a list is
 // written back, the first show (configuration, command-line files) and the close (unsaved lists, the
 // configuration file).
+#include <QHash>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,8 @@ class TMostRecentFiles;
 class TPlayListItem;
 class TSubtitles;
 class TVokFileDialogBase;
+class TVokKeyboardControl;
+class TVokTranslator;
 class TVokOpenDialog;
 class TVokSaveDialog;
 class TVokTranslatorStrings;
@@ -105,6 +108,23 @@ public:
     // The command-line parameters handed to the first show.
     QStringList CommandLineParams;
 
+    // ---- Language (MainLanguage.cpp) --------------------------------------------------------------
+
+    // Applies a language: FileName (relative names are taken in the program folder), or the built-in
+    // English language when FileName is empty or names no file. A file that cannot be read leaves the
+    // program in the language it had, with a log line and an error message. Then re-applies every text
+    // the windows build in code.
+    void Translate(const QString &FileName);
+    // The translator's author-information event: fills the four "Language.Info" settings.
+    void TranslatorAuthorInfo(const QString &Name, const QString &Value);
+    // A language menu item (its tooltip holds the language file's path).
+    void miLanguageClick(QAction *Sender);
+    // The settings the language switch writes ("Language.LangFile", "Language.Info.Author",
+    // "Language.Info.AuthorUrl", "Language.Info.Version", "Language.Info.Language") and the default of
+    // "Player.PlayList.Genres" (under "Player.PlayList.Genres.Default").
+    QString LanguageSetting(const QString &Path) const { return LanguageSettings.value(Path); }
+    void SetLanguageSetting(const QString &Path, const QString &Value);
+
     // ---- Components ------------------------------------------------------------------------------
 
     QTabWidget *mainPageControl = nullptr;
@@ -112,6 +132,8 @@ public:
     QWidget *TabSheetPlayerX = nullptr;
     QWidget *TabSheetTranslatorX = nullptr;
     QWidget *TabSheetSettingsX = nullptr;
+    TVokTranslator *Translator = nullptr;
+    TVokKeyboardControl *Keyboard = nullptr;
     TVokTranslatorStrings *StringConsts = nullptr;
     TVokTranslatorStrings *KeyNames = nullptr;
     TVokTranslatorStrings *EncodingNames = nullptr;
@@ -181,6 +203,8 @@ public:
     std::array<QString, 6> TimeTemplates;
     int TimeDisplayMode = 0;
     TPlayListItem *PlayListRoot = nullptr;
+    // Where the settings tree does not hold them yet, the values SetLanguageSetting writes.
+    QHash<QString, QString> LanguageSettings;
 
 protected:
     void showEvent(QShowEvent *Event) override;
@@ -218,8 +242,9 @@ extern int TimeButtonEditCount;
 extern std::array<QWidget *, TimeControlListMax> FloatFrameEditList;
 extern int FloatFrameEditCount;
 
-// Creates the fourteen windows in their order and embeds the editor, player, translator and settings
-// windows in the main window's tabs. DestroyProgramWindows frees them in the opposite order.
+// Creates the fourteen windows in their order, embeds the editor, player, translator and settings
+// windows in the main window's tabs and applies the built-in English language to them all.
+// DestroyProgramWindows frees them in the opposite order.
 void CreateProgramWindows();
 void DestroyProgramWindows();
 
@@ -229,3 +254,7 @@ void DestroyProgramWindows();
 bool AskDragDropMore(QStringList &List);
 // Opens what it can of List and removes it from the list.
 void AutoOpenFiles(QStringList &List);
+
+// Applies the loaded language file's element of a window created after the language was applied (the
+// element named like the window, cut at the first "_"). Every window created later calls it.
+void TranslateWindow(QWidget *Window);

@@ -32,13 +32,6 @@ int writeVersionFile()
     return 0;
 }
 
-// The English wording of the named texts, as the built-in English language file gives it at start.
-void applyEnglishTexts()
-{
-    for (const TProgramText &text : ProgramTextTable())
-        *text.Variable = QString::fromUtf8(text.English);
-}
-
 // Files named on the command line are named relative to the folder the program was started in; the
 // program works in its own folder from the first show on.
 QStringList absoluteFileParams(const QStringList &Params)
@@ -72,7 +65,6 @@ int main(int argc, char **argv)
         QApplication::setApplicationName(QStringLiteral(CW_PRODUCT_NAME));
         QApplication::setApplicationDisplayName(QStringLiteral("Cuewright"));
         InstallMessageBoxDialog();
-        applyEnglishTexts();
         CreateProgramWindows();
         frmMain->CommandLineParams = absoluteFileParams(params);
         frmMain->show();

@@ -55,7 +55,7 @@ public:
     void MemoTextHighlight(int SelStart, int SelLength);
     void setSubtitlesOverlapDelta(Int64 Delta);
     // Texts the language file does not reach (grid headers), then a full refresh.
-    void FormTranslate();
+    Q_INVOKABLE void FormTranslate();
     // The text column takes the room the other visible columns leave.
     void FormResize();
     // Refills the character-name choices with the main list's distinct names.

@@ -1,0 +1,401 @@
+// The language switch of the main window: one language file applied to every window, then every text
+// that the windows build in code applied again.
+//
+// The languages: the built-in English file (resources/lang/English.lng, compiled in as the resource
+// "DEFAULTLANGUAGE" and also shipped as lang/English.lng) and the files in the program's "lang" folder.
+//
+// Adding a window or a component with a caption:
+// 1. give it the design's objectName (language files address it by that name);
+// 2. add its element, with the English wording, to resources/lang/English.lng and, in Czech, to
+//    resources/lang/Czech.lng (tests/app/LanguageFiles_test.cpp lists every caption of every window that
+//    a file does not cover, and every entry the two files do not share);
+// 3. when the window builds texts in code (grid headers, captions made from named texts), give it a
+//    `Q_INVOKABLE void FormTranslate()` that builds them again: Translate calls it after every switch;
+// 4. a window created after start (a dialog made when needed) calls TranslateWindow(this) when it is made.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "AskOCRUnit.h"
+#include "ColumnEditorUnit.h"
+#include "EditorFormUnit.h"
+#include "FileListEditorUnit.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "InputFormUnit.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MovieConvertUnit.h"
+#include "PlayListUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "SearchUnit.h"
+#include "SplitSubtitleUnit.h"
+#include "StyleOrganizerUnit.h"
+#include "SubSettingsUnit.h"
+#include "TranslatorFormUnit.h"
+#include "VirtualEditTree.h"
+#include "VokBoolTexts.h"
+#include "VokSimpleXml.h"
+#include "VokTools.h"
+#include "VokTranslator.h"
+
+namespace {
+
+const char *const builtInLanguage = ":/DEFAULTLANGUAGE";
+
+// The fourteen windows in their creation order (those that exist).
+QList<QWidget *> programWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *w : std::initializer_list<QWidget *>{frmMain, frmEditor, frmPlayer, frmInput, frmTranslator, frmAskOCR,
+                                                       frmSplitSubtitle, frmSubSettings, frmSearch, frmMovieConvert,
+                                                       frmStyleOrganizer, frmColumnEditor, frmFileListEditor, frmPlayList})
+        if (w)
+            windows.append(w);
+    return windows;
+}
+
+// Calls the window's method of that name without arguments when it has one (as a slot or invokable).
+void callIfPresent(QObject *Object, const char *Method)
+{
+    if (!Object)
+        return;
+    const int index = Object->metaObject()->indexOfMethod(QByteArray(Method) + "()");
+    if (index >= 0)
+        Object->metaObject()->method(index).invoke(Object, Qt::DirectConnection);
+}
+
+// The caption of a toolbar, panel or tab page.
+QString captionOf(const QObject *Object)
+{
+    if (const auto *widget = qobject_cast<const QWidget *>(Object)) {
+        if (auto *tabs = qobject_cast<QTabWidget *>(widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr)) {
+            const int index = tabs->indexOf(const_cast<QWidget *>(widget));
+            if (index >= 0)
+                return tabs->tabText(index);
+        }
+        return widget->windowTitle();
+    }
+    return QString();
+}
+
+void setCaption(QObject *Object, const QString &Text)
+{
+    if (auto *action = qobject_cast<QAction *>(Object))
+        action->setText(Text);
+    else if (auto *menu = qobject_cast<QMenu *>(Object))
+        menu->setTitle(Text);
+    else if (auto *button = qobject_cast<QAbstractButton *>(Object))
+        button->setText(Text);
+}
+
+QObject *child(QWidget *Window, const QString &Name)
+{
+    return Window ? Window->findChild<QObject *>(Name) : nullptr;
+}
+
+void setColumnTexts(TVirtualEditTree *Tree, std::initializer_list<std::pair<int, const QString *>> Columns)
+{
+    if (!Tree)
+        return;
+    for (const auto &[column, text] : Columns) {
+        if (column < Tree->Header()->ColumnCount())
+            Tree->Header()->Column(column)->SetText(*text);
+    }
+    Tree->viewport()->update();
+}
+
+// The items of the toolbar menus that show and hide a toolbar or panel: "mi" + its name takes its
+// caption; with Visible, "mi" + name + "V" takes S_TLBVisible; with Controls, "mi" + name + "C" takes
+// S_Controls.
+enum class Window { Editor, Player, Translator };
+
+QWidget *windowOf(Window Which)
+{
+    switch (Which) {
+    case Window::Editor:
+        return frmEditor;
+    case Window::Player:
+        return frmPlayer;
+    case Window::Translator:
+        return frmTranslator;
+    }
+    return nullptr;
+}
+
+struct ToolbarItems {
+    Window Owner;
+    const char *Name;
+    bool Visible;
+    bool Controls;
+};
+
+const ToolbarItems toolbarItems[] = {
+    {Window::Editor, "panelTBShowSelection", true, false},
+    {Window::Editor, "panelTBSubToolbar", true, true},
+    {Window::Editor, "tlbSelectMark", true, true},
+    {Window::Editor, "panelTBMarkToolbar", true, true},
+    {Window::Editor, "panelTBSelToolbar", true, true},
+    {Window::Editor, "panelTBSubEditor", true, false},
+    {Window::Editor, "panelTBSubPreview", true, false},
+    {Window::Editor, "panelTBSubProperties", true, false},
+    {Window::Editor, "panelTBEditorSeek", true, true},
+    {Window::Editor, "tlbEditorProgress", true, false},
+    {Window::Editor, "panelFunctions", true, false},
+    {Window::Editor, "tlbResync", true, true},
+    {Window::Editor, "tlbScript", true, false},
+    {Window::Player, "tlbDVD", false, false},
+    {Window::Player, "tlbDVDInfo", false, false},
+    {Window::Player, "panelSeeking", false, false},
+    {Window::Player, "panelProgress", false, false},
+    {Window::Player, "panelLoop", false, false},
+    {Window::Player, "tlbJumpTo", false, false},
+    {Window::Player, "tlbMonitor", false, false},
+    {Window::Player, "panelBookmark", false, false},
+    {Window::Player, "panelMainToolbar", false, false},
+    {Window::Player, "panelAudio", false, false},
+    {Window::Player, "panelEditor1", false, false},
+    {Window::Player, "panelEditor2", false, false},
+    {Window::Translator, "tlbLineTop", true, true},
+    {Window::Translator, "tlbLineBottom", true, true},
+    {Window::Translator, "tlbPlayTranslator", true, true},
+    {Window::Translator, "tlbTranslatorMode", true, true},
+    {Window::Translator, "tlbTranslatorCopy", true, true},
+};
+
+// The toolbars whose arrow for hidden buttons carries the hint S_MoreButtons.
+const char *const chevronToolbars[] = {
+    "tlbMain", "tlbResync", "panelTBSubProperties", "panelTBEditorSeek", "tlbEditorProgress", "panelTBSelToolbar",
+    "panelTBMarkToolbar", "panelTBSubToolbar", "panelTBShowSelection", "tlbSelectMark", "tlbSettings", "tlbDVD",
+    "tlbDVDInfo", "panelSeeking", "panelProgress", "panelBookmark", "panelLoop", "tlbJumpTo", "panelMainToolbar",
+    "panelAudio", "tlbMonitor", "tlbTranslatorMode", "tlbTranslatorCopy", "tlbLineBottom", "tlbPlayTranslator",
+    "tlbLineTop", "tlbTabSheetAdvancedEditorIn", "tlbTabSheetMergeSplitIn", "tlbtabsheetFPSIn",
+    "tlbtabsheetTransitionsIn", "tlbtabsheetTimestampsIn", "tlbtabsheetLineReformIn", "tlbtabsheetTextCorrectionsIn",
+    "tlbtabsheetOtherCorrectionsIn",
+};
+
+// The editor's tool tabs: their toolbar ("tlb" + name + "In") and menu item ("mi" + name + "In") take the
+// tab's caption, their "visible" item ("mi" + name + "InVis") S_TLBVisible.
+const char *const editorToolTabs[] = {
+    "TabSheetAdvancedEditor", "TabSheetMergeSplit", "tabsheetFPS", "tabsheetTransitions", "tabsheetResynchronization",
+    "tabsheetTimestamps", "tabsheetLineReform", "tabsheetTextCorrections", "tabsheetOtherCorrections", "tabshetScriptLog",
+};
+
+// The settings-tree pages of the time display modes and their names.
+const std::pair<const char *, const QString *> timeModePages[] = {
+    {"TimeModeRemainingPLS", &S_TimeModeRemainingPLS}, {"TimeModeRemainingItem", &S_TimeModeRemainingItem},
+    {"TimeModeElapsedPLS", &S_TimeModeElapsedPLS},     {"TimeModeElapsedItem", &S_TimeModeElapsedItem},
+    {"TimeModeNextSub", &S_TimeModeNextSub},           {"TimeModeClockEndPLS", &S_TimeModeClockEndPLS},
+    {"TimeModeClockEndItem", &S_TimeModeClockEndItem}, {"TimeModeClock", &S_TimeModeClock},
+};
+
+void setPageDisplayName(QObject *Tree, const QString &Path, const QString &Text)
+{
+    if (Tree)
+        QMetaObject::invokeMethod(Tree, "SetPageDisplayName", Qt::DirectConnection, Q_ARG(QString, Path), Q_ARG(QString, Text));
+}
+
+} // namespace
+
+void TfrmMain::SetLanguageSetting(const QString &Path, const QString &Value)
+{
+    LanguageSettings.insert(Path, Value);
+}
+
+void TfrmMain::TranslatorAuthorInfo(const QString &Name, const QString &Value)
+{
+    const QString name = Name.toUpper();
+    if (name == QLatin1String("AUTHORNAME"))
+        SetLanguageSetting(QStringLiteral("Language.Info.Author"), Value);
+    else if (name == QLatin1String("AUTHORMAIL"))
+        SetLanguageSetting(QStringLiteral("Language.Info.AuthorUrl"), Value);
+    else if (name == QLatin1String("TRANSLATIONVERSION"))
+        SetLanguageSetting(QStringLiteral("Language.Info.Version"), Value);
+    else if (name == QLatin1String("LANGUAGE"))
+        SetLanguageSetting(QStringLiteral("Language.Info.Language"), Value);
+}
+
+void TfrmMain::miLanguageClick(QAction *Sender)
+{
+    if (Sender)
+        Translate(Sender->toolTip());
+}
+
+void TfrmMain::Translate(const QString &FileName)
+{
+    // 1. The combo boxes whose items the file replaces keep their choice.
+    QList<std::pair<QComboBox *, int>> combos;
+    for (const char *name : {"cmbOuterSubs", "cmbLineBreakType", "cmbWrapPreparation"}) {
+        if (auto *combo = frmEditor ? frmEditor->findChild<QComboBox *>(QLatin1String(name)) : nullptr)
+            combos.append({combo, combo->currentIndex()});
+    }
+
+    // 2.-4. The file, or the built-in language when there is none of that name.
+    QString path = FileName;
+    if (!path.isEmpty() && QFileInfo(path).isRelative())
+        path = ProgramFolder + path;
+    const bool builtIn = path.isEmpty() || !QFileInfo(path).isFile();
+    QByteArray bytes;
+    {
+        QFile file(builtIn ? QString::fromLatin1(builtInLanguage) : path);
+        if (file.size() > TVokSimpleXml::MaxDocumentSize) {
+            LogFormat(QStringLiteral("Language file %s not applied: larger than %d bytes"),
+                      {path, qint64(TVokSimpleXml::MaxDocumentSize)});
+            ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {path}, MK_Error, MB_OK);
+            return;
+        }
+        if (!file.open(QIODevice::ReadOnly)) {
+            LogFormat(QStringLiteral("Language file %s not applied: %s"), {file.fileName(), file.errorString()});
+            ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {path}, MK_Error, MB_OK);
+            return;
+        }
+        bytes = file.readAll();
+    }
+    // A file that cannot be read leaves the program in the language it has.
+    try {
+        TVokSimpleXml check;
+        check.LoadFromBytes(bytes);
+    } catch (const TVokSimpleXmlInvalid &e) {
+        LogFormat(QStringLiteral("Language file %s not applied: %s"), {path, e.Message()});
+        ShowMessageBox(e.Message(), MK_Error, MB_OK);
+        return;
+    }
+
+    // 3. and 5. The author information.
+    for (const char *setting : {"Language.Info.Author", "Language.Info.AuthorUrl", "Language.Info.Version",
+                                "Language.Info.Language"})
+        SetLanguageSetting(QLatin1String(setting), QStringLiteral("?"));
+    TTranslationInfo info;
+    ReadAuthorInformation(bytes, info);
+
+    // 6. A file written for another version is laid over the built-in language, so that whatever it lacks
+    // stays English.
+    if (CommonPrefixLength(ProgramVersion, info.TranslationVersion) < 3 && Translator->Tag == 0) {
+        Translator->Tag = 1;
+        Translate(QString());
+        Translator->Tag = 0;
+    }
+
+    // 7. Every window.
+    try {
+        Translator->LoadTranslation(bytes);
+    } catch (const TVokSimpleXmlInvalid &e) {
+        LogFormat(QStringLiteral("Language file %s not applied: %s"), {path, e.Message()});
+        ShowMessageBox(e.Message(), MK_Error, MB_OK);
+        return;
+    }
+    LogFormat(QStringLiteral("Language applied: %s"), {builtIn ? QStringLiteral("built-in English") : path});
+
+    // 8. The texts the windows build in code, the editor and the translator first.
+    for (QWidget *window : std::initializer_list<QWidget *>{frmEditor, frmTranslator})
+        callIfPresent(window, "FormTranslate");
+    for (QWidget *window : programWindows()) {
+        if (window != frmEditor && window != frmTranslator)
+            callIfPresent(window, "FormTranslate");
+    }
+
+    // 9.-11. The settings that show the language.
+    SetLanguageSetting(QStringLiteral("Language.LangFile"), FileName);
+    ChangeMainMode(ProgramTimeMode);
+    if (builtIn) {
+        SetLanguageSetting(QStringLiteral("Language.Info.Language"), S_EnglishDefault);
+        SetLanguageSetting(QStringLiteral("Language.LangFile"), S_InternalLanguage);
+    }
+
+    // 12. The search window's three-way option captions.
+    callIfPresent(frmSearch, "FormShow");
+
+    // 13. and 15. The player's information panel and audio button are built again by its FormTranslate.
+    // 14. The genres.
+    SetLanguageSetting(QStringLiteral("Player.PlayList.Genres.Default"), S_MD_DefaultGenres);
+    if (PlayListGenres.isEmpty())
+        PlayListGenres = S_MD_DefaultGenres;
+
+    // 16. The settings grid and the words for true and false.
+    setColumnTexts(frmInput ? frmInput->findChild<TVirtualEditTree *>(QStringLiteral("tree")) : nullptr,
+                   {{0, &S_HEADER_Property}, {1, &S_HEADER_Value}});
+    BoolTrueText = S_Yes;
+    BoolFalseText = S_No;
+
+    // 17. The toolbar menus and the player's synchronisation buttons.
+    for (const ToolbarItems &t : toolbarItems) {
+        QWidget *window = windowOf(t.Owner);
+        QObject *toolbar = child(window, QLatin1String(t.Name));
+        if (!toolbar)
+            continue;
+        const QString name = QLatin1String("mi") + QLatin1String(t.Name);
+        setCaption(child(window, name), captionOf(toolbar));
+        if (t.Visible)
+            setCaption(child(window, name + QLatin1Char('V')), S_TLBVisible);
+        if (t.Controls)
+            setCaption(child(window, name + QLatin1Char('C')), S_Controls);
+    }
+    for (const char *name : {"btnSyncSetStart", "btnSyncSetStartEnd", "btnSyncSetPrevEnd", "btnSyncSetEnd"}) {
+        auto *button = qobject_cast<QToolButton *>(child(frmPlayer, QLatin1String(name)));
+        if (button && button->defaultAction())
+            button->setText(button->defaultAction()->text());
+    }
+
+    // 18. The settings-tree names of the time display modes.
+    QObject *config = child(frmInput, QStringLiteral("Config"));
+    for (const auto &[page, text] : timeModePages) {
+        const QString path = QStringLiteral("Player.TimeDisplay.TMTemplates.") + QLatin1String(page);
+        setPageDisplayName(config, path, *text);
+        setPageDisplayName(config, path + QStringLiteral(".Main"), S_TimeModeTemplateBig);
+        setPageDisplayName(config, path + QStringLiteral(".Secondary"), S_TimeModeTemplateSmall);
+    }
+
+    // 19. What the player and this window build from texts, the grids' headers, the hints of the arrows for
+    // hidden toolbar buttons, the settings' pick lists and the editor's tool tabs.
+    for (const char *method : {"updateTimeModeCaptions", "ChangeDVDStatus", "BuildSubtitleMenu"})
+        callIfPresent(frmPlayer, method);
+    UpdateTimeMenu();
+    setColumnTexts(frmStyleOrganizer ? frmStyleOrganizer->findChild<TVirtualEditTree *>(QStringLiteral("StyleTree")) : nullptr,
+                   {{0, &S_HEADER_SubtitleNo}, {1, &S_HEADER_StyleSource}, {2, &S_HEADER_StyleName}});
+    setCaption(child(frmStyleOrganizer, QStringLiteral("cbEmbedable")), S_HEADER_Embedable);
+    for (QWidget *window : programWindows()) {
+        for (const char *name : chevronToolbars) {
+            if (auto *toolbar = window->findChild<QToolBar *>(QLatin1String(name))) {
+                if (auto *arrow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+                    arrow->setToolTip(S_MoreButtons);
+            }
+        }
+    }
+    callIfPresent(config, "InitPickLists");
+    if (auto *settingsGrid = frmInput ? frmInput->findChild<QWidget *>(QStringLiteral("tree")) : nullptr)
+        settingsGrid->update();
+    for (const char *tab : editorToolTabs) {
+        QObject *page = child(frmEditor, QLatin1String(tab));
+        if (!page)
+            continue;
+        const QString caption = captionOf(page);
+        setCaption(child(frmEditor, QStringLiteral("tlb%1In").arg(QLatin1String(tab))), caption);
+        if (auto *toolbar = qobject_cast<QWidget *>(child(frmEditor, QStringLiteral("tlb%1In").arg(QLatin1String(tab)))))
+            toolbar->setWindowTitle(caption);
+        setCaption(child(frmEditor, QStringLiteral("mi%1In").arg(QLatin1String(tab))), caption);
+        setCaption(child(frmEditor, QStringLiteral("mi%1InVis").arg(QLatin1String(tab))), S_TLBVisible);
+    }
+    // The playlist grid's columns: 0 holds the entry's picture, 1 to 4 name, duration, loop and subtitles.
+    setColumnTexts(frmPlayList ? frmPlayList->findChild<TVirtualEditTree *>(QStringLiteral("treePlayList")) : nullptr,
+                   {{1, &S_HEADER_Name}, {2, &S_HEADER_Duration}, {3, &S_HEADER_Loop}, {4, &S_FTYPE_SUB}});
+
+    // 20. The position label and the combo boxes' choices. (The encoding menus are built again here once
+    // the document commands bring them.)
+    DisplayPositions();
+    for (const auto &[combo, index] : combos)
+        combo->setCurrentIndex(index);
+}
+
+void TranslateWindow(QWidget *Window)
+{
+    if (frmMain && frmMain->Translator)
+        frmMain->Translator->TranslateForm(Window);
+}

@@ -74,6 +74,7 @@ TfrmAllDragDrop::TfrmAllDragDrop(QWidget *Parent) : QDialog(Parent)
     bottom->addWidget(btnCLose);
     layout->addLayout(bottom);
     resize(520, 300);
+    TranslateWindow(this);
 }
 
 void TfrmAllDragDrop::SetFiles(const QStringList &Files)

@@ -10,6 +10,7 @@
 #include "TranslatorFormUnit.h"
 #include "VokOSDMenuPages.h"
 #include "VokTBXINISave.h"
+#include "VokKeyboardControl.h"
 
 TfrmInput *frmInput = nullptr;
 
@@ -56,6 +57,8 @@ void TfrmInput::LoadConfiguration(const QString &FileName)
     TMemIniFile ini(FileName);
     Config->RootItem()->LoadFromIni(&ini);
     LastTheme = ini.ReadString(QStringLiteral("Various"), QStringLiteral("LastSelectedTheme"), QStringLiteral("Default"));
+    if (frmMain && frmMain->Keyboard)
+        frmMain->Keyboard->LoadKeysFromIni(ini);
     for (TMostRecentFiles *list : loadOrder()) {
         list->SetMaxFiles(unsigned(qBound(1, MRUCount, 20)));
         list->LoadFromIni(ini, true);
@@ -70,6 +73,8 @@ bool TfrmInput::SaveConfiguration(const QString &FileName)
     ini.Clear();
     Config->RootItem()->SaveToIni(&ini);
     ini.WriteString(QStringLiteral("Various"), QStringLiteral("LastSelectedTheme"), LastTheme);
+    if (frmMain && frmMain->Keyboard)
+        frmMain->Keyboard->SaveKeysToIni(ini);
     for (TMostRecentFiles *list : saveOrder())
         list->SaveToIni(ini);
     for (const auto &[window, prefix] : toolbarWindows())

@@ -1,0 +1,438 @@
+// Language switching on the real windows, offscreen: the built-in English file and lang/Czech.lng cover
+// every caption of every window and every named text, key name and encoding name; a switch to Czech and
+// back retitles everything and returns every caption; a file written for another version is laid over
+// English; files that cannot be read, that are too large or that try more than captions leave the
+// program in its language; the shortcuts round-trip through the configuration file.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMetaProperty>
+#include <QSet>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <map>
+#include <ostream>
+
+#include "AllDragDropUnit.h"
+#include "EncodingTable.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "InputFormUnit.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MemIniFile.h"
+#include "ProgramTexts.h"
+#include "ScriptedMessageBox.h"
+#include "VirtualEditTree.h"
+#include "VokCommonDialogs.h"
+#include "VokKeyboardControl.h"
+#include "VokSimpleXml.h"
+#include "VokTranslator.h"
+
+void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+namespace {
+
+const QString englishFile = QStringLiteral(CW_PROGRAM_DIR "/lang/English.lng");
+const QString czechFile = QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng");
+
+// Texts the windows build in code (the language switch builds them again), not taken from a file:
+// "window/component/what".
+const QSet<QString> codeBuilt = {
+    QStringLiteral("frmMain/lblPosition/Caption"),     QStringLiteral("frmMain/mitm0/Caption"),
+    QStringLiteral("frmMain/mitm1/Caption"),           QStringLiteral("frmMain/mitm2/Caption"),
+    QStringLiteral("frmMain/mitm3/Caption"),           QStringLiteral("frmMain/mitm4/Caption"),
+    QStringLiteral("frmMain/mitm5/Caption"),           QStringLiteral("frmMain/lblSub1File/Caption"),
+    QStringLiteral("frmMain/lblSub2File/Caption"),     QStringLiteral("frmMain/lblMovieFile/Caption"),
+    QStringLiteral("frmEditor/lblCharCount/Caption"),  QStringLiteral("frmEditor/lblSelectedLine/Caption"),
+    QStringLiteral("frmEditor/lblShowSelection/Caption"), QStringLiteral("frmEditor/SubtitleTree/Header"),
+    QStringLiteral("frmEditor/edSub1Start/Btn1Caption"), QStringLiteral("frmEditor/edSub1End/Btn1Caption"),
+    QStringLiteral("frmEditor/cmbSubtitleType/Items"), QStringLiteral("frmEditor/ResyncTree/Header"),
+    QStringLiteral("frmMain/capt1stSubFile/Hint"),     QStringLiteral("frmMain/capt2ndSubFile/Hint"),
+    QStringLiteral("frmMain/captMovieFile/Hint"),      QStringLiteral("frmMain/lblSub1File/Hint"),
+    QStringLiteral("frmMain/lblSub2File/Hint"),        QStringLiteral("frmMain/lblMovieFile/Hint"),
+};
+
+// The tooltip Qt makes of an action's text when none is set.
+QString automaticToolTip(QString Text)
+{
+    Text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    Text.remove(QLatin1Char('&'));
+    Text.replace(QStringLiteral("\x01"), QLatin1String("&"));
+    while (Text.endsWith(QLatin1String("...")))
+        Text.chop(3);
+    return Text;
+}
+
+// Every caption-like text of every window, by "window/component/what" (the window's own under
+// "window//Caption"): what a language file sets.
+std::map<QString, QString> captions()
+{
+    std::map<QString, QString> texts;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *form : widgets) {
+        if (!IsTranslatorForm(form))
+            continue;
+        const QString formName = form->objectName();
+        auto put = [&](const QString &Component, const char *What, const QString &Text) {
+            if (!Text.isEmpty())
+                texts[formName + QLatin1Char('/') + Component + QLatin1Char('/') + QLatin1String(What)] = Text;
+        };
+        put(QString(), "Caption", form->windowTitle());
+        std::function<void(QObject *)> walk = [&](QObject *Parent) {
+            for (QObject *o : Parent->children()) {
+                if (IsTranslatorForm(o))
+                    continue;
+                const QString name = o->objectName();
+                if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) {
+                    if (auto *action = qobject_cast<QAction *>(o)) {
+                        put(name, "Caption", action->text());
+                        if (action->toolTip() != automaticToolTip(action->text()))
+                            put(name, "Hint", action->toolTip());
+                    } else if (auto *menu = qobject_cast<QMenu *>(o)) {
+                        put(name, "Caption", menu->title());
+                    } else if (auto *tool = qobject_cast<QToolButton *>(o); tool && tool->defaultAction()) {
+                        // shows its action's text
+                    } else if (auto *button = qobject_cast<QAbstractButton *>(o)) {
+                        put(name, "Caption", button->text());
+                    } else if (auto *label = qobject_cast<QLabel *>(o)) {
+                        put(name, "Caption", label->text());
+                    } else if (auto *group = qobject_cast<QGroupBox *>(o)) {
+                        put(name, "Caption", group->title());
+                    } else if (qobject_cast<QToolBar *>(o)) {
+                        put(name, "Caption", static_cast<QWidget *>(o)->windowTitle());
+                    } else if (auto *dialog = qobject_cast<TVokFileDialogBase *>(o)) {
+                        put(name, "Filter", dialog->Filter());
+                        put(name, "Title", dialog->Title());
+                    } else if (auto *tree = qobject_cast<TVirtualEditTree *>(o)) {
+                        QStringList columns;
+                        for (int c = 0; c < tree->Header()->ColumnCount(); ++c)
+                            columns.append(tree->Header()->Column(c)->Text());
+                        put(name, "Header", columns.join(QLatin1Char('|')));
+                    } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
+                        QStringList items;
+                        for (int i = 0; i < combo->count(); ++i)
+                            items.append(combo->itemText(i));
+                        put(name, "Items", items.join(QLatin1Char('|')));
+                    }
+                    if (auto *widget = qobject_cast<QWidget *>(o)) {
+                        if (auto *tabs = qobject_cast<QTabWidget *>(widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr);
+                            tabs && tabs->indexOf(widget) >= 0)
+                            put(name, "Caption", tabs->tabText(tabs->indexOf(widget)));
+                        if (!qobject_cast<QToolButton *>(o))
+                            put(name, "Hint", widget->toolTip());
+                    }
+                    for (const char *own : {"Caption", "Header", "UnitValue", "ButtonCaption", "Btn1Caption", "Btn2Caption",
+                                            "Btn3Caption", "Btn4Caption", "Btn5Caption"}) {
+                        const int index = o->metaObject()->indexOfProperty(own);
+                        if (index >= 0 && o->metaObject()->property(index).metaType().id() == QMetaType::QString)
+                            put(name, own, o->metaObject()->property(index).read(o).toString());
+                    }
+                }
+                if (!o->inherits("QDialog"))
+                    walk(o);
+            }
+        };
+        walk(form);
+    }
+    return texts;
+}
+
+QString readText(const QString &Path)
+{
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The texts of a language file by "element path/attribute" (items of string tables by their Name).
+std::map<QString, QString> fileEntries(const QString &Path)
+{
+    TVokSimpleXml document;
+    document.LoadFromFile(Path);
+    std::map<QString, QString> entries;
+    std::function<void(const TVokSimpleXmlElem &, const QString &)> walk = [&](const TVokSimpleXmlElem &Element,
+                                                                              const QString &Prefix) {
+        for (int i = 0; i < Element.ItemCount(); ++i) {
+            const TVokSimpleXmlElem &child = *Element.ItemAt(i);
+            QString path = Prefix + QLatin1Char('/') + QString::fromUtf8(child.Name());
+            if (child.HasProperty("Name"))
+                path += QLatin1Char('[') + QString::fromUtf8(child.PropertyValue("Name")) + QLatin1Char(']');
+            else if (child.HasProperty("Index"))
+                path += QLatin1Char('[') + QString::fromUtf8(child.PropertyValue("Index")) + QLatin1Char(']');
+            for (int a = 0; a < child.PropertyCount(); ++a) {
+                const TVokSimpleXmlProp &p = *child.PropertyAt(a);
+                if (p.Name != "Name" && p.Name != "Index")
+                    entries[path + QLatin1Char('@') + QString::fromUtf8(p.Name)] = QString::fromUtf8(p.Value);
+            }
+            walk(child, path);
+        }
+    };
+    walk(document.Root(), QString());
+    return entries;
+}
+
+class LanguageTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { CreateProgramWindows(); }
+    static void TearDownTestSuite() { DestroyProgramWindows(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        LogFileInit({QStringLiteral("-LOG")});
+        frmMain->Translate(QString());
+    }
+    void TearDown() override
+    {
+        frmMain->Translate(QString());
+        LogFileDone();
+        QDir::setCurrent(previous);
+    }
+    QString log() const { return readText(dir.filePath(QStringLiteral("Cuewright.log"))); }
+    QString file(const QString &Name, const QByteArray &Content)
+    {
+        const QString path = dir.filePath(Name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Content);
+        return path;
+    }
+    // A language file of this program's version with the given elements inside its root.
+    QByteArray languageFile(const QByteArray &Body, const QString &Version = ProgramVersion)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Translation>\n  <AuthorInformation><TranslationVersion Value=\""
+               + Version.toUtf8() + "\"/><Language Value=\"Test\"/></AuthorInformation>\n" + Body + "\n</Translation>\n";
+    }
+
+    QTemporaryDir dir;
+    QString previous;
+};
+
+TEST_F(LanguageTest, TheEnglishFileHoldsTheProgramsOwnWordingAndCzechHasEveryEntry)
+{
+    const std::map<QString, QString> english = fileEntries(englishFile);
+    auto value = [&](const QString &Path) {
+        const auto it = english.find(Path);
+        return it == english.end() ? QStringLiteral("<missing>") : it->second;
+    };
+    for (const TProgramText &t : ProgramTextTable()) {
+        QString text = value(QStringLiteral("/frmMain/StringConsts/Item[%1]@Value").arg(QLatin1String(t.Name)));
+        text.replace(QLatin1String("\\n"), QLatin1String("\r\n"));
+        EXPECT_EQ(text, QString::fromUtf8(t.English)) << t.Name;
+    }
+    for (const TKeyNameRow &row : KeyNameTable())
+        EXPECT_EQ(value(QStringLiteral("/frmMain/KeyNames/Item[%1]@Value").arg(QLatin1String(row.BuiltIn))),
+                  QLatin1String(row.BuiltIn));
+    for (const TEncodingTableEntry &e : EncodingTable) {
+        if (!e.DisplayName.isEmpty()) {
+            EXPECT_EQ(value(QStringLiteral("/frmMain/EncodingNames/Item[%1]@Value").arg(e.CharsetName)), e.DisplayName);
+        }
+    }
+
+    // Czech: the same entries, and texts that read the same arguments.
+    const std::map<QString, QString> czech = fileEntries(czechFile);
+    for (const auto &[path, text] : english) {
+        const auto it = czech.find(path);
+        ASSERT_NE(it, czech.end()) << "lang/Czech.lng lacks " << path.toStdString();
+        if (path.contains(QLatin1String("/StringConsts/"))) {
+            EXPECT_TRUE(FormatArgumentsCompatible(it->second, text)) << path.toStdString();
+        }
+    }
+    for (const auto &[path, text] : czech)
+        EXPECT_TRUE(english.count(path)) << "lang/English.lng lacks " << path.toStdString();
+}
+
+TEST_F(LanguageTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile)
+{
+    TfrmAllDragDrop dropped(frmMain); // a window made when needed
+    // A window or component added without its entry in the language files fails here: add it to
+    // resources/lang/English.lng and Czech.lng (or, for a text built in code, to codeBuilt above).
+    const std::map<QString, QString> english = fileEntries(englishFile);
+    for (const auto &[key, text] : captions()) {
+        if (codeBuilt.contains(key))
+            continue;
+        const QStringList parts = key.split(QLatin1Char('/'));
+        const QString element = parts[1].isEmpty() ? QLatin1Char('/') + parts[0] : QLatin1Char('/') + parts[0] + QLatin1Char('/') + parts[1];
+        if (parts[2] == QLatin1String("Items") || parts[2] == QLatin1String("Header")) {
+            const QString prefix = element + QLatin1Char('/') + parts[2];
+            const bool listed = std::any_of(english.begin(), english.end(), [&](const auto &e) { return e.first.startsWith(prefix); });
+            EXPECT_TRUE(listed) << key.toStdString() << " (" << text.toStdString() << ") has no rows in lang/English.lng";
+            continue;
+        }
+        const auto it = english.find(element + QLatin1Char('@') + parts[2]);
+        if (it == english.end()) {
+            ADD_FAILURE() << key.toStdString() << " (\"" << text.toStdString() << "\") is not in lang/English.lng";
+            continue;
+        }
+        QString expected = it->second;
+        expected.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        EXPECT_EQ(text, expected) << key.toStdString();
+    }
+}
+
+TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCaption)
+{
+    const std::map<QString, QString> before = captions();
+    ASSERT_EQ(S_MSG_Error, QStringLiteral("Error")); // the built-in English file replaced the built-in wording
+
+    frmMain->Translate(czechFile);
+    const std::map<QString, QString> czech = captions();
+    const std::map<QString, QString> entries = fileEntries(czechFile);
+    int changed = 0;
+    for (const auto &[key, text] : czech) {
+        const QStringList parts = key.split(QLatin1Char('/'));
+        const QString element = parts[1].isEmpty() ? QLatin1Char('/') + parts[0] : QLatin1Char('/') + parts[0] + QLatin1Char('/') + parts[1];
+        const auto it = entries.find(element + QLatin1Char('@') + parts[2]);
+        if (it != entries.end()) {
+            EXPECT_EQ(text, QString(it->second).replace(QLatin1String("\\n"), QLatin1String("\n"))) << key.toStdString();
+            changed += text != before.at(key);
+        }
+    }
+    EXPECT_GT(changed, 20);
+    EXPECT_EQ(frmMain->mainPageControl->tabText(1), QStringLiteral("Přehrávač"));
+    EXPECT_EQ(S_MSG_Error, QStringLiteral("Chyba"));
+    EXPECT_EQ(S_FTYPE_PLS, QStringLiteral("Seznam stop"));
+    EXPECT_EQ(KeyCodeToKeyName(32), QStringLiteral("Mezerník"));
+    EXPECT_EQ(KEY_MOD_SHIFT, QStringLiteral("Shift"));
+    EXPECT_EQ(EncodingGroupName(1), QStringLiteral("Západoevropské"));
+    EXPECT_EQ(UNIT_Frame, QStringLiteral("Sn."));
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.Info.Language")), QStringLiteral("Čeština"));
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.Info.Version")), ProgramVersion);
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), czechFile);
+    EXPECT_EQ(PlayListGenres.isEmpty(), false);
+
+    frmMain->Translate(QString());
+    EXPECT_EQ(captions(), before);
+    for (const TProgramText &t : ProgramTextTable())
+        EXPECT_EQ(*t.Variable, QString::fromUtf8(t.English)) << t.Name;
+    for (const TKeyNameRow &row : KeyNameTable())
+        EXPECT_EQ(*row.Text, QLatin1String(row.BuiltIn));
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.Info.Language")), S_EnglishDefault);
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), S_InternalLanguage);
+
+    // The shipped English file is the built-in one.
+    frmMain->Translate(czechFile);
+    frmMain->Translate(englishFile);
+    EXPECT_EQ(captions(), before);
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.Info.Language")), QStringLiteral("English"));
+}
+
+TEST_F(LanguageTest, AFileOfAnotherVersionIsLaidOverEnglish)
+{
+    const QByteArray body = "<frmMain Caption=\"Test window\"><StringConsts><Item Name=\"S_MSG_Warning\" Value=\"Achtung\"/>"
+                            "</StringConsts></frmMain>";
+    frmMain->Translate(czechFile);
+    frmMain->Translate(file(QStringLiteral("old.lng"), languageFile(body, QStringLiteral("6.9"))));
+    EXPECT_EQ(S_MSG_Warning, QStringLiteral("Achtung"));
+    EXPECT_EQ(S_MSG_Error, QStringLiteral("Error")); // what the file lacks is English
+    EXPECT_EQ(frmMain->windowTitle(), QStringLiteral("Test window"));
+    EXPECT_EQ(frmMain->mainPageControl->tabText(1), QStringLiteral("Player"));
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.Info.Version")), QStringLiteral("6.9"));
+
+    // The same file written for this version is laid over the language in effect.
+    frmMain->Translate(czechFile);
+    frmMain->Translate(file(QStringLiteral("current.lng"), languageFile(body)));
+    EXPECT_EQ(S_MSG_Warning, QStringLiteral("Achtung"));
+    EXPECT_EQ(S_MSG_Error, QStringLiteral("Chyba"));
+
+    // A language menu item naming a deleted file applies English.
+    QAction item(QStringLiteral("Gone"));
+    item.setToolTip(dir.filePath(QStringLiteral("deleted.lng")));
+    frmMain->miLanguageClick(&item);
+    EXPECT_EQ(S_MSG_Warning, QStringLiteral("Warning"));
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), S_InternalLanguage);
+}
+
+TEST_F(LanguageTest, FilesThatCannotBeReadLeaveTheProgramInItsLanguage)
+{
+    frmMain->Translate(czechFile);
+    const std::map<QString, QString> czech = captions();
+    QByteArray czechBytes = readText(czechFile).toUtf8();
+
+    QByteArray huge = languageFile("<frmMain Caption=\"");
+    huge += QByteArray(50 * 1024 * 1024, 'x');
+    huge += "\"/>";
+    const std::pair<const char *, QByteArray> bad[] = {
+        {"malformed", languageFile("<frmMain Caption=Broken/>")},
+        {"truncated", czechBytes.left(czechBytes.size() / 2)},
+        {"huge", huge},
+        {"deep", languageFile(QByteArray(20000, 'x').replace("x", "<a>"))},
+        {"binary", QByteArray("\x00\x01\x02<<<>>>&&&\xff\xfe", 15)},
+    };
+    ScriptedMessageBox boxes;
+    for (const auto &[name, content] : bad) {
+        boxes.calls.clear();
+        frmMain->Translate(file(QLatin1String(name) + QStringLiteral(".lng"), content));
+        EXPECT_EQ(captions(), czech) << name;
+        EXPECT_EQ(S_MSG_Error, QStringLiteral("Chyba")) << name;
+        EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), czechFile) << name;
+        ASSERT_FALSE(boxes.calls.isEmpty()) << name;
+        EXPECT_EQ(boxes.calls.last().Kind, MK_Error) << name;
+        EXPECT_TRUE(log().contains(QLatin1String(name) + QStringLiteral(".lng not applied"))) << name;
+    }
+
+    // A file that tries more than display texts: those parts are ignored and logged.
+    const QByteArray hostile = languageFile(
+        "<frmMain Caption=\"%s%s%n\" Tag=\"7\" Enabled=\"0\" WindowState=\"wsMaximized\" Visible=\"False\">"
+        "<Keyboard Tag=\"1\"/><Translator Tag=\"1\"/><noSuchThing Caption=\"x\"/>"
+        "<StringConsts><Item Name=\"S_MSG_ErrorLoadingFile\" Value=\"%d%d%d%s%s%s%n\"/>"
+        "<Item Name=\"S_MSG_SubStats\" Value=\"%s %s %d\"/></StringConsts>"
+        "<KeyNames><Item Name=\"Space\" Value=\"%s\"/></KeyNames>"
+        "</frmMain><frmNobody Caption=\"x\"/>");
+    frmMain->Translate(file(QStringLiteral("hostile.lng"), hostile));
+    EXPECT_EQ(frmMain->windowTitle(), QStringLiteral("%s%s%n")); // a caption is only a caption
+    EXPECT_TRUE(frmMain->isEnabled());
+    EXPECT_EQ(frmMain->Translator->Tag, 0);
+    EXPECT_EQ(S_MSG_ErrorLoadingFile, QStringLiteral("Chyba při načítání souboru %s."));
+    EXPECT_EQ(S_MSG_SubStats, QString::fromUtf8(fileEntries(czechFile).at(QStringLiteral(
+                                  "/frmMain/StringConsts/Item[S_MSG_SubStats]@Value")).toUtf8()));
+    EXPECT_EQ(KeyCodeToKeyName(32), QStringLiteral("Mezerník"));
+    const QString written = log();
+    for (const char *line : {"Language file: Tag of frmMain is not a display property",
+                             "Language file: WindowState of frmMain is not a display property",
+                             "Language file: S_MSG_ErrorLoadingFile keeps its wording", "Language file: Space keeps its wording",
+                             "Language file: no component noSuchThing in frmMain", "Language file: no window frmNobody"})
+        EXPECT_TRUE(written.contains(QLatin1String(line))) << line;
+}
+
+TEST_F(LanguageTest, ShortcutsRoundTripThroughTheConfigurationFile)
+{
+    TVokKbdItems &actions = *frmMain->Keyboard->Actions();
+    ASSERT_EQ(actions.Count(), 0); // the program's actions come with their own table
+    for (const char *name : {"aTestPlay", "aTestStop"}) {
+        TVokKbdItem *a = actions.Add();
+        a->Name = QLatin1String(name);
+    }
+    KeyConfigFromText(*actions.Items(0), QStringLiteral("FFTF-FFFF-TFFF-Space|Media PlayPause|Play|"));
+    const QString config = dir.filePath(QStringLiteral("Cuewright.ini"));
+    frmMain->Translate(czechFile); // the stored names do not depend on the language
+    ASSERT_TRUE(frmInput->SaveConfiguration(config));
+    TMemIniFile ini(config);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Keyboard Controls"), QStringLiteral("aTestPlay"), QString()),
+              QStringLiteral("FFTF-FFFF-TFFF-Space|Media PlayPause|Play|"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Keyboard Controls"), QStringLiteral("aTestStop"), QString()),
+              QStringLiteral("FFFF-FFFF-FFFF--NONE-|-NONE-||"));
+    KeyConfigFromText(*actions.Items(0), QStringLiteral("FFFF-FFFF-FFFF-A|-NONE-||"));
+    frmMain->Translate(QString());
+    frmInput->LoadConfiguration(config);
+    EXPECT_EQ(KeyConfigToText(*actions.Items(0)), QStringLiteral("FFTF-FFFF-TFFF-Space|Media PlayPause|Play|"));
+    EXPECT_EQ(actions.Items(0)->ShortcutText(0), QStringLiteral("Ctrl + Space"));
+    actions.Clear();
+}
+
+} // namespace

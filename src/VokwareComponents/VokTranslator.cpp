@@ -12,6 +12,7 @@
 #include "LogFile.h"
 #include "TextCodec.h"
 #include "VokKeyboardControl.h"
+#include "VokOSDMenuPages.h"
 #include "VokSimpleXml.h"
 
 // ---------------------------------------------------------------------------------------------------------
@@ -304,21 +305,19 @@ void applyCategoryRows(TVokKbdCategoryItems &Categories, const TVokSimpleXmlElem
     }
 }
 
-// The settings tree's display names: "Index" a dotted page path, "Value" its display name. The tree
-// offers the operation as an invokable SetPageDisplayName(path, text), which ignores unknown paths.
-void applyDisplayNames(QObject *Tree, const TVokSimpleXmlElem &Element)
+// The settings tree's display names: "Index" a dotted page path, "Value" its display name (paths that
+// name no page are ignored by the tree).
+void applyDisplayNames(QObject *Component, const TVokSimpleXmlElem &Element)
 {
+    auto *tree = qobject_cast<TVokOSDMenuRoot *>(Component);
+    if (!tree) {
+        LogFormat(QStringLiteral("Language file: %s has no display names"), {describe(Component)});
+        return;
+    }
     for (int i = 0; i < Element.ItemCount(); ++i) {
         const TVokSimpleXmlElem &row = *Element.ItemAt(i);
-        if (!row.HasProperty("Index"))
-            continue;
-        const bool done = QMetaObject::invokeMethod(Tree, "SetPageDisplayName", Qt::DirectConnection,
-                                                    Q_ARG(QString, decoded(row.PropertyValue("Index"))),
-                                                    Q_ARG(QString, decoded(row.PropertyValue("Value"))));
-        if (!done) {
-            LogFormat(QStringLiteral("Language file: %s has no display names"), {describe(Tree)});
-            return;
-        }
+        if (row.HasProperty("Index"))
+            tree->SetPageDisplayName(decoded(row.PropertyValue("Index")), decoded(row.PropertyValue("Value")));
     }
 }
 
@@ -391,14 +390,19 @@ void TVokTranslator::translateApplication(const TVokSimpleXmlElem &Root)
         if (QObject *form = forms.value(name.toLower())) {
             TranslateComponent(form, child);
         } else if (name == QLatin1String("AuthorInformation")) {
-            for (int a = 0; a < child.ItemCount(); ++a) {
-                const TVokSimpleXmlElem &item = *child.ItemAt(a);
-                if (item.Kind() == TVokSimpleXmlKind::Classic && OnAuthorInfo)
-                    OnAuthorInfo(elementName(item), decoded(item.PropertyValue("Value")));
-            }
+            reportAuthorInformation(child);
         } else {
             LogFormat(QStringLiteral("Language file: no window %s"), {name});
         }
+    }
+}
+
+void TVokTranslator::reportAuthorInformation(const TVokSimpleXmlElem &Element)
+{
+    for (int i = 0; i < Element.ItemCount(); ++i) {
+        const TVokSimpleXmlElem &item = *Element.ItemAt(i);
+        if (item.Kind() == TVokSimpleXmlKind::Classic && OnAuthorInfo)
+            OnAuthorInfo(elementName(item), decoded(item.PropertyValue("Value")));
     }
 }
 
@@ -430,11 +434,7 @@ void TVokTranslator::TranslateComponent(QObject *Component, const TVokSimpleXmlE
             } else if (name == QLatin1String("DisplayNames")) {
                 applyDisplayNames(Component, child);
             } else if (name == QLatin1String("AuthorInformation")) {
-                for (int a = 0; a < child.ItemCount(); ++a) {
-                    const TVokSimpleXmlElem &item = *child.ItemAt(a);
-                    if (item.Kind() == TVokSimpleXmlKind::Classic && OnAuthorInfo)
-                        OnAuthorInfo(elementName(item), decoded(item.PropertyValue("Value")));
-                }
+                reportAuthorInformation(child);
             } else {
                 LogFormat(QStringLiteral("Language file: no component %s in %s"), {name, describe(Component)});
             }

@@ -139,6 +139,8 @@ public:
 
 private:
     void translateApplication(const TVokSimpleXmlElem &Root);
+    // OnAuthorInfo for each child of an "AuthorInformation" element.
+    void reportAuthorInformation(const TVokSimpleXmlElem &Element);
     void applyProperties(QObject *Object, const TVokSimpleXmlElem &Element, bool CollectionItem = false);
     void applyChildren(QObject *Object, const TVokSimpleXmlElem &Element);
     // A child element that names a property of Component; false when Component has none of that name.

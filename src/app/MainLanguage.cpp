@@ -43,6 +43,7 @@
 #include "TranslatorFormUnit.h"
 #include "VirtualEditTree.h"
 #include "VokBoolTexts.h"
+#include "VokOSDMenuPages.h"
 #include "VokSimpleXml.h"
 #include "VokTools.h"
 #include "VokTranslator.h"
@@ -197,12 +198,6 @@ const std::pair<const char *, const QString *> timeModePages[] = {
     {"TimeModeClockEndItem", &S_TimeModeClockEndItem}, {"TimeModeClock", &S_TimeModeClock},
 };
 
-void setPageDisplayName(QObject *Tree, const QString &Path, const QString &Text)
-{
-    if (Tree)
-        QMetaObject::invokeMethod(Tree, "SetPageDisplayName", Qt::DirectConnection, Q_ARG(QString, Path), Q_ARG(QString, Text));
-}
-
 } // namespace
 
 void TfrmMain::SetLanguageSetting(const QString &Path, const QString &Value)
@@ -345,12 +340,14 @@ void TfrmMain::Translate(const QString &FileName)
     }
 
     // 18. The settings-tree names of the time display modes.
-    QObject *config = child(frmInput, QStringLiteral("Config"));
+    TVokOSDMenuRoot *config = frmInput ? frmInput->Config : nullptr;
     for (const auto &[page, text] : timeModePages) {
+        if (!config)
+            break;
         const QString path = QStringLiteral("Player.TimeDisplay.TMTemplates.") + QLatin1String(page);
-        setPageDisplayName(config, path, *text);
-        setPageDisplayName(config, path + QStringLiteral(".Main"), S_TimeModeTemplateBig);
-        setPageDisplayName(config, path + QStringLiteral(".Secondary"), S_TimeModeTemplateSmall);
+        config->SetPageDisplayName(path, *text);
+        config->SetPageDisplayName(path + QStringLiteral(".Main"), S_TimeModeTemplateBig);
+        config->SetPageDisplayName(path + QStringLiteral(".Secondary"), S_TimeModeTemplateSmall);
     }
 
     // 19. What the player and this window build from texts, the grids' headers, the hints of the arrows for
@@ -369,7 +366,8 @@ void TfrmMain::Translate(const QString &FileName)
             }
         }
     }
-    callIfPresent(config, "InitPickLists");
+    if (config)
+        config->InitPickLists();
     if (auto *settingsGrid = frmInput ? frmInput->findChild<QWidget *>(QStringLiteral("tree")) : nullptr)
         settingsGrid->update();
     for (const char *tab : editorToolTabs) {

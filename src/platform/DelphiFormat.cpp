@@ -257,6 +257,57 @@ bool readNumber(const QString &fmt, qsizetype &pos, long long &value, bool &star
     return any;
 }
 
+// One specifier as written after its "%": the argument index, "-", the width and the precision (each a
+// number or "*"), and where its type character stands (the text's length when it ends first).
+struct Specifier {
+    bool hasIndex = false, indexStar = false;
+    long long index = 0;
+    bool left = false;
+    bool hasWidth = false, widthStar = false;
+    long long width = 0;
+    bool hasPrecision = false, precisionNumber = false, precisionStar = false;
+    long long precision = 0;
+    qsizetype typePos = 0;
+};
+
+Specifier readSpecifier(const QString &fmt, qsizetype p)
+{
+    const qsizetype n = fmt.size();
+    Specifier spec;
+    long long num = 0;
+    bool star = false;
+    bool have = readNumber(fmt, p, num, star);
+    if (have && p < n && fmt.at(p) == QLatin1Char(':')) {
+        ++p;
+        spec.hasIndex = true;
+        spec.indexStar = star;
+        spec.index = num;
+        have = false;
+    }
+    if (!have && p < n && fmt.at(p) == QLatin1Char('-')) {
+        spec.left = true;
+        ++p;
+    }
+    if (!have)
+        have = readNumber(fmt, p, num, star);
+    if (have) {
+        spec.hasWidth = true;
+        spec.widthStar = star;
+        spec.width = num;
+    }
+    if (p < n && fmt.at(p) == QLatin1Char('.')) {
+        ++p;
+        spec.hasPrecision = true;
+        if (readNumber(fmt, p, num, star)) {
+            spec.precisionNumber = true;
+            spec.precisionStar = star;
+            spec.precision = num;
+        }
+    }
+    spec.typePos = p;
+    return spec;
+}
+
 QString formatImpl(const QString &fmt, const FormatArg *args, qsizetype argCount)
 {
     QString out;
@@ -294,42 +345,34 @@ QString formatImpl(const QString &fmt, const FormatArg *args, qsizetype argCount
             return true;
         };
 
-        long long num = 0;
-        bool star = false;
-        bool have = readNumber(fmt, p, num, star);
-        if (have && p < n && fmt.at(p) == QLatin1Char(':')) {
-            ++p;
-            if (star)
+        const Specifier spec = readSpecifier(fmt, p);
+        if (spec.hasIndex) {
+            long long num = spec.index;
+            if (spec.indexStar)
                 ok = starArg(num) && ok;
             if (num < 0)
                 ok = false;
             argIndex = qsizetype(std::min<long long>(num, 1000000000LL));
-            have = false;
         }
-        bool left = false;
-        if (!have && p < n && fmt.at(p) == QLatin1Char('-')) {
-            left = true;
-            ++p;
-        }
+        const bool left = spec.left;
         long long width = -1;
-        if (!have)
-            have = readNumber(fmt, p, num, star);
-        if (have) {
-            if (star)
+        if (spec.hasWidth) {
+            long long num = spec.width;
+            if (spec.widthStar)
                 ok = starArg(num) && ok;
             width = std::clamp<long long>(num, 0, maxFieldWidth);
         }
         long long precision = -1;
-        if (p < n && fmt.at(p) == QLatin1Char('.')) {
-            ++p;
-            if (readNumber(fmt, p, num, star)) {
-                if (star)
+        if (spec.hasPrecision) {
+            precision = 0;
+            if (spec.precisionNumber) {
+                long long num = spec.precision;
+                if (spec.precisionStar)
                     ok = starArg(num) && ok;
                 precision = num < 0 ? -1 : std::min<long long>(num, maxFieldWidth);
-            } else {
-                precision = 0;
             }
         }
+        p = spec.typePos;
         if (p >= n) {  // the text ended inside the specifier
             out += QStringView(fmt).mid(start);
             break;
@@ -453,27 +496,17 @@ bool argumentKinds(const QString &fmt, QHash<qsizetype, char> &kinds)
             i = p + 1;
             continue;
         }
-        long long num = 0;
-        bool star = false;
-        bool have = readNumber(fmt, p, num, star);
-        if (have && p < n && fmt.at(p) == QLatin1Char(':')) {
-            ++p;
-            if (star)
+        const Specifier spec = readSpecifier(fmt, p);
+        if (spec.hasIndex) {
+            if (spec.indexStar)
                 return false; // the index comes from an argument: nothing can be said of it
-            argIndex = qsizetype(std::min<long long>(num, 1000000000LL));
-            have = false;
+            argIndex = qsizetype(std::min<long long>(spec.index, 1000000000LL));
         }
-        if (!have && p < n && fmt.at(p) == QLatin1Char('-'))
-            ++p;
-        if (!have)
-            have = readNumber(fmt, p, num, star);
-        if (have && star && !use(argIndex++, 'i'))
+        if (spec.hasWidth && spec.widthStar && !use(argIndex++, 'i'))
             return false;
-        if (p < n && fmt.at(p) == QLatin1Char('.')) {
-            ++p;
-            if (readNumber(fmt, p, num, star) && star && !use(argIndex++, 'i'))
-                return false;
-        }
+        if (spec.hasPrecision && spec.precisionNumber && spec.precisionStar && !use(argIndex++, 'i'))
+            return false;
+        p = spec.typePos;
         if (p >= n)
             break;
         char16_t type = fmt.at(p).unicode();

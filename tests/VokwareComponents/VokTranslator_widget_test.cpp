@@ -26,6 +26,7 @@
 #include "VirtualEditTree.h"
 #include "VokCommonDialogs.h"
 #include "VokKeyboardControl.h"
+#include "VokOSDMenuPages.h"
 #include "VokSimpleXml.h"
 #include "VokTBXScriptItem.h"
 #include "VokTranslator.h"
@@ -49,16 +50,6 @@ public:
         label->setObjectName(QStringLiteral("lblShared"));
     }
     QLabel *label;
-};
-
-// The settings tree's operation, as the translator calls it.
-class DisplayNames : public QObject
-{
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    Q_INVOKABLE void SetPageDisplayName(const QString &Path, const QString &Text) { names.append(Path + QLatin1Char('=') + Text); }
-    QStringList names;
 };
 
 class TfrmTest : public QMainWindow
@@ -119,8 +110,12 @@ public:
             a->Description = QStringLiteral("old");
         }
         keyboard->CategoryNames()->Add()->Name = QStringLiteral("Player");
-        config = new DisplayNames(this);
+        config = new TVokOSDMenuRoot(this);
         config->setObjectName(QStringLiteral("Config"));
+        TVokOSDMenuPage *player = config->RootItem()->Items().Add();
+        player->Name = QStringLiteral("Player");
+        volume = player->Items().Add();
+        volume->Name = QStringLiteral("Volume");
         inner = new TfrmInner(central);
         layout->addWidget(inner);
     }
@@ -141,7 +136,8 @@ public:
     TVokTBXScriptItem *script;
     TVokTranslatorStrings *strings;
     TVokKeyboardControl *keyboard;
-    DisplayNames *config;
+    TVokOSDMenuRoot *config;
+    TVokOSDMenuPage *volume;
     TfrmInner *inner;
     QString plain = QStringLiteral("plain");
     QString count = QStringLiteral("%d subtitles");
@@ -220,7 +216,7 @@ const char *const fullFile = R"(<?xml version="1.0" encoding="UTF-8"?>
       </Actions>
       <CategoryNames><Item Index="player" Value="Přehrávač" AltDescription="celá obrazovka"/></CategoryNames>
     </Keyboard>
-    <Config><DisplayNames><Item Index="Player.Volume" Value="Hlasitost"/></DisplayNames></Config>
+    <Config><DisplayNames><Item Index="Player.Volume" Value="Hlasitost"/><Item Index="Nowhere" Value="x"/></DisplayNames></Config>
     <lblShared Caption="not the inner one"/>
     <noSuchComponent Caption="x"/>
   </FRMTEST>
@@ -276,7 +272,8 @@ TEST_F(Translator, AppliesDisplayPropertiesToEveryComponentByName)
     EXPECT_EQ(actions.Items(1)->Description, QString()); // a missing attribute clears
     EXPECT_EQ(form.keyboard->CategoryNames()->GetCategoryText(QStringLiteral("Player"), 0), QStringLiteral("Přehrávač"));
     EXPECT_EQ(form.keyboard->CategoryNames()->GetCategoryText(QStringLiteral("Player"), 2), QStringLiteral("celá obrazovka"));
-    EXPECT_EQ(form.config->names, QStringList{"Player.Volume=Hlasitost"});
+    EXPECT_EQ(form.volume->DisplayName, QStringLiteral("Hlasitost"));
+    EXPECT_EQ(form.config->RootItem()->DisplayName, QStringLiteral("Item 1")); // a path that names no page
 
     // The embedded window's label belongs to its own element.
     EXPECT_EQ(form.inner->label->text(), QStringLiteral("vnitřní"));

@@ -31,6 +31,7 @@
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "ProgramTexts.h"
+#include "ScratchFolder.h"
 #include "ScriptedMessageBox.h"
 #include "VirtualEditTree.h"
 #include "VokCommonDialogs.h"
@@ -183,7 +184,7 @@ std::map<QString, QString> fileEntries(const QString &Path)
     return entries;
 }
 
-class LanguageTest : public ::testing::Test
+class LanguageTest : public ::testing::Test, protected ScratchFolder
 {
 protected:
     static void SetUpTestSuite() { CreateProgramWindows(); }
@@ -204,14 +205,6 @@ protected:
         QDir::setCurrent(previous);
     }
     QString log() const { return readText(dir.filePath(QStringLiteral("Cuewright.log"))); }
-    QString file(const QString &Name, const QByteArray &Content)
-    {
-        const QString path = dir.filePath(Name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Content);
-        return path;
-    }
     // A language file of this program's version with the given elements inside its root.
     QByteArray languageFile(const QByteArray &Body, const QString &Version = ProgramVersion)
     {
@@ -219,7 +212,6 @@ protected:
                + Version.toUtf8() + "\"/><Language Value=\"Test\"/></AuthorInformation>\n" + Body + "\n</Translation>\n";
     }
 
-    QTemporaryDir dir;
     QString previous;
 };
 
@@ -337,7 +329,7 @@ TEST_F(LanguageTest, AFileOfAnotherVersionIsLaidOverEnglish)
     const QByteArray body = "<frmMain Caption=\"Test window\"><StringConsts><Item Name=\"S_MSG_Warning\" Value=\"Achtung\"/>"
                             "</StringConsts></frmMain>";
     frmMain->Translate(czechFile);
-    frmMain->Translate(file(QStringLiteral("old.lng"), languageFile(body, QStringLiteral("6.9"))));
+    frmMain->Translate(write(QStringLiteral("old.lng"), languageFile(body, QStringLiteral("6.9"))));
     EXPECT_EQ(S_MSG_Warning, QStringLiteral("Achtung"));
     EXPECT_EQ(S_MSG_Error, QStringLiteral("Error")); // what the file lacks is English
     EXPECT_EQ(frmMain->windowTitle(), QStringLiteral("Test window"));
@@ -346,7 +338,7 @@ TEST_F(LanguageTest, AFileOfAnotherVersionIsLaidOverEnglish)
 
     // The same file written for this version is laid over the language in effect.
     frmMain->Translate(czechFile);
-    frmMain->Translate(file(QStringLiteral("current.lng"), languageFile(body)));
+    frmMain->Translate(write(QStringLiteral("current.lng"), languageFile(body)));
     EXPECT_EQ(S_MSG_Warning, QStringLiteral("Achtung"));
     EXPECT_EQ(S_MSG_Error, QStringLiteral("Chyba"));
 
@@ -377,7 +369,7 @@ TEST_F(LanguageTest, FilesThatCannotBeReadLeaveTheProgramInItsLanguage)
     ScriptedMessageBox boxes;
     for (const auto &[name, content] : bad) {
         boxes.calls.clear();
-        frmMain->Translate(file(QLatin1String(name) + QStringLiteral(".lng"), content));
+        frmMain->Translate(write(QLatin1String(name) + QStringLiteral(".lng"), content));
         EXPECT_EQ(captions(), czech) << name;
         EXPECT_EQ(S_MSG_Error, QStringLiteral("Chyba")) << name;
         EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), czechFile) << name;
@@ -394,7 +386,7 @@ TEST_F(LanguageTest, FilesThatCannotBeReadLeaveTheProgramInItsLanguage)
         "<Item Name=\"S_MSG_SubStats\" Value=\"%s %s %d\"/></StringConsts>"
         "<KeyNames><Item Name=\"Space\" Value=\"%s\"/></KeyNames>"
         "</frmMain><frmNobody Caption=\"x\"/>");
-    frmMain->Translate(file(QStringLiteral("hostile.lng"), hostile));
+    frmMain->Translate(write(QStringLiteral("hostile.lng"), hostile));
     EXPECT_EQ(frmMain->windowTitle(), QStringLiteral("%s%s%n")); // a caption is only a caption
     EXPECT_TRUE(frmMain->isEnabled());
     EXPECT_EQ(frmMain->Translator->Tag, 0);

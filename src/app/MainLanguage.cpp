@@ -43,6 +43,7 @@
 #include "TranslatorFormUnit.h"
 #include "VirtualEditTree.h"
 #include "VokBoolTexts.h"
+#include "VokConfigObject.h"
 #include "VokOSDMenuPages.h"
 #include "VokSimpleXml.h"
 #include "VokTools.h"
@@ -198,11 +199,50 @@ const std::pair<const char *, const QString *> timeModePages[] = {
     {"TimeModeClockEndItem", &S_TimeModeClockEndItem}, {"TimeModeClock", &S_TimeModeClock},
 };
 
+// The settings page at a dotted path, or none (unlike FindPage, a path that names no page yet is no
+// mistake here: the settings catalogue may not hold the language pages).
+TVokOSDMenuPage *settingsPage(const QString &Path)
+{
+    if (!frmInput || !frmInput->Config)
+        return nullptr;
+    TVokOSDMenuPage *page = frmInput->Config->RootItem();
+    for (const QString &part : Path.split(QLatin1Char('.'))) {
+        TVokOSDMenuPage *next = nullptr;
+        for (const auto &child : page->Items()) {
+            if (child->Name.compare(part, Qt::CaseInsensitive) == 0) {
+                next = child.get();
+                break;
+            }
+        }
+        if (!next)
+            return nullptr;
+        page = next;
+    }
+    return page;
+}
+
 } // namespace
 
 void TfrmMain::SetLanguageSetting(const QString &Path, const QString &Value)
 {
     LanguageSettings.insert(Path, Value);
+    // "Player.PlayList.Genres.Default" stands for the default of "Player.PlayList.Genres".
+    const bool isDefault = Path.endsWith(QLatin1String(".Default"));
+    if (TVokOSDMenuPage *page = settingsPage(isDefault ? Path.chopped(8) : Path)) {
+        if (isDefault)
+            page->Config()->StrDefault = Value;
+        else
+            page->Config()->StrValue = Value;
+    }
+}
+
+QString TfrmMain::LanguageSetting(const QString &Path) const
+{
+    if (!Path.endsWith(QLatin1String(".Default"))) {
+        if (const TVokOSDMenuPage *page = settingsPage(Path))
+            return page->Config()->StrValue;
+    }
+    return LanguageSettings.value(Path);
 }
 
 void TfrmMain::TranslatorAuthorInfo(const QString &Name, const QString &Value)

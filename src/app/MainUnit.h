@@ -121,8 +121,9 @@ public:
     void miLanguageClick(QAction *Sender);
     // The settings the language switch writes ("Language.LangFile", "Language.Info.Author",
     // "Language.Info.AuthorUrl", "Language.Info.Version", "Language.Info.Language") and the default of
-    // "Player.PlayList.Genres" (under "Player.PlayList.Genres.Default").
-    QString LanguageSetting(const QString &Path) const { return LanguageSettings.value(Path); }
+    // "Player.PlayList.Genres" (under "Player.PlayList.Genres.Default"): the settings tree's values where
+    // it has those pages, kept here as well.
+    QString LanguageSetting(const QString &Path) const;
     void SetLanguageSetting(const QString &Path, const QString &Value);
 
     // ---- Components ------------------------------------------------------------------------------
@@ -203,7 +204,7 @@ public:
     std::array<QString, 6> TimeTemplates;
     int TimeDisplayMode = 0;
     TPlayListItem *PlayListRoot = nullptr;
-    // Where the settings tree does not hold them yet, the values SetLanguageSetting writes.
+    // The values SetLanguageSetting writes (the settings tree holds them too once it has their pages).
     QHash<QString, QString> LanguageSettings;
 
 protected:

@@ -35,7 +35,9 @@
 #include "ScriptedMessageBox.h"
 #include "VirtualEditTree.h"
 #include "VokCommonDialogs.h"
+#include "VokConfigObject.h"
 #include "VokKeyboardControl.h"
+#include "VokOSDMenuPages.h"
 #include "VokSimpleXml.h"
 #include "VokTranslator.h"
 
@@ -322,6 +324,38 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
     frmMain->Translate(englishFile);
     EXPECT_EQ(captions(), before);
     EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.Info.Language")), QStringLiteral("English"));
+}
+
+TEST_F(LanguageTest, TheLanguageSettingsLiveInTheSettingsTree)
+{
+    // The pages of the language settings, made here when the catalogue does not have them.
+    TVokOSDMenuPage *root = frmInput->Config->RootItem();
+    auto child = [](TVokOSDMenuPage *Parent, const char *Name, bool &Made) {
+        for (const auto &page : Parent->Items())
+            if (page->Name == QLatin1String(Name))
+                return page.get();
+        Made = true;
+        TVokOSDMenuPage *page = Parent->Items().Add();
+        page->Name = QLatin1String(Name);
+        page->Config()->CfgType = ctStr;
+        return page;
+    };
+    bool made = false;
+    TVokOSDMenuPage *language = child(root, "Language", made);
+    const bool languageMade = made;
+    TVokOSDMenuPage *file = child(language, "LangFile", made);
+    TVokOSDMenuPage *name = child(child(language, "Info", made), "Language", made);
+
+    frmMain->Translate(czechFile);
+    EXPECT_EQ(file->Config()->StrValue, czechFile);
+    EXPECT_EQ(name->Config()->StrValue, QStringLiteral("Čeština"));
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), czechFile);
+    frmMain->Translate(QString());
+    EXPECT_EQ(file->Config()->StrValue, S_InternalLanguage);
+    EXPECT_EQ(name->Config()->StrValue, S_EnglishDefault);
+
+    if (languageMade)
+        root->Items().Delete(root->Items().IndexOf(language));
 }
 
 TEST_F(LanguageTest, AFileOfAnotherVersionIsLaidOverEnglish)

@@ -16,7 +16,6 @@
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
-#include <malloc.h>
 
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
@@ -251,11 +250,6 @@ int convert(const Args &a)
 
 int main(int argc, char **argv)
 {
-    // A run works on one document that it builds and drops whole: the heap may grow in large steps
-    // and keep what is freed, and big blocks come from it too (fewer system calls and page faults).
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 64 << 20);
     QCoreApplication app(argc, argv);
     ProgramFolder = QCoreApplication::applicationDirPath();
     // The English wording, as the built-in English language file gives the program at start.

@@ -426,6 +426,9 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
         LastIOError = QString::fromUtf8(e.what());
         return false;
     }
+    // The lines the document did not keep go now, not with the next file.
+    lines = QStringList();
+    FreeUnusedTextBlocks();
     this->FileName = FileName;
     return true;
 }

@@ -206,6 +206,8 @@ Blocks::Blocks(std::size_t ElementSize, bool Text, void (*DestroyContent)(void *
     : fElementSize(ElementSize), fText(Text), fDestroy(DestroyContent),
       fNextBlockSize(std::max(ExpectedBytes, smallestBlock))
 {
+    // What earlier stores left unused is freed before a new one fills fresh memory.
+    FreeUnusedTextBlocks();
 }
 
 Blocks::~Blocks()

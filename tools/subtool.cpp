@@ -227,8 +227,10 @@ int convert(const Args &a)
         return subtool::fail(QStringLiteral("convert takes an input and an output file"));
     if (a.format < 0)
         return subtool::fail(QStringLiteral("convert needs --format N (the format to write)"));
-    // The document lives until the process ends: freeing a large one only costs time at exit.
-    TSubtitles &subs = *new TSubtitles;
+    // The document lives until the process ends: freeing a large one only costs time at exit. It
+    // stays reachable, so that leak checkers do not count it.
+    static TSubtitles *const document = new TSubtitles;
+    TSubtitles &subs = *document;
     QStringList complaints;
     QString error;
     if (!load(subs, a, a.files[0], a.from < 0 ? 0 : a.from, complaints, error))

@@ -165,6 +165,8 @@ public:
 
     void write(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return;
         if (fOut + bytes.size() > fBuffer.size())
             flush();
         if (bytes.size() > fBuffer.size())

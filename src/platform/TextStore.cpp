@@ -25,8 +25,11 @@ static_assert(alignof(QTypedArrayData<char16_t>::AlignmentDummy) <= entryAlign);
 constexpr std::size_t hugePage = std::size_t(2) << 20;
 // Blocks from this size on are made of whole huge pages.
 constexpr std::size_t hugeFrom = hugePage;
+// Blocks grow from the smallest to the largest size: a large fill takes few blocks, and a text kept
+// long after the others holds no more than its block. A block is larger only for an entry that
+// needs it.
 constexpr std::size_t smallestBlock = 16384;
-constexpr std::size_t largestGrowth = std::size_t(32) << 20;
+constexpr std::size_t largestBlock = std::size_t(4) << 20;
 
 constexpr std::size_t roundUp(std::size_t n, std::size_t to)
 {
@@ -38,21 +41,21 @@ std::size_t entryBytes(qsizetype n, std::size_t elementSize, bool text)
     return headerSize + roundUp((std::size_t(n) + (text ? 1 : 0)) * elementSize, entryAlign);
 }
 
-// The blocks of a store that is gone, while something in them is still referred to. Entries before
-// the cursor are no longer referred to, and never will be again (only the store handed out
-// references to them), so a look resumes where the last one stopped.
+// The blocks of a store that is gone, while something in them is still referred to. In each block,
+// the entries before its cursor are no longer referred to, and never will be again (only the store
+// handed out references to them), so a look resumes where the last one stopped; a block goes when
+// its cursor reaches its end, whatever the other blocks hold.
 struct Parked {
     struct Block {
         char *data;
         std::size_t size;
         std::size_t used;
+        std::size_t cursor = 0;
     };
     std::vector<Block> blocks;
     std::size_t elementSize = 0;
     bool text = false;
     void (*destroy)(void *, qsizetype) = nullptr;
-    std::size_t block = 0;   // the block of the first entry that may be in use
-    std::size_t offset = 0;  // its position in that block
 };
 
 struct Registry {
@@ -71,22 +74,26 @@ Registry &registry()
 // passes it); true when nothing is left.
 bool sweep(Parked &p)
 {
-    while (p.block < p.blocks.size()) {
-        Parked::Block &b = p.blocks[p.block];
-        while (p.offset < b.used) {
-            auto *h = reinterpret_cast<QArrayData *>(b.data + p.offset);
+    bool empty = true;
+    for (Parked::Block &b : p.blocks) {
+        if (!b.data)
+            continue;
+        while (b.cursor < b.used) {
+            auto *h = reinterpret_cast<QArrayData *>(b.data + b.cursor);
             if (h->ref_.loadAcquire() > 1)
-                return false;
+                break;
             if (p.destroy)
-                p.destroy(b.data + p.offset + headerSize, h->alloc);
-            p.offset += entryBytes(h->alloc, p.elementSize, p.text);
+                p.destroy(b.data + b.cursor + headerSize, h->alloc);
+            b.cursor += entryBytes(h->alloc, p.elementSize, p.text);
+        }
+        if (b.cursor < b.used) {
+            empty = false;
+            continue;
         }
         FreeFillBlock(b.data, b.size);
         b.data = nullptr;
-        ++p.block;
-        p.offset = 0;
     }
-    return true;
+    return empty;
 }
 
 // Position of the next CR or LF at or after i in p[0..n), or n. Eight characters are tested at a
@@ -204,7 +211,7 @@ namespace textstore {
 
 Blocks::Blocks(std::size_t ElementSize, bool Text, void (*DestroyContent)(void *, qsizetype), std::size_t ExpectedBytes)
     : fElementSize(ElementSize), fText(Text), fDestroy(DestroyContent),
-      fNextBlockSize(std::max(ExpectedBytes, smallestBlock))
+      fNextBlockSize(std::clamp(ExpectedBytes, smallestBlock, largestBlock))
 {
     // What earlier stores left unused is freed before a new one fills fresh memory.
     FreeUnusedTextBlocks();
@@ -216,7 +223,7 @@ Blocks::~Blocks()
         return;
     Parked p;
     for (const Block &b : fBlocks)
-        p.blocks.push_back({b.data, b.size, b.used});
+        p.blocks.push_back({b.data, b.size, b.used, 0});
     p.elementSize = fElementSize;
     p.text = fText;
     p.destroy = fDestroy;
@@ -245,8 +252,7 @@ void Blocks::addBlock(std::size_t minimum)
         FreeFillBlock(b.data, b.size);
         throw;
     }
-    // Each block is larger than the last, so a large fill takes few blocks.
-    fNextBlockSize = std::min(b.size * 4, std::max(largestGrowth, b.size));
+    fNextBlockSize = std::min(fNextBlockSize * 4, largestBlock);
 }
 
 void *Blocks::Reserve(qsizetype N)
@@ -325,8 +331,8 @@ std::size_t HeldTextBlockBytes()
     std::lock_guard<std::mutex> guard(r.lock);
     std::size_t bytes = 0;
     for (const Parked &p : r.parked)
-        for (std::size_t b = p.block; b < p.blocks.size(); ++b)
-            bytes += p.blocks[b].size;
+        for (const Parked::Block &b : p.blocks)
+            bytes += b.data ? b.size : 0;
     return bytes;
 }
 

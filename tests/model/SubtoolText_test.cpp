@@ -75,6 +75,18 @@ TEST_F(SubtoolText, SearchReplaceAndWrap)
                          {"00:00:03,000 --> 00:00:04,000", {"No big cats here."}},
                          {"00:00:05,000 --> 00:00:06,000", {"Nothing."}}}));
 
+    // The output goes through the program's file layer: it keeps the input's encoding and mark.
+    const QString text = QString::fromUtf8(srtBlocks({{"00:00:01,000 --> 00:00:02,000", {"Le chat \xC3\xA9tait l\xC3\xA0."}}}));
+    QByteArray utf16("\xFF\xFE", 2);
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    r = runSubtool({"replace", write("utf16.srt", utf16), path("utf16_out.srt"), "--find", "chat", "--with", "chien"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QString changed = text;
+    changed.replace(QStringLiteral("chat"), QStringLiteral("chien"));
+    QByteArray expected("\xFF\xFE", 2);
+    expected.append(reinterpret_cast<const char *>(changed.utf16()), changed.size() * 2);
+    EXPECT_EQ(read(path("utf16_out.srt")), expected);
+
     r = runSubtool({"wrap", in, path("wrapped.srt"), "--chars", "10", "--greedy"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(read(path("wrapped.srt")),

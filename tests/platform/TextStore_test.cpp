@@ -152,3 +152,24 @@ TEST(TextStore, LinesSplitAsTheProgramAlwaysSplitThem)
     EXPECT_EQ(lines[0].back(), QChar(0xE9));
     EXPECT_EQ(lines[1], QStringLiteral("end"));
 }
+
+// A text kept after all the others holds its own block only: the store's other blocks go.
+TEST(TextStore, AKeptTextHoldsOnlyItsBlock)
+{
+    QString kept;
+    {
+        TTextStore store;
+        QStringList many;
+        for (int i = 0; i < 400000; ++i)
+            many.append(store.Add(QStringLiteral("text number %1").arg(i)));
+        kept = many.front();
+    }
+    FreeUnusedTextBlocks();
+    const std::size_t held = HeldTextBlockBytes();
+    EXPECT_GT(held, 0u);
+    EXPECT_LE(held, std::size_t(4) << 20);
+    EXPECT_EQ(kept, QStringLiteral("text number 0"));
+    kept = QString();
+    FreeUnusedTextBlocks();
+    EXPECT_EQ(HeldTextBlockBytes(), 0u);
+}

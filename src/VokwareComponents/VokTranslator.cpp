@@ -505,8 +505,10 @@ void TVokTranslator::applyChildren(QObject *Object, const TVokSimpleXmlElem &Ele
             continue;
         }
         const QMetaProperty p = findProperty(Object, name);
-        if (!p.isValid())
+        if (!p.isValid()) {
+            LogFormat(QStringLiteral("Language file: no property %s in %s"), {name, describe(Object)});
             continue;
+        }
         if (p.metaType().flags() & QMetaType::PointerToQObject) {
             if (QObject *object = p.read(Object).value<QObject *>()) {
                 applyProperties(object, child);

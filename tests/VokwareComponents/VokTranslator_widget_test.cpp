@@ -200,7 +200,7 @@ const char *const fullFile = R"(<?xml version="1.0" encoding="UTF-8"?>
         <Item Index="1" Column="1" Value="druhý sloupec"/>
       </Items>
     </tvNodes>
-    <gridHeaders><Header><Columns><Item Index="1" Text="sloupec"/><Item Index="9" Text="none"/></Columns></Header></gridHeaders>
+    <gridHeaders><Header><NoSuchList/><Columns><Item Index="1" Text="sloupec"/><Item Index="9" Text="none"/></Columns></Header></gridHeaders>
     <OpenDialog Filter="Titulky|*.srt" Title="Otevřít"/>
     <scriptItem Script="evil.rb" Caption="Skript"/>
     <StringConsts>
@@ -283,7 +283,7 @@ TEST_F(Translator, AppliesDisplayPropertiesToEveryComponentByName)
     for (const char *line : {"Language file: Tag of frmTest is not a display property",
                              "Language file: Script of scriptItem is not a display property",
                              "Language file: S_Count keeps its wording", "Language file: no component noSuchComponent in frmTest",
-                             "Language file: no window frmNobody"})
+                             "Language file: no window frmNobody", "Language file: no property NoSuchList in "})
         EXPECT_TRUE(written.contains(QLatin1String(line))) << line;
 }
 

@@ -324,6 +324,13 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
     frmMain->Translate(englishFile);
     EXPECT_EQ(captions(), before);
     EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.Info.Language")), QStringLiteral("English"));
+
+    // Every entry of the shipped files reaches something (a misspelt name would be a text never shown),
+    // except the elements of windows made when needed, which they apply when they are made.
+    for (const QString &line : log().split(QLatin1Char('\n'))) {
+        if (!line.trimmed().endsWith(QLatin1String("Language file: no window frmAllDragDrop")))
+            EXPECT_FALSE(line.contains(QLatin1String("Language file:"))) << line.toStdString();
+    }
 }
 
 TEST_F(LanguageTest, TheLanguageSettingsLiveInTheSettingsTree)

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <memory>
 
+#include "VokTools.h"
+
 namespace {
 
 const QString logFileName = QStringLiteral("Cuewright.log");
@@ -16,28 +18,12 @@ QString logPath;             // the log file, made absolute against the folder c
 bool logEnabled = false;     // off until LogFileInit decides; any failure switches it off for good
 std::unique_ptr<QFile> logFile; // open for output after the first successful write
 
-// The user's long time format without its time-zone part (as the clock shows hours, minutes, seconds).
-QString longTimeFormat(const QLocale &locale)
-{
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        result += c;
-    }
-    return result.trimmed();
-}
-
 QString dateTimeText()
 {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), longTimeFormat(locale));
+        + locale.toString(now.time(), LongTimeFormat(locale));
 }
 
 void switchOff()

@@ -44,6 +44,17 @@ void CanvasRoundRect(QPainter *Canvas, const QRect &R, int CornerSize, TColor Pe
 // A line from (X1, Y1) to (X2, Y2), Width pixels wide, in Color.
 void CanvasLine(QPainter *Canvas, int X1, int Y1, int X2, int Y2, TColor Color, int Width);
 
+// Stores Value in Field when it differs and has Control repainted later: the setters of the look of
+// the display's controls.
+template <typename Control, typename T>
+void SetLook(Control &control, T &Field, T Value)
+{
+    if (Field == Value)
+        return;
+    Field = Value;
+    control.update();
+}
+
 // One ring of a bevel: the top row and left column of R in A, then the bottom row and right column
 // in B (so the two far corners take B); R then shrinks by one pixel on every side.
 void CanvasBevelRing(QPainter *Canvas, QRect &R, TColor A, TColor B);

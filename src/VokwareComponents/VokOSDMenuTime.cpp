@@ -82,22 +82,6 @@ Extended remaining(Extended length, Extended position)
     return left > 0 ? left : 0;
 }
 
-// The locale's long time format without the time zone that Qt's long format adds.
-QString clockFormat()
-{
-    const QString format = QLocale().timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        result.append(c);
-    }
-    return result.trimmed();
-}
-
 // A - B, held at the ends of the 64-bit range instead of overflowing.
 Int64 difference(Int64 a, Int64 b)
 {
@@ -149,7 +133,7 @@ QString FormatTimeTemplate(const QString &Template, bool Describe, const QString
     QString format; // the clock's, read once per expansion
     auto clock = [&](int value) -> QString {
         if (format.isNull())
-            format = clockFormat();
+            format = LongTimeFormat(QLocale());
         QDateTime at = Now;
         if (value == vItemEnd)
             at = AddSecondsToDateTime(Now, itemLeft);

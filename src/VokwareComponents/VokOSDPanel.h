@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "Colors.h"
+#include "VokCanvas.h"
 #include "DelphiTypes.h"
 #include "VokTools.h"
 
@@ -99,10 +100,7 @@ private:
     template <typename T>
     void setLook(T &Field, T Value)
     {
-        if (Field == Value)
-            return;
-        Field = Value;
-        update();
+        SetLook(*this, Field, Value);
     }
 
     bool FDottedBackground = false;

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "Colors.h"
+#include "VokCanvas.h"
 #include "DelphiTypes.h"
 
 enum TVokBevelStyle { bsLowered, bsRaised, bsSingle };
@@ -110,10 +111,7 @@ private:
     template <typename T>
     void setLook(T &Field, T Value)
     {
-        if (Field == Value)
-            return;
-        Field = Value;
-        update();
+        SetLook(*this, Field, Value);
     }
     void setValue(Extended &Field, Extended Value, bool Notify);
     void followShape();

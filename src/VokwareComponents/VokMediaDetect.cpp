@@ -1101,8 +1101,11 @@ void GetGraphInfo(MediaGraph *Graph, TFGGraphInfo &Info)
     Info = TFGGraphInfo();
     const QList<GstElementRef> filters = graphFilters(Graph);
     const QHash<GstElement *, QString> names = uniqueNames(filters);
-    for (const GstElementRef &e : filters)
-        Info.Nodes.append(snapshotNode(e.get(), names));
+    // Listed newest first, as a graph enumerates its filters: the renderers, added last, lead and the
+    // source ends the list. The graph painter places an element in the column of the one that feeds
+    // it when it comes later in the list, so oldest first would put whole chains in one column.
+    for (auto e = filters.crbegin(); e != filters.crend(); ++e)
+        Info.Nodes.append(snapshotNode(e->get(), names));
     Info.Count = Info.Nodes.size();
 }
 

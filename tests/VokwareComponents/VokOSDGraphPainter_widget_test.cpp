@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <functional>
 
 #include "MediaFixture.h"
 #include "PixelBox.h"
@@ -302,6 +303,30 @@ TEST(VokOSDGraphPainter, PlayingFilmIsBoxedWithItsLinks)
                 EXPECT_GE(onLine, 5) << n.Name.toStdString() << "." << pin.Name.toStdString();
             }
     EXPECT_GT(links, 6);
+
+    // The columns run from the file's source to the renderers: the demuxer stands right of the
+    // source, and every element without outputs stands right of the demuxer.
+    auto columnOf = [&](const std::function<bool(const TFGNodeInfo &)> &match) {
+        QList<int> found;
+        for (qsizetype c = 0; c < painter.Layers().size(); ++c)
+            for (const TFGNodeInfo &n : painter.Layers()[c])
+                if (n.Placed && match(n))
+                    found.append(int(c));
+        return found;
+    };
+    const QList<int> source = columnOf([](const TFGNodeInfo &n) {
+        return n.Name == QStringLiteral("source") || n.Name.startsWith(QStringLiteral("filesrc"));
+    });
+    const QList<int> demuxer = columnOf([](const TFGNodeInfo &n) { return n.Name.startsWith(QStringLiteral("avidemux")); });
+    const QList<int> sinks = columnOf([](const TFGNodeInfo &n) {
+        return !n.Pins.isEmpty() && std::all_of(n.Pins.begin(), n.Pins.end(), [](const TFGPinInfo &p) { return p.IsInput; });
+    });
+    ASSERT_EQ(source, QList<int>{0});
+    ASSERT_EQ(demuxer.size(), 1);
+    EXPECT_GT(demuxer[0], source[0]);
+    ASSERT_FALSE(sinks.isEmpty());
+    for (int c : sinks)
+        EXPECT_GT(c, demuxer[0]);
     graph.Clear();
 }
 

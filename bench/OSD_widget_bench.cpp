@@ -1,6 +1,7 @@
 // The player's on-screen display at full HD, as the player sets it up (time and title at 18 points,
 // the general zoom of a 1080-line picture): seek bar, time line, title, two subtitle lines of each
-// list with outline and shadow, and an open menu page.
+// list and an open menu page. The subtitle painter draws its lines with an outline and no shadow;
+// the ...Shadowed cases draw the four lines at the display's zoom with an outline and a shadow.
 // Goals: a full paint (everything rendered anew) under 2 ms; a paint with nothing changed, which
 // reuses the cached lower area, under 0.5 ms.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
 #include "SubtitlePainter.h"
+#include "VokExtTextDraw.h"
 #include "VokOSDMenu.h"
 #include "VokOSDMenuPages.h"
 #include "VokProgressBar.h"
@@ -110,6 +112,48 @@ void BM_OSDNewSubtitles1080(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OSDNewSubtitles1080)->Unit(benchmark::kMicrosecond);
+
+// The four subtitle lines at the display's zoom (24 points of the default style, about 90 pixels
+// high), each with a 2-pixel outline and a 3-pixel shadow, centred at the bottom of the area.
+void paintShadowed(playerDisplay &d, QPainter *canvas, const QRect &rect)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    SetFontPointSize(f, 24 * d.osd.FontGeneralZoom);
+    canvas->setFont(f);
+    TOutlinedTextExtent e;
+    const int lineHeight = QFontMetrics(f).height() + 5;
+    int y = rect.bottom() - 4 * lineHeight;
+    for (TGenSubtitles *doc : {&d.second, &d.main})
+        for (int line = 0; line < 2; ++line, y += lineHeight)
+            DrawOutlinedText(canvas, doc->GetItem(0)->GetLineValue(line, 0), rect.center().x(), y, 2, 3, TA_CENTER,
+                             clYellow, clBlack, clGray, true, TA_TOP, e);
+}
+
+void BM_OSDFullPaintShadowed1080(benchmark::State &state)
+{
+    playerDisplay d;
+    d.osd.OnSubtitlesRender = [&d](QObject *, QPainter *canvas, const QRect &rect) { paintShadowed(d, canvas, rect); };
+    for (auto _ : state) {
+        d.osd.MenuCacheValid = false;
+        benchmark::DoNotOptimize(d.osd.Render(fullHD).constBits());
+    }
+}
+BENCHMARK(BM_OSDFullPaintShadowed1080)->Unit(benchmark::kMicrosecond);
+
+void BM_OSDNewSubtitlesShadowed1080(benchmark::State &state)
+{
+    playerDisplay d;
+    d.osd.OnSubtitlesRender = [&d](QObject *, QPainter *canvas, const QRect &rect) { paintShadowed(d, canvas, rect); };
+    int n = 0;
+    for (auto _ : state) {
+        ++n;
+        for (TGenSubtitles *doc : {&d.main, &d.second})
+            doc->GetItem(0)->SetLineValue(1, 0, QStringLiteral("but here we are, %1 times on the other side.").arg(n));
+        d.osd.MenuCacheValid = false;
+        benchmark::DoNotOptimize(d.osd.Render(fullHD).constBits());
+    }
+}
+BENCHMARK(BM_OSDNewSubtitlesShadowed1080)->Unit(benchmark::kMicrosecond);
 
 void BM_OSDUnchangedPaint1080(benchmark::State &state)
 {

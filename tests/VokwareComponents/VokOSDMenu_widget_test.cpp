@@ -290,7 +290,13 @@ TEST(VokOSD, SizesAndZoomsThatLeaveNoRoomPaintLittleOrNothing)
     const QImage tiny = d.render(QRect(0, 0, 30, 30));
     EXPECT_EQ(tiny.pixel(15, 15), opaqueBlack);
     EXPECT_EQ(d.osd.SeekRect().width(), 0);
-    // Zooms far too large or not numbers: something is painted and the paint ends.
+    // Zooms far too large or not numbers, with a menu open: something is painted and the paint ends.
+    TVokOSDMenuRoot menu;
+    for (const char *name : {"File", "Play", "Info"})
+        menu.RootItem()->Items().Add()->DisplayName = QString::fromLatin1(name);
+    menu.RootItem()->SetItemIndex(1);
+    d.osd.OSDMenu = &menu;
+    d.osd.DisplayState = 3;
     for (Extended zoom : {1.0e9L, -3.0L, 0.0L, std::numeric_limits<Extended>::quiet_NaN()}) {
         d.osd.FontGeneralZoom = zoom;
         d.osd.MenuCacheValid = false;
@@ -298,6 +304,7 @@ TEST(VokOSD, SizesAndZoomsThatLeaveNoRoomPaintLittleOrNothing)
         EXPECT_EQ(d.render().size(), QSize(640, 360)) << double(zoom);
     }
     // A message larger than the display is cut to the content area.
+    d.osd.DisplayState = 1;
     d.osd.FontGeneralZoom = 40;
     d.osd.ShowMessage(QStringLiteral("A message wider than any display"));
     const QImage big = d.render();

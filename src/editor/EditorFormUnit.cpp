@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -29,6 +30,7 @@
 #include "MainUnit.h"
 #include "PlayerFormUnit.h"
 #include "SearchUnit.h"
+#include "SplitSubtitleUnit.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitlesUnit.h"
 #include "TranslatorFormUnit.h"
@@ -60,11 +62,6 @@ template <typename T> T *editorChild(const char *Name)
     return frmEditor ? frmEditor->findChild<T *>(QString::fromLatin1(Name)) : nullptr;
 }
 
-template <typename T> T *translatorChild(const char *Name)
-{
-    return frmTranslator ? frmTranslator->findChild<T *>(QString::fromLatin1(Name)) : nullptr;
-}
-
 // A function of the player window by its signature, for example "SetSub2EditIndex(int)" (declared
 // invokable there); nothing while the player does not have it.
 template <typename... Args> void callPlayer(const char *Signature, Args... args)
@@ -78,13 +75,10 @@ template <typename... Args> void callPlayer(const char *Signature, Args... args)
     QMetaObject::invokeMethod(frmPlayer, name.constData(), Qt::DirectConnection, args...);
 }
 
-// The translator's order flag: the main list in the upper pane (true until the translator says).
+// The translator's order flag: the main list in the upper pane.
 bool firstSubOnTop()
 {
-    if (!frmTranslator)
-        return true;
-    const QVariant v = frmTranslator->property("FirstSubOnTop");
-    return v.isValid() ? v.toBool() : true;
+    return frmTranslator ? frmTranslator->FirstSubOnTop : true;
 }
 
 // The Tag of a control of another window (a dynamic property until the window has its own field).
@@ -440,6 +434,11 @@ void TfrmEditor::createActions()
     make(aMarkInvert, "aMarkInvert", QStringLiteral("Invert marks"), &TfrmEditor::aMarkInvertExecute);
     make(aMarkOverlapping, "aMarkOverlapping", QStringLiteral("Mark overlapping"),
          &TfrmEditor::aMarkOverlappingExecute);
+    aSplitSubtitle = new QAction(QStringLiteral("Split selected"), this);
+    aSplitSubtitle->setObjectName(QStringLiteral("aSplitSubtitle"));
+    aSplitSubtitle->setProperty("Category", QStringLiteral("Grid actions"));
+    connect(aSplitSubtitle, &QAction::triggered, this, &TfrmEditor::aSplitSubtitleExecute);
+    addAction(aSplitSubtitle);
     aSubTypeFindFile = new QAction(QStringLiteral("..."), this);
     aSubTypeFindFile->setObjectName(QStringLiteral("aSubTypeFindFile"));
     connect(aSubTypeFindFile, &QAction::triggered, this, &TfrmEditor::aSubTypeFindFileExecute);
@@ -481,14 +480,14 @@ void TfrmEditor::UpdateSubtitles(int Index)
 {
     QWidget *focused = QApplication::focusWidget();
     auto inGrid = [focused](QWidget *Grid) { return Grid && focused && (focused == Grid || Grid->isAncestorOf(focused)); };
-    auto *top = translatorChild<QWidget>("trTreeTop");
-    auto *bottom = translatorChild<QWidget>("trTreeBottom");
+    TVirtualEditTree *top = frmTranslator ? frmTranslator->trTreeTop : nullptr;
+    TVirtualEditTree *bottom = frmTranslator ? frmTranslator->trTreeBottom : nullptr;
     if (!inGrid(SubtitleTree) && !inGrid(top) && !inGrid(bottom) && frmMain)
         frmMain->KillFocus();
     if (MainSubtitles && MainSubtitles->Count() > 0 && Index >= 0 && Index < MainSubtitles->Count()) {
         SubtitleTree->Invalidate();
-        for (auto *t : {top, bottom})
-            if (auto *tree = qobject_cast<TVirtualEditTree *>(t))
+        for (TVirtualEditTree *tree : {top, bottom})
+            if (tree)
                 tree->Invalidate();
     }
 }
@@ -517,17 +516,8 @@ void RefreshSubtitleViews()
         ed->SubtitleTree->SetRootNodeCount(MainSubtitles->Count());
         ed->SubtitleTree->Invalidate();
         // 5. The translator's panes in their order.
-        auto *top = translatorChild<TVirtualEditTree>("trTreeTop");
-        auto *bottom = translatorChild<TVirtualEditTree>("trTreeBottom");
-        const bool mainOnTop = firstSubOnTop();
-        if (top) {
-            top->SetRootNodeCount((mainOnTop ? MainSubtitles : SecondSubtitles)->Count());
-            top->Invalidate();
-        }
-        if (bottom) {
-            bottom->SetRootNodeCount((mainOnTop ? SecondSubtitles : MainSubtitles)->Count());
-            bottom->Invalidate();
-        }
+        if (frmTranslator)
+            frmTranslator->UpdatePaneCounts();
         // 6. The line editor from the focused row.
         const int focused = ed->SubtitleTree->GetFocusedIndex();
         ed->FillEditor(focused);
@@ -1073,24 +1063,20 @@ void TfrmEditor::SubtitleTreePaintText(TVirtualEditTree *, const PVirtualNode &N
     const int row = Node.isValid() ? Node.row() : -1;
     if (row < 0 || row >= MainSubtitles->Count())
         return;
-    const int kind = SubtitleGridFontKind(MainSubtitles, row, GlobalOverlap, CurrentSubtitleIndex, SubtitleWidthLimit());
-    const TFont &font = SharedSettings().GridFonts[size_t(kind)];
-    Font = font.Font;
-    // The window-text colour leaves the grid's own (selection, focus) colour.
-    if (font.Color != clWindowText)
-        TextColor = ColorToQColor(font.Color);
+    ApplyGridFont(SubtitleGridFontKind(MainSubtitles, row, GlobalOverlap, CurrentSubtitleIndex, SubtitleWidthLimit()),
+                  Font, TextColor);
 }
 
 void TfrmEditor::SubtitleTreeSelectCell(TVirtualEditTreeExt *, int, int ARow)
 {
     if (refreshBusy)
         return;
-    SubtitleTreeTag = 1;
-    for (const char *name : {"trTreeTop", "trTreeBottom"}) {
-        if (auto *tree = translatorChild<TVirtualEditTreeExt>(name))
+    if (frmTranslator) {
+        // The translator's panes follow without echoing back (released however this ends).
+        const QScopedValueRollback<int> guard(SubtitleTreeTag, 1);
+        for (TVirtualEditTreeExt *tree : {frmTranslator->trTreeTop, frmTranslator->trTreeBottom})
             tree->SelectNodeByIndex(ARow, tree->GetFocusedColumn());
     }
-    SubtitleTreeTag = 0;
     if (MainSubtitles->Count() > 0)
         FillEditor(ARow);
 }
@@ -1434,6 +1420,18 @@ void TfrmEditor::aSubTypeFindFileExecute()
     OpenDialog->SetInitialDir(QFileInfo(OpenDialog->FileName()).absolutePath());
     memoText->SetLines({OpenDialog->FileName()});
     memoTextExit();
+}
+
+void TfrmEditor::aSplitSubtitleExecute()
+{
+    UpdateSubtitles(CurrentSubtitleIndex);
+    const int row = SubtitleTree->GetFocusedIndex();
+    if (row < 0 || row >= MainSubtitles->Count())
+        return;
+    CurrentSubtitleIndex = -1;
+    SplitSubtitleDialog(MainSubtitles, row);
+    RefreshSubtitleViews();
+    SubtitleTree->SelectNodeByIndex(row, 0);
 }
 
 void TfrmEditor::MarkSelSubs()

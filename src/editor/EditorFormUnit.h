@@ -88,6 +88,8 @@ public:
     void aMarkOverlappingExecute();
     // For subtitle types that name a file: the file chosen in the open dialog becomes the text.
     void aSubTypeFindFileExecute();
+    // Splits the focused row's subtitle in the split dialog.
+    void aSplitSubtitleExecute();
 
     // Grid events.
     void SubtitleTreeGetText(TVirtualEditTree *Sender, const PVirtualNode &Node, TColumnIndex Column,
@@ -147,6 +149,7 @@ public:
     QAction *aMarkInvert = nullptr;
     QAction *aMarkOverlapping = nullptr;
     QAction *aSubTypeFindFile = nullptr;
+    QAction *aSplitSubtitle = nullptr;
     TVokOpenDialog *OpenDialog = nullptr;
 
     // Re-entry guards that stand for the design's component Tags: the effect and character-name

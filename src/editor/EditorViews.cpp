@@ -152,6 +152,14 @@ int SubtitleGridFontKind(const TGenSubtitles *Subs, int Row, bool GlobalOverlap,
     return overlap ? kind + gfOverlapRegular : kind;
 }
 
+void ApplyGridFont(int Kind, QFont &Font, QColor &TextColor)
+{
+    const TFont &font = SharedSettings().GridFonts[size_t(std::clamp(Kind, 0, GridFontCount - 1))];
+    Font = font.Font;
+    if (font.Color != clWindowText)
+        TextColor = ColorToQColor(font.Color);
+}
+
 QString DragMoveText(const QString &Template, int DeltaPixels, std::uint8_t TimeMode, double FPS,
                      const QString &UnitFrame, const QString &UnitTime)
 {
@@ -199,14 +207,19 @@ TLineEditorMemo::TLineEditorMemo(QWidget *Parent) : QPlainTextEdit(Parent)
     });
 }
 
-QStringList TLineEditorMemo::Lines() const
+QStringList MemoTextLines(const QString &Text)
 {
-    QString text = toPlainText();
-    if (text.isEmpty())
+    if (Text.isEmpty())
         return {};
+    QString text = Text;
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text.split(QLatin1Char('\n'));
+}
+
+QStringList TLineEditorMemo::Lines() const
+{
+    return MemoTextLines(toPlainText());
 }
 
 int TLineEditorMemo::LineCount() const

@@ -2,6 +2,8 @@
 // The pieces of the editor's views that do not need the editor window: the text of every cell of the
 // subtitle grid, the font a subtitle row is painted in, the drag-move feedback text, and the line
 // editor's text box with the behaviours of a Windows multi-line edit that the editor relies on.
+#include <QColor>
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,9 @@ QString SubtitleFlagsText(const TGenSubtitles *Subs, int Row);
 // list has more than one entry; without it, only rows in the collision list of the current subtitle
 // CurrentIndex when that list has more than one entry.
 int SubtitleGridFontKind(const TGenSubtitles *Subs, int Row, bool GlobalOverlap, int CurrentIndex, int MaxWidth);
+// The grid font of that kind (the "Editor.GridFonts" settings) into a cell's font; its colour too,
+// unless it is the window-text colour, which leaves the grid's own (selection, focus) colour.
+void ApplyGridFont(int Kind, QFont &Font, QColor &TextColor);
 
 // The drag-move feedback: frame mode "delta UnitFrame", time mode the delta / FPS as h:mm:ss with three
 // decimals and UnitTime, both through Template ("Change timstamps by %s %s").
@@ -52,6 +57,10 @@ int WinPosToQtPos(const QString &Text, int WinPos);
 int QtPosToWinPos(const QString &Text, int QtPos);
 
 // ---- The line editor's text box ---------------------------------------------------------------------
+
+// The lines of a multi-line text box's text as a subtitle takes them: a trailing empty line (the text
+// ends with a line break) and an empty text give no line.
+QStringList MemoTextLines(const QString &Text);
 
 // A plain multi-line text box, no word wrap, that behaves as the line editor expects:
 // - its lines are the subtitle's lines: a trailing empty line (the text ends with a line break) and an

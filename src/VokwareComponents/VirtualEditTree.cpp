@@ -474,6 +474,13 @@ int TVirtualEditTree::ChildCount(const PVirtualNode &node) const
     return m_model->rowCount(node.isValid() ? node.sibling(node.row(), 0) : node);
 }
 
+bool TVirtualEditTree::HasChildNodes() const
+{
+    // Only nodes that were given children have a record.
+    const auto &kids = m_model->m_root.kids;
+    return std::any_of(kids.begin(), kids.end(), [](const auto &k) { return k.second && k.second->childCount > 0; });
+}
+
 void TVirtualEditTree::SetChildCount(const PVirtualNode &node, int count)
 {
     m_model->setNodeChildCount(node, count);

@@ -190,6 +190,9 @@ public:
     int RootNodeCount() const;
     void SetRootNodeCount(int count);
     int ChildCount(const PVirtualNode &node) const;
+    // Whether any top-level node has children (a grid with levels); a flat grid answers at once,
+    // whatever its number of rows.
+    bool HasChildNodes() const;
     void SetChildCount(const PVirtualNode &node, int count);
     PVirtualNode RootNode(int index) const; // the top-level node at index
     PVirtualNode GetFirst() const;

@@ -159,10 +159,7 @@ void TVirtualEditTreeExt::SelectNodeByIndex(int Index, int Column)
     const PVirtualNode focusedBefore = FocusedNode();
     QItemSelection selection;
     PVirtualNode newFocus;
-    bool levels = false;
-    for (int i = 0; i < RootNodeCount() && !levels; ++i)
-        levels = ChildCount(RootNode(i)) > 0;
-    if (!levels) {
+    if (!HasChildNodes()) {
         if (Index >= 0 && Index < RootNodeCount()) {
             const QModelIndex n = RootNode(Index);
             selection.select(n, n);

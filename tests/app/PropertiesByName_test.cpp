@@ -32,6 +32,7 @@ const QStringList &attachedData()
         QStringLiteral("\"Category\""),   // the design's category of an action
         QStringLiteral("\"cwResult\""),   // the answer of a message box button
         QStringLiteral("\"cwTracked\""),  // a path box whose file names are followed
+        QStringLiteral("\"HelpContext\""), // a window's help context (HelpContextOf reads it)
         QStringLiteral("previousNameProperty"), QStringLiteral("currentNameProperty"),
         QStringLiteral("tagProperty"), QStringLiteral("pairProperty"), QStringLiteral("indexProperty"),  // recent-file entries
     };

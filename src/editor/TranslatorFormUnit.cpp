@@ -719,6 +719,8 @@ void TfrmTranslator::copyBetweenLists(TVirtualEditTreeExt *SourcePane, bool Time
     commitEdits();
     destination->CopyTimesAndTexts(source, rows, !Times, Times);
     RefreshSubtitleViews();
+    if (const int row = focusedRow(SourcePane); row >= 0)
+        selectAgain(SourcePane, row);
 }
 
 void TfrmTranslator::btnAskClick()

@@ -22,8 +22,6 @@ class TSubtitles;
 class TfrmTranslator : public QMainWindow
 {
     Q_OBJECT
-    // Read by name where the translator's header is not at hand.
-    Q_PROPERTY(bool FirstSubOnTop MEMBER FirstSubOnTop)
 
 public:
     explicit TfrmTranslator(QWidget *Parent = nullptr);

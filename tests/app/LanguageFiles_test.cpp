@@ -66,6 +66,17 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmMain/capt1stSubFile/Hint"),     QStringLiteral("frmMain/capt2ndSubFile/Hint"),
     QStringLiteral("frmMain/captMovieFile/Hint"),      QStringLiteral("frmMain/lblSub1File/Hint"),
     QStringLiteral("frmMain/lblSub2File/Hint"),        QStringLiteral("frmMain/lblMovieFile/Hint"),
+    // The translator's panes (FormTranslate) and toolbar menu (each item takes its toolbar's caption,
+    // its "visible" and "controls" items named texts); the split point's unit follows the time mode.
+    QStringLiteral("frmTranslator/trTreeTop/Header"), QStringLiteral("frmTranslator/trTreeBottom/Header"),
+    QStringLiteral("frmSplitSubtitle/edSplitPoint/UnitValue"), QStringLiteral("frmTranslator/mitlbLineTop/Caption"),
+    QStringLiteral("frmTranslator/mitlbLineTopV/Caption"), QStringLiteral("frmTranslator/mitlbLineTopC/Caption"),
+    QStringLiteral("frmTranslator/mitlbLineBottom/Caption"), QStringLiteral("frmTranslator/mitlbLineBottomV/Caption"),
+    QStringLiteral("frmTranslator/mitlbLineBottomC/Caption"), QStringLiteral("frmTranslator/mitlbPlayTranslator/Caption"),
+    QStringLiteral("frmTranslator/mitlbPlayTranslatorV/Caption"), QStringLiteral("frmTranslator/mitlbPlayTranslatorC/Caption"),
+    QStringLiteral("frmTranslator/mitlbTranslatorMode/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorModeV/Caption"),
+    QStringLiteral("frmTranslator/mitlbTranslatorModeC/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorCopy/Caption"),
+    QStringLiteral("frmTranslator/mitlbTranslatorCopyV/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorCopyC/Caption"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.
@@ -262,13 +273,15 @@ TEST_F(LanguageTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile)
             continue;
         const QStringList parts = key.split(QLatin1Char('/'));
         const QString element = parts[1].isEmpty() ? QLatin1Char('/') + parts[0] : QLatin1Char('/') + parts[0] + QLatin1Char('/') + parts[1];
-        if (parts[2] == QLatin1String("Items") || parts[2] == QLatin1String("Header")) {
+        const QString attribute = element + QLatin1Char('@') + parts[2];
+        // A grid's header and a list's items are rows of their own; a value edit's Header is one attribute.
+        if ((parts[2] == QLatin1String("Items") || parts[2] == QLatin1String("Header")) && !english.count(attribute)) {
             const QString prefix = element + QLatin1Char('/') + parts[2];
             const bool listed = std::any_of(english.begin(), english.end(), [&](const auto &e) { return e.first.startsWith(prefix); });
             EXPECT_TRUE(listed) << key.toStdString() << " (" << text.toStdString() << ") has no rows in lang/English.lng";
             continue;
         }
-        const auto it = english.find(element + QLatin1Char('@') + parts[2]);
+        const auto it = english.find(attribute);
         if (it == english.end()) {
             ADD_FAILURE() << key.toStdString() << " (\"" << text.toStdString() << "\") is not in lang/English.lng";
             continue;

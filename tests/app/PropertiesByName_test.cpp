@@ -39,6 +39,16 @@ const QStringList &attachedData()
     return names;
 }
 
+// Properties read by a literal name whose absence the reader handles itself (it looks at
+// QVariant::isValid and falls back), so an undeclared name there is not a fault.
+const QStringList &optionalReads()
+{
+    static const QStringList names = {
+        QStringLiteral("\"text\""),  // a toolbar toggle's caption: the control's text, else its title
+    };
+    return names;
+}
+
 struct Site {
     QString file;
     int line;
@@ -114,5 +124,17 @@ TEST(PropertiesByName, EveryNameTheProgramSetsIsDeclaredWhereItIsSet)
         EXPECT_TRUE(attachedData().contains(s.name))
             << qPrintable(s.file) << ":" << s.line << ": " << qPrintable(s.name)
             << " is set with setProperty: a declared property goes through SetPropValue";
+    }
+}
+
+TEST(PropertiesByName, EveryNameTheProgramReadsIsDataItAttachedOrAnOptionalRead)
+{
+    // QObject::property returns an invalid value for a name nothing declared or attached, which reads
+    // as false, 0 or empty: a misspelt name, or a field read by name after it moved, would go unnoticed.
+    // A field of another window is read through its header; by name only data attached on purpose.
+    for (const Site &s : sitesOf(QRegularExpression(QStringLiteral(R"(\bproperty\s*\(\s*("[^"]*")\s*\))")))) {
+        EXPECT_TRUE(attachedData().contains(s.name) || optionalReads().contains(s.name))
+            << qPrintable(s.file) << ":" << s.line << ": " << qPrintable(s.name)
+            << " is read by name: read the field through its class, or list the name as attached data";
     }
 }

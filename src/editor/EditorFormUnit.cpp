@@ -62,19 +62,6 @@ template <typename T> T *editorChild(const char *Name)
     return frmEditor ? frmEditor->findChild<T *>(QString::fromLatin1(Name)) : nullptr;
 }
 
-// A function of the player window by its signature, for example "SetSub2EditIndex(int)" (declared
-// invokable there); nothing while the player does not have it.
-template <typename... Args> void callPlayer(const char *Signature, Args... args)
-{
-    if (!frmPlayer)
-        return;
-    const QByteArray sig = QMetaObject::normalizedSignature(Signature);
-    if (frmPlayer->metaObject()->indexOfMethod(sig.constData()) < 0)
-        return;
-    const QByteArray name = sig.left(sig.indexOf('('));
-    QMetaObject::invokeMethod(frmPlayer, name.constData(), Qt::DirectConnection, args...);
-}
-
 // The translator's order flag: the main list in the upper pane.
 bool firstSubOnTop()
 {
@@ -157,6 +144,11 @@ private:
 };
 
 } // namespace
+
+QObject *PlayerWindowObject()
+{
+    return frmPlayer;
+}
 
 TSubtitle *CurrentSubtitle()
 {
@@ -511,7 +503,7 @@ void RefreshSubtitleViews()
         CurrentSubtitleIndex = -1;
         ed->FillEditor(-1);
         // 3. The player's edit of the second list.
-        callPlayer("SetSub2EditIndex(int)", Q_ARG(int, -1));
+        CallPlayer("SetSub2EditIndex(int)", Q_ARG(int, -1));
         // 4. The editor grid takes the list's count.
         ed->SubtitleTree->SetRootNodeCount(MainSubtitles->Count());
         ed->SubtitleTree->Invalidate();
@@ -902,7 +894,7 @@ void TfrmEditor::edSub1StartButtonClick(QObject *Sender, int Button)
         break;
     }
     case 2:
-        callPlayer("editSeekJmpButtonClick(QObject*,int)", Q_ARG(QObject *, edit), Q_ARG(int, 2));
+        CallPlayer("editSeekJmpButtonClick(QObject*,int)", Q_ARG(QObject *, edit), Q_ARG(int, 2));
         break;
     case 3:
         if (ProgramTimeMode == 0)
@@ -1167,7 +1159,7 @@ bool TfrmEditor::eventFilter(QObject *Watched, QEvent *Event)
         }
     } else if (Watched == editorProgress && Event->type() == QEvent::MouseButtonPress) {
         auto *e = static_cast<QMouseEvent *>(Event);
-        callPlayer("ProgressSeekMouseDown(QObject*,int)", Q_ARG(QObject *, editorProgress), Q_ARG(int, e->position().toPoint().x()));
+        CallPlayer("ProgressSeekMouseDown(QObject*,int)", Q_ARG(QObject *, editorProgress), Q_ARG(int, e->position().toPoint().x()));
     }
     return QMainWindow::eventFilter(Watched, Event);
 }

@@ -7,7 +7,9 @@
 // The player's and the translator's parts of the protocol (their edit panel and grids) are reached by
 // component name and by the functions their windows name; until those windows are built the calls
 // find nothing and do nothing.
+#include <QByteArray>
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QStringList>
 #include <QVector>
 
@@ -213,3 +215,18 @@ void RefreshSubtitleViews();
 extern int CurrentSubtitleIndex;
 // The subtitle at CurrentSubtitleIndex; nullptr when there is none.
 TSubtitle *CurrentSubtitle();
+
+// The player window as the object its functions are called on (nullptr before it is made).
+QObject *PlayerWindowObject();
+// Calls a function of the player window by its signature, for example "SetSub2EditIndex(int)"
+// (declared invokable there); nothing while the player does not have it.
+template <typename... Args> void CallPlayer(const char *Signature, Args... args)
+{
+    QObject *player = PlayerWindowObject();
+    if (!player)
+        return;
+    const QByteArray sig = QMetaObject::normalizedSignature(Signature);
+    if (player->metaObject()->indexOfMethod(sig.constData()) < 0)
+        return;
+    QMetaObject::invokeMethod(player, sig.left(sig.indexOf('(')).constData(), Qt::DirectConnection, args...);
+}

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <functional>
 
 #include "EditorFormUnit.h"
 #include "EditorViews.h"
@@ -48,19 +49,6 @@ QString joinedLines(const TSubtitle *Sub)
         text += lines.at(i).Text;
     }
     return text;
-}
-
-// A function of the player window by its signature (declared invokable there); nothing while the
-// player does not have it.
-template <typename... Args> void callPlayer(const char *Signature, Args... args)
-{
-    if (!frmPlayer)
-        return;
-    const QByteArray sig = QMetaObject::normalizedSignature(Signature);
-    if (frmPlayer->metaObject()->indexOfMethod(sig.constData()) < 0)
-        return;
-    const QByteArray name = sig.left(sig.indexOf('('));
-    QMetaObject::invokeMethod(frmPlayer, name.constData(), Qt::DirectConnection, args...);
 }
 
 } // namespace
@@ -512,7 +500,7 @@ void TfrmTranslator::paneSelectCell(TVirtualEditTreeExt *Pane, int ACol, int ARo
         if (frmEditor && frmEditor->SubtitleTreeTag == 0)
             frmEditor->SubtitleTree->SelectNodeByIndex(ARow, 0);
     } else {
-        callPlayer("SetSub2EditIndex(int)", Q_ARG(int, ARow));
+        CallPlayer("SetSub2EditIndex(int)", Q_ARG(int, ARow));
     }
 }
 
@@ -576,68 +564,73 @@ void TfrmTranslator::selectAgain(TVirtualEditTreeExt *Pane, int Row)
     Pane->SelectNodeByIndex(Row, Pane->GetFocusedColumn());
 }
 
-void TfrmTranslator::btnAddLineClick(QObject *Sender)
+TfrmTranslator::CommandTarget TfrmTranslator::commandTarget(QObject *Sender)
 {
     EndTreeEdits();
     TVirtualEditTreeExt *pane = paneOf(Sender);
-    TSubtitles *list = PaneList(pane);
-    const int row = std::clamp(std::max(focusedRow(pane), 0), 0, list->Count());
+    return {pane, PaneList(pane), focusedRow(pane)};
+}
+
+void TfrmTranslator::runCommand(TVirtualEditTreeExt *Pane, const std::function<int()> &Operation)
+{
     commitEdits();
-    list->InsertSubtitle(row, S_NewSubtitle);
+    const int row = Operation();
     RefreshSubtitleViews();
-    selectAgain(pane, row);
+    if (row >= 0)
+        selectAgain(Pane, row);
+}
+
+void TfrmTranslator::btnAddLineClick(QObject *Sender)
+{
+    const CommandTarget t = commandTarget(Sender);
+    const int row = std::clamp(std::max(t.Row, 0), 0, t.List->Count());
+    runCommand(t.Pane, [&] {
+        t.List->InsertSubtitle(row, S_NewSubtitle);
+        return row;
+    });
 }
 
 void TfrmTranslator::btnDelLineClick(QObject *Sender)
 {
-    EndTreeEdits();
-    TVirtualEditTreeExt *pane = paneOf(Sender);
-    TSubtitles *list = PaneList(pane);
-    const int row = focusedRow(pane);
-    if (!validRow(list, row))
+    const CommandTarget t = commandTarget(Sender);
+    if (!validRow(t.List, t.Row))
         return;
     if (btnAsk->isChecked() && ShowMessageBox(S_MSG_DoYouWantRemoveSubtitle, MK_Confirmation, MB_YESNO) != IDYES)
         return;
-    commitEdits();
-    list->Delete(row);
-    RefreshSubtitleViews();
-    // The row that took the removed one's place; the new last row when the last one went.
-    selectAgain(pane, std::min(row, list->Count() - 1));
+    runCommand(t.Pane, [&] {
+        t.List->Delete(t.Row);
+        // The row that took the removed one's place; the new last row when the last one went.
+        return std::min(t.Row, t.List->Count() - 1);
+    });
 }
 
 void TfrmTranslator::btnJoinLinesClick(QObject *Sender)
 {
-    EndTreeEdits();
-    TVirtualEditTreeExt *pane = paneOf(Sender);
-    TSubtitles *list = PaneList(pane);
-    const int row = focusedRow(pane);
-    if (row < 0 || row >= list->Count() - 1) {
+    const CommandTarget t = commandTarget(Sender);
+    if (t.Row < 0 || t.Row >= t.List->Count() - 1) {
         ShowMessageBox(S_MSG_JoinBadSelection, MK_Error, MB_OK);
         return;
     }
     if (btnAsk->isChecked() && ShowMessageBox(S_MSG_WannaJoinSub, MK_Confirmation, MB_YESNO) != IDYES)
         return;
-    commitEdits();
-    list->JoinTwo(row, row + 1);
-    RefreshSubtitleViews();
-    selectAgain(pane, row);
+    runCommand(t.Pane, [&] {
+        t.List->JoinTwo(t.Row, t.Row + 1);
+        return t.Row;
+    });
 }
 
 void TfrmTranslator::btnSplitLinesClick(QObject *Sender)
 {
-    EndTreeEdits();
-    TVirtualEditTreeExt *pane = paneOf(Sender);
-    TSubtitles *list = PaneList(pane);
-    const int row = focusedRow(pane);
-    if (!validRow(list, row))
+    const CommandTarget t = commandTarget(Sender);
+    if (!validRow(t.List, t.Row))
         return;
-    commitEdits();
-    if (btnAsk->isChecked())
-        SplitSubtitleDialog(list, row);
-    else if (!list->SplitInHalf(row))
-        ShowMessageBox(S_MSG_SplitBadSelection, MK_Error, MB_OK);
-    RefreshSubtitleViews();
-    selectAgain(pane, row);
+    runCommand(t.Pane, [&] {
+        if (btnAsk->isChecked())
+            SplitSubtitleDialog(t.List, t.Row);
+        else if (!t.List->SplitInHalf(t.Row))
+            ShowMessageBox(S_MSG_SplitBadSelection, MK_Error, MB_OK);
+        return t.Row;
+    });
 }
 
 void TfrmTranslator::btnSearchTopClick()
@@ -662,22 +655,19 @@ void TfrmTranslator::btnSearchClick()
 
 void TfrmTranslator::btnSubStartClick(QObject *Sender)
 {
-    EndTreeEdits();
-    TVirtualEditTreeExt *pane = paneOf(Sender);
-    const TSubtitles *list = PaneList(pane);
-    const int row = focusedRow(pane);
-    if (!validRow(list, row))
+    const CommandTarget t = commandTarget(Sender);
+    if (!validRow(t.List, t.Row))
         return;
     const bool end = Sender == btnSubEndTop || Sender == btnSubEnd;
-    const TSubtitle *sub = list->Items(row);
+    const TSubtitle *sub = t.List->Items(t.Row);
     if (ProgramTimeMode == 0) {
         const Int64 frame = end ? sub->EndFrame() : sub->StartFrame();
         if (frame > 0)
-            callPlayer("SeekToFrame(qint64)", Q_ARG(qint64, frame));
+            CallPlayer("SeekToFrame(qint64)", Q_ARG(qint64, frame));
     } else {
         const double time = double(end ? sub->EndTime() : sub->StartTime());
         if (time > 0)
-            callPlayer("SeekToTime(double)", Q_ARG(double, time));
+            CallPlayer("SeekToTime(double)", Q_ARG(double, time));
     }
 }
 
@@ -716,11 +706,10 @@ void TfrmTranslator::copyBetweenLists(TVirtualEditTreeExt *SourcePane, bool Time
     if ((btnAsk->isChecked() || btnAllLines->isChecked())
         && ShowMessageBox(question, MK_Confirmation, MB_YESNO) != IDYES)
         return;
-    commitEdits();
-    destination->CopyTimesAndTexts(source, rows, !Times, Times);
-    RefreshSubtitleViews();
-    if (const int row = focusedRow(SourcePane); row >= 0)
-        selectAgain(SourcePane, row);
+    runCommand(SourcePane, [&] {
+        destination->CopyTimesAndTexts(source, rows, !Times, Times);
+        return focusedRow(SourcePane);
+    });
 }
 
 void TfrmTranslator::btnAskClick()

@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 #include "VirtualEditTreeExt.h"
 
 class QAction;
@@ -143,6 +145,17 @@ private:
     void paneSelectCell(TVirtualEditTreeExt *Pane, int ACol, int ARow);
     // The copy commands in either direction.
     void copyBetweenLists(TVirtualEditTreeExt *SourcePane, bool Times);
+    // A button's pane, its list and focused row, any in-place edit ended first.
+    struct CommandTarget {
+        TVirtualEditTreeExt *Pane;
+        TSubtitles *List;
+        int Row;
+    };
+    CommandTarget commandTarget(QObject *Sender);
+    // The one road of every command that changes a list: the line editor committed and its subtitle
+    // let go, Operation (one operation of the model, which answers the row to select again, -1 none),
+    // the full refresh, the row selected again in Pane.
+    static void runCommand(TVirtualEditTreeExt *Pane, const std::function<int()> &Operation);
     // Commit and let go of the line editor's subtitle before an operation of the model.
     static void commitEdits();
     // The last step of a command: the pane selects row Row (its focused column kept).

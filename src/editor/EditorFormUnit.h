@@ -12,12 +12,16 @@
 #include <QMetaObject>
 #include <QStringList>
 #include <QVector>
+#include <cstdint>
 
 #include "DelphiTypes.h"
 #include "VirtualEditTreeExt.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QRadioButton;
+class QTabWidget;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -25,6 +29,7 @@ class QSlider;
 class QToolButton;
 class TLineEditorMemo;
 class TSubtitle;
+class TSubtitles;
 class TVokButtonValEdit;
 class TVokOpenDialog;
 class TVokValEdit;
@@ -102,6 +107,55 @@ public:
     void SubtitleTreeClick();
     void SubtitleTreeEnter();
 
+    // ---- The function panel and its text tools ------------------------------------------------------
+
+    // The tab sheet Name of the function panel (made, with the panel, on first use).
+    QWidget *FunctionsTabSheet(const QString &Name, const QString &Caption);
+    // Line reform, text-recognition repair, bracketed text and the clean-up of the main list.
+    void aWordWrapExecute();
+    void aDoOCRCorrectionExecute();
+    void aEditOCRErrorListExecute();
+    void aOtherBracketsExecute();
+    void aOtherFixExecute();
+    // The repair over List with the progress on progressOCR; false when the user cancelled.
+    bool DoOCRRepair(TSubtitles *List, bool NumberSpace, bool MultiSpaces, bool FixList, bool AskAlways);
+
+    QTabWidget *PageControlFunctions = nullptr;
+    QComboBox *cmbWrapPreparation = nullptr;
+    QLineEdit *edWPDialogSeparator = nullptr;
+    QRadioButton *rbWBCharacters = nullptr;
+    QRadioButton *rbWBText = nullptr;
+    TVokValEdit *edWBCharCount = nullptr;
+    QCheckBox *cbWBPad = nullptr;
+    QLineEdit *edWBPad = nullptr;
+    QCheckBox *cbWASplit = nullptr;
+    TVokValEdit *edWALineCount = nullptr;
+    QCheckBox *cbWWKeepTogether = nullptr;
+    QCheckBox *cbWAMerge = nullptr;
+    TVokButtonValEdit *edWATime = nullptr;
+    QComboBox *cmbLineBreakType = nullptr;
+    QCheckBox *cbWWMarkChanged = nullptr;
+    QCheckBox *cbRemoveLeftoverDSeps = nullptr;
+    QCheckBox *cbRemoveNumberSpace = nullptr;
+    QCheckBox *cbRemoveMultiSpaces = nullptr;
+    QCheckBox *cbAskAlways = nullptr;
+    QCheckBox *cbFixList = nullptr;
+    QProgressBar *progressOCR = nullptr;
+    QLineEdit *edOBracketStart = nullptr;
+    QLineEdit *edOBracketEnd = nullptr;
+    QCheckBox *cbOBracketAsk = nullptr;
+    QCheckBox *cbOSort = nullptr;
+    QRadioButton *rbOSortInc = nullptr;
+    QRadioButton *rbOSortDec = nullptr;
+    QCheckBox *cbOEmptySubs = nullptr;
+    QCheckBox *cbOTrimSpaces = nullptr;
+    QCheckBox *cbOEmptyLines = nullptr;
+    QAction *aWordWrap = nullptr;
+    QAction *aDoOCRCorrection = nullptr;
+    QAction *aEditOCRErrorList = nullptr;
+    QAction *aOtherBrackets = nullptr;
+    QAction *aOtherFix = nullptr;
+
     // ---- Setting fields ----------------------------------------------------------------------------
 
     bool UseOldVal = false;
@@ -174,6 +228,7 @@ protected:
 private:
     void createComponents();
     void createActions();
+    void createTextTools();
     // The drag-move steps.
     void dragBegin();
     void dragOver(int X);
@@ -230,3 +285,18 @@ template <typename... Args> void CallPlayer(const char *Signature, Args... args)
         return;
     QMetaObject::invokeMethod(player, sig.left(sig.indexOf('(')).constData(), Qt::DirectConnection, args...);
 }
+// Line reform of List with the parameters of Self's "Reformat lines" tab: re-wrap, split subtitles
+// with too many lines (keeping the pieces of one original line together when asked), join close
+// one-line neighbours, drop dialog separators left alone.
+void WrapSubtitleLines(TfrmEditor *Self, TSubtitles *List);
+// How many leading lines of a subtitle whose lines came from the groups R go into the first part of a
+// split at the limit MaxLines: a group stays whole whenever it fits, a longer one is cut at the limit.
+int WrapLinesToKeep(const QList<std::int32_t> &R, int MaxLines);
+// The repair of one subtitle with the rules of OcrErrors (asking through AskOCRCorrection); Modified
+// is set when a line changed. False when the user cancelled.
+bool RepairOCRErrors(TSubtitle *Subtitle, int Index, int Count, bool NumberSpace, bool MultiSpaces, bool FixList,
+                     bool AskAlways, bool &Modified);
+// Removes from every subtitle the text from an Opening to the next Closing delimiter (both included),
+// asking first for each span when Ask is set; Cancel ends the run.
+void RemoveBracketedText(TSubtitles *List, const QString &Opening, bool Ask, const QString &Closing);
+

@@ -77,6 +77,9 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmTranslator/mitlbTranslatorMode/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorModeV/Caption"),
     QStringLiteral("frmTranslator/mitlbTranslatorModeC/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorCopy/Caption"),
     QStringLiteral("frmTranslator/mitlbTranslatorCopyV/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorCopyC/Caption"),
+    // The editor's text tools: the unit caption follows the time mode; combo items are not translated.
+    QStringLiteral("frmEditor/edWATime/Btn1Caption"),  QStringLiteral("frmEditor/cmbLineBreakType/Items"),
+    QStringLiteral("frmEditor/cmbWrapPreparation/Items"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.

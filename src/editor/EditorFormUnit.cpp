@@ -167,6 +167,7 @@ TfrmEditor::TfrmEditor(QWidget *Parent) : QMainWindow(Parent)
     FTypeNames = SubtitleTypeNames();
     createComponents();
     createActions();
+    createTimingTools();
     createTextTools();
     InitGridFonts(SubtitleTree->font());
 

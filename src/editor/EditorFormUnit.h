@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 
 #include "DelphiTypes.h"
 #include "VirtualEditTreeExt.h"
@@ -20,8 +21,12 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QEventLoop;
+class QGroupBox;
+class QMenu;
 class QRadioButton;
 class QTabWidget;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -156,6 +161,120 @@ public:
     QAction *aOtherBrackets = nullptr;
     QAction *aOtherFix = nullptr;
 
+    // ---- Spell checking (the "Spell checker" group of "Text corrections") ---------------------------
+
+    // The function panel's active tab changed: the new tab takes the focus; for "Text corrections" the
+    // spelling library is loaded once (ASpellDLL) and the group enabled exactly when it is.
+    void PageControlFunctionsActiveTabChange();
+    void FillSpellDictionaries();
+    void aSpellCheckStartExecute();
+    void aSpellCheckContinueExecute();
+    // Checks from the edited subtitle (from the caret, moved back to its word's start, with FromCaret),
+    // then, unless only the edited subtitle is asked for, every later one.
+    void StartSpellCheck(bool FromCaret);
+    // The spell menu for Word: the old suggestions go, the word's captions are set.
+    void PrepareSpellMenu(const QString &Word);
+    void AddSpellSuggestion(const QString &Word);
+    // Pops the menu up beside the line editor and waits for the choice: its Tag, 0 when the menu was
+    // closed without one.
+    int ShowSpellMenu();
+    void spellMenuItemClick(QAction *Item);
+    void timerSpellTimer();
+    // Replaces Length characters at Start (two-character line breaks) of the line editor by NewWord;
+    // Length becomes the new word's length.
+    void ReplaceSpellWord(int Start, int &Length, const QString &NewWord);
+
+    QGroupBox *grpSpellCheck = nullptr;
+    QComboBox *cmbSpellDictionary = nullptr;
+    QCheckBox *cbOnlyEditedSub = nullptr;
+    QAction *aSpellCheckStart = nullptr;
+    QAction *aSpellCheckContinue = nullptr;
+    QMenu *menuSpell = nullptr;
+    QAction *miSpellWord = nullptr;
+    QAction *miSpellEdit = nullptr;
+    QTimer *timerSpell = nullptr;
+    // Runs each time the spell menu has popped up (tests answer through it).
+    std::function<void(QMenu *Menu)> OnSpellMenuShown;
+    int SpellResult = -1;
+    int SpellSuggestionCount = 0;
+    QMenu *SpellMoreMenu = nullptr;
+    QString SpellReplacement;
+    bool SpellRunning = false;
+
+    // ---- Timing tools ("Move / Scale", "Merge / Split", "Transitions", "End timestamp corrections") ----
+
+    // Moves (edMoveBy) and/or scales (edSpeedChange) the main list, or only the selected rows.
+    void AdjustTiming(bool ByOffset, bool ByFactor, bool OnlySelected);
+    void aMoveSubtitlesExecute();
+    void aScaleSubtitlesExecute();
+    void aChangeLengthExecute();
+    void aChangeFPSExecute();
+    // The automatic move values (0 playback position minus start, 1 start, 2 end of the focused row).
+    void aMoveAutoExecute(int Kind);
+    void aMergeSubtitlesExecute();
+    void aSplitSubtitlesExecute();
+    void aCalcMergePresetFirstLengthExecute();
+    void aCalcMergePresetSecondExecute();
+    void aMakeTransitionsExecute();
+    void aTimestampCalculateExecute();
+    // The speed from the two lengths, and from the two frame rates.
+    void SpeedFromLengths();
+    void SpeedFromFPS();
+    // The transition edits keep each other consistent (in seconds).
+    void edTrStepsChange();
+    void edTrEndChange();
+
+    TVokValEdit *edMoveBy = nullptr;
+    QCheckBox *cbOnlySelectedMove = nullptr;
+    TVokValEdit *edSpeedChange = nullptr;
+    QCheckBox *cbOnlySelectedSpeed = nullptr;
+    TVokValEdit *edOldLength = nullptr;
+    TVokValEdit *edNewLength = nullptr;
+    TVokValEdit *cmbOldFPS = nullptr;
+    TVokValEdit *cmbNewFPS = nullptr;
+    TVokValEdit *edFirstSubLenght = nullptr;
+    TVokValEdit *edOffset = nullptr;
+    TVokValEdit *edSplit = nullptr;
+    TVokValEdit *edTrStart = nullptr;
+    TVokValEdit *edTrEnd = nullptr;
+    TVokValEdit *edTrTimePerStep = nullptr;
+    TVokValEdit *edTrSteps = nullptr;
+    QCheckBox *cbTrMarquee = nullptr;
+    QRadioButton *rbTrIn = nullptr;
+    QRadioButton *rbTrOut = nullptr;
+    QCheckBox *cbTrStyle = nullptr;
+    QRadioButton *rbWholeSub = nullptr;
+    QRadioButton *rbSingleLine = nullptr;
+    QComboBox *cmbTargetStyle = nullptr;
+    TVokButtonValEdit *edTSBase = nullptr;
+    TVokButtonValEdit *edTSPerChar = nullptr;
+    TVokButtonValEdit *edTSMin = nullptr;
+    QCheckBox *cbTSMin = nullptr;
+    TVokButtonValEdit *edTSMax = nullptr;
+    QCheckBox *cbTSMax = nullptr;
+    QRadioButton *rbTSStart = nullptr;
+    QRadioButton *rbTSCalc = nullptr;
+    QCheckBox *cbTSMarkResults = nullptr;
+    QCheckBox *cbTSOnlyShort = nullptr;
+    QCheckBox *cbTSRecalcAll = nullptr;
+    QCheckBox *cbTSFixOverlapping = nullptr;
+    QAction *aMoveSubtitles = nullptr;
+    QAction *aScaleSubtitles = nullptr;
+    QAction *aChangeLength = nullptr;
+    QAction *aChangeFPS = nullptr;
+    QAction *aMoveAutoDiff = nullptr;
+    QAction *aMoveAutoSubStart = nullptr;
+    QAction *aMoveAutoSubEnd = nullptr;
+    QAction *aMergeSubtitles = nullptr;
+    QAction *aSplitSubtitles = nullptr;
+    QAction *aCalcMergePresetFirstLength = nullptr;
+    QAction *aCalcMergePresetSecond = nullptr;
+    QAction *aMakeTransitions = nullptr;
+    QAction *aTimestampCalculate = nullptr;
+    // Re-entry guards of the two transition handlers (the design's edit Tags).
+    int edTrEndTag = 0;
+    int edTrStepsTag = 0;
+
     // ---- Setting fields ----------------------------------------------------------------------------
 
     bool UseOldVal = false;
@@ -229,6 +348,9 @@ private:
     void createComponents();
     void createActions();
     void createTextTools();
+    void createTimingTools();
+    void createSpellCheck(QWidget *Sheet);
+    QEventLoop *FSpellLoop = nullptr;
     // The drag-move steps.
     void dragBegin();
     void dragOver(int X);
@@ -299,4 +421,7 @@ bool RepairOCRErrors(TSubtitle *Subtitle, int Index, int Count, bool NumberSpace
 // Removes from every subtitle the text from an Opening to the next Closing delimiter (both included),
 // asking first for each span when Ask is set; Cancel ends the run.
 void RemoveBracketedText(TSubtitles *List, const QString &Opening, bool Ask, const QString &Closing);
+// The next word of Text at or after From (0-based): the run of letters after the non-letters skipped;
+// false when there is none.
+bool NextSpellWord(const QString &Text, int From, int &Start, QString &Word, int &Length);
 

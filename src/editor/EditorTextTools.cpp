@@ -46,6 +46,7 @@ QWidget *TfrmEditor::FunctionsTabSheet(const QString &Name, const QString &Capti
         PageControlFunctions->setObjectName(QStringLiteral("PageControlFunctions"));
         dock->setWidget(PageControlFunctions);
         addDockWidget(Qt::BottomDockWidgetArea, dock);
+        connect(PageControlFunctions, &QTabWidget::currentChanged, this, [this] { PageControlFunctionsActiveTabChange(); });
     }
     if (auto *sheet = PageControlFunctions->findChild<QWidget *>(Name))
         return sheet;
@@ -205,6 +206,7 @@ void TfrmEditor::createTextTools()
     });
     textBox->addWidget(ocr);
     textBox->addStretch(1);
+    createSpellCheck(text);
 
     // "Other corrections".
     QWidget *other = FunctionsTabSheet(QStringLiteral("tabsheetOtherCorrections"), QStringLiteral("Other corrections"));

@@ -80,6 +80,20 @@ const QSet<QString> codeBuilt = {
     // The editor's text tools: the unit caption follows the time mode; combo items are not translated.
     QStringLiteral("frmEditor/edWATime/Btn1Caption"),  QStringLiteral("frmEditor/cmbLineBreakType/Items"),
     QStringLiteral("frmEditor/cmbWrapPreparation/Items"),
+    // The timing tools' value edits show the unit of the time mode.
+    QStringLiteral("frmEditor/edMoveBy/UnitValue"),
+    QStringLiteral("frmEditor/edOffset/UnitValue"),
+    QStringLiteral("frmEditor/edFirstSubLenght/UnitValue"),
+    QStringLiteral("frmEditor/edSplit/UnitValue"),
+    QStringLiteral("frmEditor/edOldLength/UnitValue"),
+    QStringLiteral("frmEditor/edNewLength/UnitValue"),
+    QStringLiteral("frmEditor/edTrStart/UnitValue"),
+    QStringLiteral("frmEditor/edTrEnd/UnitValue"),
+    QStringLiteral("frmEditor/edTrTimePerStep/UnitValue"),
+    QStringLiteral("frmEditor/edTSBase/Btn1Caption"),
+    QStringLiteral("frmEditor/edTSPerChar/Btn1Caption"),
+    QStringLiteral("frmEditor/edTSMin/Btn1Caption"),
+    QStringLiteral("frmEditor/edTSMax/Btn1Caption"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.

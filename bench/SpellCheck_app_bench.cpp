@@ -1,0 +1,133 @@
+// The editor's spell check of a 1,500-subtitle list against `aspell list` on the same text, side by
+// side in one run (the goal: the editor takes at most 1.5 times as long). Both start cold in the sense
+// that each run makes its speller (the editor) or its process (aspell) anew; one word in ten
+// subtitles is unknown and the editor's menu is answered "Ignore" at once.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "EditorFormUnit.h"
+#include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
+#include "MainUnit.h"
+#include "ProgramTexts.h"
+#include "SubtitlesUnit.h"
+
+namespace {
+
+QString allText;
+int unknownSeen = 0;
+
+const char *const Sentences[] = {
+    "I told you we should have taken the other road", "Nobody knows where the money went",
+    "Keep your voice down, they can hear us", "The train leaves at seven in the morning",
+    "She never came back from the island", "We have to finish this before the storm",
+    "Do you remember the house by the river", "Give me the keys and wait in the car",
+};
+
+void makeList()
+{
+    MainSubtitles->Clear();
+    MainSubtitles->SetTimeMode(0);
+    QStringList all;
+    for (int i = 0; i < 1500; ++i) {
+        TSubtitle *s = MainSubtitles->Add();
+        s->SetFrame(stStart, Int64(i) * 50 + 10);
+        s->SetFrame(stEnd, Int64(i) * 50 + 40);
+        QString one = QString::fromLatin1(Sentences[i % 8]);
+        QString two = QString::fromLatin1(Sentences[(i + 3) % 8]);
+        if (i % 10 == 0)
+            two += QStringLiteral(" Zorblaxian");
+        s->SetLineValue(0, 0, one);
+        s->SetLineValue(1, 0, two);
+        all << one << two;
+    }
+    MainSubtitles->SetModified(false);
+    RefreshSubtitleViews();
+    allText = all.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+void BM_EditorSpellCheck(benchmark::State &state)
+{
+    for (auto _ : state) {
+        unknownSeen = 0;
+        CurrentSubtitleIndex = -1;
+        frmEditor->aSpellCheckStart->trigger();
+        if (unknownSeen != 150) {
+            state.SkipWithError("the check did not report every unknown word");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_EditorSpellCheck)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_AspellList(benchmark::State &state)
+{
+    const QString dictionary = frmEditor->cmbSpellDictionary->currentText();
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral("aspell"), {QStringLiteral("list"), QStringLiteral("--lang=") + dictionary,
+                                           QStringLiteral("--encoding=utf-8")});
+        p.waitForStarted();
+        p.write(allText.toUtf8());
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        if (p.readAllStandardOutput().count('\n') != 150) {
+            state.SkipWithError("aspell did not report every unknown word");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_AspellList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    // Personal word lists go to a scratch folder.
+    qputenv("HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    DisableMessageBoxes();
+    for (const TProgramText &t : ProgramTextTable())
+        *t.Variable = QString::fromUtf8(t.English);
+    ProgramFolder = WidePathAddSeparator(home.path());
+
+    CreateProgramWindows();
+    frmMain->resize(1200, 800);
+    frmMain->show();
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetEditorX);
+    QWidget *tab = frmEditor->PageControlFunctions->findChild<QWidget *>(QStringLiteral("tabsheetTextCorrections"));
+    frmEditor->PageControlFunctions->setCurrentWidget(tab);
+    frmEditor->PageControlFunctionsActiveTabChange();
+    if (!frmEditor->SpellLibLoaded) {
+        std::printf("the spelling library could not be loaded\n");
+        return 1;
+    }
+    frmEditor->OnSpellMenuShown = [](QMenu *Menu) {
+        ++unknownSeen;
+        for (QAction *a : Menu->actions())
+            if (a->data().toInt() == 1) {
+                a->trigger();
+                return;
+            }
+    };
+    makeList();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DestroyProgramWindows();
+    return 0;
+}

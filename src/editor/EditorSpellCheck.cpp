@@ -1,0 +1,436 @@
+// The editor's spell checker: the words of the main list, subtitle by subtitle in the line editor,
+// checked with GNU Aspell (loaded at run time); each unknown word is selected and a menu of
+// suggestions and choices pops up beside the line editor.
+#include "EditorFormUnit.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "AspellHeadersDyn.h"
+#include "DelphiFormat.h"
+#include "EditorViews.h"
+#include "GlobalUnit.h"
+#include "LogFile.h"
+#include "ProgramTexts.h"
+#include "ProgramTextsWidgets.h"
+#include "SubtitlesUnit.h"
+#include "VirtualEditTreeExt.h"
+
+namespace {
+
+// Tags of the spell menu's items.
+constexpr int SpellIgnore = 1;
+constexpr int SpellIgnoreAll = 2;
+constexpr int SpellAdd = 5;
+constexpr int SpellAddLower = 6;
+constexpr int SpellSkipSubtitle = 7;
+constexpr int SpellExit = 8;
+constexpr int SpellEdit = 9;
+constexpr int SpellSuggestion = 100;
+
+QByteArray utf8(const QString &S) { return S.toUtf8(); }
+
+// A config with the dictionary and UTF-8 words.
+AspellConfig *newSpellConfig(const QString &Dictionary)
+{
+    AspellConfig *config = Aspell::new_aspell_config();
+    if (!config)
+        return nullptr;
+    Aspell::aspell_config_replace(config, "lang", utf8(Dictionary).constData());
+    Aspell::aspell_config_replace(config, "encoding", "utf-8");
+    return config;
+}
+
+// A speller for the dictionary; on an error what was made is freed and the library's message logged.
+AspellSpeller *newSpeller(const QString &Dictionary)
+{
+    AspellConfig *config = newSpellConfig(Dictionary);
+    if (!config)
+        return nullptr;
+    AspellCanHaveError *result = Aspell::new_aspell_speller(config);
+    Aspell::delete_aspell_config(config);
+    if (!result)
+        return nullptr;
+    if (Aspell::aspell_error_number(result) != 0) {
+        const char *message = Aspell::aspell_error_message(result);
+        LogWrite(QStringLiteral("Spell checker for \"%1\" not started: %2")
+                     .arg(Dictionary, message ? QString::fromUtf8(message) : QString()));
+        Aspell::delete_aspell_can_have_error(result);
+        return nullptr;
+    }
+    return Aspell::to_aspell_speller(result);
+}
+
+// The line editor's text with two-character line breaks (each line followed by one).
+QString memoWinText(const TLineEditorMemo *Memo)
+{
+    QString s;
+    for (const QString &l : Memo->Lines())
+        s += l + QStringLiteral("\r\n");
+    return s;
+}
+
+// The caret of the line editor counted with two-character line breaks.
+int memoWinCaret(const TLineEditorMemo *Memo)
+{
+    const QTextCursor c = Memo->textCursor();
+    return c.position() + c.blockNumber();
+}
+
+} // namespace
+
+bool NextSpellWord(const QString &Text, int From, int &Start, QString &Word, int &Length)
+{
+    int i = qMax(0, From);
+    while (i < Text.size() && !Text.at(i).isLetter())
+        ++i;
+    if (i >= Text.size())
+        return false;
+    int j = i;
+    while (j < Text.size() && Text.at(j).isLetter())
+        ++j;
+    Start = i;
+    Length = j - i;
+    Word = Text.mid(i, Length);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Controls
+
+void TfrmEditor::createSpellCheck(QWidget *Sheet)
+{
+    grpSpellCheck = new QGroupBox(QStringLiteral("Spell checker"), Sheet);
+    grpSpellCheck->setObjectName(QStringLiteral("grpSpellCheck"));
+    auto *box = new QVBoxLayout(grpSpellCheck);
+    cmbSpellDictionary = new QComboBox(grpSpellCheck);
+    cmbSpellDictionary->setObjectName(QStringLiteral("cmbSpellDictionary"));
+    cbOnlyEditedSub = new QCheckBox(QStringLiteral("Only edited subtitle"), grpSpellCheck);
+    cbOnlyEditedSub->setObjectName(QStringLiteral("cbOnlyEditedSub"));
+    cbOnlyEditedSub->setToolTip(QStringLiteral("Spell-check only the currently edited subtitle"));
+    aSpellCheckStart = new QAction(QStringLiteral("Check spelling"), this);
+    aSpellCheckStart->setObjectName(QStringLiteral("aSpellCheckStart"));
+    aSpellCheckStart->setToolTip(QStringLiteral("Spell-check from the start of the edited subtitle"));
+    connect(aSpellCheckStart, &QAction::triggered, this, [this] { aSpellCheckStartExecute(); });
+    aSpellCheckContinue = new QAction(QStringLiteral("Continue"), this);
+    aSpellCheckContinue->setObjectName(QStringLiteral("aSpellCheckContinue"));
+    aSpellCheckContinue->setToolTip(QStringLiteral("Continue spell-checking from cursor position"));
+    connect(aSpellCheckContinue, &QAction::triggered, this, [this] { aSpellCheckContinueExecute(); });
+    addAction(aSpellCheckStart);
+    addAction(aSpellCheckContinue);
+    auto *buttons = new QHBoxLayout;
+    for (QAction *a : {aSpellCheckStart, aSpellCheckContinue}) {
+        auto *b = new QToolButton(grpSpellCheck);
+        b->setObjectName(a == aSpellCheckStart ? QStringLiteral("btnSpellCheck") : QStringLiteral("btnSpellContinue"));
+        b->setDefaultAction(a);
+        buttons->addWidget(b);
+    }
+    box->addWidget(cmbSpellDictionary);
+    box->addWidget(cbOnlyEditedSub);
+    box->addLayout(buttons);
+    grpSpellCheck->setEnabled(false);
+    if (auto *row = qobject_cast<QHBoxLayout *>(Sheet->layout()))
+        row->insertWidget(row->count() - 1, grpSpellCheck);
+
+    // The menu of an unknown word.
+    menuSpell = new QMenu(this);
+    menuSpell->setObjectName(QStringLiteral("menuSpell"));
+    auto item = [this](const char *Name, const QString &Caption, int Tag) {
+        QAction *a = menuSpell->addAction(Caption);
+        a->setObjectName(QString::fromLatin1(Name));
+        a->setData(Tag);
+        if (Tag > 0)
+            connect(a, &QAction::triggered, this, [this, a] { spellMenuItemClick(a); });
+        return a;
+    };
+    miSpellWord = item("miSpellWord", QString(), 0);
+    QFont bold = miSpellWord->font();
+    bold.setBold(true);
+    miSpellWord->setFont(bold);
+    menuSpell->addSeparator();
+    item("miSpellIgnore", QStringLiteral("&Ignore"), SpellIgnore);
+    item("miSpellIgnoreAll", QStringLiteral("I&gnore all occurences"), SpellIgnoreAll);
+    item("miSpellAdd", QStringLiteral("&Add to personal dictionary"), SpellAdd);
+    item("miSpellAddLower", QStringLiteral("Add in &Lower case"), SpellAddLower);
+    item("miSkipSubtitle", QStringLiteral("&Skip subtitle"), SpellSkipSubtitle);
+    item("miSpellExit", QStringLiteral("E&xit"), SpellExit);
+    menuSpell->addSeparator();
+    miSpellEdit = item("miSpellEdit", QString(), SpellEdit);
+    menuSpell->addSeparator();
+
+    timerSpell = new QTimer(this);
+    timerSpell->setObjectName(QStringLiteral("timerSpell"));
+    timerSpell->setInterval(100);
+    connect(timerSpell, &QTimer::timeout, this, [this] { timerSpellTimer(); });
+}
+
+void TfrmEditor::PageControlFunctionsActiveTabChange()
+{
+    if (!PageControlFunctions)
+        return;
+    QWidget *tab = PageControlFunctions->currentWidget();
+    if (!tab)
+        return;
+    tab->setFocus(Qt::OtherFocusReason);
+    if (tab->objectName() != QLatin1String("tabsheetTextCorrections"))
+        return;
+    if (!SpellLibLoaded) {
+        SpellLibLoaded = LoadAspell(ASpellDLL);
+        if (SpellLibLoaded)
+            FillSpellDictionaries();
+    }
+    grpSpellCheck->setEnabled(SpellLibLoaded);
+}
+
+void TfrmEditor::FillSpellDictionaries()
+{
+    if (!SpellLibLoaded)
+        return;
+    AspellConfig *config = Aspell::new_aspell_config();
+    if (!config)
+        return;
+    AspellDictInfoList *list = Aspell::get_aspell_dict_info_list(config);
+    // The retrieved text lives in the config: copied before the config goes.
+    const char *lang = Aspell::aspell_config_retrieve(config, "lang");
+    const QString def = lang ? QString::fromUtf8(lang) : QString();
+    Aspell::delete_aspell_config(config);
+    cmbSpellDictionary->clear();
+    if (!list)
+        return;
+    AspellDictInfoEnumeration *e = Aspell::aspell_dict_info_list_elements(list);
+    while (e && !Aspell::aspell_dict_info_enumeration_at_end(e)) {
+        const AspellDictInfo *info = Aspell::aspell_dict_info_enumeration_next(e);
+        if (info && info->name)
+            cmbSpellDictionary->addItem(QString::fromUtf8(info->name));
+    }
+    if (e)
+        Aspell::delete_aspell_dict_info_enumeration(e);
+    const int at = cmbSpellDictionary->findText(def);
+    if (at >= 0)
+        cmbSpellDictionary->setCurrentIndex(at);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The check
+
+void TfrmEditor::aSpellCheckStartExecute()
+{
+    if (CurrentSubtitleIndex < 0 && MainSubtitles->Count() > 0)
+        SubtitleTree->SelectNodeByIndex(0, 0);
+    StartSpellCheck(false);
+}
+
+void TfrmEditor::aSpellCheckContinueExecute()
+{
+    if (CurrentSubtitleIndex < 0 && MainSubtitles->Count() > 0)
+        SubtitleTree->SelectNodeByIndex(0, 0);
+    StartSpellCheck(true);
+}
+
+namespace {
+
+// One subtitle, the line editor's text; true means: go on with the next subtitle.
+bool RunSpellCheck(TfrmEditor *Self, AspellSpeller *Speller, bool FromCaret)
+{
+    TLineEditorMemo *memo = Self->memoText;
+    int pos = 0;
+    if (FromCaret) {
+        const QString text = memoWinText(memo);
+        pos = qMin(memoWinCaret(memo), int(text.size()));
+        while (pos > 0 && text.at(pos - 1).isLetter())
+            --pos;
+    }
+    bool goOn = true;
+    for (;;) {
+        const QString text = memoWinText(memo);
+        int start = 0, length = 0;
+        QString word;
+        if (!NextSpellWord(text, pos, start, word, length))
+            break;
+        const QByteArray w = utf8(word);
+        if (Aspell::aspell_speller_check(Speller, w.constData(), int(w.size())) == 1) {
+            pos = start + length;
+            continue;
+        }
+        Self->PrepareSpellMenu(word);
+        if (const AspellWordList *list = Aspell::aspell_speller_suggest(Speller, w.constData(), int(w.size()))) {
+            AspellStringEnumeration *e = Aspell::aspell_word_list_elements(list);
+            while (const char *s = e ? Aspell::aspell_string_enumeration_next(e) : nullptr)
+                Self->AddSpellSuggestion(QString::fromUtf8(s));
+            if (e)
+                Aspell::delete_aspell_string_enumeration(e);
+        }
+        Self->MemoTextHighlight(start, length);
+        const int r = Self->ShowSpellMenu();
+        if (r == SpellSkipSubtitle)
+            break;
+        if (r == 0 || r == SpellExit) {
+            goOn = false;
+            break;
+        }
+        if (r == SpellIgnoreAll) {
+            Aspell::aspell_speller_add_to_session(Speller, w.constData(), int(w.size()));
+        } else if (r == SpellAdd) {
+            Aspell::aspell_speller_add_to_personal(Speller, w.constData(), int(w.size()));
+        } else if (r == SpellAddLower) {
+            const QByteArray lower = utf8(word.toLower());
+            Aspell::aspell_speller_add_to_personal(Speller, lower.constData(), int(lower.size()));
+        } else if (r == SpellEdit || r >= SpellSuggestion) {
+            const QString replacement = Self->SpellReplacement;
+            Self->MemoTextHighlight(start, length);
+            Self->ReplaceSpellWord(start, length, replacement);
+            const QByteArray rw = utf8(replacement);
+            Aspell::aspell_speller_store_replacement(Speller, w.constData(), int(w.size()), rw.constData(), int(rw.size()));
+        }
+        pos = start + length;
+    }
+    Self->MemoTextHighlight(0, 0);
+    return goOn;
+}
+
+} // namespace
+
+void TfrmEditor::StartSpellCheck(bool FromCaret)
+{
+    // The menu's wait and the steps between subtitles run the event loop: a second start meanwhile
+    // would work on a list the first one is walking.
+    if (SpellRunning || !SpellLibLoaded)
+        return;
+    AspellSpeller *speller = newSpeller(cmbSpellDictionary->currentText());
+    if (!speller)
+        return;
+    SpellRunning = true;
+    if (cbOnlyEditedSub->isChecked()) {
+        RunSpellCheck(this, speller, FromCaret);
+    } else if (RunSpellCheck(this, speller, FromCaret)) {
+        // The count is read again at each step: the list may change while the event loop runs.
+        for (int i = CurrentSubtitleIndex + 1; i >= 1 && i < MainSubtitles->Count(); ++i) {
+            UpdateSubtitles(CurrentSubtitleIndex);
+            SubtitleTree->SelectNodeByIndex(i, SubtitleTree->GetFocusedColumn());
+            QCoreApplication::processEvents();
+            if (CurrentSubtitleIndex != i || !RunSpellCheck(this, speller, false))
+                break;
+        }
+    }
+    Aspell::aspell_speller_save_all_word_lists(speller);
+    Aspell::delete_aspell_speller(speller);
+    SpellRunning = false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The menu
+
+void TfrmEditor::PrepareSpellMenu(const QString &Word)
+{
+    for (QAction *a : menuSpell->actions()) {
+        if (a->data().toInt() >= SpellSuggestion) {
+            menuSpell->removeAction(a);
+            if (QMenu *sub = a->menu())
+                sub->deleteLater();
+            a->deleteLater();
+        }
+    }
+    SpellMoreMenu = nullptr;
+    // "&" in a word is a letter here, not an access key.
+    QString shown = Word;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    miSpellWord->setText(QStringLiteral("==") + shown + QStringLiteral("=="));
+    miSpellEdit->setText(shown + QStringLiteral("..."));
+    miSpellEdit->setToolTip(Word);
+    miSpellEdit->setStatusTip(Word);
+    SpellSuggestionCount = 0;
+}
+
+void TfrmEditor::AddSpellSuggestion(const QString &Word)
+{
+    ++SpellSuggestionCount;
+    const int n = SpellSuggestionCount;
+    if (n % 10 == 0) {
+        QMenu *parent = n == 10 ? menuSpell : SpellMoreMenu;
+        if (!parent)
+            parent = menuSpell;
+        auto *more = new QMenu(S_AccelMore, parent);
+        QAction *moreAction = parent->addMenu(more);
+        moreAction->setData(SpellSuggestion);
+        SpellMoreMenu = more;
+    }
+    QString shown = Word;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QMenu *target = n < 10 ? menuSpell : SpellMoreMenu;
+    QAction *a = target->addAction(QStringLiteral("&%1 %2").arg(n % 10).arg(shown));
+    // The suggestion itself is kept beside the caption (which escapes "&" and carries the access key).
+    a->setData(SpellSuggestion + n);
+    a->setStatusTip(Word);
+    connect(a, &QAction::triggered, this, [this, a] { spellMenuItemClick(a); });
+}
+
+int TfrmEditor::ShowSpellMenu()
+{
+    SpellResult = -1;
+    menuSpell->popup(memoText->mapToGlobal(QPoint(memoText->width(), 0)));
+    timerSpell->start();
+    if (OnSpellMenuShown)
+        OnSpellMenuShown(menuSpell);
+    if (SpellResult < 0) {
+        QEventLoop loop;
+        FSpellLoop = &loop;
+        loop.exec();
+        FSpellLoop = nullptr;
+    }
+    timerSpell->stop();
+    menuSpell->hide();
+    return SpellResult;
+}
+
+void TfrmEditor::spellMenuItemClick(QAction *Item)
+{
+    timerSpell->stop();
+    const int tag = Item->data().toInt();
+    if (tag == SpellEdit) {
+        const QString word = miSpellEdit->toolTip();
+        QString result = word;
+        InputTextDialog(word, S_MSG_SpellReplaceWord, word, 300, 100, false, false, result);
+        SpellReplacement = result;
+    } else {
+        SpellReplacement = Item->statusTip();
+    }
+    SpellResult = tag;
+    if (FSpellLoop)
+        FSpellLoop->quit();
+}
+
+void TfrmEditor::timerSpellTimer()
+{
+    if (!menuSpell->isVisible() && SpellResult < 0) {
+        timerSpell->stop();
+        SpellResult = 0;
+        if (FSpellLoop)
+            FSpellLoop->quit();
+    }
+}
+
+void TfrmEditor::ReplaceSpellWord(int Start, int &Length, const QString &NewWord)
+{
+    QString text = memoWinText(memoText);
+    if (Start < 0 || Length < 0 || Start + Length > text.size())
+        return;
+    text.replace(Start, Length, NewWord);
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    memoText->SetLines(lines);
+    memoText->repaint();
+    MemoChange();
+    Length = int(NewWord.size());
+}

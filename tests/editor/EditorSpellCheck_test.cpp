@@ -1,0 +1,307 @@
+// The editor's spell checker against the real GNU Aspell with Debian's English dictionaries, HOME in a
+// scratch folder: the menu of an unknown word with its suggestions, replacing, adding to the personal
+// list, ignoring, the agreement with `aspell list`, and a missing library or dictionary.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "EditorFormUnit.h"
+#include "EditorViews.h"
+#include "GlobalUnit.h"
+#include "MainUnit.h"
+#include "SubtitlesUnit.h"
+
+namespace {
+
+class EditorSpellCheck : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new QTemporaryDir;
+        qputenv("HOME", home->path().toLocal8Bit());
+        qputenv("LANG", "C.UTF-8");
+        if (!frmMain) {
+            CreateProgramWindows();
+            frmMain->resize(1000, 700);
+            frmMain->show();
+            frmMain->OnFirstExecute();
+        }
+    }
+
+    void SetUp() override
+    {
+        e = frmEditor;
+        e->cbOnlyEditedSub->setChecked(false);
+        e->OnSpellMenuShown = {};
+    }
+
+    void TearDown() override
+    {
+        e->OnSpellMenuShown = {};
+        MainSubtitles->SetModified(false);
+    }
+
+    // Shows "Text corrections", which loads the library.
+    void showTextCorrections()
+    {
+        QWidget *tab = e->PageControlFunctions->findChild<QWidget *>(QStringLiteral("tabsheetTextCorrections"));
+        ASSERT_NE(tab, nullptr);
+        e->PageControlFunctions->setCurrentWidget(tab);
+        e->PageControlFunctionsActiveTabChange();
+    }
+
+    static void makeList(const QStringList &Texts)
+    {
+        MainSubtitles->Clear();
+        MainSubtitles->SetTimeMode(ProgramTimeMode);
+        Int64 f = 10;
+        for (const QString &t : Texts) {
+            TSubtitle *s = MainSubtitles->Add();
+            s->SetFrame(stStart, f);
+            s->SetFrame(stEnd, f + 20);
+            f += 50;
+            const QStringList lines = t.split(QLatin1Char('|'));
+            for (int i = 0; i < lines.size(); ++i)
+                s->SetLineValue(i, 0, lines.at(i));
+        }
+        MainSubtitles->SetModified(false);
+        CurrentSubtitleIndex = -1;
+        RefreshSubtitleViews();
+    }
+
+    static QAction *actionByTag(QMenu *Menu, int Tag)
+    {
+        for (QAction *a : Menu->actions())
+            if (a->data().toInt() == Tag)
+                return a;
+        return nullptr;
+    }
+
+    static QString wordOf(QMenu *Menu)
+    {
+        QString caption = Menu->findChild<QAction *>(QStringLiteral("miSpellWord"))->text();
+        return caption.mid(2, caption.size() - 4);
+    }
+
+    // The words `aspell list` reports for Text.
+    static QStringList aspellList(const QString &Dictionary, const QString &Text)
+    {
+        QProcess p;
+        p.start(QStringLiteral("aspell"), {QStringLiteral("list"), QStringLiteral("--lang=") + Dictionary,
+                                           QStringLiteral("--encoding=utf-8")});
+        EXPECT_TRUE(p.waitForStarted(30000));
+        p.write(Text.toUtf8());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    static QTemporaryDir *home;
+    TfrmEditor *e = nullptr;
+};
+
+QTemporaryDir *EditorSpellCheck::home = nullptr;
+
+TEST(NextSpellWord, FindsRunsOfLetters)
+{
+    struct Case {
+        const char *Text;
+        int From;
+        bool Found;
+        int Start;
+        const char *Word;
+    };
+    const Case cases[] = {
+        {"  Hello, world", 0, true, 2, "Hello"},
+        {"Hello, world", 5, true, 7, "world"},
+        {"one\r\ntwo", 3, true, 5, "two"},
+        {"12 -- !!", 0, false, 0, ""},
+        {"", 0, false, 0, ""},
+        {"don't", 3, true, 4, "t"},
+    };
+    for (const Case &c : cases) {
+        int start = -1, length = -1;
+        QString word;
+        const bool found = NextSpellWord(QString::fromUtf8(c.Text), c.From, start, word, length);
+        EXPECT_EQ(found, c.Found) << c.Text;
+        if (found && c.Found) {
+            EXPECT_EQ(start, c.Start) << c.Text;
+            EXPECT_EQ(word, QString::fromUtf8(c.Word)) << c.Text;
+            EXPECT_EQ(length, word.size());
+        }
+    }
+}
+
+TEST_F(EditorSpellCheck, UnknownWordsGetTheMenuAndTheChoiceIsCarriedOut)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    EXPECT_TRUE(e->grpSpellCheck->isEnabled());
+    ASSERT_GT(e->cmbSpellDictionary->count(), 0);
+    EXPECT_TRUE(e->cmbSpellDictionary->currentText().startsWith(QStringLiteral("en")));
+
+    makeList({QStringLiteral("Teh Zorblax"), QStringLiteral("Fine words here")});
+    QStringList words;
+    QString chosen;
+    int suggestions = 0;
+    e->OnSpellMenuShown = [&](QMenu *Menu) {
+        const QString w = wordOf(Menu);
+        words.append(w);
+        if (w == QLatin1String("Teh")) {
+            EXPECT_EQ(e->memoText->textCursor().selectedText(), QStringLiteral("Teh"));
+            for (QAction *a : Menu->actions())
+                if (a->data().toInt() > 100 && a->data().toInt() < 110)
+                    ++suggestions;
+            QAction *first = actionByTag(Menu, 101);
+            ASSERT_NE(first, nullptr);
+            EXPECT_TRUE(first->text().startsWith(QStringLiteral("&1 ")));
+            chosen = first->statusTip();
+            first->trigger();
+        } else {
+            actionByTag(Menu, 5)->trigger();  // add to the personal list
+        }
+    };
+    e->aSpellCheckStart->trigger();
+    EXPECT_EQ(words, (QStringList{QStringLiteral("Teh"), QStringLiteral("Zorblax")}));
+    EXPECT_EQ(suggestions, 9);
+    ASSERT_FALSE(chosen.isEmpty());
+    EXPECT_EQ(MainSubtitles->Items(0)->GetLineValue(0, 0), chosen + QStringLiteral(" Zorblax"));
+
+    // The personal list was saved; a new check accepts the word.
+    QFile pws(home->filePath(QStringLiteral(".aspell.en.pws")));
+    ASSERT_TRUE(pws.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pws.readAll().contains("Zorblax"));
+    words.clear();
+    makeList({QStringLiteral("Zorblax again")});
+    e->aSpellCheckStart->trigger();
+    EXPECT_TRUE(words.isEmpty());
+}
+
+TEST_F(EditorSpellCheck, IgnoreAllLastsForTheRunAndAgreesWithAspellList)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    const QStringList texts{QStringLiteral("The qwzxv dog|barked at qwzxv"), QStringLiteral("Nothing wrong"),
+                            QStringLiteral("Speling misteaks happen"), QStringLiteral("Quux, frobnicate!")};
+    makeList(texts);
+    QStringList reported;
+    e->OnSpellMenuShown = [&](QMenu *Menu) {
+        reported.append(wordOf(Menu));
+        actionByTag(Menu, reported.last() == QLatin1String("qwzxv") ? 2 : 1)->trigger();
+    };
+    e->aSpellCheckStart->trigger();
+    // Every word aspell reports, in order; "qwzxv" only once (ignored for the run).
+    QStringList expected = aspellList(e->cmbSpellDictionary->currentText(), texts.join(QLatin1Char('\n')).replace(QLatin1Char('|'), QLatin1Char('\n')));
+    expected.removeAll(QStringLiteral("qwzxv"));
+    expected.prepend(QStringLiteral("qwzxv"));
+    EXPECT_EQ(reported, expected);
+    // Only the edited subtitle: the check stays in it.
+    reported.clear();
+    e->cbOnlyEditedSub->setChecked(true);
+    e->SubtitleTree->SelectNodeByIndex(2, 0);
+    e->aSpellCheckStart->trigger();
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("Speling"), QStringLiteral("misteaks")}));
+}
+
+TEST_F(EditorSpellCheck, ClosingTheMenuEndsTheCheckAndContinueStartsAtTheWord)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    makeList({QStringLiteral("Qwzxv one"), QStringLiteral("Vbnmq two")});
+    QStringList reported;
+    e->OnSpellMenuShown = [&](QMenu *Menu) {
+        reported.append(wordOf(Menu));
+        Menu->hide();  // closed without a choice: the timer ends the wait
+    };
+    e->aSpellCheckStart->trigger();
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Qwzxv")});
+    EXPECT_FALSE(e->SpellRunning);
+
+    // The caret inside "Vbnmq" of the second subtitle: the check starts at the word's beginning.
+    reported.clear();
+    e->SubtitleTree->SelectNodeByIndex(1, 0);
+    QTextCursor c = e->memoText->textCursor();
+    c.setPosition(3);
+    e->memoText->setTextCursor(c);
+    e->OnSpellMenuShown = [&](QMenu *Menu) {
+        reported.append(wordOf(Menu));
+        actionByTag(Menu, 8)->trigger();  // exit
+    };
+    e->aSpellCheckContinue->trigger();
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Vbnmq")});
+}
+
+TEST_F(EditorSpellCheck, SuggestionsBeyondNineGoIntoNestedMoreMenus)
+{
+    e->PrepareSpellMenu(QStringLiteral("A&B"));
+    for (int i = 1; i <= 23; ++i)
+        e->AddSpellSuggestion(QStringLiteral("s%1").arg(i));
+    QMenu *m = e->menuSpell;
+    EXPECT_EQ(m->findChild<QAction *>(QStringLiteral("miSpellWord"))->text(), QStringLiteral("==A&&B=="));
+    int top = 0;
+    QMenu *more = nullptr;
+    for (QAction *a : m->actions()) {
+        if (a->data().toInt() > 100)
+            ++top;
+        if (a->menu())
+            more = a->menu();
+    }
+    EXPECT_EQ(top, 9);
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->title(), QStringLiteral("&More"));
+    QStringList inMore;
+    QMenu *deeper = nullptr;
+    for (QAction *a : more->actions()) {
+        if (a->menu())
+            deeper = a->menu();
+        else
+            inMore.append(a->text());
+    }
+    EXPECT_EQ(inMore.size(), 10);
+    EXPECT_EQ(inMore.first(), QStringLiteral("&0 s10"));
+    EXPECT_EQ(inMore.last(), QStringLiteral("&9 s19"));
+    ASSERT_NE(deeper, nullptr);
+    EXPECT_EQ(deeper->actions().size(), 4);
+    EXPECT_EQ(deeper->actions().first()->text(), QStringLiteral("&0 s20"));
+    // A new word drops the old suggestions.
+    e->PrepareSpellMenu(QStringLiteral("x"));
+    for (QAction *a : m->actions())
+        EXPECT_LT(a->data().toInt(), 100);
+}
+
+TEST_F(EditorSpellCheck, MissingDictionaryEndsSilentlyAndLosesNothing)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    makeList({QStringLiteral("Teh text")});
+    e->cmbSpellDictionary->addItem(QStringLiteral("xx_NoSuchLanguage"));
+    e->cmbSpellDictionary->setCurrentIndex(e->cmbSpellDictionary->count() - 1);
+    bool shown = false;
+    e->OnSpellMenuShown = [&](QMenu *) { shown = true; };
+    e->aSpellCheckStart->trigger();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(e->SpellRunning);
+    EXPECT_EQ(MainSubtitles->Items(0)->GetLineValue(0, 0), QStringLiteral("Teh text"));
+}
+
+TEST_F(EditorSpellCheck, MissingLibraryLeavesTheGroupDisabled)
+{
+    e->SpellLibLoaded = false;
+    e->ASpellDLL = home->filePath(QStringLiteral("no-such-libaspell.so"));
+    showTextCorrections();
+    EXPECT_FALSE(e->SpellLibLoaded);
+    EXPECT_FALSE(e->grpSpellCheck->isEnabled());
+    e->ASpellDLL.clear();
+}
+
+} // namespace

@@ -21,6 +21,7 @@
 
 #include "AskOCRUnit.h"
 #include "DelphiFormat.h"
+#include "EditorToolControls.h"
 #include "GlobalUnit.h"
 #include "GlobalUnitWidgets.h"
 #include "JclWideStringTranslation.h"
@@ -58,14 +59,6 @@ QWidget *TfrmEditor::FunctionsTabSheet(const QString &Name, const QString &Capti
 
 namespace {
 
-QCheckBox *checkBox(QWidget *Parent, const char *Name, const char *Caption, bool Checked)
-{
-    auto *b = new QCheckBox(QString::fromLatin1(Caption), Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setChecked(Checked);
-    return b;
-}
-
 QLineEdit *lineEdit(QWidget *Parent, const char *Name, const QString &Text)
 {
     auto *e = new QLineEdit(Text, Parent);
@@ -85,14 +78,6 @@ TVokValEdit *intEdit(QWidget *Parent, const char *Name, Int64 Min, Int64 Value)
     e->SetInt64Value(Value);
     e->setMinimumSize(70, 23);
     return e;
-}
-
-QPushButton *actionButton(QWidget *Parent, QAction *Action)
-{
-    auto *b = new QPushButton(Action->text(), Parent);
-    b->setObjectName(QStringLiteral("btn") + Action->objectName().mid(1));
-    QObject::connect(b, &QPushButton::clicked, Action, &QAction::trigger);
-    return b;
 }
 
 } // namespace
@@ -138,7 +123,7 @@ void TfrmEditor::createTextTools()
     rbWBCharacters = new QRadioButton(QStringLiteral("By characters"), breakBox);
     rbWBCharacters->setObjectName(QStringLiteral("rbWBCharacters"));
     edWBCharCount = intEdit(breakBox, "edWBCharCount", 1, 40);
-    cbWBPad = checkBox(breakBox, "cbWBPad", "Pad with", false);
+    cbWBPad = ToolCheckBox(breakBox, "cbWBPad", "Pad with", false);
     edWBPad = lineEdit(breakBox, "edWBPad", QStringLiteral(" "));
     breakGrid->addWidget(rbWBText, 0, 0, 1, 2);
     breakGrid->addWidget(rbWBCharacters, 1, 0);
@@ -149,10 +134,10 @@ void TfrmEditor::createTextTools()
 
     auto *after = new QGroupBox(QStringLiteral("Afterwards"), wrap);
     auto *afterGrid = new QGridLayout(after);
-    cbWASplit = checkBox(after, "cbWASplit", "Split subtitles with more lines than", false);
+    cbWASplit = ToolCheckBox(after, "cbWASplit", "Split subtitles with more lines than", false);
     edWALineCount = intEdit(after, "edWALineCount", 2, 2);
-    cbWWKeepTogether = checkBox(after, "cbWWKeepTogether", "Try to keep original lines together", true);
-    cbWAMerge = checkBox(after, "cbWAMerge", "Merge adjacent single-line subs", false);
+    cbWWKeepTogether = ToolCheckBox(after, "cbWWKeepTogether", "Try to keep original lines together", true);
+    cbWAMerge = ToolCheckBox(after, "cbWAMerge", "Merge adjacent single-line subs", false);
     edWATime = new TVokButtonValEdit(after);
     edWATime->setObjectName(QStringLiteral("edWATime"));
     edWATime->setToolTip(QStringLiteral("Subtitles are considered adjacent if closer than this time"));
@@ -161,8 +146,8 @@ void TfrmEditor::createTextTools()
     edWATime->setMinimumSize(130, 23);
     SetButtonValEditTime(edWATime, true, 5.0);
     connect(edWATime, &TVokButtonEdit::buttonClicked, this, [this](int) { SwitchButtonValEditUnit(edWATime); });
-    cbWWMarkChanged = checkBox(after, "cbWWMarkChanged", "Mark changed subtitles", true);
-    cbRemoveLeftoverDSeps = checkBox(after, "cbRemoveLeftoverDSeps", "Remove leftover dialog sep.", false);
+    cbWWMarkChanged = ToolCheckBox(after, "cbWWMarkChanged", "Mark changed subtitles", true);
+    cbRemoveLeftoverDSeps = ToolCheckBox(after, "cbRemoveLeftoverDSeps", "Remove leftover dialog sep.", false);
     afterGrid->addWidget(cbWASplit, 0, 0);
     afterGrid->addWidget(edWALineCount, 0, 1);
     afterGrid->addWidget(cbWWKeepTogether, 1, 0, 1, 2);
@@ -171,7 +156,7 @@ void TfrmEditor::createTextTools()
     afterGrid->addWidget(cbWWMarkChanged, 3, 0, 1, 2);
     afterGrid->addWidget(cbRemoveLeftoverDSeps, 4, 0, 1, 2);
     wrapBox->addWidget(after);
-    wrapBox->addWidget(actionButton(wrap, aWordWrap), 0, Qt::AlignTop);
+    wrapBox->addWidget(ToolActionButton(wrap, aWordWrap), 0, Qt::AlignTop);
     wrapBox->addStretch(1);
 
     // "Text corrections" (the spell check shares the tab).
@@ -180,20 +165,20 @@ void TfrmEditor::createTextTools()
     auto *ocr = new QGroupBox(QStringLiteral("OCR errors"), text);
     ocr->setObjectName(QStringLiteral("gbOCR"));
     auto *ocrBox = new QVBoxLayout(ocr);
-    cbRemoveMultiSpaces = checkBox(ocr, "cbRemoveMultiSpaces", "Remove multiple spaces", true);
+    cbRemoveMultiSpaces = ToolCheckBox(ocr, "cbRemoveMultiSpaces", "Remove multiple spaces", true);
     cbRemoveMultiSpaces->setToolTip(QStringLiteral("Remove multiple spaces, keep only single space"));
-    cbRemoveNumberSpace = checkBox(ocr, "cbRemoveNumberSpace", "Remove space in numbers", true);
-    cbAskAlways = checkBox(ocr, "cbAskAlways", "Ask always", false);
+    cbRemoveNumberSpace = ToolCheckBox(ocr, "cbRemoveNumberSpace", "Remove space in numbers", true);
+    cbAskAlways = ToolCheckBox(ocr, "cbAskAlways", "Ask always", false);
     cbAskAlways->setToolTip(QStringLiteral("Ask always (override error definitions)"));
-    cbFixList = checkBox(ocr, "cbFixList", "Fix OCR errors from list", true);
+    cbFixList = ToolCheckBox(ocr, "cbFixList", "Fix OCR errors from list", true);
     progressOCR = new QProgressBar(ocr);
     progressOCR->setObjectName(QStringLiteral("progressOCR"));
     progressOCR->setTextVisible(false);
     progressOCR->setMaximumHeight(12);
     progressOCR->setValue(0);
     auto *ocrButtons = new QHBoxLayout;
-    ocrButtons->addWidget(actionButton(ocr, aDoOCRCorrection));
-    ocrButtons->addWidget(actionButton(ocr, aEditOCRErrorList));
+    ocrButtons->addWidget(ToolActionButton(ocr, aDoOCRCorrection));
+    ocrButtons->addWidget(ToolActionButton(ocr, aEditOCRErrorList));
     for (QWidget *w : std::initializer_list<QWidget *>{cbRemoveMultiSpaces, cbRemoveNumberSpace, cbAskAlways, cbFixList,
                                                        progressOCR})
         ocrBox->addWidget(w);
@@ -215,30 +200,30 @@ void TfrmEditor::createTextTools()
     auto *bracketGrid = new QGridLayout(brackets);
     edOBracketStart = lineEdit(brackets, "edOBracketStart", QStringLiteral("["));
     edOBracketEnd = lineEdit(brackets, "edOBracketEnd", QStringLiteral("]"));
-    cbOBracketAsk = checkBox(brackets, "cbOBracketAsk", "Ask before removing", true);
+    cbOBracketAsk = ToolCheckBox(brackets, "cbOBracketAsk", "Ask before removing", true);
     bracketGrid->addWidget(edOBracketStart, 0, 0);
     bracketGrid->addWidget(edOBracketEnd, 0, 1);
     bracketGrid->addWidget(cbOBracketAsk, 1, 0, 1, 2);
-    bracketGrid->addWidget(actionButton(brackets, aOtherBrackets), 2, 0, 1, 2);
+    bracketGrid->addWidget(ToolActionButton(brackets, aOtherBrackets), 2, 0, 1, 2);
     otherBox->addWidget(brackets);
     auto *fix = new QGroupBox(QStringLiteral("Clean up"), other);
     auto *fixGrid = new QGridLayout(fix);
-    cbOSort = checkBox(fix, "cbOSort", "Sort by start timestamp", true);
+    cbOSort = ToolCheckBox(fix, "cbOSort", "Sort by start timestamp", true);
     rbOSortInc = new QRadioButton(QStringLiteral("Ascending"), fix);
     rbOSortInc->setObjectName(QStringLiteral("rbOSortInc"));
     rbOSortInc->setChecked(true);
     rbOSortDec = new QRadioButton(QStringLiteral("Descending"), fix);
     rbOSortDec->setObjectName(QStringLiteral("rbOSortDec"));
-    cbOEmptySubs = checkBox(fix, "cbOEmptySubs", "Remove empty subtitles", true);
-    cbOTrimSpaces = checkBox(fix, "cbOTrimSpaces", "Trim spaces in subtitles", true);
-    cbOEmptyLines = checkBox(fix, "cbOEmptyLines", "Remove empty lines in subtitles", true);
+    cbOEmptySubs = ToolCheckBox(fix, "cbOEmptySubs", "Remove empty subtitles", true);
+    cbOTrimSpaces = ToolCheckBox(fix, "cbOTrimSpaces", "Trim spaces in subtitles", true);
+    cbOEmptyLines = ToolCheckBox(fix, "cbOEmptyLines", "Remove empty lines in subtitles", true);
     fixGrid->addWidget(cbOSort, 0, 0, 1, 2);
     fixGrid->addWidget(rbOSortInc, 1, 0);
     fixGrid->addWidget(rbOSortDec, 1, 1);
     fixGrid->addWidget(cbOEmptySubs, 2, 0, 1, 2);
     fixGrid->addWidget(cbOTrimSpaces, 3, 0, 1, 2);
     fixGrid->addWidget(cbOEmptyLines, 4, 0, 1, 2);
-    fixGrid->addWidget(actionButton(fix, aOtherFix), 5, 0, 1, 2);
+    fixGrid->addWidget(ToolActionButton(fix, aOtherFix), 5, 0, 1, 2);
     otherBox->addWidget(fix);
     otherBox->addStretch(1);
 }

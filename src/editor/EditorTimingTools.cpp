@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "DelphiFormat.h"
+#include "EditorToolControls.h"
 #include "EditorViews.h"
 #include "GlobalUnit.h"
 #include "GlobalUnitWidgets.h"
@@ -98,27 +99,11 @@ TVokButtonValEdit *buttonTimeEdit(QWidget *Parent, const char *Name, Int64 Frame
     return e;
 }
 
-QCheckBox *checkBox(QWidget *Parent, const char *Name, const char *Caption, bool Checked)
-{
-    auto *b = new QCheckBox(QString::fromLatin1(Caption), Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setChecked(Checked);
-    return b;
-}
-
 QRadioButton *radio(QWidget *Parent, const char *Name, const char *Caption, bool Checked)
 {
     auto *b = new QRadioButton(QString::fromLatin1(Caption), Parent);
     b->setObjectName(QString::fromLatin1(Name));
     b->setChecked(Checked);
-    return b;
-}
-
-QPushButton *actionButton(QWidget *Parent, QAction *Action)
-{
-    auto *b = new QPushButton(Action->text(), Parent);
-    b->setObjectName(QStringLiteral("btn") + Action->objectName().mid(1));
-    QObject::connect(b, &QPushButton::clicked, Action, &QAction::trigger);
     return b;
 }
 
@@ -218,7 +203,7 @@ void TfrmEditor::createTimingTools()
     mergeGrid->addWidget(new QLabel(QStringLiteral("Offset"), mergeGroup), 1, 0);
     mergeGrid->addWidget(edOffset, 1, 1);
     mergeGrid->addWidget(presets, 2, 0);
-    mergeGrid->addWidget(actionButton(mergeGroup, aMergeSubtitles), 2, 1);
+    mergeGrid->addWidget(ToolActionButton(mergeGroup, aMergeSubtitles), 2, 1);
     mergeBox->addWidget(mergeGroup);
     auto *splitGroup = new QGroupBox(QStringLiteral("Split"), merge);
     auto *splitGrid = new QGridLayout(splitGroup);
@@ -228,7 +213,7 @@ void TfrmEditor::createTimingTools()
     connect(edSplit, &TVokValEdit::buttonClicked, this, [this] { filmLength(edSplit); });
     splitGrid->addWidget(new QLabel(QStringLiteral("Split at"), splitGroup), 0, 0);
     splitGrid->addWidget(edSplit, 0, 1);
-    splitGrid->addWidget(actionButton(splitGroup, aSplitSubtitles), 1, 1);
+    splitGrid->addWidget(ToolActionButton(splitGroup, aSplitSubtitles), 1, 1);
     mergeBox->addWidget(splitGroup);
     mergeBox->addStretch(1);
 
@@ -245,19 +230,19 @@ void TfrmEditor::createTimingTools()
     autoMenu->addAction(aMoveAutoSubStart);
     autoMenu->addAction(aMoveAutoSubEnd);
     edMoveBy->SetButtonArrowMenu(autoMenu);
-    cbOnlySelectedMove = checkBox(moveGroup, "cbOnlySelectedMove", "Only selected", false);
+    cbOnlySelectedMove = ToolCheckBox(moveGroup, "cbOnlySelectedMove", "Only selected", false);
     moveGrid->addWidget(edMoveBy, 0, 0);
     moveGrid->addWidget(cbOnlySelectedMove, 1, 0);
-    moveGrid->addWidget(actionButton(moveGroup, aMoveSubtitles), 2, 0);
+    moveGrid->addWidget(ToolActionButton(moveGroup, aMoveSubtitles), 2, 0);
     fpsBox->addWidget(moveGroup);
     auto *speedGroup = new QGroupBox(QStringLiteral("Speed"), fps);
     auto *speedGrid = new QGridLayout(speedGroup);
     edSpeedChange = floatEdit(speedGroup, "edSpeedChange", 0.0L, 1e6L, 100.0L, 6);
     edSpeedChange->SetUnitValue(QStringLiteral("%"));
-    cbOnlySelectedSpeed = checkBox(speedGroup, "cbOnlySelectedSpeed", "Only selected", false);
+    cbOnlySelectedSpeed = ToolCheckBox(speedGroup, "cbOnlySelectedSpeed", "Only selected", false);
     speedGrid->addWidget(edSpeedChange, 0, 0);
     speedGrid->addWidget(cbOnlySelectedSpeed, 1, 0);
-    speedGrid->addWidget(actionButton(speedGroup, aScaleSubtitles), 2, 0);
+    speedGrid->addWidget(ToolActionButton(speedGroup, aScaleSubtitles), 2, 0);
     fpsBox->addWidget(speedGroup);
     auto *lengthGroup = new QGroupBox(QStringLiteral("Length"), fps);
     auto *lengthGrid = new QGridLayout(lengthGroup);
@@ -267,7 +252,7 @@ void TfrmEditor::createTimingTools()
         connect(e, &TVokValEdit::changed, this, [this] { SpeedFromLengths(); });
     lengthGrid->addWidget(edOldLength, 0, 0);
     lengthGrid->addWidget(edNewLength, 1, 0);
-    lengthGrid->addWidget(actionButton(lengthGroup, aChangeLength), 2, 0);
+    lengthGrid->addWidget(ToolActionButton(lengthGroup, aChangeLength), 2, 0);
     fpsBox->addWidget(lengthGroup);
     auto *rateGroup = new QGroupBox(QStringLiteral("FPS"), fps);
     auto *rateGrid = new QGridLayout(rateGroup);
@@ -285,7 +270,7 @@ void TfrmEditor::createTimingTools()
     }
     rateGrid->addWidget(cmbOldFPS, 0, 0);
     rateGrid->addWidget(cmbNewFPS, 1, 0);
-    rateGrid->addWidget(actionButton(rateGroup, aChangeFPS), 2, 0);
+    rateGrid->addWidget(ToolActionButton(rateGroup, aChangeFPS), 2, 0);
     fpsBox->addWidget(rateGroup);
     fpsBox->addStretch(1);
 
@@ -321,7 +306,7 @@ void TfrmEditor::createTimingTools()
     trBox->addWidget(trTimes);
     auto *trKind = new QGroupBox(QStringLiteral("Transition"), tr);
     auto *kindGrid = new QGridLayout(trKind);
-    cbTrMarquee = checkBox(trKind, "cbTrMarquee", "Rolling text", false);
+    cbTrMarquee = ToolCheckBox(trKind, "cbTrMarquee", "Rolling text", false);
     auto *inOut = new QWidget(trKind);
     auto *inOutBox = new QHBoxLayout(inOut);
     inOutBox->setContentsMargins(0, 0, 0, 0);
@@ -329,7 +314,7 @@ void TfrmEditor::createTimingTools()
     rbTrOut = radio(inOut, "rbTrOut", "Out", false);
     inOutBox->addWidget(rbTrIn);
     inOutBox->addWidget(rbTrOut);
-    cbTrStyle = checkBox(trKind, "cbTrStyle", "Style", false);
+    cbTrStyle = ToolCheckBox(trKind, "cbTrStyle", "Style", false);
     auto *scope = new QWidget(trKind);
     auto *scopeBox = new QHBoxLayout(scope);
     scopeBox->setContentsMargins(0, 0, 0, 0);
@@ -344,7 +329,7 @@ void TfrmEditor::createTimingTools()
     kindGrid->addWidget(cbTrStyle, 1, 0);
     kindGrid->addWidget(scope, 1, 1);
     kindGrid->addWidget(cmbTargetStyle, 2, 0, 1, 2);
-    kindGrid->addWidget(actionButton(trKind, aMakeTransitions), 3, 0, 1, 2);
+    kindGrid->addWidget(ToolActionButton(trKind, aMakeTransitions), 3, 0, 1, 2);
     trBox->addWidget(trKind);
     trBox->addStretch(1);
 
@@ -370,8 +355,8 @@ void TfrmEditor::createTimingTools()
             SwitchButtonValEditUnit(edTSMin);
             SwitchButtonValEditUnit(edTSMax);
         });
-    cbTSMin = checkBox(tsValues, "cbTSMin", "Minimum", true);
-    cbTSMax = checkBox(tsValues, "cbTSMax", "Maximum", true);
+    cbTSMin = ToolCheckBox(tsValues, "cbTSMin", "Minimum", true);
+    cbTSMax = ToolCheckBox(tsValues, "cbTSMax", "Maximum", true);
     tsGrid->addWidget(new QLabel(QStringLiteral("Base"), tsValues), 0, 0);
     tsGrid->addWidget(edTSBase, 0, 1);
     tsGrid->addWidget(new QLabel(QStringLiteral("Per char."), tsValues), 1, 0);
@@ -385,14 +370,14 @@ void TfrmEditor::createTimingTools()
     auto *howBox = new QVBoxLayout(tsHow);
     rbTSStart = radio(tsHow, "rbTSStart", "Get from next subtitle's start", true);
     rbTSCalc = radio(tsHow, "rbTSCalc", "Calculate from length", false);
-    cbTSMarkResults = checkBox(tsHow, "cbTSMarkResults", "Mark processed subs", true);
-    cbTSOnlyShort = checkBox(tsHow, "cbTSOnlyShort", "Fix only short times", false);
-    cbTSRecalcAll = checkBox(tsHow, "cbTSRecalcAll", "Recalculate all subtitles", false);
-    cbTSFixOverlapping = checkBox(tsHow, "cbTSFixOverlapping", "Fix overlapping subtitles", false);
+    cbTSMarkResults = ToolCheckBox(tsHow, "cbTSMarkResults", "Mark processed subs", true);
+    cbTSOnlyShort = ToolCheckBox(tsHow, "cbTSOnlyShort", "Fix only short times", false);
+    cbTSRecalcAll = ToolCheckBox(tsHow, "cbTSRecalcAll", "Recalculate all subtitles", false);
+    cbTSFixOverlapping = ToolCheckBox(tsHow, "cbTSFixOverlapping", "Fix overlapping subtitles", false);
     for (QWidget *w : std::initializer_list<QWidget *>{rbTSStart, rbTSCalc, cbTSMarkResults, cbTSOnlyShort, cbTSRecalcAll,
                                                        cbTSFixOverlapping})
         howBox->addWidget(w);
-    howBox->addWidget(actionButton(tsHow, aTimestampCalculate));
+    howBox->addWidget(ToolActionButton(tsHow, aTimestampCalculate));
     tsBox->addWidget(tsHow);
     tsBox->addStretch(1);
 

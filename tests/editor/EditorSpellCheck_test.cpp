@@ -3,6 +3,8 @@
 // list, ignoring, the agreement with `aspell list`, and a missing library or dictionary.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>

@@ -106,6 +106,8 @@ protected:
 
     static QPoint rowPoint(int Row, int Column = 5)
     {
+        // The editor's tool panel shares the window with the grid: the row is scrolled into view first.
+        grid()->scrollTo(grid()->CellIndex(grid()->RootNode(Row), Column));
         return grid()->visualRect(grid()->CellIndex(grid()->RootNode(Row), Column)).center();
     }
 

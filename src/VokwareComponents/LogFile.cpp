@@ -18,12 +18,13 @@ QString logPath;             // the log file, made absolute against the folder c
 bool logEnabled = false;     // off until LogFileInit decides; any failure switches it off for good
 std::unique_ptr<QFile> logFile; // open for output after the first successful write
 
-QString dateTimeText()
+QString dateTimeText(const QDateTime &Value, bool OmitMidnight)
 {
     const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    return locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(now.time(), LongTimeFormat(locale));
+    QString text = locale.toString(Value.date(), QLocale::ShortFormat);
+    if (!OmitMidnight || Value.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + locale.toString(Value.time(), LongTimeFormat(locale));
+    return text;
 }
 
 void switchOff()
@@ -64,9 +65,14 @@ void LogWrite(const QString &Text)
         }
         logFile = std::move(file);
     }
-    const QByteArray line = (QLatin1Char('[') + dateTimeText() + QLatin1String("]: ") + Text).toUtf8() + "\r\n";
+    const QByteArray line = (QLatin1Char('[') + dateTimeText(QDateTime::currentDateTime(), false) + QLatin1String("]: ") + Text).toUtf8() + "\r\n";
     if (logFile->write(line) != line.size() || !logFile->flush())
         switchOff();
+}
+
+QString DateTimeToStr(const QDateTime &Value)
+{
+    return dateTimeText(Value, true);
 }
 
 void LogFormat(const QString &Fmt, std::initializer_list<FormatArg> Args)

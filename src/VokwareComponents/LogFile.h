@@ -5,6 +5,7 @@
 // Any failure to open or write the file switches logging off for the rest of the run, without a word.
 #include <QString>
 #include <QStringList>
+#include <QDateTime>
 #include <initializer_list>
 
 #include "DelphiFormat.h"
@@ -19,3 +20,7 @@ void LogFileDone();
 void LogWrite(const QString &Text);
 // Formats Fmt with Args (Delphi-style Format) and passes the result to LogWrite.
 void LogFormat(const QString &Fmt, std::initializer_list<FormatArg> Args);
+
+// A date and time as the user's short date and long time (the log's stamp), the time left out when it
+// is midnight.
+QString DateTimeToStr(const QDateTime &Value);

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QString>
 
+class TVokConfigObject;
 class TVokOSDMenuRoot;
 
 class TfrmInput : public QMainWindow
@@ -21,6 +22,11 @@ public:
     // Writes the configuration file anew, in one piece (the old file survives a failed write). A file
     // that cannot be written is reported with S_MSG_ErrorIniFile. True when written.
     bool SaveConfiguration(const QString &FileName);
+
+    // Change handler of the scripting settings (InputFormScripting.cpp). Tag 1,
+    // "General.Scripting.ScriptList": the editor takes the list of auto-load scripts and rebuilds its
+    // script toolbar from it.
+    void scriptingChangeValue(TVokConfigObject *Sender);
 
     // Workspace files. Not built yet: both refuse (false) without touching anything.
     bool OpenWorkspace(const QString &FileName);

@@ -32,6 +32,7 @@
 #include "AskOCRUnit.h"
 #include "ColumnEditorUnit.h"
 #include "ControlExit.h"
+#include "RubyEval.h"
 #include "EditorFormUnit.h"
 #include "EncodingTable.h"
 #include "FileListEditorUnit.h"
@@ -607,6 +608,12 @@ void TfrmMain::resizeEvent(QResizeEvent *Event)
 
 bool TfrmMain::FormCloseQuery()
 {
+    // A script runs on the stack below the event that asks to close (a dialog of the script, or the
+    // script's own pause): the documents and windows it works on must outlive it.
+    if (ScriptRunning()) {
+        ShowMessageBox(S_MSG_ScriptRunning, MK_Warning, MB_OK);
+        return false;
+    }
     KillFocus();
     bool canClose = true;
     for (std::uint8_t which : {std::uint8_t(0), std::uint8_t(1)}) {

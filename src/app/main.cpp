@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "BuildInfo.h"
+#include "CWRubyInterface.h"
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "ProgramTextsWidgets.h"
@@ -58,6 +59,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         params.append(QString::fromLocal8Bit(argv[i]));
     LogFileInit(params);
+    // The Ruby interpreter and the script modules, before any window exists.
+    InitScriptInterface();
 
     int exitCode = 0;
     {

@@ -38,6 +38,7 @@
 #include "VokCommonDialogs.h"
 #include "VokValEdit.h"
 #include "ProgramTexts.h"
+#include "RubyEval.h"
 #include "SharedSettings.h"
 
 TfrmEditor *frmEditor = nullptr;
@@ -169,6 +170,7 @@ TfrmEditor::TfrmEditor(QWidget *Parent) : QMainWindow(Parent)
     createActions();
     createTimingTools();
     createTextTools();
+    createScriptComponents();
     InitGridFonts(SubtitleTree->font());
 
     // FormCreate.
@@ -188,6 +190,7 @@ TfrmEditor::~TfrmEditor()
 {
     if (frmEditor == this)
         frmEditor = nullptr;
+    delete FScriptLogLines;
 }
 
 void TfrmEditor::createComponents()
@@ -1090,6 +1093,7 @@ void TfrmEditor::SubtitleTreeEnter()
 
 bool TfrmEditor::eventFilter(QObject *Watched, QEvent *Event)
 {
+    functionPanelEvent(Watched, Event);
     if (Watched == SubtitleTree && Event->type() == QEvent::FocusIn) {
         SubtitleTreeEnter();
     } else if (Watched == SubtitleTree->viewport()) {

@@ -27,12 +27,16 @@ class QMenu;
 class QRadioButton;
 class QTabWidget;
 class QTimer;
+class QDockWidget;
+class QPlainTextEdit;
+class QToolBar;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QSlider;
 class QToolButton;
 class TLineEditorMemo;
+class TScriptLines;
 class TSubtitle;
 class TSubtitles;
 class TVokButtonValEdit;
@@ -274,6 +278,45 @@ public:
     // Re-entry guards of the two transition handlers (the design's edit Tags).
     int edTrEndTag = 0;
     int edTrStepsTag = 0;
+    // ---- Function panel (EditorFunctionPanel.cpp) ---------------------------------------------------
+
+    // A tool tab of PageControlFunctions: a tab sheet named TabName whose dock (a window of its own,
+    // named "dk" + TabName + "In") holds the dockable panel named "tlb" + TabName + "In" with Contents.
+    // The panel floats out of its tab and docks back only there; the tab shows while the panel sits in
+    // it, and the function panel while any tab shows. Returns the panel.
+    QDockWidget *addFunctionTab(const QString &TabName, const QString &Caption, QWidget *Contents, int HelpContext);
+    // Brings the tab of a tool panel forward (showing it), so that the panel can be dropped back there.
+    void SwitchToCorrectTab(QDockWidget *Panel);
+    // True while any tool tab shows.
+    bool PageControlFunctionsAnyTabVisible() const;
+
+    // ---- Scripts (EditorScripting.cpp) --------------------------------------------------------------
+
+    // Rebuilds the script toolbar: every file of ScriptList is loaded and asked for its buttons.
+    void EnumerateScripts();
+    // Appends one button to the script toolbar (a script's cw_query calls it).
+    void addScriptToolbarButton(const QString &Caption, const QString &Hint, int ImageIndex,
+                                const QString &Expression, const QString &Script);
+    // Removes and frees every button of the script toolbar.
+    void removeScriptButtons();
+    // Runs a script file (loaded anew) and an expression with the script log's switches.
+    void ExecuteScript(const QString &Expression, const QString &Script);
+    // Evaluates an expression without loading a file.
+    void ExecuteExpression(const QString &Expression);
+    // The click of every script button.
+    void scriptButtonClick(QObject *Sender);
+    void aConsoleOutExecute();
+    void aLogOutExecute();
+    void aLogClearExecute();
+    void aLogExpExecuteExecute();
+    void aLogExpClearExecute();
+    void aScriptToolbarEnumExecute();
+    // The script log's dock accepts only its own panel and then shows its tab.
+    bool dktabshetScriptLogInRequestDock(QDockWidget *Panel);
+    void tlbtabshetScriptLogInDockChanged();
+    void tlbtabshetScriptLogInVisibleChanged();
+    // memoLog as the log target of script runs.
+    TScriptLines *ScriptLogLines() const { return FScriptLogLines; }
 
     // ---- Setting fields ----------------------------------------------------------------------------
 
@@ -327,6 +370,24 @@ public:
     QAction *aSplitSubtitle = nullptr;
     TVokOpenDialog *OpenDialog = nullptr;
 
+    // The function panel (the dock that holds PageControlFunctions).
+    QDockWidget *panelFunctions = nullptr;
+    // The script toolbar and the script log tab.
+    QToolBar *tlbScript = nullptr;
+    QWidget *tabshetScriptLog = nullptr;
+    QMainWindow *dktabshetScriptLogIn = nullptr;
+    QDockWidget *tlbtabshetScriptLogIn = nullptr;
+    QGroupBox *grpLogLog = nullptr;
+    QGroupBox *grpLogExpression = nullptr;
+    QPlainTextEdit *memoLog = nullptr;
+    QPlainTextEdit *memoLogExpression = nullptr;
+    QAction *aConsoleOut = nullptr;
+    QAction *aLogOut = nullptr;
+    QAction *aLogClear = nullptr;
+    QAction *aLogExpExecute = nullptr;
+    QAction *aLogExpClear = nullptr;
+    QAction *aScriptToolbarEnum = nullptr;
+
     // Re-entry guards that stand for the design's component Tags: the effect and character-name
     // edits rewrite their own text; the grid echoes its selection into the translator.
     int edEffectTag = 0;
@@ -351,6 +412,13 @@ private:
     void createTimingTools();
     void createSpellCheck(QWidget *Sheet);
     QEventLoop *FSpellLoop = nullptr;
+    void createScriptComponents();
+    // The panel's dock changed: the tab shows while the panel sits in it.
+    void functionTabDockChanged(QDockWidget *Panel);
+    // Shown, hidden and dragged tool panels (from eventFilter; never consumes the event).
+    void functionPanelEvent(QObject *Watched, QEvent *Event);
+    // Runs a script with the log tab's switches; Query: ask the file for its buttons.
+    void runScript(const QString &Expression, const QString &Script, bool Query);
     // The drag-move steps.
     void dragBegin();
     void dragOver(int X);
@@ -377,6 +445,8 @@ private:
     void paintPreview(QWidget *Panel);
 
     QStringList FTypeNames;
+    TScriptLines *FScriptLogLines = nullptr;
+    QList<QDockWidget *> FFunctionPanels;
     bool FDragArmed = false;
     bool FPressedOnSelected = false;
     int FPressedRow = -1;

@@ -47,6 +47,7 @@ QWidget *TfrmEditor::FunctionsTabSheet(const QString &Name, const QString &Capti
         PageControlFunctions->setObjectName(QStringLiteral("PageControlFunctions"));
         dock->setWidget(PageControlFunctions);
         addDockWidget(Qt::BottomDockWidgetArea, dock);
+        panelFunctions = dock;
         connect(PageControlFunctions, &QTabWidget::currentChanged, this, [this] { PageControlFunctionsActiveTabChange(); });
     }
     if (auto *sheet = PageControlFunctions->findChild<QWidget *>(Name))

@@ -120,6 +120,8 @@ public:
     void SetLayer(std::int32_t Value) { FRec.Layer = Value; }
 
     QChar LineSeparator() const { return FRec.LineSeparator; }
+    // Only scripts choose another separator; no notice.
+    void SetLineSeparator(QChar Value) { FRec.LineSeparator = Value; }
     // Position in start order, written by the document's collision build.
     int OrderIndex() const { return FOrderIndex; }
 
@@ -303,6 +305,9 @@ public:
 
     Extended FPS() const { return FFPS; }
     virtual void SetFPS(Extended Value);
+    // The frame rate alone, the subtitles left as they are (a script re-derives them one by one with
+    // TSubtitle::RecalcFromFPS).
+    void SetFPSValue(Extended Value) { FFPS = Value; }
     std::uint8_t TimeMode() const { return FTimeMode; }
     // Only 0 (frames) and 1 (time) exist: any other value is refused, the mode stays and a complaint
     // is added to Complaints when given. Returns whether the mode is now Mode.

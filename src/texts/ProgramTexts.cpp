@@ -340,6 +340,7 @@ QString S_SCRIPT_TextHintUp;
 QString S_SCRIPT_Text;
 QString S_SCRIPT_SampleScript;
 QString S_SCRIPT_Sample;
+QString S_MSG_ScriptRunning;
 
 QString S_FMT_Cuewright;
 QString S_MSG_MovieConversionComplete;
@@ -683,6 +684,7 @@ const UnregisteredText unregisteredTexts[] = {
     {&S_MSG_MovieConversionComplete, "Movie conversion complete"},
     {&S_InternalLanguage, "-Internal language-. Select this field and press F2 to edit."},
     {&S_EnglishDefault, "-English Default-"},
+    {&S_MSG_ScriptRunning, "A script is still running. Close the script log to stop it."},
 };
 
 TMessageBoxHook messageBoxHook;

@@ -358,6 +358,7 @@ extern QString S_FMT_Cuewright; // "Cuewright": display name of the native subti
 extern QString S_MSG_MovieConversionComplete; // "Movie conversion complete": end of a movie conversion
 extern QString S_InternalLanguage; // "-Internal language-. Select this field and press F2 to edit.": language file shown while the built-in language is in effect
 extern QString S_EnglishDefault; // "-English Default-": language shown while the built-in language is in effect
+extern QString S_MSG_ScriptRunning; // "A script is still running. Close the script log to stop it.": the program cannot close meanwhile
 
 // One registered named text: its variable, the name a language file uses for it, the built-in wording
 // it starts with and its English wording. Texts are UTF-8.

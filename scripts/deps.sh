@@ -14,7 +14,7 @@ CW_PACKAGES=(
   fontconfig fonts-dejavu-core fonts-liberation locales libc-bin
   libaspell-dev libaspell15 aspell aspell-en
   libxml2-utils
-  libruby3.1 ruby-dev
+  libruby3.1 ruby-dev ruby
 )
 
 cw_install_deps() {

@@ -26,40 +26,64 @@
 namespace {
 
 // memoLog as lines: trace lines are appended, console output replaces the text and continues it.
+// A line longer than the memo can lay out in reasonable time (a script printing megabytes without a
+// line break) is shown cut, ending in an ellipsis.
 class TMemoScriptLines : public TScriptLines
 {
 public:
     explicit TMemoScriptLines(QPlainTextEdit *Memo) : FMemo(Memo) {}
 
+    static constexpr int MaxShownLine = 65536;
+
 protected:
     void DoAddLines(const QStringList &Lines) override
     {
-        // The first line of an empty memo takes its one empty block.
+        QStringList shown;
+        shown.reserve(Lines.size());
+        for (const QString &line : Lines)
+            shown.append(cut(line, 0));
         QTextCursor cursor(FMemo->document());
         cursor.movePosition(QTextCursor::End);
+        // The first line of an empty memo takes its one empty block.
         if (!FMemo->document()->isEmpty() || FEmptyLineShown)
             cursor.insertBlock();
-        const QString text = Lines.join(QLatin1Char('\n'));
-        cursor.insertText(text);
+        cursor.insertText(shown.join(QLatin1Char('\n')));
         FEmptyLineShown = FMemo->document()->isEmpty() && !Lines.isEmpty();
+        FLastLength = shown.isEmpty() ? 0 : int(shown.last().size());
         FMemo->ensureCursorVisible();
     }
     void DoExtendLastLine(const QString &Text) override
     {
+        const QString shown = cut(Text, FLastLength);
+        if (shown.isEmpty())
+            return;
         QTextCursor cursor(FMemo->document());
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(Text);
+        cursor.insertText(shown);
         FEmptyLineShown = false;
+        FLastLength += int(shown.size());
     }
     void DoClear() override
     {
         FMemo->clear();
         FEmptyLineShown = false;
+        FLastLength = 0;
     }
 
 private:
+    // What of Text fits after Used characters of a line; the cut is marked once.
+    static QString cut(const QString &Text, int Used)
+    {
+        if (Used > MaxShownLine)
+            return QString();
+        if (Used + Text.size() <= MaxShownLine)
+            return Text;
+        return Text.left(MaxShownLine - Used) + QChar(0x2026);
+    }
+
     QPlainTextEdit *FMemo;
     bool FEmptyLineShown = false; // the memo shows one empty line (it looks like no line at all)
+    int FLastLength = 0;          // characters shown in the last line
 };
 
 // The statements the expression memo starts with: a tour of the subtitle modules.
@@ -83,6 +107,7 @@ QPlainTextEdit *makeMemo(QWidget *Parent, const char *Name)
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setMinimumHeight(40);
     return memo;
 }
 
@@ -91,22 +116,26 @@ class TScriptCommandsOff
 {
 public:
     explicit TScriptCommandsOff(TfrmEditor *Editor)
-        : FItems{Editor->tlbScript, Editor->aLogExpExecute, Editor->aScriptToolbarEnum}
+        : FToolbar(Editor->tlbScript), FActions{Editor->aLogExpExecute, Editor->aScriptToolbarEnum}
     {
-        for (QObject *item : FItems)
-            item->setProperty("enabled", false);
+        setEnabled(false);
     }
-    ~TScriptCommandsOff()
-    {
-        for (QObject *item : FItems)
-            if (item)
-                item->setProperty("enabled", true);
-    }
+    ~TScriptCommandsOff() { setEnabled(true); }
     TScriptCommandsOff(const TScriptCommandsOff &) = delete;
     TScriptCommandsOff &operator=(const TScriptCommandsOff &) = delete;
 
 private:
-    QList<QPointer<QObject>> FItems;
+    void setEnabled(bool Enabled)
+    {
+        if (FToolbar)
+            FToolbar->setEnabled(Enabled);
+        for (const QPointer<QAction> &action : FActions)
+            if (action)
+                action->setEnabled(Enabled);
+    }
+
+    QPointer<QToolBar> FToolbar;
+    QList<QPointer<QAction>> FActions;
 };
 
 // A script file named relative to the program folder, where the design keeps them ("data/script/x.rb").
@@ -193,7 +222,8 @@ void TfrmEditor::createScriptComponents()
     splitter->setSizes({400, 395});
     layout->addWidget(splitter, 1);
 
-    tlbtabshetScriptLogIn = addFunctionTab(QStringLiteral("tabshetScriptLog"), QStringLiteral("Script log"), contents, 4393);
+    tlbtabshetScriptLogIn =
+        addFunctionTab(QStringLiteral("tabshetScriptLog"), QStringLiteral("Script log"), contents, 4393);
     dktabshetScriptLogIn = qobject_cast<QMainWindow *>(tlbtabshetScriptLogIn->parentWidget());
     tabshetScriptLog = dktabshetScriptLogIn ? dktabshetScriptLogIn->parentWidget() : nullptr;
     FScriptLogLines = new TMemoScriptLines(memoLog);

@@ -50,6 +50,29 @@ VALUE inspectValue(VALUE Value)
     return rb_inspect(Value);
 }
 
+VALUE removeTopLevelMethod(VALUE Name)
+{
+    static const ID idRemove = rb_intern("remove_method");
+    const ID method = rb_intern_str(Name);
+    if (rb_method_boundp(rb_cObject, method, 0))
+        rb_funcall(rb_cObject, idRemove, 1, ID2SYM(method));
+    return Qnil;
+}
+
+// A script that does not define the query method must not answer with the one the script before it
+// defined (buttons of another script under its name).
+void forgetQueryMethod(const QString &Method)
+{
+    const QByteArray name = Method.toUtf8();
+    int state = 0;
+    rb_protect([](VALUE Name) {
+        const QByteArray &n = *reinterpret_cast<const QByteArray *>(Name);
+        return removeTopLevelMethod(rb_utf8_str_new(n.constData(), n.size()));
+    }, VALUE(&name), &state);
+    if (state)
+        rb_set_errinfo(Qnil);
+}
+
 QString errorText(const TRubyEval &Eval)
 {
     if (Eval.LastErrorClass().isEmpty())
@@ -114,9 +137,8 @@ QString traceToken(VALUE X)
     case T_STRUCT:
         return QStringLiteral("<struct>, ");
     case T_BIGNUM: {
-        // The low 64 bits, as a 64-bit integer reads them (rb_integer_pack does not raise).
         long long value = 0;
-        rb_integer_pack(X, &value, 1, sizeof(value), 0, INTEGER_PACK_LSWORD_FIRST | INTEGER_PACK_NATIVE_BYTE_ORDER | INTEGER_PACK_2COMP);
+        RubyIntegerToInt64(X, value);  // the low 64 bits of a larger one
         return QStringLiteral("<bignum:%1>, ").arg(value);
     }
     case T_FILE:
@@ -195,17 +217,26 @@ TScriptStatus RunRubyScript(const TScriptRequest &Request, QString &Result)
     TScriptRun run;
     TUpdateLocks locks;
     TRubyValue value = Qnil;
+    const bool query = !Request.QueryMethod.isEmpty();
+    if (query)
+        forgetQueryMethod(Request.QueryMethod);
     if (!Request.ScriptFile.isEmpty()) {
         const TRunText path{Request.ScriptFile.toUtf8()};
         if (!eval->Protect(loadFile, TRubyValue(&path), value)) {
             status.LoadError = errorText(*eval);
             LogFormat(QStringLiteral("Script not loaded: %s: %s"), {Request.ScriptFile, status.LoadError});
+            // A script that did not load is not asked for its buttons.
+            if (query) {
+                status.Failed = true;
+                status.Error = status.LoadError;
+                return status;
+            }
         }
     }
     if (Request.Lines && Request.CaptureOutput)
         SetScriptOutputSink(Request.Lines);
     bool ok = false;
-    if (Request.QueryMethod.isEmpty()) {
+    if (!query) {
         ok = eval->EvalValue(Request.Expression, value);
     } else {
         const TQueryCall call{Request.QueryMethod.toUtf8(), Request.QueryArgument.toUtf8()};
@@ -295,13 +326,11 @@ TStyleRef StyleRefFromRuby(TRubyValue Style)
     if (RB_TYPE_P(Style, T_STRING)) {
         ref.Type = TStyleRef::ByName;
         ref.Name = Style;
-    } else if (FIXNUM_P(Style)) {
+    } else if (RB_INTEGER_TYPE_P(Style)) {
+        // An Integer beyond 64 bits is an index no collection reaches.
         ref.Type = TStyleRef::ByIndex;
-        ref.Index = FIX2LONG(Style);
-    } else if (RB_TYPE_P(Style, T_BIGNUM)) {
-        // An index no collection reaches.
-        ref.Type = TStyleRef::ByIndex;
-        ref.Index = -1;
+        long long index = -1;
+        ref.Index = RubyIntegerToInt64(Style, index) ? index : -1;
     }
     return ref;
 }

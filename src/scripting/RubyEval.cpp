@@ -410,15 +410,8 @@ QString textOf(VALUE Str)
 bool integerToVariant(VALUE X, QVariant &Result)
 {
     long long value = 0;
-    if (FIXNUM_P(X)) {
-        value = FIX2LONG(X);
-    } else {
-        // Bignums beyond 64 bits are refused; rb_integer_pack tells without raising.
-        const int sign = rb_integer_pack(X, &value, 1, sizeof(value), 0,
-                                         INTEGER_PACK_LSWORD_FIRST | INTEGER_PACK_NATIVE_BYTE_ORDER | INTEGER_PACK_2COMP);
-        if (sign == 2 || sign == -2)
-            return false;
-    }
+    if (!RubyIntegerToInt64(X, value))
+        return false;
     if (value >= INT32_MIN && value <= INT32_MAX)
         Result = QVariant(int(value));
     else
@@ -473,7 +466,8 @@ QString floatToText(double Value)
     if (e >= 0) {
         QString exponent = text.mid(e + 1);
         const bool negative = exponent.startsWith(locale.negativeSign());
-        exponent.remove(0, exponent.startsWith(locale.negativeSign()) || exponent.startsWith(locale.positiveSign()) ? 1 : 0);
+        if (negative || exponent.startsWith(locale.positiveSign()))
+            exponent.remove(0, 1);
         while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0')))
             exponent.remove(0, 1);
         text = text.left(e) + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exponent;
@@ -774,6 +768,20 @@ bool RubyStringToText(TRubyValue X, QString &Text)
         return false;
     Text = std::move(text);
     return true;
+}
+
+bool RubyIntegerToInt64(TRubyValue X, long long &Value)
+{
+    if (FIXNUM_P(X)) {
+        Value = FIX2LONG(X);
+        return true;
+    }
+    if (!RB_TYPE_P(X, T_BIGNUM))
+        return false;
+    // rb_integer_pack tells an overflow without raising (and leaves the low 64 bits).
+    const int sign = rb_integer_pack(X, &Value, 1, sizeof(Value), 0,
+                                     INTEGER_PACK_LSWORD_FIRST | INTEGER_PACK_NATIVE_BYTE_ORDER | INTEGER_PACK_2COMP);
+    return sign != 2 && sign != -2;
 }
 
 bool RubyToVariant(TRubyValue X, QVariant &Result)

@@ -163,6 +163,9 @@ QByteArray RubyToString(TRubyValue X);
 // value that is not a String. Never raises.
 bool RubyStringToText(TRubyValue X, QString &Text);
 
+// The value of a Ruby Integer as 64 bits; false for an Integer beyond them (Value then holds its low
+// 64 bits) and for anything else. Never raises.
+bool RubyIntegerToInt64(TRubyValue X, long long &Value);
 // The program value of a Ruby value, never raising: nil empty; Float double; String the 8-bit text of
 // its bytes (QByteArray); Integer a 32-bit integer, or a 64-bit one when it does not fit (Bignum beyond
 // 64 bits: false); true and false boolean; a Time or Date (also DateTime) a date-time; an Array a list

@@ -33,6 +33,7 @@ const QStringList &attachedData()
         QStringLiteral("\"cwResult\""),   // the answer of a message box button
         QStringLiteral("\"cwTracked\""),  // a path box whose file names are followed
         QStringLiteral("\"HelpContext\""), // a window's help context (HelpContextOf reads it)
+        QStringLiteral("\"ImageIndex\""),  // the design's image of an action in the main image list
         QStringLiteral("previousNameProperty"), QStringLiteral("currentNameProperty"),
         QStringLiteral("tagProperty"), QStringLiteral("pairProperty"), QStringLiteral("indexProperty"),  // recent-file entries
     };

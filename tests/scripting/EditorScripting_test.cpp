@@ -1,0 +1,328 @@
+// The editor's script toolbar and script log in the running program: scripts register buttons and
+// reload without doubling them, a click runs the script file anew, the log shows console output or the
+// call trace, errors show there, a script that does not end is stopped by closing the log while the
+// window stays alive, and the program does not close under a running script.
+#include <QApplication>
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include "CWRubyInterface.h"
+#include "EditorFormUnit.h"
+#include "GlobalUnit.h"
+#include "InputFormUnit.h"
+#include "MainUnit.h"
+#include "ScriptedMessageBox.h"
+#include "SubtitlesUnit.h"
+#include "VokConfigObject.h"
+#include "VokTBXScriptItem.h"
+
+namespace {
+
+class EditorScripting : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        InitScriptInterface();
+        if (!frmMain) {
+            CreateProgramWindows();
+            frmMain->resize(1000, 700);
+            frmMain->show();
+            frmMain->OnFirstExecute();
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ed = frmEditor;
+        ed->aConsoleOut->setChecked(false);
+        ed->aLogOut->setChecked(false);
+        ed->aLogClear->trigger();
+        ed->tlbtabshetScriptLogIn->show();
+        ed->ScriptList.clear();
+        ed->EnumerateScripts();
+        MainSubtitles->Clear();
+    }
+
+    void TearDown() override
+    {
+        MainSubtitles->Clear();
+        MainSubtitles->SetModified(false);
+    }
+
+    QString writeScript(const QString &Name, const QByteArray &Text)
+    {
+        const QString path = dir.filePath(Name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Text);
+        return path;
+    }
+
+    QStringList memoLines() const
+    {
+        const QString text = ed->memoLog->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+
+    QList<TVokTBXScriptItem *> buttons() const
+    {
+        QList<TVokTBXScriptItem *> items;
+        for (QAction *a : ed->tlbScript->actions())
+            if (auto *item = qobject_cast<TVokTBXScriptItem *>(a))
+                items.append(item);
+        return items;
+    }
+
+    void execute(const QString &Statements)
+    {
+        ed->memoLogExpression->setPlainText(Statements);
+        ed->aLogExpExecute->trigger();
+    }
+
+    QTemporaryDir dir;
+    TfrmEditor *ed = nullptr;
+};
+
+const QByteArray twoButtons = "def cw_query(file)\n"
+                              "  CWIntegrationInterface.register_toolbar_script('One', 'First button', 1, file, 'press(1)')\n"
+                              "  CWIntegrationInterface.register_toolbar_script('Two', 'Second button', 2, file, 'press(2)')\n"
+                              "end\n"
+                              "def press(n) = CWSubsInterface.add_subtitle(1) && n\n";
+
+TEST_F(EditorScripting, EmptyListLeavesTheToolbarEmpty)
+{
+    EXPECT_TRUE(ed->tlbScript->actions().isEmpty());
+    EXPECT_EQ(ed->tlbScript->windowTitle(), QStringLiteral("Scrips"));
+}
+
+TEST_F(EditorScripting, ScriptRegistersTwoButtonsAndReloadKeepsTwo)
+{
+    const QString file = writeScript(QStringLiteral("two.rb"), twoButtons);
+    // Neither a missing script nor one without cw_query answers with the buttons of the one before.
+    ed->ScriptList = {file, dir.filePath(QStringLiteral("missing.rb")),
+                      writeScript(QStringLiteral("none.rb"), "quiet = 1\n")};
+    ed->EnumerateScripts();
+    ASSERT_EQ(buttons().size(), 2);
+    EXPECT_EQ(buttons()[0]->text(), QStringLiteral("One"));
+    EXPECT_EQ(buttons()[0]->toolTip(), QStringLiteral("First button"));
+    EXPECT_EQ(buttons()[0]->Script(), file);
+    EXPECT_EQ(buttons()[0]->Expression(), QStringLiteral("press(1)"));
+    EXPECT_EQ(buttons()[0]->property("ImageIndex").toInt(), 1);
+    EXPECT_EQ(buttons()[1]->text(), QStringLiteral("Two"));
+    ed->aScriptToolbarEnum->trigger();
+    ed->aScriptToolbarEnum->trigger();
+    ASSERT_EQ(buttons().size(), 2);
+    // Asking the scripts reported nothing, the missing one included.
+    EXPECT_TRUE(memoLines().isEmpty());
+
+    // A click loads the file again: an edit to it counts at once.
+    buttons()[1]->trigger();
+    EXPECT_EQ(MainSubtitles->Count(), 1);
+    writeScript(QStringLiteral("two.rb"), twoButtons + "def press(n) = CWSubsInterface.add_subtitle(1) && CWSubsInterface.add_subtitle(1)\n");
+    ed->aLogOut->setChecked(true);
+    buttons()[0]->trigger();
+    EXPECT_EQ(MainSubtitles->Count(), 3);
+    const QStringList log = memoLines();
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_TRUE(log[0].endsWith(QStringLiteral("]add_subtitle(<fixnum:1>, )")));
+    EXPECT_TRUE(log[2].endsWith(QStringLiteral("]2"))) << log[2].toStdString();
+}
+
+TEST_F(EditorScripting, SettingHandsTheListToTheEditor)
+{
+    const QString file = writeScript(QStringLiteral("two.rb"), twoButtons);
+    TVokConfigObject item(nullptr);
+    item.Tag = 1;
+    item.Strings = {QString(file).replace(QLatin1Char('/'), QLatin1Char('\\'))};
+    frmInput->scriptingChangeValue(&item);
+    EXPECT_EQ(ed->ScriptList, QStringList({file}));
+    EXPECT_EQ(buttons().size(), 2);
+}
+
+TEST_F(EditorScripting, ShippedScriptsRegisterTheirButtons)
+{
+    ed->ScriptList = {QStringLiteral(CW_PROGRAM_DIR "/data/script/script.rb"),
+                      QStringLiteral(CW_PROGRAM_DIR "/data/script/move_lines_up.rb")};
+    ed->EnumerateScripts();
+    ASSERT_EQ(buttons().size(), 3);
+    EXPECT_EQ(buttons()[0]->text(), QStringLiteral("Sample"));
+    EXPECT_EQ(buttons()[1]->toolTip(), QStringLiteral("Move text up"));
+    EXPECT_EQ(buttons()[2]->toolTip(), QStringLiteral("Move text down"));
+    MainSubtitles->Add()->SetText(QStringLiteral("a\rb"));
+    ed->aConsoleOut->setChecked(true);
+    buttons()[0]->trigger();
+    ASSERT_FALSE(memoLines().isEmpty());
+    EXPECT_EQ(memoLines()[0], QStringLiteral("Main list: 1 subtitles, 2 lines, 1 without a start"));
+}
+
+TEST_F(EditorScripting, ConsoleAndLogExcludeEachOther)
+{
+    ed->aConsoleOut->trigger();
+    EXPECT_TRUE(ed->aConsoleOut->isChecked());
+    ed->aLogOut->trigger();
+    EXPECT_TRUE(ed->aLogOut->isChecked());
+    EXPECT_FALSE(ed->aConsoleOut->isChecked());
+    ed->aConsoleOut->trigger();
+    EXPECT_FALSE(ed->aLogOut->isChecked());
+    ed->aConsoleOut->trigger();
+    EXPECT_FALSE(ed->aConsoleOut->isChecked());
+    EXPECT_FALSE(ed->aLogOut->isChecked());
+}
+
+TEST_F(EditorScripting, ConsoleShowsTheOutputInPlaceOfTheLog)
+{
+    ed->memoLog->setPlainText(QStringLiteral("old\nlines"));
+    ed->aConsoleOut->trigger();
+    execute(QStringLiteral("puts 1; puts 2"));
+    EXPECT_EQ(memoLines(), QStringList({"1", "2"}));
+    // The default statements list the subtitle module's methods.
+    ed->aLogExpClear->trigger();
+    EXPECT_TRUE(ed->memoLogExpression->toPlainText().isEmpty());
+}
+
+TEST_F(EditorScripting, LogShowsTheCallThenItsResult)
+{
+    ed->aLogOut->trigger();
+    execute(QStringLiteral("CWSubsInterface.get_subtitles_count(1)"));
+    const QStringList log = memoLines();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_TRUE(log[0].startsWith(QLatin1Char('[')));
+    EXPECT_TRUE(log[0].endsWith(QStringLiteral("]get_subtitles_count(<fixnum:1>, )")));
+    EXPECT_TRUE(log[1].endsWith(QStringLiteral("]0")));
+}
+
+TEST_F(EditorScripting, WithBothOffTheLogStaysAsItWas)
+{
+    ed->memoLog->setPlainText(QStringLiteral("kept"));
+    execute(QStringLiteral("puts 'x'; CWSubsInterface.get_subtitles_count(1)"));
+    EXPECT_EQ(memoLines(), QStringList({"kept"}));
+}
+
+TEST_F(EditorScripting, ErrorsShowInTheLogAndTheListsStayIntact)
+{
+    MainSubtitles->Add()->SetText(QStringLiteral("intact"));
+    const struct {
+        const char *Statements;
+        const char *Error;
+    } cases[] = {
+        {"raise 'broken'", "broken (RuntimeError)"},
+        {"CWSubInterface.set_subtitle_string_prop(1, 0, 20, 5)", "(TypeError)"},
+        {"CWSubsInterface.clear_subtitles(", "(SyntaxError)"},
+        {"def f = f; f", "(SystemStackError)"},
+    };
+    for (const auto &c : cases) {
+        ed->aLogClear->trigger();
+        execute(QString::fromLatin1(c.Statements));
+        EXPECT_TRUE(ed->memoLog->toPlainText().endsWith(QString::fromLatin1(c.Error)))
+            << ed->memoLog->toPlainText().toStdString();
+    }
+    ASSERT_EQ(MainSubtitles->Count(), 1);
+    EXPECT_EQ(MainSubtitles->GetItem(0)->GetText(), QStringLiteral("intact"));
+}
+
+TEST_F(EditorScripting, ClosingTheLogStopsAScriptThatDoesNotEnd)
+{
+    MainSubtitles->Add()->SetText(QStringLiteral("intact"));
+    bool commandsOffWhileRunning = false;
+    bool closeRefused = false;
+    ScriptedMessageBox boxes({IDOK});
+    QTimer user;
+    user.setSingleShot(true);
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        commandsOffWhileRunning = !ed->aLogExpExecute->isEnabled() && !ed->tlbScript->isEnabled();
+        // The program refuses to close under the script.
+        closeRefused = !frmMain->FormCloseQuery();
+        ed->tlbtabshetScriptLogIn->close();
+    });
+    user.start();
+    execute(QStringLiteral("CWSubsInterface.disable_index_updates(1); loop { CWSubInterface.get_subtitle_string_prop(1, 0, 20) }"));
+    EXPECT_TRUE(commandsOffWhileRunning);
+    EXPECT_TRUE(closeRefused);
+    ASSERT_EQ(boxes.calls.size(), 1);
+    EXPECT_EQ(boxes.calls[0].Text, S_MSG_ScriptRunning);
+    EXPECT_FALSE(ScriptRunning());
+    EXPECT_TRUE(ed->aLogExpExecute->isEnabled());
+    // The log's tab went with it; the error waits there for the log to come back.
+    const int tab = ed->PageControlFunctions->indexOf(ed->tabshetScriptLog);
+    EXPECT_FALSE(ed->PageControlFunctions->isTabVisible(tab));
+    ed->tlbtabshetScriptLogIn->show();
+    EXPECT_TRUE(ed->PageControlFunctions->isTabVisible(tab));
+    ASSERT_FALSE(memoLines().isEmpty());
+    EXPECT_EQ(memoLines().last(), QStringLiteral("Interrupt (Interrupt)"));
+    EXPECT_EQ(MainSubtitles->GetItem(0)->GetText(), QStringLiteral("intact"));
+    EXPECT_EQ(MainSubtitles->UpdateLock(), 0);
+}
+
+TEST_F(EditorScripting, WhileAScriptRunsOnlyTheLogTakesInput)
+{
+    int gridClicks = 0;
+    QTimer user;
+    user.setSingleShot(true);
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        // A click on the grid is dropped; the log's own memo still answers.
+        QTest::mouseClick(ed->SubtitleTree->viewport(), Qt::LeftButton);
+        QTest::keyClicks(ed->memoLogExpression, QStringLiteral("typed"));
+        ed->tlbtabshetScriptLogIn->close();
+    });
+    QObject::connect(ed->SubtitleTree, &QAbstractItemView::pressed, [&] { ++gridClicks; });
+    user.start();
+    ed->memoLogExpression->setPlainText(QStringLiteral("loop {}"));
+    ed->memoLogExpression->moveCursor(QTextCursor::End);
+    ed->aLogExpExecute->trigger();
+    ed->tlbtabshetScriptLogIn->show();
+    EXPECT_EQ(gridClicks, 0);
+    EXPECT_EQ(ed->memoLogExpression->toPlainText(), QStringLiteral("loop {}typed"));
+}
+
+TEST_F(EditorScripting, TenMegabytesOfOutput)
+{
+    ed->aConsoleOut->trigger();
+    QElapsedTimer timer;
+    timer.start();
+    execute(QStringLiteral("print 'x' * 10_000_000; $stdout.write('yy'); puts; 100_000.times { |i| puts i }"));
+    const QStringList log = memoLines();
+    ASSERT_EQ(log.size(), 100001);
+    // The line of ten million characters shows cut, marked at its end.
+    EXPECT_EQ(log[0], QString(65536, QLatin1Char('x')) + QChar(0x2026));
+    EXPECT_EQ(log[1], QStringLiteral("0"));
+    EXPECT_EQ(log.last(), QStringLiteral("99999"));
+    // Not a speed goal: only that the window is not stuck for minutes (the benchmarks hold the goals).
+    EXPECT_LT(timer.elapsed(), 60000);
+}
+
+TEST_F(EditorScripting, LogPanelFloatsOutOfItsTabAndBack)
+{
+    QDockWidget *panel = ed->tlbtabshetScriptLogIn;
+    const int tab = ed->PageControlFunctions->indexOf(ed->tabshetScriptLog);
+    ASSERT_GE(tab, 0);
+    EXPECT_EQ(ed->PageControlFunctions->tabText(tab), QStringLiteral("Script log"));
+    EXPECT_EQ(panel->objectName(), QStringLiteral("tlbtabshetScriptLogIn"));
+    EXPECT_EQ(ed->dktabshetScriptLogIn->objectName(), QStringLiteral("dktabshetScriptLogIn"));
+    panel->setFloating(true);
+    EXPECT_FALSE(ed->PageControlFunctions->isTabVisible(tab));
+    // The script log is the only tool tab so far: the function panel goes with it.
+    if (ed->PageControlFunctions->count() == 1) {
+        EXPECT_FALSE(ed->panelFunctions->isVisibleTo(ed));
+    }
+    EXPECT_FALSE(ed->dktabshetScriptLogInRequestDock(ed->panelFunctions));
+    EXPECT_TRUE(ed->dktabshetScriptLogInRequestDock(panel));
+    EXPECT_TRUE(ed->PageControlFunctions->isTabVisible(tab));
+    panel->setFloating(false);
+    EXPECT_TRUE(ed->PageControlFunctions->isTabVisible(tab));
+    EXPECT_TRUE(ed->panelFunctions->isVisibleTo(ed));
+    EXPECT_EQ(ed->PageControlFunctions->currentIndex(), tab);
+}
+
+} // namespace

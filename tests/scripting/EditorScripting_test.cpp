@@ -83,7 +83,7 @@ protected:
         return items;
     }
 
-    void execute(const QString &Statements)
+    void evaluate(const QString &Statements)
     {
         ed->memoLogExpression->setPlainText(Statements);
         ed->aLogExpExecute->trigger();
@@ -183,7 +183,7 @@ TEST_F(EditorScripting, ConsoleShowsTheOutputInPlaceOfTheLog)
 {
     ed->memoLog->setPlainText(QStringLiteral("old\nlines"));
     ed->aConsoleOut->trigger();
-    execute(QStringLiteral("puts 1; puts 2"));
+    evaluate(QStringLiteral("puts 1; puts 2"));
     EXPECT_EQ(memoLines(), QStringList({"1", "2"}));
     // The default statements list the subtitle module's methods.
     ed->aLogExpClear->trigger();
@@ -193,7 +193,7 @@ TEST_F(EditorScripting, ConsoleShowsTheOutputInPlaceOfTheLog)
 TEST_F(EditorScripting, LogShowsTheCallThenItsResult)
 {
     ed->aLogOut->trigger();
-    execute(QStringLiteral("CWSubsInterface.get_subtitles_count(1)"));
+    evaluate(QStringLiteral("CWSubsInterface.get_subtitles_count(1)"));
     const QStringList log = memoLines();
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log[0].startsWith(QLatin1Char('[')));
@@ -204,7 +204,7 @@ TEST_F(EditorScripting, LogShowsTheCallThenItsResult)
 TEST_F(EditorScripting, WithBothOffTheLogStaysAsItWas)
 {
     ed->memoLog->setPlainText(QStringLiteral("kept"));
-    execute(QStringLiteral("puts 'x'; CWSubsInterface.get_subtitles_count(1)"));
+    evaluate(QStringLiteral("puts 'x'; CWSubsInterface.get_subtitles_count(1)"));
     EXPECT_EQ(memoLines(), QStringList({"kept"}));
 }
 
@@ -222,7 +222,7 @@ TEST_F(EditorScripting, ErrorsShowInTheLogAndTheListsStayIntact)
     };
     for (const auto &c : cases) {
         ed->aLogClear->trigger();
-        execute(QString::fromLatin1(c.Statements));
+        evaluate(QString::fromLatin1(c.Statements));
         EXPECT_TRUE(ed->memoLog->toPlainText().endsWith(QString::fromLatin1(c.Error)))
             << ed->memoLog->toPlainText().toStdString();
     }
@@ -246,7 +246,7 @@ TEST_F(EditorScripting, ClosingTheLogStopsAScriptThatDoesNotEnd)
         ed->tlbtabshetScriptLogIn->close();
     });
     user.start();
-    execute(QStringLiteral("CWSubsInterface.disable_index_updates(1); loop { CWSubInterface.get_subtitle_string_prop(1, 0, 20) }"));
+    evaluate(QStringLiteral("CWSubsInterface.disable_index_updates(1); loop { CWSubInterface.get_subtitle_string_prop(1, 0, 20) }"));
     EXPECT_TRUE(commandsOffWhileRunning);
     EXPECT_TRUE(closeRefused);
     ASSERT_EQ(boxes.calls.size(), 1);
@@ -291,7 +291,7 @@ TEST_F(EditorScripting, TenMegabytesOfOutput)
     ed->aConsoleOut->trigger();
     QElapsedTimer timer;
     timer.start();
-    execute(QStringLiteral("print 'x' * 10_000_000; $stdout.write('yy'); puts; 100_000.times { |i| puts i }"));
+    evaluate(QStringLiteral("print 'x' * 10_000_000; $stdout.write('yy'); puts; 100_000.times { |i| puts i }"));
     const QStringList log = memoLines();
     ASSERT_EQ(log.size(), 100001);
     // The line of ten million characters shows cut, marked at its end.

@@ -43,7 +43,7 @@ protected:
     }
 
     // Runs Expression (and File) with the log target `lines`; returns the result text.
-    QString run(const QString &Expression, const QString &File = QString(), bool Trace = false, bool Capture = false)
+    QString evalText(const QString &Expression, const QString &File = QString(), bool Trace = false, bool Capture = false)
     {
         QString result;
         status = RunScript(Expression, File, false, &lines, Capture, Trace, result);
@@ -65,17 +65,17 @@ QString unstamped(const QString &Line)
 
 TEST_F(ScriptRunner, ResultsAsText)
 {
-    EXPECT_EQ(run(QStringLiteral("42")), QStringLiteral("42"));
-    EXPECT_EQ(run(QStringLiteral("nil")), QString());
-    EXPECT_EQ(run(QStringLiteral("'žluť'")), QStringLiteral("žluť"));
-    EXPECT_EQ(run(QStringLiteral("1 == 1")), QStringLiteral("True"));
-    EXPECT_EQ(run(QStringLiteral("[1, 'a', nil]")), QStringLiteral("[1, \"a\", nil]"));
-    EXPECT_EQ(run(QStringLiteral("[[1], {b: 2}]")), QStringLiteral("[[1], {:b=>2}]"));
+    EXPECT_EQ(evalText(QStringLiteral("42")), QStringLiteral("42"));
+    EXPECT_EQ(evalText(QStringLiteral("nil")), QString());
+    EXPECT_EQ(evalText(QStringLiteral("'žluť'")), QStringLiteral("žluť"));
+    EXPECT_EQ(evalText(QStringLiteral("1 == 1")), QStringLiteral("True"));
+    EXPECT_EQ(evalText(QStringLiteral("[1, 'a', nil]")), QStringLiteral("[1, \"a\", nil]"));
+    EXPECT_EQ(evalText(QStringLiteral("[[1], {b: 2}]")), QStringLiteral("[[1], {:b=>2}]"));
     EXPECT_FALSE(status.Failed);
-    EXPECT_EQ(run(QStringLiteral(":sym")), QString());
+    EXPECT_EQ(evalText(QStringLiteral(":sym")), QString());
     EXPECT_TRUE(status.Failed);
     EXPECT_EQ(status.Error, QStringLiteral("wrong argument type (ArgumentError)"));
-    EXPECT_EQ(run(QStringLiteral("undefined_thing")), QString());
+    EXPECT_EQ(evalText(QStringLiteral("undefined_thing")), QString());
     EXPECT_TRUE(status.Failed);
     EXPECT_TRUE(status.Error.endsWith(QStringLiteral("(NameError)"))) << status.Error.toStdString();
     EXPECT_TRUE(lines.Lines().isEmpty());
@@ -84,23 +84,23 @@ TEST_F(ScriptRunner, ResultsAsText)
 TEST_F(ScriptRunner, FileIsLoadedFirstAndAFileThatDoesNotLoadIsPassedOver)
 {
     const QString file = writeScript(QStringLiteral("twice.rb"), "def twice(x) = x * 2\n");
-    EXPECT_EQ(run(QStringLiteral("twice(21)"), file), QStringLiteral("42"));
+    EXPECT_EQ(evalText(QStringLiteral("twice(21)"), file), QStringLiteral("42"));
     // A missing file: the expression is evaluated all the same.
-    EXPECT_EQ(run(QStringLiteral("6 * 7"), dir.filePath(QStringLiteral("missing.rb"))), QStringLiteral("42"));
+    EXPECT_EQ(evalText(QStringLiteral("6 * 7"), dir.filePath(QStringLiteral("missing.rb"))), QStringLiteral("42"));
     EXPECT_FALSE(status.Failed);
     EXPECT_TRUE(status.LoadError.contains(QStringLiteral("LoadError"))) << status.LoadError.toStdString();
     // A file that raises while loading does not keep its error for the next run.
     const QString broken = writeScript(QStringLiteral("broken.rb"), "raise 'not today'\n");
-    EXPECT_EQ(run(QStringLiteral("'still'"), broken), QStringLiteral("still"));
+    EXPECT_EQ(evalText(QStringLiteral("'still'"), broken), QStringLiteral("still"));
     EXPECT_TRUE(status.LoadError.startsWith(QStringLiteral("not today")));
-    EXPECT_EQ(run(QStringLiteral("'clean'")), QStringLiteral("clean"));
+    EXPECT_EQ(evalText(QStringLiteral("'clean'")), QStringLiteral("clean"));
     EXPECT_TRUE(status.LoadError.isEmpty());
 }
 
 TEST_F(ScriptRunner, TraceLogsEveryCallAsItsNameAndArguments)
 {
     const localeGuard guard(QLocale::Czech);
-    run(QStringLiteral("CWSubsInterface.get_subtitles_count(1); CWInterface.display_subtitles; "
+    evalText(QStringLiteral("CWSubsInterface.get_subtitles_count(1); CWInterface.display_subtitles; "
                        "CWSubsInterface.set_subtitles_string_prop(1, 2, 'a b'); "
                        "CWSubInterface.shift_t(2, 0, 2.5); CWSubInterface.swap_content(1, 2**70, nil, true)"),
         QString(), true);
@@ -116,12 +116,12 @@ TEST_F(ScriptRunner, TraceLogsEveryCallAsItsNameAndArguments)
 
     // Without trace nothing is added, not by the module functions either.
     lines.Clear();
-    run(QStringLiteral("CWSubsInterface.get_subtitles_count(1)"));
+    evalText(QStringLiteral("CWSubsInterface.get_subtitles_count(1)"));
     EXPECT_TRUE(lines.Lines().isEmpty());
     // The trace flag and target stay after the run, for the result line of the caller.
     LogScriptLine(QStringLiteral("after"));
     EXPECT_TRUE(lines.Lines().isEmpty());
-    run(QStringLiteral("1"), QString(), true);
+    evalText(QStringLiteral("1"), QString(), true);
     LogScriptLine(QStringLiteral("after"));
     ASSERT_EQ(lines.Lines().size(), 1);
     EXPECT_EQ(unstamped(lines.Lines()[0]), QStringLiteral("after"));
@@ -130,10 +130,10 @@ TEST_F(ScriptRunner, TraceLogsEveryCallAsItsNameAndArguments)
 TEST_F(ScriptRunner, ConsoleOutputReplacesTheTarget)
 {
     lines.AddLine(QStringLiteral("before"));
-    run(QStringLiteral("puts 1; puts 2"), QString(), false, true);
+    evalText(QStringLiteral("puts 1; puts 2"), QString(), false, true);
     EXPECT_EQ(lines.Lines(), QStringList({"1", "2"}));
     // Without capture the output goes nowhere.
-    run(QStringLiteral("puts 3"));
+    evalText(QStringLiteral("puts 3"));
     EXPECT_EQ(lines.Lines(), QStringList({"1", "2"}));
 }
 
@@ -258,10 +258,10 @@ TEST_F(ScriptRunner, RegistryHoldsTheDeclaredInterface)
         // number of arguments and no other.
         QStringList sorted = registered;
         sorted.sort();
-        EXPECT_EQ(run(QStringLiteral("%1.singleton_methods(false).sort.join(' ')").arg(module)),
+        EXPECT_EQ(evalText(QStringLiteral("%1.singleton_methods(false).sort.join(' ')").arg(module)),
                   sorted.join(QLatin1Char(' ')));
         for (const TScriptFunction &f : modules[m].Functions)
-            EXPECT_EQ(run(QStringLiteral("%1.method(:%2).arity").arg(module, QString::fromLatin1(f.Name))),
+            EXPECT_EQ(evalText(QStringLiteral("%1.method(:%2).arity").arg(module, QString::fromLatin1(f.Name))),
                       QString::number(f.Arity));
     }
 }
@@ -287,7 +287,7 @@ TEST_F(ScriptRunner, ScriptFileNamesAreNeverCode)
 TEST_F(ScriptRunner, ARunGivesBackTheUpdateLocksItTook)
 {
     MainSubtitles->BeginUpdate();
-    run(QStringLiteral("CWSubsInterface.disable_index_updates(1); CWSubsInterface.disable_index_updates(2); "
+    evalText(QStringLiteral("CWSubsInterface.disable_index_updates(1); CWSubsInterface.disable_index_updates(2); "
                        "raise 'stopped half way'"));
     EXPECT_TRUE(status.Failed);
     EXPECT_EQ(MainSubtitles->UpdateLock(), 1);
@@ -307,18 +307,18 @@ TEST_F(ScriptRunner, SecondScriptIsRefusedWhileOneRuns)
         RequestScriptStop();
     });
     during.start();
-    run(QStringLiteral("loop {}"));
+    evalText(QStringLiteral("loop {}"));
     EXPECT_TRUE(inner.Refused);
     EXPECT_TRUE(innerResult.isEmpty());
     EXPECT_TRUE(status.Failed);
     EXPECT_TRUE(status.Error.endsWith(QStringLiteral("(Interrupt)")));
     // Afterwards scripts run again.
-    EXPECT_EQ(run(QStringLiteral("2")), QStringLiteral("2"));
+    EXPECT_EQ(evalText(QStringLiteral("2")), QStringLiteral("2"));
 }
 
 TEST_F(ScriptRunner, ReinitKeepsWhatScriptsDefined)
 {
-    run(QStringLiteral("$kept_across = 5; def kept_method = 6"));
+    evalText(QStringLiteral("$kept_across = 5; def kept_method = 6"));
     QString result;
     RunScript(QStringLiteral("$kept_across + kept_method"), QString(), true, nullptr, false, false, result);
     EXPECT_EQ(result, QStringLiteral("11"));

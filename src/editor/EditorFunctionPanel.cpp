@@ -62,8 +62,15 @@ QDockWidget *TfrmEditor::addFunctionTab(const QString &TabName, const QString &C
 void TfrmEditor::functionTabDockChanged(QDockWidget *Panel)
 {
     const int index = PageControlFunctions->indexOf(sheetOf(Panel));
-    if (index >= 0)
-        PageControlFunctions->setTabVisible(index, !Panel->isFloating() && !Panel->isHidden());
+    if (index >= 0) {
+        const bool visible = !Panel->isFloating() && !Panel->isHidden();
+        const bool wasVisible = PageControlFunctions->isTabVisible(index);
+        PageControlFunctions->setTabVisible(index, visible);
+        // A panel docked back (which hides it for a moment, so its tab gave up the front) comes to the
+        // front of the other tools.
+        if (visible && !wasVisible)
+            PageControlFunctions->setCurrentIndex(index);
+    }
     panelFunctions->setVisible(PageControlFunctionsAnyTabVisible());
 }
 

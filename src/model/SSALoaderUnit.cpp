@@ -854,6 +854,8 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
         buf.resize(size_t(bound));
     char16_t *out = buf.data();
     auto add = [&out](QStringView s) {
+        if (s.isEmpty())
+            return; // an empty field may have no storage at all: memcpy must not see its null pointer
         std::memcpy(out, s.data(), size_t(s.size()) * sizeof(char16_t));
         out += s.size();
     };

@@ -273,39 +273,39 @@ struct Specifier {
 Specifier readSpecifier(const QString &fmt, qsizetype p)
 {
     const qsizetype n = fmt.size();
-    Specifier spec;
+    Specifier conv;
     long long num = 0;
     bool star = false;
     bool have = readNumber(fmt, p, num, star);
     if (have && p < n && fmt.at(p) == QLatin1Char(':')) {
         ++p;
-        spec.hasIndex = true;
-        spec.indexStar = star;
-        spec.index = num;
+        conv.hasIndex = true;
+        conv.indexStar = star;
+        conv.index = num;
         have = false;
     }
     if (!have && p < n && fmt.at(p) == QLatin1Char('-')) {
-        spec.left = true;
+        conv.left = true;
         ++p;
     }
     if (!have)
         have = readNumber(fmt, p, num, star);
     if (have) {
-        spec.hasWidth = true;
-        spec.widthStar = star;
-        spec.width = num;
+        conv.hasWidth = true;
+        conv.widthStar = star;
+        conv.width = num;
     }
     if (p < n && fmt.at(p) == QLatin1Char('.')) {
         ++p;
-        spec.hasPrecision = true;
+        conv.hasPrecision = true;
         if (readNumber(fmt, p, num, star)) {
-            spec.precisionNumber = true;
-            spec.precisionStar = star;
-            spec.precision = num;
+            conv.precisionNumber = true;
+            conv.precisionStar = star;
+            conv.precision = num;
         }
     }
-    spec.typePos = p;
-    return spec;
+    conv.typePos = p;
+    return conv;
 }
 
 QString formatImpl(const QString &fmt, const FormatArg *args, qsizetype argCount)
@@ -345,34 +345,34 @@ QString formatImpl(const QString &fmt, const FormatArg *args, qsizetype argCount
             return true;
         };
 
-        const Specifier spec = readSpecifier(fmt, p);
-        if (spec.hasIndex) {
-            long long num = spec.index;
-            if (spec.indexStar)
+        const Specifier conv = readSpecifier(fmt, p);
+        if (conv.hasIndex) {
+            long long num = conv.index;
+            if (conv.indexStar)
                 ok = starArg(num) && ok;
             if (num < 0)
                 ok = false;
             argIndex = qsizetype(std::min<long long>(num, 1000000000LL));
         }
-        const bool left = spec.left;
+        const bool left = conv.left;
         long long width = -1;
-        if (spec.hasWidth) {
-            long long num = spec.width;
-            if (spec.widthStar)
+        if (conv.hasWidth) {
+            long long num = conv.width;
+            if (conv.widthStar)
                 ok = starArg(num) && ok;
             width = std::clamp<long long>(num, 0, maxFieldWidth);
         }
         long long precision = -1;
-        if (spec.hasPrecision) {
+        if (conv.hasPrecision) {
             precision = 0;
-            if (spec.precisionNumber) {
-                long long num = spec.precision;
-                if (spec.precisionStar)
+            if (conv.precisionNumber) {
+                long long num = conv.precision;
+                if (conv.precisionStar)
                     ok = starArg(num) && ok;
                 precision = num < 0 ? -1 : std::min<long long>(num, maxFieldWidth);
             }
         }
-        p = spec.typePos;
+        p = conv.typePos;
         if (p >= n) {  // the text ended inside the specifier
             out += QStringView(fmt).mid(start);
             break;
@@ -496,17 +496,17 @@ bool argumentKinds(const QString &fmt, QHash<qsizetype, char> &kinds)
             i = p + 1;
             continue;
         }
-        const Specifier spec = readSpecifier(fmt, p);
-        if (spec.hasIndex) {
-            if (spec.indexStar)
+        const Specifier conv = readSpecifier(fmt, p);
+        if (conv.hasIndex) {
+            if (conv.indexStar)
                 return false; // the index comes from an argument: nothing can be said of it
-            argIndex = qsizetype(std::min<long long>(spec.index, 1000000000LL));
+            argIndex = qsizetype(std::min<long long>(conv.index, 1000000000LL));
         }
-        if (spec.hasWidth && spec.widthStar && !use(argIndex++, 'i'))
+        if (conv.hasWidth && conv.widthStar && !use(argIndex++, 'i'))
             return false;
-        if (spec.hasPrecision && spec.precisionNumber && spec.precisionStar && !use(argIndex++, 'i'))
+        if (conv.hasPrecision && conv.precisionNumber && conv.precisionStar && !use(argIndex++, 'i'))
             return false;
-        p = spec.typePos;
+        p = conv.typePos;
         if (p >= n)
             break;
         char16_t type = fmt.at(p).unicode();

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ProgramWindows.h"
 #include "EditorFormUnit.h"
 #include "EditorViews.h"
 #include "GlobalUnit.h"
@@ -39,15 +40,7 @@ class EditorForm : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!frmMain) {
-            CreateProgramWindows();
-            frmMain->resize(1000, 700);
-            frmMain->show();
-            frmMain->OnFirstExecute();
-            frmMain->activateWindow();
-            QApplication::setActiveWindow(frmMain);
-            (void)QTest::qWaitForWindowActive(frmMain);
-        }
+        ShowProgramWindowsOnce(true);
     }
 
     void SetUp() override

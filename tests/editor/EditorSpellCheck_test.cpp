@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ProgramWindows.h"
 #include "EditorFormUnit.h"
 #include "EditorViews.h"
 #include "GlobalUnit.h"
@@ -32,12 +33,7 @@ protected:
         home = new QTemporaryDir;
         qputenv("HOME", home->path().toLocal8Bit());
         qputenv("LANG", "C.UTF-8");
-        if (!frmMain) {
-            CreateProgramWindows();
-            frmMain->resize(1000, 700);
-            frmMain->show();
-            frmMain->OnFirstExecute();
-        }
+        ShowProgramWindowsOnce();
     }
 
     void SetUp() override

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ProgramWindows.h"
 #include "AskOCRUnit.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
@@ -29,12 +30,7 @@ class EditorTextTools : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!frmMain) {
-            CreateProgramWindows();
-            frmMain->resize(1000, 700);
-            frmMain->show();
-            frmMain->OnFirstExecute();
-        }
+        ShowProgramWindowsOnce();
     }
 
     void SetUp() override

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ProgramWindows.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "GlobalUnitWidgets.h"
@@ -25,12 +26,7 @@ class EditorTimingTools : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        if (!frmMain) {
-            CreateProgramWindows();
-            frmMain->resize(1000, 700);
-            frmMain->show();
-            frmMain->OnFirstExecute();
-        }
+        ShowProgramWindowsOnce();
     }
 
     void SetUp() override

@@ -7,16 +7,17 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "ProgramWindows.h"
 #include "EditorFormUnit.h"
 #include "EditorViews.h"
 #include "GlobalUnit.h"
 #include "GlobalUnitWidgets.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
+#include "ScratchFolder.h"
 #include "ScriptedMessageBox.h"
 #include "SearchUnit.h"
 #include "SplitSubtitleUnit.h"
@@ -38,20 +39,12 @@ const char *const SecondSub = "{110}{190}Eins\r\n"
                               "{510}{590}Drei\r\n"
                               "{710}{790}Vier\r\n";
 
-class TranslatorForm : public ::testing::Test
+class TranslatorForm : public ::testing::Test, protected ScratchFolder
 {
 protected:
     static void SetUpTestSuite()
     {
-        if (!frmMain) {
-            CreateProgramWindows();
-            frmMain->resize(1000, 700);
-            frmMain->show();
-            frmMain->OnFirstExecute();
-            frmMain->activateWindow();
-            QApplication::setActiveWindow(frmMain);
-            (void)QTest::qWaitForWindowActive(frmMain);
-        }
+        ShowProgramWindowsOnce(true);
     }
 
     void SetUp() override
@@ -85,15 +78,6 @@ protected:
     static TVirtualEditTreeExt *top() { return frmTranslator->trTreeTop; }
     static TVirtualEditTreeExt *bottom() { return frmTranslator->trTreeBottom; }
 
-    QString writeFile(const QString &Name, const QByteArray &Bytes)
-    {
-        const QString path = dir.filePath(Name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(Bytes);
-        return path;
-    }
-
     static QByteArray readFile(const QString &Path)
     {
         QFile f(Path);
@@ -103,8 +87,8 @@ protected:
     // The two files opened into the two lists.
     void openPair(const QByteArray &Main = MainSub, const QByteArray &Second = SecondSub)
     {
-        mainPath = writeFile(QStringLiteral("main.sub"), Main);
-        secondPath = writeFile(QStringLiteral("second.sub"), Second);
+        mainPath = write(QStringLiteral("main.sub"), Main);
+        secondPath = write(QStringLiteral("second.sub"), Second);
         ASSERT_TRUE(frmMain->OpenSubFile(mainPath, 0, -1));
         ASSERT_TRUE(frmMain->OpenSubFile(secondPath, 1, -1));
     }
@@ -183,7 +167,6 @@ protected:
         EXPECT_FALSE(Pane->IsEditing());
     }
 
-    QTemporaryDir dir;
     QString mainPath;
     QString secondPath;
 };

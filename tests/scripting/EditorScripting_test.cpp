@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "ProgramWindows.h"
 #include "CWRubyInterface.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
@@ -32,12 +33,7 @@ protected:
     static void SetUpTestSuite()
     {
         InitScriptInterface();
-        if (!frmMain) {
-            CreateProgramWindows();
-            frmMain->resize(1000, 700);
-            frmMain->show();
-            frmMain->OnFirstExecute();
-        }
+        ShowProgramWindowsOnce();
     }
 
     void SetUp() override

@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 source scripts/deps.sh
 cw_install_deps
 cw_check_needs all
-cw_configure_and_build
+cw_configure_and_build tests
 cd "${CW_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -60,12 +60,19 @@ cw_check_needs() {
   return $failed
 }
 
+# Configures the build folder once and builds it on every core. "tests" (test.sh, and CI from a clean
+# clone): a folder made here is built without debug information, which is much cheaper. "debug" (run.sh,
+# the default): the build keeps debug information; a folder that test.sh made is switched over once.
 cw_configure_and_build() {
-  local dir="${CW_BUILD_DIR:-build}"
+  local mode="${1:-debug}" dir="${CW_BUILD_DIR:-build}" debug=ON
+  [ "$mode" = tests ] && debug=OFF
   local launcher=()
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${CW_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" || return 1
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${CW_BUILD_TYPE:-RelWithDebInfo}" -DCW_DEBUG_INFO="$debug" \
+      "${launcher[@]}" || return 1
+  elif [ "$mode" = debug ] && grep -q '^CW_DEBUG_INFO:BOOL=OFF' "$dir/CMakeCache.txt"; then
+    cmake -S . -B "$dir" -DCW_DEBUG_INFO=ON || return 1
   fi
   cmake --build "$dir" -j "$(nproc)" || return 1
 }

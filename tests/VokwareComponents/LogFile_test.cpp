@@ -9,11 +9,7 @@
 
 #include "LogFile.h"
 
-// Readable QString values in failure messages.
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 namespace {
 

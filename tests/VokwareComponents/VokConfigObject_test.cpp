@@ -14,10 +14,7 @@
 
 #include <map>
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 namespace {
 

@@ -12,10 +12,7 @@
 #include "VokKeyboardControl.h"
 #include "VokTranslator.h"
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 namespace {
 

@@ -21,10 +21,7 @@
 #include "VokTools.h"
 #include "VokwareCombo.h"
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 namespace {
 

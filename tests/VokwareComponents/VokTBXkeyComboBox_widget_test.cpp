@@ -10,10 +10,7 @@
 #include "VokTBXkeyComboBox.h"
 #include "VokTranslator.h"
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 namespace {
 

@@ -12,11 +12,7 @@
 
 #include <limits>
 
-// Readable failure messages.
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 namespace {
 

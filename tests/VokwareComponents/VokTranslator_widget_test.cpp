@@ -33,10 +33,7 @@
 #include "VokTranslatorWidgets.h"
 #include "VokValEdit.h"
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 // A window of the program (its class name says so) and one embedded in it.
 class TfrmInner : public QWidget

@@ -41,10 +41,7 @@
 #include "VokSimpleXml.h"
 #include "VokTranslator.h"
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 namespace {
 

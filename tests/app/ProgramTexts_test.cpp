@@ -22,10 +22,7 @@
 #include "VokTranslator.h"
 #include "ProgramTexts.h"
 
-void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
+#include "QStringPrinter.h"
 
 namespace {
 

@@ -206,6 +206,12 @@ TEST_F(SSA, EventsBreaksKindsAndFields)
     EXPECT_EQ(line, QStringLiteral("Dialogue: 3,0:00:01.00,0:00:02.00,S1,Anna,0001,0002,0003,Fx, hard\\Nsoft\\Nkept \\h and {\\i1}x, y"));
     SSAEventLine(doc.Items(1), false, line);
     EXPECT_EQ(line, QStringLiteral("Comment: Marked=0,0:00:03.00,0:00:04.00,*Default,,0000,0000,0000,,note"));
+
+    // An event with nothing in it: its empty texts have no storage at all (the sanitizer build checks
+    // that none of them reaches a copy).
+    SSAEventLine(doc.Add(), true, line);
+    EXPECT_TRUE(line.startsWith(QStringLiteral("Dialogue: 0,0:00:00.00,"))) << line.toStdString();
+    EXPECT_TRUE(line.endsWith(QStringLiteral(",*Default,,0000,0000,0000,,"))) << line.toStdString();
 }
 
 TEST_F(SSA, WriterLayoutAndRoundTrip)

@@ -3,6 +3,7 @@
 // the Debian package that really holds the piece, and every such package is in the install list.
 #include "MediaGraph.h"
 #include "RuntimeNeeds.h"
+#include "SourceScan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,67 +67,6 @@ QSet<QString> installList()
 
 // ---- the scan ----
 
-// A source file with its comments blanked out and its string literals, adjacent ones joined as the
-// compiler joins them.
-struct Source
-{
-    QString code;  // comments replaced by spaces; literals kept
-    struct Literal
-    {
-        QString text;
-        qsizetype begin, end;  // of the (first) opening and (last) closing quote in code
-    };
-    QList<Literal> literals;
-};
-
-Source lex(const QString &text)
-{
-    Source src;
-    src.code = text;
-    QString &c = src.code;
-    const qsizetype n = c.size();
-    for (qsizetype i = 0; i < n;) {
-        if (c[i] == QLatin1Char('/') && i + 1 < n && c[i + 1] == QLatin1Char('/')) {
-            while (i < n && c[i] != QLatin1Char('\n'))
-                c[i++] = QLatin1Char(' ');
-        } else if (c[i] == QLatin1Char('/') && i + 1 < n && c[i + 1] == QLatin1Char('*')) {
-            for (; i < n && !(c[i] == QLatin1Char('*') && i + 1 < n && c[i + 1] == QLatin1Char('/')); ++i)
-                if (c[i] != QLatin1Char('\n'))
-                    c[i] = QLatin1Char(' ');
-            for (int k = 0; k < 2 && i < n; ++k)
-                c[i++] = QLatin1Char(' ');
-        } else if (c[i] == QLatin1Char('\'')) {
-            for (++i; i < n && c[i] != QLatin1Char('\''); ++i)
-                if (c[i] == QLatin1Char('\\'))
-                    ++i;
-            ++i;
-        } else if (c[i] == QLatin1Char('"')) {
-            const qsizetype begin = i;
-            QString value;
-            for (++i; i < n && c[i] != QLatin1Char('"'); ++i) {
-                if (c[i] == QLatin1Char('\\') && i + 1 < n) {
-                    ++i;
-                    value += c[i] == QLatin1Char('n') ? QLatin1Char('\n') : c[i];
-                } else {
-                    value += c[i];
-                }
-            }
-            const qsizetype end = i++;
-            // Joined with the literal before when only white space lies between them.
-            if (!src.literals.isEmpty()
-                && c.mid(src.literals.last().end + 1, begin - src.literals.last().end - 1).trimmed().isEmpty()) {
-                src.literals.last().text += value;
-                src.literals.last().end = end;
-            } else {
-                src.literals.append({value, begin, end});
-            }
-        } else {
-            ++i;
-        }
-    }
-    return src;
-}
-
 struct Found
 {
     QString name;
@@ -189,8 +129,8 @@ void scanFile(const QString &file, bool inProgram, QList<Found> &elements, QList
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const Source src = lex(QString::fromUtf8(f.readAll()));
-    const QString &code = src.code;
+    const TScannedSource src = ScanSource(QString::fromUtf8(f.readAll()));
+    const QString &code = src.Code;
     // Names beginning "no-such-" stand for a piece that is missing on purpose.
     auto element = [&](const QString &name, qsizetype pos) {
         if (!name.startsWith(QLatin1String("no-such-")))
@@ -215,24 +155,26 @@ void scanFile(const QString &file, bool inProgram, QList<Found> &elements, QList
     // Launch strings: literals in gst_parse_launch and gst_parse_bin_from_description, and any literal
     // that reads as a pipeline.
     static const QRegularExpression parser(QStringLiteral("\\b(gst_parse_launch|gst_parse_bin_from_description)\\s*\\(\\s*(?:QStringLiteral\\s*\\(\\s*)?$"));
-    for (const Source::Literal &lit : src.literals) {
-        const bool parsed = parser.match(code.left(lit.begin)).hasMatch() || false;
-        const bool bin = parsed && code.left(lit.begin).contains(QRegularExpression(QStringLiteral("gst_parse_bin_from_description\\s*\\(\\s*$")));
-        if (!parsed && !lit.text.contains(QStringLiteral(" ! ")) && !lit.text.trimmed().endsWith(QStringLiteral(" !")))
+    for (const TScannedSource::Literal &lit : src.Literals) {
+        const QString before = code.mid(qMax<qsizetype>(0, lit.Begin - 80), qMin<qsizetype>(80, lit.Begin));
+        const auto call = parser.match(before);
+        const bool parsed = call.hasMatch();
+        const bool bin = parsed && call.captured(1) == QLatin1String("gst_parse_bin_from_description");
+        if (!parsed && !lit.Text.contains(QStringLiteral(" ! ")) && !lit.Text.trimmed().endsWith(QStringLiteral(" !")))
             continue;
-        for (const QString &name : launchElements(lit.text))
-            element(name, lit.begin);
+        for (const QString &name : launchElements(lit.Text))
+            element(name, lit.Begin);
         if (bin)
-            element(QStringLiteral("bin"), lit.begin);
+            element(QStringLiteral("bin"), lit.Begin);
         for (auto it = schemeSources.begin(); it != schemeSources.end(); ++it)
-            if (lit.text.startsWith(it.key()))
-                element(it.value(), lit.begin);
+            if (lit.Text.startsWith(it.key()))
+                element(it.value(), lit.Begin);
     }
     // Address schemes playbin opens, and the flags it is given.
     if (code.contains(QStringLiteral("\"playbin\""))) {
-        for (const Source::Literal &lit : src.literals)
-            if (schemeSources.contains(lit.text))
-                element(schemeSources.value(lit.text), lit.begin);
+        for (const TScannedSource::Literal &lit : src.Literals)
+            if (schemeSources.contains(lit.Text))
+                element(schemeSources.value(lit.Text), lit.Begin);
         if (code.contains(QStringLiteral("QUrl::fromLocalFile")))
             element(QStringLiteral("filesrc"), code.indexOf(QStringLiteral("QUrl::fromLocalFile")));
         static const QRegularExpression flag(QStringLiteral("\\b(?:playFlag(\\w+)|GST_PLAY_FLAG_(\\w+))\\b"));

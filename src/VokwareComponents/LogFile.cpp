@@ -38,6 +38,11 @@ void switchOff()
 
 } // namespace
 
+bool LogFileEnabled()
+{
+    return logEnabled;
+}
+
 void LogFileInit(const QStringList &Params)
 {
     switchOff();

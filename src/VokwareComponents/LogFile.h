@@ -16,6 +16,8 @@ void LogFileInit(const QStringList &Params);
 // End of the log, called last thing by the program: writes the closing line and closes the file.
 void LogFileDone();
 
+// Whether logging is on (for log lines that cost work to find out).
+bool LogFileEnabled();
 // Appends one line with Text when logging is on.
 void LogWrite(const QString &Text);
 // Formats Fmt with Args (Delphi-style Format) and passes the result to LogWrite.

@@ -8,16 +8,23 @@
 #include <algorithm>
 #include <chrono>
 
+#include "ChapterTable.h"
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
 #include "JclWideStringTranslation.h"
 #include "LogFile.h"
+#include "ProgramTexts.h"
 
 namespace {
 
+bool readPlayListFile(TPlayListItem *Item, const QString &FileName)
+{
+    return LoadPlayList(Item, FileName, false, QString(), 0);
+}
+
 TPlayListReader &playListReader()
 {
-    static TPlayListReader reader;
+    static TPlayListReader reader = readPlayListFile;
     return reader;
 }
 
@@ -26,14 +33,6 @@ std::vector<QString> &filesBeingRead()
 {
     static std::vector<QString> files;
     return files;
-}
-
-// One name per file: the canonical path of an existing file, else the cleaned absolute path.
-QString fileKey(const QString &fileName)
-{
-    const QFileInfo info(fileName);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
 // Today's date in the system's short date format. Reading the local date looks at the time zone file
@@ -54,12 +53,19 @@ QString today()
 
 void SetPlayListReader(TPlayListReader Reader)
 {
-    playListReader() = std::move(Reader);
+    playListReader() = Reader ? std::move(Reader) : TPlayListReader(readPlayListFile);
+}
+
+QString TPlayListReadScope::FileKey(const QString &FileName)
+{
+    const QFileInfo info(FileName);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
 TPlayListReadScope::TPlayListReadScope(const QString &FileName)
 {
-    filesBeingRead().push_back(fileKey(FileName));
+    filesBeingRead().push_back(FileKey(FileName));
 }
 
 TPlayListReadScope::~TPlayListReadScope()
@@ -72,7 +78,7 @@ bool TPlayListReadScope::IsBeingRead(const QString &FileName)
     const std::vector<QString> &files = filesBeingRead();
     if (files.empty())
         return false;
-    return std::find(files.cbegin(), files.cend(), fileKey(FileName)) != files.cend();
+    return std::find(files.cbegin(), files.cend(), FileKey(FileName)) != files.cend();
 }
 
 // ---- Construction ----
@@ -170,9 +176,9 @@ bool TPlayListItem::mayReadNested(const QString &FileName) const
         return false;
     if (TPlayListReadScope::IsBeingRead(FileName))
         return false;
-    const QString key = fileKey(FileName);
+    const QString key = TPlayListReadScope::FileKey(FileName);
     for (const TPlayListItem *p = FParent; p; p = p->FParent)
-        if (p->FFileKind == 6 && !p->FFileName.isEmpty() && fileKey(p->FFileName) == key)
+        if (p->FFileKind == 6 && !p->FFileName.isEmpty() && TPlayListReadScope::FileKey(p->FFileName) == key)
             return false;
     return true;
 }
@@ -754,4 +760,88 @@ void TPlayListItem::SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Tim
     }
     current->SetLoop(loop);
     root->UpdatePlayOffset();
+}
+
+// ---- Entries from the media ----
+
+void TPlayListItem::LoadDVDTitles(const std::vector<quint32> &ChapterCounts)
+{
+    Clear();
+    // One rebuild of the play order at the end instead of one per entry.
+    const bool wasLoading = FLoading;
+    FLoading = true;
+    for (std::size_t n = 1; n <= ChapterCounts.size(); ++n) {
+        TPlayListItem *title = AddChild();
+        title->SetName(Format(S_DVD_Title, {int(n)}));
+        title->SetFileName(QStringLiteral("t%1").arg(n));
+        title->SetFileKind(7);
+        for (quint32 c = 1; c <= ChapterCounts[n - 1]; ++c) {
+            TPlayListItem *chapter = title->AddChild();
+            chapter->SetName(Format(S_DVD_Chapter, {int(c)}));
+            chapter->SetFileName(QStringLiteral("c%1").arg(c));
+        }
+    }
+    FLoading = wasLoading;
+    ClearPlayOrder();
+    RebuildPlayOrder();
+}
+
+void TPlayListItem::LoadChapters(const TChapterTable *Chapters, quint32 ParentChapterId)
+{
+    const Extended length = FLength;
+    Clear();
+    SetLength(length);
+    if (!Chapters)
+        return;
+    Extended begin = 0;
+    Extended end = length;
+    TChapterElement parent;
+    if (ParentChapterId != 0 && Chapters->ChapterElement(ParentChapterId, parent)) {
+        begin = parent.Start;
+        if (parent.Stop > parent.Start && parent.Stop < length)
+            end = parent.Stop;
+    }
+    loadChapterSpans(Chapters, ParentChapterId, begin, end);
+}
+
+void TPlayListItem::loadChapterSpans(const TChapterTable *Chapters, quint32 ParentChapterId, Extended Begin,
+                                     Extended End)
+{
+    // The chapters whose records can be read, in their order.
+    std::vector<TChapterElement> chapters;
+    const int count = Chapters->ChapterCount(ParentChapterId);
+    for (int i = 1; i <= count; ++i) {
+        const quint32 id = Chapters->ChapterId(ParentChapterId, i);
+        TChapterElement element;
+        if (id != TChapterTable::NoChapter && Chapters->ChapterElement(id, element))
+            chapters.push_back(element);
+    }
+
+    auto addChapter = [this](Extended From, Extended To) {
+        TPlayListItem *child = AddChild();
+        child->CopyFrom(*this);
+        child->InheritSubtitles = true;
+        child->SetLoop({From, To, true, true});
+        return child;
+    };
+
+    // A first chapter that starts after the span's start leaves a span of its own before it.
+    TChapterElement first;
+    const quint32 firstId = Chapters->ChapterId(ParentChapterId, 1);
+    if (firstId != TChapterTable::NoChapter && Chapters->ChapterElement(firstId, first) && first.Start > Begin) {
+        TPlayListItem *automatic = addChapter(Begin, first.Start);
+        automatic->SetName(Format(S_AutoChapter, {Count()}));
+    }
+
+    // Each chapter plays from its start to the next chapter's start, the last one to the span's end;
+    // its sub-chapters share its span in the same way.
+    for (std::size_t k = 0; k < chapters.size(); ++k) {
+        const TChapterElement &element = chapters[k];
+        const Extended end = k + 1 < chapters.size() ? chapters[k + 1].Start : End;
+        TPlayListItem *chapter = addChapter(element.Start, end);
+        chapter->SetName(Format(S_DVD_Chapter, {Count()}) + QStringLiteral(" - ")
+                         + Chapters->ChapterTitle(element.ChapterId));
+        chapter->SubtitleFile.clear();
+        chapter->loadChapterSpans(Chapters, element.ChapterId, element.Start, end);
+    }
 }

@@ -40,13 +40,14 @@ struct TLoopInfo {
 inline constexpr TLoopInfo EmptyLoopInfo{};
 
 class TPlayListItem;
+class TChapterTable;
 
 // The kind of a file by its extension (GlobalUnit.h): 6 is a playlist, 7 a DVD title.
 using TFileKind = std::uint8_t;
 
 // Reads the playlist file FileName into Item as its children (no append, no base file, the format
-// detected); true when it was read. The playlist-file unit installs its reader; until one is installed
-// an entry naming a playlist file stays without children.
+// detected); true when it was read. The reader is LoadPlayList unless another one is installed (tests);
+// installing nullptr brings LoadPlayList back.
 using TPlayListReader = std::function<bool(TPlayListItem *Item, const QString &FileName)>;
 void SetPlayListReader(TPlayListReader Reader);
 
@@ -66,6 +67,8 @@ public:
 
     // True while FileName (the same file by its canonical path) is being read.
     static bool IsBeingRead(const QString &FileName);
+    // One name per file: the canonical path of an existing file, else the cleaned absolute path.
+    static QString FileKey(const QString &FileName);
 };
 
 class TPlayListItem
@@ -240,6 +243,19 @@ public:
     // stored only when Enabled.
     void SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Time);
 
+    // ---- Entries from the media ----
+    // On the root: the playlist becomes the titles of a DVD, one entry per title ("Title %d", file
+    // name "t<n>", kind 7) with one child per chapter ("Chapter %d", file name "c<n>");
+    // ChapterCounts[n - 1] is the chapter count of title n. The play order holds every chapter.
+    void LoadDVDTitles(const std::vector<quint32> &ChapterCounts);
+    // Splits a film's entry into its chapters below ParentChapterId (0: the top level): one child per
+    // chapter, a copy of the item that inherits its subtitles and plays from the chapter's start to the
+    // next chapter's start (the last one to the item's length), with the chapter's sub-chapters below
+    // it, which share their chapter's span the same way; an automatic chapter from the span's start
+    // comes first when the first chapter starts later. The item keeps its length; without a table
+    // (nullptr) it is only left without children. The caller rebuilds the play order.
+    void LoadChapters(const TChapterTable *Chapters, quint32 ParentChapterId);
+
 private:
     // Changes the item's length or loop through Store, carrying the change of its play duration up.
     template <typename F> void changeTiming(F &&Store);
@@ -251,6 +267,7 @@ private:
     void setLevels(int Level);
     bool orderHolds(const TPlayListItem *Item) const;
     bool mayReadNested(const QString &FileName) const;
+    void loadChapterSpans(const TChapterTable *Chapters, quint32 ParentChapterId, Extended Begin, Extended End);
     void readNested(const QString &FileName);
 
     TPlayListItem *FParent = nullptr;
@@ -279,3 +296,38 @@ private:
     QString FNote;
     QString FSubLanguage;
 };
+
+// ---- Playlist files (PlayListGeneralFiles.cpp) ----
+//
+// M3U and PLS files with the program's own lines beside the file names: comment lines of its own in
+// M3U ("#PLSMDATA:", "#SUBINF:", "#LOOPINF:", "#DATAINF:" and "PLSSUBS:"), keys with the "CW_" prefix in
+// PLS. Files are 8-bit text in the system code page (UTF-8; a line that is not UTF-8 is read as
+// windows-1252), lines end with CR LF (LF and CR are read too), "\" in a path read is "/". Paths are
+// written relative to the playlist file and read against the folder of a base file. Every text written
+// is a data text: no "|" and no line break (SanitizeDataText), so a record cannot spill into the next.
+
+// "B1|0:01:30.500|E0|0:00:00.000": whether each point is set and its time, "." as the decimal mark.
+QString LoopInfoToText(const TLoopInfo &Loop);
+// The loop of a loop text (either decimal mark); a point whose flag is not "B1" / "E1" or whose time
+// does not read is unset.
+TLoopInfo LoopInfoFromText(const QString &Text);
+
+// Writes Item's children as M3U (Format 1) or PLS (2) to FileName, atomically (the old file survives a
+// failure and nothing of it survives a success); with Recurse, every entry naming a playlist file is
+// written to that file in its own format too (never a file that this save is already writing). Stores
+// Format in Item's PlayListFormat. False for another format or when a file cannot be written.
+bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format);
+bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse);
+bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
+
+// Reads the playlist file FileName into Item (cleared first unless Append); relative paths are taken
+// against the folder of BaseFile (FileName when empty); Format 0 detects the format. On the root the
+// play order is rebuilt once at the end. False for a missing file, an unknown format, a PLS without
+// entries or a read error (what was read stays). Entries naming missing files are loaded as any other;
+// lines that cannot be file names are skipped with a log line.
+bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format);
+bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);
+bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);
+// 2 when the first non-blank line of the file begins with "[playlist]" (any case), 1 for any other
+// first line, 0 for a missing file or one with blank lines only.
+int DetectPlayListFormat(const QString &FileName);

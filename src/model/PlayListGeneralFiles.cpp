@@ -1,0 +1,541 @@
+// Playlist files: M3U and PLS reading and writing of the playlist tree.
+#include "PlayListGeneralUnit.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
+#include "JclWideStringTranslation.h"
+#include "LogFile.h"
+#include "MemIniFile.h"
+#include "TextCodec.h"
+#include "ValEditCommon.h"
+#include "VokTools.h"
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+const QString plsSection = QStringLiteral("playlist");
+
+// ---- Reading ----
+
+// The lines of a file's bytes: split at CR LF, LF or CR; each line UTF-8 when it is valid UTF-8, else
+// windows-1252. A UTF-8 byte order mark at the start is skipped.
+QStringList decodeLines(const QByteArray &bytes)
+{
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    QStringList lines;
+    const bool allUtf8 = IsValidUtf8(view);
+    qsizetype start = 0;
+    const qsizetype n = view.size();
+    while (start <= n) {
+        qsizetype end = start;
+        while (end < n && view[end] != '\n' && view[end] != '\r')
+            ++end;
+        const QByteArrayView line = view.sliced(start, end - start);
+        lines.append(allUtf8 || IsValidUtf8(line) ? QString::fromUtf8(line) : DecodeSystemCodePage(line.toByteArray()));
+        if (end >= n)
+            break;
+        start = end + (view[end] == '\r' && end + 1 < n && view[end + 1] == '\n' ? 2 : 1);
+        if (start == n)
+            break;  // the last line's end is no new line
+    }
+    return lines;
+}
+
+// A path as stored in a playlist made on any system: "\" is the folder separator there.
+QString storedPath(const QString &Text)
+{
+    QString path = Text;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+// An address with a scheme ("http://...") stands for no local file; a "file:" address for its file.
+bool isAddress(const QString &Text)
+{
+    const qsizetype colon = Text.indexOf(QLatin1String("://"));
+    if (colon <= 1)
+        return false;  // "C://..." is a drive letter, not a scheme
+    for (qsizetype i = 0; i < colon; ++i) {
+        const QChar c = Text.at(i);
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('.')))
+            return false;
+    }
+    return true;
+}
+
+bool holdsControlCharacters(const QString &Text)
+{
+    return std::any_of(Text.cbegin(), Text.cend(), [](QChar c) { return c.unicode() < 32 || c.unicode() == 127; });
+}
+
+// Where the entry of a path line, a subtitle line or a PLS file key points: a local path made
+// absolute against Base, or an address as it stands. Logs what cannot be played.
+QString entryPath(const QString &Text, const QString &Base, const QString &ListName)
+{
+    if (isAddress(Text)) {
+        const QUrl url(Text);
+        if (url.isLocalFile())
+            return url.toLocalFile();
+        LogFormat(QStringLiteral("Playlist %s: \"%s\" is no local file; the entry is kept but does not play"),
+                  {ListName, Text});
+        return Text;
+    }
+    return MakeAbsolutePath(storedPath(Text), Base);
+}
+
+// Logs an entry whose file is missing (only when there is a log to read: it costs a look at the disk).
+void logMissing(const QString &ListName, const QString &FileName)
+{
+    if (LogFileEnabled() && !isAddress(FileName) && !WideFileExists(FileName))
+        LogFormat(QStringLiteral("Playlist %s: the file of entry \"%s\" is missing"), {ListName, FileName});
+}
+
+QByteArray readWhole(const QString &FileName, QString &Error)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Error = file.errorString();
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        Error = file.errorString();
+    return bytes;
+}
+
+// Item's own subtitle file := Value, then made absolute against Base when it is not empty.
+void setOwnSubtitles(TPlayListItem *Item, const QString &Value, const QString &Base)
+{
+    Item->SetSubtitles(Value);
+    if (!Item->SubtitleFile.isEmpty())
+        Item->SetSubtitles(MakeAbsolutePath(storedPath(Item->SubtitleFile), Base));
+}
+
+// "#EXTINF:" length: the whole number before the first ","; anything else, and a negative number, 0.
+int extinfLength(const QString &Value)
+{
+    const qsizetype comma = Value.indexOf(QLatin1Char(','));
+    const int length = WideStrToIntDef(comma < 0 ? Value : Value.left(comma), 0);
+    return std::max(length, 0);
+}
+
+// ---- Writing ----
+
+// A text as one value of a playlist file: a line break would end the value and start a record of its
+// own. The fields of data texts and names hold neither "|" nor line breaks already (the model keeps
+// them so); a file name may hold a line break on this system, never in a playlist.
+QString lineText(const QString &Text)
+{
+    if (!Text.contains(QLatin1Char('\n')) && !Text.contains(QLatin1Char('\r')))
+        return Text;
+    QString text = Text;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+// A name as a playlist file holds it: a movie-data text.
+QString nameText(const QString &Text)
+{
+    return SanitizeDataText(Text);
+}
+
+// A child's file as the playlist names it: relative to the playlist file; an address as it stands.
+QString writtenPath(const QString &PlayListFile, const QString &File)
+{
+    if (File.isEmpty() || isAddress(File))
+        return lineText(File);
+    return lineText(MakeRelativePath(PlayListFile, File));
+}
+
+bool writeText(const QString &FileName, const QString &Text)
+{
+    QSaveFile file(FileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {FileName, file.errorString()});
+        return false;
+    }
+    const QByteArray bytes = EncodeSystemCodePage(Text);
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {FileName, file.errorString()});
+        return false;
+    }
+    return true;
+}
+
+// The files the running save writes, by their canonical or cleaned absolute path.
+std::vector<QString> &filesBeingWritten()
+{
+    static std::vector<QString> files;
+    return files;
+}
+
+class TWriteScope
+{
+public:
+    explicit TWriteScope(const QString &FileName) { filesBeingWritten().push_back(TPlayListReadScope::FileKey(FileName)); }
+    ~TWriteScope() { filesBeingWritten().pop_back(); }
+    TWriteScope(const TWriteScope &) = delete;
+    TWriteScope &operator=(const TWriteScope &) = delete;
+};
+
+// With Recurse: the nested playlists among Item's children go to their own files. A playlist that this
+// save is writing already (an entry left without children because its list includes itself) is not
+// written again: that would replace the file with an empty list.
+bool writeNested(TPlayListItem *Item, bool Recurse)
+{
+    if (!Recurse)
+        return true;
+    bool ok = true;
+    for (int i = 0; i < Item->Count(); ++i) {
+        TPlayListItem *child = Item->GetItem(i);
+        if (GetFileKind(WideExtractFileExt(child->FileName())) != 6)
+            continue;
+        const std::vector<QString> &writing = filesBeingWritten();
+        if (std::find(writing.cbegin(), writing.cend(), TPlayListReadScope::FileKey(child->FileName())) != writing.cend()) {
+            LogFormat(QStringLiteral("Playlist %s is not written again inside itself"), {child->FileName()});
+            continue;
+        }
+        ok = SavePlayList(child, child->FileName(), true, child->PlayListFormat) && ok;
+    }
+    return ok;
+}
+
+// Restores the root's play order at the end of a load into it, whichever way the load ends.
+class TLoadingScope
+{
+public:
+    explicit TLoadingScope(TPlayListItem *Item) : m_root(Item->Parent() ? nullptr : Item)
+    {
+        if (m_root)
+            m_root->SetLoading(true);
+    }
+    ~TLoadingScope()
+    {
+        if (!m_root)
+            return;
+        m_root->SetLoading(false);
+        m_root->ClearPlayOrder();
+        m_root->RebuildPlayOrder();
+    }
+    TLoadingScope(const TLoadingScope &) = delete;
+    TLoadingScope &operator=(const TLoadingScope &) = delete;
+
+private:
+    TPlayListItem *m_root;
+};
+
+}  // namespace
+
+// ---- Loop text ----
+
+QString LoopInfoToText(const TLoopInfo &Loop)
+{
+    auto timeText = [](Extended Seconds) {
+        // Written with "." whatever the user's decimal mark; read with either.
+        QString text = SecondsToHMS(Seconds, 3);
+        const qsizetype mark = text.size() - 4;
+        if (mark > 0 && !text.at(mark).isDigit())
+            text[mark] = QLatin1Char('.');
+        return text;
+    };
+    return (Loop.LoopBEnabled ? QStringLiteral("B1|") : QStringLiteral("B0|")) + timeText(Loop.LoopBegin)
+           + QLatin1Char('|') + (Loop.LoopEEnabled ? QStringLiteral("E1|") : QStringLiteral("E0|"))
+           + timeText(Loop.LoopEnd);
+}
+
+TLoopInfo LoopInfoFromText(const QString &Text)
+{
+    TLoopInfo loop = EmptyLoopInfo;
+    const QStringList pieces = WideUpperCase(Text).split(QLatin1Char('|'));
+    auto piece = [&](int i) { return i < pieces.size() ? pieces.at(i) : QString(); };
+    if (piece(0) == QLatin1String("B1")) {
+        Extended seconds = 0;
+        loop.LoopBEnabled = HMSToSeconds(piece(1), seconds);
+        if (loop.LoopBEnabled)
+            loop.LoopBegin = seconds;
+    }
+    if (piece(2) == QLatin1String("E1")) {
+        Extended seconds = 0;
+        loop.LoopEEnabled = HMSToSeconds(piece(3), seconds);
+        if (loop.LoopEEnabled)
+            loop.LoopEnd = seconds;
+    }
+    return loop;
+}
+
+// ---- Writing ----
+
+bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse)
+{
+    const TWriteScope scope(FileName);
+    QString text;
+    text.reserve(128 * (Item->Count() + 1));
+    text += QStringLiteral("#EXTM3U") + crlf;
+    text += QLatin1Char('#') + nameText(GeneratedByText()) + crlf;
+    text += QStringLiteral("#PLSMDATA:") + lineText(Item->GetDataInfo()) + crlf;
+    if (!Item->SubtitleFile.isEmpty())
+        text += QStringLiteral("PLSSUBS:") + lineText(Item->SubtitleFile) + crlf;
+    for (int i = 0; i < Item->Count(); ++i) {
+        const TPlayListItem *child = Item->GetItem(i);
+        if (!child->SubtitleFile.isEmpty())
+            text += QStringLiteral("#SUBINF:") + writtenPath(FileName, child->SubtitleFile) + crlf;
+        const TLoopInfo loop = child->GetLoop();
+        if (loop.LoopBEnabled || loop.LoopEEnabled)
+            text += QStringLiteral("#LOOPINF:") + LoopInfoToText(loop) + crlf;
+        text += QStringLiteral("#DATAINF:") + lineText(child->GetDataInfo()) + crlf;
+        if (child->GetLength() > 0)
+            text += QStringLiteral("#EXTINF:") + QString::number(static_cast<qint64>(std::trunc(child->GetLength())))
+                    + QLatin1Char(',') + nameText(child->GetName()) + crlf;
+        text += writtenPath(FileName, child->FileName()) + crlf;
+    }
+    const bool written = writeText(FileName, text);
+    return writeNested(Item, Recurse) && written;
+}
+
+bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse)
+{
+    const TWriteScope scope(FileName);
+    QString text;
+    text.reserve(160 * (Item->Count() + 1));
+    text += QLatin1Char('[') + plsSection + QLatin1Char(']') + crlf;
+    auto key = [&](const char *Name, int Index, const QString &Value) {
+        text += QLatin1String(Name) + QString::number(Index) + QLatin1Char('=') + Value + crlf;
+    };
+    for (int i = 0; i < Item->Count(); ++i) {
+        const TPlayListItem *child = Item->GetItem(i);
+        const int n = i + 1;
+        key("File", n, writtenPath(FileName, child->FileName()));
+        key("CW_MovieData", n, lineText(child->GetDataInfo()));
+        if (!child->GetName().isEmpty())
+            key("Title", n, nameText(child->GetName()));
+        if (child->GetLength() > 0)
+            key("Length", n, QString::number(static_cast<qint64>(std::nearbyint(child->GetLength()))));
+        const TLoopInfo loop = child->GetLoop();
+        if (loop.LoopBEnabled || loop.LoopEEnabled)
+            key("CW_LoopInfo", n, LoopInfoToText(loop));
+        if (!child->SubtitleFile.isEmpty())
+            key("CW_SubFile", n, lineText(child->SubtitleFile));
+    }
+    text += QStringLiteral("NumberOfEntries=") + QString::number(Item->Count()) + crlf;
+    if (!Item->SubtitleFile.isEmpty())
+        text += QStringLiteral("CW_MainSubFile=") + lineText(Item->SubtitleFile) + crlf;
+    text += QStringLiteral("CW_MainMoviedata=") + lineText(Item->GetDataInfo()) + crlf;
+    const bool written = writeText(FileName, text);
+    return writeNested(Item, Recurse) && written;
+}
+
+bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format)
+{
+    if (!Item)
+        return false;
+    bool ok = false;
+    if (Format == 1)
+        ok = SaveM3U(Item, FileName, Recurse);
+    else if (Format == 2)
+        ok = SavePLS(Item, FileName, Recurse);
+    Item->PlayListFormat = std::uint8_t(Format);
+    return ok;
+}
+
+// ---- Reading ----
+
+int DetectPlayListFormat(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return 0;
+    // The first character that is not blank (a byte above 32), looked for block by block; a UTF-8
+    // byte order mark in front counts as blank.
+    QByteArray head;
+    bool atStart = true;
+    while (!file.atEnd()) {
+        QByteArray block = file.read(1 << 16);
+        if (block.isEmpty())
+            break;
+        if (atStart && block.startsWith("\xEF\xBB\xBF"))
+            block.remove(0, 3);
+        atStart = false;
+        qsizetype i = 0;
+        while (i < block.size() && static_cast<unsigned char>(block.at(i)) <= 32)
+            ++i;
+        if (i < block.size()) {
+            head = block.mid(i, 10);
+            if (head.size() < 10)
+                head += file.read(10 - head.size());
+            break;
+        }
+    }
+    if (head.isEmpty())
+        return 0;
+    return head.toUpper().startsWith("[PLAYLIST]") ? 2 : 1;
+}
+
+bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile)
+{
+    const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+    QString error;
+    const QByteArray bytes = readWhole(FileName, error);
+    if (!error.isEmpty() && bytes.isEmpty()) {
+        LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, error});
+        return false;
+    }
+    const QStringList lines = decodeLines(bytes);
+
+    bool hasText = false;
+    int length = 0;
+    QString title;
+    TLoopInfo loop = EmptyLoopInfo;
+    QString subtitles;
+    QString dataText;
+    auto valueAfter = [](const QString &Line, QLatin1String Prefix, QString &Value) {
+        if (!Line.startsWith(Prefix))
+            return false;
+        Value = Line.mid(Prefix.size());
+        return true;
+    };
+
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QString line = WideTrim(lines.at(n));
+        QString value;
+        if (line.isEmpty())
+            continue;
+        if (valueAfter(line, QLatin1String("#PLSMDATA:"), value)) {
+            Item->SetDataInfo(value, 2);
+        } else if (valueAfter(line, QLatin1String("PLSSUBS:"), value)) {
+            setOwnSubtitles(Item, value, base);
+        } else if (valueAfter(line, QLatin1String("#SUBINF:"), value)) {
+            subtitles = value;
+        } else if (valueAfter(line, QLatin1String("#DATAINF:"), value)) {
+            dataText = value;
+        } else if (valueAfter(line, QLatin1String("#EXTINF:"), value)) {
+            hasText = true;
+            const qsizetype comma = value.indexOf(QLatin1Char(','));
+            title = comma < 0 ? QString() : value.mid(comma + 1);
+            length = extinfLength(value);
+        } else if (valueAfter(line, QLatin1String("#LOOPINF:"), value)) {
+            loop = LoopInfoFromText(value);
+        } else if (line.startsWith(QLatin1Char('#'))) {
+            continue;
+        } else if (holdsControlCharacters(line)) {
+            LogFormat(QStringLiteral("Playlist %s, line %d: not a file name, skipped"), {FileName, int(n + 1)});
+        } else {
+            TPlayListItem *child = Item->AddChild();
+            const QString path = entryPath(line, base, FileName);
+            child->SetFileName(path);
+            child->SetName(WideExtractFileName(path));
+            if (!dataText.isEmpty())
+                child->SetDataInfo(dataText, 2);
+            if (hasText) {
+                child->SetName(title);
+                child->SetLength(length);
+            }
+            child->SetLoop(loop);
+            if (!subtitles.isEmpty())
+                child->SetSubtitles(entryPath(subtitles, base, FileName));
+            logMissing(FileName, path);
+            // The entry's playlist (when it names one) was read into it by SetFileName already.
+            hasText = false;
+            loop = EmptyLoopInfo;
+            subtitles.clear();
+            dataText.clear();
+        }
+    }
+    if (!error.isEmpty()) {
+        LogFormat(QStringLiteral("Playlist %s cannot be read to its end: %s"), {FileName, error});
+        return false;
+    }
+    return true;
+}
+
+bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFile)
+{
+    const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+    const TMemIniFile ini(FileName);
+    if (ini.LoadFailed()) {
+        LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, ini.ErrorString()});
+        return false;
+    }
+    const int count = ini.ReadInteger(plsSection, QStringLiteral("NumberOfEntries"), 0);
+    setOwnSubtitles(Item, ini.ReadString(plsSection, QStringLiteral("CW_MainSubFile"), QString()), base);
+    Item->SetDataInfo(ini.ReadString(plsSection, QStringLiteral("CW_MainMoviedata"), QString()), 2);
+    if (count <= 0)
+        return false;
+
+    // The entries 1..count that have a file key: looked up by the keys there are, so that a huge
+    // count in a small file costs nothing.
+    QStringList keys;
+    ini.ReadSection(plsSection, keys);
+    std::vector<int> numbers;
+    for (const QString &name : keys) {
+        if (name.size() <= 4 || !name.startsWith(QLatin1String("file"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int n = name.mid(4).toInt(&ok);
+        if (ok && n >= 1 && n <= count && name.at(4).isDigit())
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+
+    for (int n : numbers) {
+        auto read = [&](const char *Key, const QString &Default) {
+            return ini.ReadString(plsSection, QLatin1String(Key) + QString::number(n), Default);
+        };
+        const QString file = read("File", QStringLiteral("?"));
+        if (file.isEmpty() || file == QLatin1String("?"))
+            continue;
+        if (holdsControlCharacters(file)) {
+            LogFormat(QStringLiteral("Playlist %s, entry %d: not a file name, skipped"), {FileName, n});
+            continue;
+        }
+        TPlayListItem *child = Item->AddChild();
+        const QString path = entryPath(file, base, FileName);
+        child->SetFileName(path);
+        child->SetDataInfo(read("CW_MovieData", QString()), 2);
+        const QString title = read("Title", QString());
+        child->SetName(title.isEmpty() ? WideExtractFileName(path) : title);
+        child->SetLength(std::max(ini.ReadInteger(plsSection, QStringLiteral("Length") + QString::number(n), 0), 0));
+        child->SetLoop(LoopInfoFromText(read("CW_LoopInfo", QStringLiteral("?"))));
+        const QString subtitles = read("CW_SubFile", QStringLiteral("?"));
+        child->SetSubtitles(subtitles.isEmpty() || subtitles == QLatin1String("?") ? QString()
+                                                                                    : entryPath(subtitles, base, FileName));
+        logMissing(FileName, path);
+    }
+    return true;
+}
+
+bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format)
+{
+    if (!Item)
+        return false;
+    const TLoadingScope loading(Item);
+    if (!WideFileExists(FileName))
+        return false;
+    // Marks the file for the nested reads below it: an entry naming it again stays childless.
+    const TPlayListReadScope reading(FileName);
+    if (!Append)
+        Item->Clear();
+    if (Format == 0)
+        Format = DetectPlayListFormat(FileName);
+    bool ok = false;
+    if (Format == 1)
+        ok = LoadM3U(Item, FileName, BaseFile);
+    else if (Format == 2)
+        ok = LoadPLS(Item, FileName, BaseFile);
+    else
+        Format = 0;
+    Item->PlayListFormat = std::uint8_t(Format);
+    return ok;
+}

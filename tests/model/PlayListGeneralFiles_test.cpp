@@ -1,0 +1,376 @@
+// Playlist files: M3U and PLS written to golden files and read back (a nested list, loops, subtitles,
+// non-ASCII names), lists made by other programs, the loop text, the format detection, and bad input
+// (lists that include themselves, junk, huge files, missing files, addresses).
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "GlobalUnit.h"
+#include "JunkBytes.h"
+#include "LocaleGuard.h"
+#include "PlayListGeneralUnit.h"
+#include "QStringPrinter.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+QByteArray readBytes(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A golden file of tests/data/playlists with the program's banner put in for "@GENERATED@", the test's
+// folder for "@DIR@" and CR LF line ends.
+QByteArray golden(const QString &name, const QString &folder)
+{
+    QByteArray bytes = readBytes(QStringLiteral(CW_TEST_DATA_DIR "/playlists/") + name);
+    bytes.replace("@GENERATED@", GeneratedByText().toUtf8());
+    bytes.replace("@DIR@", folder.toUtf8());
+    bytes.replace("\r\n", "\n");
+    bytes.replace("\n", "\r\n");
+    return bytes;
+}
+
+// Everything the files carry of an entry, children included, as one text per item.
+void describe(const TPlayListItem *item, const QString &prefix, QStringList &out)
+{
+    const TLoopInfo loop = item->GetLoop();
+    out << prefix + QStringLiteral("%1 | %2 | len %3 | loop %4 | subs %5 | data %6 | kind %7")
+                        .arg(item->GetName(), QFileInfo(item->FileName()).fileName())
+                        .arg(double(item->GetLength()))
+                        .arg(LoopInfoToText(loop), QFileInfo(item->SubtitleFile).fileName(), item->GetDataInfo())
+                        .arg(item->FileKind());
+    for (int i = 0; i < item->Count(); ++i)
+        describe(item->GetItem(i), prefix + QStringLiteral("  "), out);
+}
+
+QStringList describe(const TPlayListItem &root)
+{
+    QStringList out;
+    describe(&root, QString(), out);
+    return out;
+}
+
+class PlayListFiles : public ::testing::Test, protected ScratchFolder
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // The tree of the golden files: a film with a loop, own subtitles and full movie data; a nested PLS
+    // list of two films (one of them in a subfolder); a film one folder up with a long length.
+    void buildTree(TPlayListItem &root)
+    {
+        root.MovieData().SetName(QStringLiteral("Večerní kino"));
+        root.SetHistory(QStringLiteral("2026-12-01"));
+        root.SetSubtitles(path(QStringLiteral("main.srt")));
+
+        TPlayListItem *film = root.AddChild();
+        film->SetFileName(path(QStringLiteral("Žluťoučký kůň.avi")));
+        film->SetName(QStringLiteral("Žluťoučký kůň, part 1"));
+        film->MovieData().SetField(mdGenre, QStringLiteral("Comedy"));
+        film->SetHistory(QStringLiteral("2026-12-02"));
+        film->SetNote(QStringLiteral("seen | twice\r\nwith friends"));  // sanitised into one line
+        film->SetLength(59.7L);
+        film->SetLoop({90.5L, 0, true, false});
+        film->SetSubtitles(path(QStringLiteral("subs/kůň.srt")));
+
+        TPlayListItem *series = root.AddChild();
+        series->SetFileName(path(QStringLiteral("series.pls")));  // not there yet: no children
+        series->SetName(QStringLiteral("Series"));
+        series->SetHistory(QStringLiteral("2026-12-03"));
+        series->PlayListFormat = 2;
+        TPlayListItem *a = series->AddChild();
+        a->SetFileName(path(QStringLiteral("Episode A.mkv")));
+        a->SetName(QStringLiteral("Episode A"));
+        a->SetHistory(QStringLiteral("2026-12-04"));
+        a->SetLength(2.5L);
+        a->SetLoop({0, 600, true, true});
+        TPlayListItem *b = series->AddChild();
+        b->SetFileName(path(QStringLiteral("season 2/Episode B.mkv")));
+        b->SetName(QStringLiteral("Episode B"));
+        b->SetHistory(QStringLiteral("2026-12-05"));
+        b->SetLength(59.7L);
+        b->SetSubtitles(path(QStringLiteral("season 2/B.srt")));
+
+        TPlayListItem *other = root.AddChild();
+        other->SetFileName(QDir::cleanPath(dir.path() + QStringLiteral("/../other.avi")));
+        other->SetName(QStringLiteral("Other"));
+        other->SetHistory(QStringLiteral("2026-12-06"));
+        other->SetLength(7261);
+    }
+};
+
+TEST_F(PlayListFiles, RecursiveSaveWritesTheGoldenFilesAndReadsBackTheSameTree)
+{
+    const localeGuard czech(QLocale::Czech);  // a decimal comma in the regional settings
+    TPlayListItem root;
+    buildTree(root);
+    const QString list = path(QStringLiteral("list.m3u"));
+    ASSERT_TRUE(SavePlayList(&root, list, true, 1));
+    EXPECT_EQ(root.PlayListFormat, 1);
+    EXPECT_EQ(readBytes(list), golden(QStringLiteral("list.m3u"), dir.path()));
+    EXPECT_EQ(readBytes(path(QStringLiteral("series.pls"))), golden(QStringLiteral("series.pls"), dir.path()));
+
+    TPlayListItem reread;
+    ASSERT_TRUE(LoadPlayList(&reread, list, false, QString(), 0));
+    EXPECT_EQ(reread.PlayListFormat, 1);
+    // What the files cannot hold: M3U lengths in whole seconds, PLS lengths rounded.
+    root.GetItem(0)->SetLength(59);
+    root.GetItem(1)->GetItem(0)->SetLength(2);
+    root.GetItem(1)->GetItem(1)->SetLength(60);
+    EXPECT_EQ(describe(reread), describe(root));
+    EXPECT_EQ(reread.GetSubtitles(), path(QStringLiteral("main.srt")));
+    EXPECT_EQ(reread.GetItem(0)->SubtitleFile, path(QStringLiteral("subs/kůň.srt")));
+    EXPECT_EQ(reread.GetItem(1)->GetItem(1)->FileName(), path(QStringLiteral("season 2/Episode B.mkv")));
+    EXPECT_EQ(reread.PlayItemCount(), 4);  // the nested entries are in the play order
+
+    // The same tree as PLS; without Recurse only the top file is written.
+    QFile::remove(path(QStringLiteral("series.pls")));
+    ASSERT_TRUE(SavePlayList(&root, path(QStringLiteral("list.pls")), false, 2));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("series.pls"))));
+    EXPECT_EQ(readBytes(path(QStringLiteral("list.pls"))), golden(QStringLiteral("list.pls"), dir.path()));
+}
+
+TEST_F(PlayListFiles, ListsOfOtherProgramsLoad)
+{
+    // Paths and "#EXTINF:" lines only, Windows line ends and separators, a blank line between a title
+    // and its path, titles that are not numbers, "-1" for a stream, and a path with no title.
+    write(QStringLiteral("other.m3u"),
+          "#EXTM3U\r\n"
+          "#EXTINF:123,Artist - Song\r\n"
+          "music\\song.mp3\r\n"
+          "#EXTINF:abc,Not a number\r\n"
+          "\r\n"
+          "second.avi\r\n"
+          "#EXTINF:-1,Live\r\n"
+          "live.avi\r\n"
+          "#EXTINF:42\r\n"
+          "/abs/plain.avi\r\n"
+          "# a comment of someone else\r\n"
+          "untitled.avi\r\n");
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("other.m3u")), false, QString(), 0));
+    ASSERT_EQ(root.Count(), 5);
+    const struct {
+        const char *name;
+        QString file;
+        int length;
+    } expected[] = {{"Artist - Song", path(QStringLiteral("music/song.mp3")), 123},
+                    {"Not a number", path(QStringLiteral("second.avi")), 0},
+                    {"Live", path(QStringLiteral("live.avi")), 0},
+                    {"", QStringLiteral("/abs/plain.avi"), 42},
+                    {"untitled.avi", path(QStringLiteral("untitled.avi")), 0}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(root.GetItem(i)->GetName(), QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(root.GetItem(i)->FileName(), expected[i].file);
+        EXPECT_EQ(root.GetItem(i)->GetLength(), expected[i].length);
+        EXPECT_EQ(root.GetItem(i)->GetLoop(), EmptyLoopInfo);
+    }
+
+    // A PLS of another program: keys in any case, three entries of which the second is "?", a
+    // negative length, windows-1252 bytes in a title.
+    write(QStringLiteral("other.pls"),
+          "\r\n  [Playlist]\r\n"
+          "file1=one.mp3\r\nTITLE1=One\r\nLength1=-1\r\n"
+          "File2=?\r\nTitle2=Two\r\n"
+          "File3=http://radio.example/stream\r\nTitle3=Caf\xe9 radio\r\nLength3=200\r\n"
+          "NumberOfEntries=3\r\nVersion=2\r\n");
+    EXPECT_EQ(DetectPlayListFormat(path(QStringLiteral("other.pls"))), 2);
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("other.pls")), false, QString(), 0));
+    EXPECT_EQ(root.PlayListFormat, 2);
+    ASSERT_EQ(root.Count(), 2);
+    EXPECT_EQ(root.GetItem(0)->FileName(), path(QStringLiteral("one.mp3")));
+    EXPECT_EQ(root.GetItem(0)->GetName(), "One");
+    EXPECT_EQ(root.GetItem(0)->GetLength(), 0);
+    // An address is kept as it stands (written back the same), though it does not play.
+    EXPECT_EQ(root.GetItem(1)->FileName(), "http://radio.example/stream");
+    EXPECT_EQ(root.GetItem(1)->GetName(), QStringLiteral("Café radio"));
+    EXPECT_EQ(root.GetItem(1)->GetLength(), 200);
+    ASSERT_TRUE(SavePlayList(&root, path(QStringLiteral("again.m3u")), false, 1));
+    EXPECT_TRUE(readBytes(path(QStringLiteral("again.m3u"))).contains("\r\nhttp://radio.example/stream\r\n"));
+
+    // Appending keeps what is there.
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("other.m3u")), true, QString(), 0));
+    EXPECT_EQ(root.Count(), 7);
+    EXPECT_EQ(root.PlayItemCount(), 7);
+}
+
+TEST_F(PlayListFiles, FormatIsDetectedByTheFirstLineThatIsNotBlank)
+{
+    const struct {
+        const char *bytes;
+        int format;
+    } cases[] = {{"[playlist]\nFile1=a\n", 2},
+                 {"\n\n   [PlayList] \nFile1=a\n", 2},
+                 {"\xEF\xBB\xBF[playlist]\n", 2},
+                 {"#EXTM3U\n[playlist]\n", 1},
+                 {"film.avi\n", 1},
+                 {"[play list]\n", 1},
+                 {"\n \t\r\n  \n", 0},
+                 {"", 0}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(DetectPlayListFormat(write(QStringLiteral("f%1.txt").arg(++n), c.bytes)), c.format);
+    }
+    EXPECT_EQ(DetectPlayListFormat(path(QStringLiteral("missing.m3u"))), 0);
+    TPlayListItem root;
+    EXPECT_FALSE(LoadPlayList(&root, path(QStringLiteral("f7.txt")), false, QString(), 0));  // blank lines
+    EXPECT_EQ(root.PlayListFormat, 0);
+    EXPECT_FALSE(LoadPlayList(&root, path(QStringLiteral("missing.m3u")), false, QString(), 0));
+    EXPECT_FALSE(root.Loading());
+}
+
+TEST_F(PlayListFiles, LoopTextsAndLengthsAsTheFilesHoldThem)
+{
+    EXPECT_EQ(LoopInfoToText({90.5L, 0, true, false}), "B1|0:01:30.500|E0|0:00:00.000");
+    EXPECT_EQ(LoopInfoToText({0, 3725.25L, false, true}), "B0|0:00:00.000|E1|1:02:05.250");
+    const struct {
+        const char *text;
+        TLoopInfo loop;
+    } reads[] = {{"B1|0:01:30.500|E0|0:00:00.000", {90.5L, 0, true, false}},
+                 {"b1|0:01:30,500|e1|1:00", {90.5L, 60, true, true}},
+                 {"B0|0:01:30.500|E2|0:00:01", {0, 0, false, false}},
+                 {"B1|x|E1|0:00:02", {0, 2, false, true}},
+                 {"B1", {0, 0, true, false}},  // an empty time is 0
+                 {"?", {0, 0, false, false}},
+                 {"", {0, 0, false, false}}};
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(LoopInfoFromText(QString::fromLatin1(r.text)), r.loop);
+    }
+
+    // 59.7 s is written as 59 in M3U and 60 in PLS; 2.5 s as 2 in both (ties to even).
+    TPlayListItem root;
+    for (Extended length : {59.7L, 2.5L}) {
+        TPlayListItem *item = root.AddChild();
+        item->SetFileName(path(QStringLiteral("x.avi")));
+        item->SetName(QStringLiteral("x"));
+        item->SetLength(length);
+    }
+    ASSERT_TRUE(SavePlayList(&root, path(QStringLiteral("l.m3u")), false, 1));
+    ASSERT_TRUE(SavePlayList(&root, path(QStringLiteral("l.pls")), false, 2));
+    const QByteArray m3u = readBytes(path(QStringLiteral("l.m3u")));
+    EXPECT_TRUE(m3u.contains("#EXTINF:59,x\r\n"));
+    EXPECT_TRUE(m3u.contains("#EXTINF:2,x\r\n"));
+    const QByteArray pls = readBytes(path(QStringLiteral("l.pls")));
+    EXPECT_TRUE(pls.contains("Length1=60\r\n"));
+    EXPECT_TRUE(pls.contains("Length2=2\r\n"));
+}
+
+TEST_F(PlayListFiles, APlsWrittenOverALongerOneKeepsNothingOfIt)
+{
+    TPlayListItem root;
+    for (int i = 0; i < 5; ++i) {
+        TPlayListItem *item = root.AddChild();
+        item->SetFileName(path(QStringLiteral("film%1.avi").arg(i)));
+        item->SetLoop({1, 2, true, true});
+        item->SetSubtitles(path(QStringLiteral("film%1.srt").arg(i)));
+    }
+    const QString list = path(QStringLiteral("list.pls"));
+    ASSERT_TRUE(SavePlayList(&root, list, false, 2));
+    EXPECT_TRUE(readBytes(list).contains("File5="));
+    TPlayListItem shorter;
+    shorter.AddChild()->SetFileName(path(QStringLiteral("only.avi")));
+    ASSERT_TRUE(SavePlayList(&shorter, list, false, 2));
+    const QByteArray bytes = readBytes(list);
+    EXPECT_FALSE(bytes.contains("File2"));
+    EXPECT_FALSE(bytes.contains("CW_LoopInfo"));
+    EXPECT_FALSE(bytes.contains("CW_SubFile"));
+    EXPECT_TRUE(bytes.contains("NumberOfEntries=1\r\n"));
+
+    // A file that cannot be made, and a format that does not exist, are refused.
+    EXPECT_FALSE(SavePlayList(&root, list + QStringLiteral("/inside.m3u"), false, 1));
+    EXPECT_FALSE(SavePlayList(&root, path(QStringLiteral("x.m3u")), false, 3));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.m3u"))));
+}
+
+TEST_F(PlayListFiles, ListsThatIncludeThemselvesLoadOnceAndAreNotOverwrittenBySaving)
+{
+    write(QStringLiteral("self.m3u"), "a.avi\nself.m3u\nb.avi\n");
+    write(QStringLiteral("x.m3u"), "x.avi\ny.pls\n");
+    write(QStringLiteral("y.pls"), "[playlist]\nFile1=y.avi\nFile2=x.m3u\nNumberOfEntries=2\n");
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("self.m3u")), false, QString(), 0));
+    ASSERT_EQ(root.Count(), 3);
+    EXPECT_EQ(root.GetItem(1)->Count(), 0);
+    EXPECT_EQ(root.PlayItemCount(), 3);
+
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("x.m3u")), false, QString(), 0));
+    ASSERT_EQ(root.Count(), 2);
+    TPlayListItem *y = root.GetItem(1);
+    ASSERT_EQ(y->Count(), 2);
+    EXPECT_EQ(y->GetItem(1)->FileName(), path(QStringLiteral("x.m3u")));
+    EXPECT_EQ(y->GetItem(1)->Count(), 0);
+
+    // Saving with Recurse writes y.pls, but not x.m3u a second time as the childless entry of y.
+    const QByteArray before = readBytes(path(QStringLiteral("x.m3u")));
+    ASSERT_TRUE(SavePlayList(&root, path(QStringLiteral("x.m3u")), true, 1));
+    TPlayListItem again;
+    ASSERT_TRUE(LoadPlayList(&again, path(QStringLiteral("x.m3u")), false, QString(), 0));
+    EXPECT_EQ(describe(again), describe(root));
+    EXPECT_NE(readBytes(path(QStringLiteral("x.m3u"))), before);  // written once, in the program's form
+}
+
+TEST_F(PlayListFiles, NestingLevelsCostTheirReadsOnce)
+{
+    // Ten levels, each list holding the next one twice: every list file is read once per entry that
+    // names it, never once more on top.
+    const int levels = 10;
+    for (int i = 0; i < levels; ++i) {
+        const QByteArray next = i + 1 < levels ? QByteArray("l") + QByteArray::number(i + 1) + ".m3u" : "leaf.avi";
+        write(QStringLiteral("l%1.m3u").arg(i), next + "\n" + next + "\n");
+    }
+    int reads = 0;
+    SetPlayListReader([&](TPlayListItem *Item, const QString &FileName) {
+        ++reads;
+        return LoadPlayList(Item, FileName, false, QString(), 0);
+    });
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("l0.m3u")), false, QString(), 0));
+    SetPlayListReader(nullptr);
+    EXPECT_EQ(reads, (1 << levels) - 2);  // 2 + 4 + ... + 2^(levels-1) entries name a list
+    EXPECT_EQ(root.PlayItemCount(), 1 << levels);
+}
+
+TEST_F(PlayListFiles, BadInputLoadsWhatItCanWithALinePerBadEntry)
+{
+    // Junk bytes: read as M3U; lines with control characters are no file names.
+    for (quint32 seed = 1; seed <= 3; ++seed) {
+        const QString junk = write(QStringLiteral("junk%1.m3u").arg(seed), junkBytes(200000, seed));
+        TPlayListItem root;
+        LoadPlayList(&root, junk, false, QString(), 0);
+        for (int i = 0; i < root.Count(); ++i)
+            for (QChar c : root.GetItem(i)->FileName())
+                ASSERT_GE(c.unicode(), 32u);
+        // And the same junk with a PLS head.
+        QByteArray pls = "[playlist]\nNumberOfEntries=2147483647\nFile7=ok.avi\n" + junkBytes(200000, seed);
+        TPlayListItem plsRoot;
+        EXPECT_TRUE(LoadPlayList(&plsRoot, write(QStringLiteral("junk%1.pls").arg(seed), pls), false, QString(), 0));
+        ASSERT_GE(plsRoot.Count(), 1);
+        EXPECT_EQ(plsRoot.GetItem(plsRoot.Count() - 1)->FileName(), path(QStringLiteral("ok.avi")));
+    }
+
+    // A list with binary bytes inside, missing files, an address and a NUL in a path.
+    static const char mixed[] = "#EXTM3U\nmissing.avi\nhttps://example.org/film.mkv\nfile:///tmp/local%20film.avi\n"
+                                "bad\0name.avi\n\x01\x02\x03\nlast.avi\n";
+    write(QStringLiteral("mixed.m3u"), QByteArray(mixed, sizeof(mixed) - 1));
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("mixed.m3u")), false, QString(), 0));
+    QStringList files;
+    for (int i = 0; i < root.Count(); ++i)
+        files << root.GetItem(i)->FileName();
+    EXPECT_EQ(files, QStringList({path(QStringLiteral("missing.avi")), QStringLiteral("https://example.org/film.mkv"),
+                                  QStringLiteral("/tmp/local film.avi"), path(QStringLiteral("last.avi"))}));
+
+    // A 50 MB file of one line: one entry.
+    QByteArray big(50 * 1024 * 1024, 'a');
+    big += ".avi\n";
+    TPlayListItem bigRoot;
+    ASSERT_TRUE(LoadPlayList(&bigRoot, write(QStringLiteral("big.m3u"), big), false, QString(), 0));
+    EXPECT_EQ(bigRoot.Count(), 1);
+}
+
+}  // namespace

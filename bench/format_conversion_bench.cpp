@@ -1,10 +1,12 @@
 // Conversion speed and memory: a 100,000-subtitle SubRip file (about 8 MB, made here) loaded and
 // saved as ASS, measured against ffmpeg on the same file and machine.
 //
-// First both command lines run side by side as child processes ("subtool convert" and
-// "ffmpeg -i big.srt big.ass"); the best wall and processor times of five runs and the peak
-// memory (maximum resident set) of each are printed with the ratios. Then Google Benchmark times
-// the same work in-process. Goal: at least 5 times faster than ffmpeg, with a lower peak memory.
+// First both command lines run side by side as child processes ("subtool convert", which reads and
+// writes through the file layer, and "ffmpeg -i big.srt big.ass"), taking turns for seven rounds so
+// that the load of the machine falls on both alike; the best wall and processor times of each and
+// their peak memory (maximum resident set) are printed with the ratios. Then Google Benchmark
+// times the same work in-process. Goal: at most 0.2 times ffmpeg's wall and processor time, with a
+// lower peak memory.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -66,20 +68,14 @@ RunResult runChild(const QString &program, const QStringList &args)
     return r;
 }
 
-RunResult bestOf(int runs, const QString &program, const QStringList &args)
+// Keeps the best times of R in Best and its largest peak memory.
+void keepBest(RunResult &best, const RunResult &r)
 {
-    RunResult best;
-    for (int i = 0; i < runs; ++i) {
-        const RunResult r = runChild(program, args);
-        if (r.seconds < 0)
-            return r;
-        if (best.seconds < 0 || r.seconds < best.seconds)
-            best.seconds = r.seconds;
-        if (best.cpuSeconds < 0 || r.cpuSeconds < best.cpuSeconds)
-            best.cpuSeconds = r.cpuSeconds;
-        best.maxRssKiB = std::max(best.maxRssKiB, r.maxRssKiB);
-    }
-    return best;
+    if (best.seconds < 0 || r.seconds < best.seconds)
+        best.seconds = r.seconds;
+    if (best.cpuSeconds < 0 || r.cpuSeconds < best.cpuSeconds)
+        best.cpuSeconds = r.cpuSeconds;
+    best.maxRssKiB = std::max(best.maxRssKiB, r.maxRssKiB);
 }
 
 void compareWithFfmpeg()
@@ -87,29 +83,43 @@ void compareWithFfmpeg()
     const QString subtool = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../subtool"));
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     std::printf("input: %s (%lld bytes, 100000 subtitles)\n", qPrintable(bigSrtPath), QFile(bigSrtPath).size());
-    const RunResult ours = bestOf(5, subtool, {QStringLiteral("convert"), bigSrtPath, workDir + QStringLiteral("/big.ass"),
-                                               QStringLiteral("--from"), QStringLiteral("2"), QStringLiteral("--format"),
-                                               QStringLiteral("5")});
-    if (ours.seconds < 0)
-        std::printf("subtool convert: FAILED to run %s\n", qPrintable(subtool));
-    else
-        std::printf("subtool convert: %.3f s (cpu %.3f s), peak %.1f MiB\n", ours.seconds, ours.cpuSeconds,
-                    ours.maxRssKiB / 1024.0);
+    const QStringList oursArgs = {QStringLiteral("convert"), bigSrtPath, workDir + QStringLiteral("/big.ass"),
+                                  QStringLiteral("--from"), QStringLiteral("2"), QStringLiteral("--format"),
+                                  QStringLiteral("5")};
+    const QStringList ffArgs = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                QStringLiteral("-i"), bigSrtPath, workDir + QStringLiteral("/big_ffmpeg.ass")};
+    RunResult ours, ff;
+    bool ffFailed = ffmpeg.isEmpty();
+    for (int round = 0; round < 7; ++round) {
+        const RunResult r = runChild(subtool, oursArgs);
+        if (r.seconds < 0) {
+            std::printf("subtool convert: FAILED to run %s\n", qPrintable(subtool));
+            return;
+        }
+        keepBest(ours, r);
+        if (ffFailed)
+            continue;
+        const RunResult f = runChild(ffmpeg, ffArgs);
+        if (f.seconds < 0)
+            ffFailed = true;
+        else
+            keepBest(ff, f);
+    }
+    std::printf("subtool convert: %.3f s (cpu %.3f s), peak %.1f MiB\n", ours.seconds, ours.cpuSeconds,
+                ours.maxRssKiB / 1024.0);
     if (ffmpeg.isEmpty()) {
         std::printf("ffmpeg: not installed, no comparison\n");
         return;
     }
-    const RunResult ff = bestOf(5, ffmpeg, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                                            QStringLiteral("-i"), bigSrtPath, workDir + QStringLiteral("/big_ffmpeg.ass")});
-    if (ff.seconds < 0) {
+    if (ffFailed) {
         std::printf("ffmpeg: FAILED\n");
         return;
     }
     std::printf("ffmpeg -i big.srt big.ass: %.3f s (cpu %.3f s), peak %.1f MiB\n", ff.seconds, ff.cpuSeconds,
                 ff.maxRssKiB / 1024.0);
-    if (ours.seconds > 0 && ours.cpuSeconds > 0)
-        std::printf("speed-up %.1fx wall, %.1fx cpu (goal >= 5x), memory %s than ffmpeg\n", ff.seconds / ours.seconds,
-                    ff.cpuSeconds / ours.cpuSeconds, ours.maxRssKiB < ff.maxRssKiB ? "lower" : "NOT lower");
+    const double wall = ours.seconds / ff.seconds, cpu = ours.cpuSeconds / ff.cpuSeconds;
+    std::printf("ours / ffmpeg: %.2fx wall, %.2fx cpu (goal <= 0.20x: %s), peak memory %s than ffmpeg's\n", wall, cpu,
+                wall <= 0.2 && cpu <= 0.2 ? "met" : "NOT met", ours.maxRssKiB < ff.maxRssKiB ? "lower" : "NOT lower");
     std::fflush(stdout);
 }
 

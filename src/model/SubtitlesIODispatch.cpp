@@ -142,7 +142,17 @@ public:
         return true;
     }
 
-    // The bytes, valid while this object lives.
+    // Frees the bytes now (bytes() gave views into them).
+    void release()
+    {
+        FreeFillBlock(fData, fCapacity);
+        fData = nullptr;
+        fCapacity = 0;
+        fSize = 0;
+        fRest.clear();
+    }
+
+    // The bytes, valid while this object lives (and until release).
     QByteArray bytes() const
     {
         if (fRest.isEmpty())
@@ -230,6 +240,60 @@ void loadPlainText(TGenSubtitles *subs, const QStringList &lines)
 
 }  // namespace
 
+namespace {
+
+// How many of the first lines detection looks at first (about detectionStartSize characters).
+qsizetype detectionStartLines(const QStringList &Lines)
+{
+    qsizetype startLines = 0, startSize = 0;
+    while (startLines < Lines.size() && startSize < detectionStartSize)
+        startSize += Lines[startLines++].size() + 2;
+    return startLines;
+}
+
+// What the first StartLines lines tell: true with the format when they decide, false when the
+// whole text must be searched from expression First on.
+bool detectAtStart(const QStringList &Lines, qsizetype StartLines, std::uint8_t &Format, size_t &First)
+{
+    std::vector<Detector> &list = detectors();
+    const QString start = JoinTextLines(Lines.mid(0, StartLines));
+    for (First = 0; First < list.size(); ++First) {
+        const TRegexSearch::TStartVerdict verdict = list[First].re.ExecOnStart(start);
+        if (verdict == TRegexSearch::TStartVerdict::Match) {
+            Format = list[First].format;
+            return true;
+        }
+        if (verdict != TRegexSearch::TStartVerdict::NoneBegins || !list[First].atStart)
+            return false;
+    }
+    Format = 0;
+    return true;
+}
+
+// The format DetectFormat finds in valid UTF-8 bytes when their first lines decide it; 0 when they
+// do not (or the bytes are too short to tell by their start).
+std::uint8_t detectUtf8AtStart(QByteArrayView Bytes)
+{
+    // The lines of at least detectionStartSize characters (UTF-8 takes at most 4 bytes for one
+    // UTF-16 unit), up to a line end.
+    qsizetype end = 4 * detectionStartSize + 1024;
+    if (end >= Bytes.size())
+        return 0;
+    while (end < Bytes.size() && Bytes[end] != '\n' && Bytes[end] != '\r')
+        ++end;
+    if (end >= Bytes.size())
+        return 0;
+    const QStringList start = StoreUtf8Lines(Bytes.first(end + 1));
+    const qsizetype startLines = detectionStartLines(start);
+    if (startLines >= start.size())
+        return 0;
+    std::uint8_t format = 0;
+    size_t first = 0;
+    return detectAtStart(start, startLines, format, first) ? format : 0;
+}
+
+}  // namespace
+
 std::uint8_t TIOSubtitles::DetectFormat(const QStringList *Lines)
 {
     if (!Lines || Lines->isEmpty())
@@ -239,20 +303,11 @@ std::uint8_t TIOSubtitles::DetectFormat(const QStringList *Lines)
     // about which they cannot tell (and those after it).
     std::vector<Detector> &list = detectors();
     size_t first = 0;  // the first expression not yet decided
-    qsizetype startLines = 0, startSize = 0;
-    while (startLines < Lines->size() && startSize < detectionStartSize)
-        startSize += (*Lines)[startLines++].size() + 2;
+    const qsizetype startLines = detectionStartLines(*Lines);
     if (startLines < Lines->size()) {
-        const QString start = JoinTextLines(Lines->mid(0, startLines));
-        for (; first < list.size(); ++first) {
-            const TRegexSearch::TStartVerdict verdict = list[first].re.ExecOnStart(start);
-            if (verdict == TRegexSearch::TStartVerdict::Match)
-                return list[first].format;
-            if (verdict != TRegexSearch::TStartVerdict::NoneBegins || !list[first].atStart)
-                break;
-        }
-        if (first == list.size())
-            return 0;
+        std::uint8_t format = 0;
+        if (detectAtStart(*Lines, startLines, format, first))
+            return format;
     }
     const QString text = JoinTextLines(*Lines);
     std::uint8_t format = 0;
@@ -318,6 +373,19 @@ bool SaveBuiltInFormatToLines(TGenSubtitles *Subs, QStringList &Lines, const TSu
     return true;
 }
 
+template <class Read>
+void TIOSubtitles::fill(std::uint8_t Format, qsizetype LineCount, Read &&ReadLines)
+{
+    {
+        UpdateGuard lock(this);
+        // The readers make at most about one subtitle per line.
+        BulkLoad bulk(this, LineCount);
+        this->Format = Format;
+        ReadLines();
+    }
+    SetModified(false);
+}
+
 void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format,
                                  QStringList *Errors)
 {
@@ -331,18 +399,14 @@ void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOption
                 Format = user;
         }
     }
-    {
-        UpdateGuard lock(this);
-        // The readers make at most about one subtitle per line.
-        BulkLoad bulk(this, Lines->size());
-        this->Format = Format;
+    fill(Format, Lines->size(), [&] {
         if (Format == 0)
             loadPlainText(this, *Lines);
         else if (!LoadBuiltInFormatFromLines(this, *Lines, Options, Format, Errors) && SubtitleParsers)
             SubtitleParsers->LoadSubtitles(Lines, this, Errors, Format);
-    }
-    SetModified(false);
+    });
 }
+
 
 bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format,
                                 int Encoding, QStringList *Errors)
@@ -351,18 +415,19 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
     QStringList lines;
     int used = Encoding;
     TBomKind bom = TBomKind::None;
+    fileBytes file;
+    if (!file.read(FileName, LastIOError))
+        return false;
+    QByteArray bytes = file.bytes();
+    // Text in valid UTF-8: a view into the bytes, decoded line by line later.
+    QByteArrayView utf8;
     {
-        fileBytes file;
-        if (!file.read(FileName, LastIOError))
-            return false;
-        const QByteArray bytes = file.bytes();
         int bomLength = 0;
         bom = DetectBom(bytes, &bomLength);
-        // Text in UTF-8 is split and decoded line by line, straight into the store of the lines.
-        auto utf8Lines = [&lines](QByteArrayView rest) {
+        auto utf8Lines = [&utf8](QByteArrayView rest) {
             if (!IsValidUtf8(rest))
                 return false;
-            lines = StoreUtf8Lines(rest);
+            utf8 = rest;
             return true;
         };
         QString text;
@@ -423,7 +488,20 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
     FileHadBOM = bom != TBomKind::None;
 
     try {
-        LoadFromLines(&lines, Options, Format, Errors);
+        // SubRip in UTF-8 (the common case, and files of many subtitles) is read straight from the
+        // bytes: its counters and time lines never become texts. Everything else is read from
+        // its lines.
+        if (!utf8.isEmpty() && (Format == 2 || (Format == 0 && detectUtf8AtStart(utf8) == 2))) {
+            fill(2, TUtf8LineSplitter::Count(utf8), [&] { LoadSRTFromUtf8(this, utf8, Options.ConvertTags); });
+        } else {
+            if (!utf8.isEmpty())
+                lines = StoreUtf8Lines(utf8);
+            // The file's bytes go before the readers fill the document.
+            utf8 = QByteArrayView();
+            bytes = QByteArray();
+            file.release();
+            LoadFromLines(&lines, Options, Format, Errors);
+        }
     } catch (const std::exception &e) {
         LastIOError = QString::fromUtf8(e.what());
         return false;

@@ -7,6 +7,7 @@
 #include "GlobalUnit.h"
 #include "JclWideStringTranslation.h"
 #include "ProgramTexts.h"
+#include "TextStore.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ QString styleNameFor(TStyleRec &rec, const QString &baseName)
 // SubRip
 // =============================================================================================
 
-bool ParseSRTTimeLine(const QString &Line, double &StartTime, double &EndTime)
+bool ParseSRTTimeLine(QStringView Line, double &StartTime, double &EndTime)
 {
     if (Line.size() < 29)  // trimming only shortens
         return false;
@@ -163,83 +164,157 @@ void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text)
     }
 }
 
-void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool ConvertTags)
+namespace {
+
+// The SubRip reader, fed one line at a time: a time line starts a subtitle, the lines after it are
+// its text up to the next time line (whose counter is dropped) or the end.
+class SRTReader
 {
-    Subs->Clear();
-    Subs->SetTimeMode(1);
-    Subs->Info = DefaultSubtitleInfo;
-    const Extended fps = Subs->FPS();
+public:
+    SRTReader(TGenSubtitles *Subs, bool ConvertTags) : fSubs(Subs), fConvertTags(ConvertTags)
+    {
+        Subs->Clear();
+        Subs->SetTimeMode(1);
+        Subs->Info = DefaultSubtitleInfo;
+        fFps = Subs->FPS();
+        fLines.reserve(8);
+    }
 
-    // The block being read is kept bare and appended when the next time line (or the end)
-    // closes it; the result is the same as appending first and tidying the last subtitle.
-    TSubRec pending;
-    QList<TSubLine> lines;  // the lines of the pending block, reused from block to block
-    lines.reserve(8);
-    bool havePending = false;
-    int bold = 0, italic = 0, underline = 0;
-    QString styleNames[8];
-    bool styleFound[8] = {};
-    auto flush = [&](bool dropCounter) {
-        if (!havePending)
+    void TimeLine(double st, double et)
+    {
+        flush(true);
+        fPending = TSubRec();
+        SubRecSetTime(fPending, true, saneSeconds(st), fFps);
+        SubRecSetTime(fPending, false, saneSeconds(et), fFps);
+        fHavePending = true;
+        fBold = fItalic = fUnderline = 0;
+    }
+
+    // Whether a line that is not a time line is kept (text before the first time line is not).
+    bool Wants() const { return fHavePending; }
+
+    void TextLine(const QString &line)
+    {
+        if (!fHavePending)
             return;
-        qsizetype n = lines.size();
-        if (dropCounter && n >= 2)
-            --n;
-        while (n >= 2 && lines[n - 1].Text.isEmpty())
-            --n;
-        pending.Lines = QList<TSubLine>(lines.cbegin(), lines.cbegin() + n);
-        lines.clear();
-        Subs->InsertSubRec(Subs->Count(), pending);
-    };
-
-    for (const QString &line : Lines) {
-        double st, et;
-        if (ParseSRTTimeLine(line, st, et)) {
-            flush(true);
-            pending = TSubRec();
-            SubRecSetTime(pending, true, saneSeconds(st), fps);
-            SubRecSetTime(pending, false, saneSeconds(et), fps);
-            havePending = true;
-            bold = italic = underline = 0;
-            continue;
-        }
-        if (!havePending)
-            continue;
         TSubLine sl;
-        if (ConvertTags) {
+        if (fConvertTags) {
             int c[6] = {0, 0, 0, 0, 0, 0};
             if (line.contains(QLatin1Char('<')))
                 ExtractSRTTags(line, c, sl.Text);
             else
                 sl.Text = line;
             int opts = 0;
-            if (bold + c[2] > 0)
+            if (fBold + c[2] > 0)
                 opts |= StyleFontBold;
-            if (italic + c[0] > 0)
+            if (fItalic + c[0] > 0)
                 opts |= StyleFontItalic;
-            if (underline + c[4] > 0)
+            if (fUnderline + c[4] > 0)
                 opts |= StyleFontUnderline;
-            italic += c[0] - c[1];
-            bold += c[2] - c[3];
-            underline += c[4] - c[5];
+            fItalic += c[0] - c[1];
+            fBold += c[2] - c[3];
+            fUnderline += c[4] - c[5];
             // A blank record with no font style is empty: only a set style bit makes a style.
             // Within one read the same bits always find the same style (the list only grows at
             // its end), so each combination is looked up once.
             if (opts) {
-                if (!styleFound[opts]) {
+                if (!fStyleFound[opts]) {
                     TStyleRec rec = BlankStyleRec;
                     rec.FontOptions = std::uint8_t(opts);
-                    styleNames[opts] = styleNameFor(rec, S_SRTStyle);
-                    styleFound[opts] = true;
+                    fStyleNames[opts] = styleNameFor(rec, S_SRTStyle);
+                    fStyleFound[opts] = true;
                 }
-                sl.Style = styleNames[opts];
+                sl.Style = fStyleNames[opts];
             }
         } else {
             sl.Text = line;
         }
-        lines.append(sl);
+        fLines.append(sl);
     }
-    flush(false);
+
+    void Finish() { flush(false); }
+
+private:
+    // The block being read is kept bare and appended when the next time line (or the end) closes
+    // it; the result is the same as appending first and tidying the last subtitle.
+    void flush(bool dropCounter)
+    {
+        if (!fHavePending)
+            return;
+        qsizetype n = fLines.size();
+        if (dropCounter && n >= 2)
+            --n;
+        while (n >= 2 && fLines[n - 1].Text.isEmpty())
+            --n;
+        fPending.Lines = QList<TSubLine>(fLines.cbegin(), fLines.cbegin() + n);
+        fLines.clear();
+        fSubs->InsertSubRec(fSubs->Count(), fPending);
+    }
+
+    TGenSubtitles *fSubs;
+    bool fConvertTags;
+    Extended fFps;
+    TSubRec fPending;
+    QList<TSubLine> fLines;  // the lines of the pending block, reused from block to block
+    bool fHavePending = false;
+    int fBold = 0, fItalic = 0, fUnderline = 0;
+    QString fStyleNames[8];
+    bool fStyleFound[8] = {};
+};
+
+}  // namespace
+
+void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool ConvertTags)
+{
+    SRTReader reader(Subs, ConvertTags);
+    for (const QString &line : Lines) {
+        double st, et;
+        if (ParseSRTTimeLine(line, st, et))
+            reader.TimeLine(st, et);
+        else
+            reader.TextLine(line);
+    }
+    reader.Finish();
+}
+
+void LoadSRTFromUtf8(TGenSubtitles *Subs, QByteArrayView Bytes, bool ConvertTags)
+{
+    SRTReader reader(Subs, ConvertTags);
+    // Only the lines a subtitle keeps become texts; the others are looked at in place.
+    TTextStore store(Bytes.size(), TUtf8LineSplitter::Count(Bytes) / 2);
+    TUtf8LineSplitter lines(Bytes);
+    QByteArrayView line;
+    bool ascii = true;
+    char16_t wide[29];
+    while (lines.Next(line, ascii)) {
+        double st, et;
+        if (ascii) {
+            // A time line is 29 characters once blanks and control characters (up to 32) around it
+            // go, as ParseSRTTimeLine trims.
+            qsizetype b = 0, e = line.size();
+            while (b < e && static_cast<unsigned char>(line[b]) <= 32)
+                ++b;
+            while (e > b && static_cast<unsigned char>(line[e - 1]) <= 32)
+                --e;
+            if (e - b == 29) {
+                for (qsizetype k = 0; k < 29; ++k)
+                    wide[k] = char16_t(static_cast<unsigned char>(line[b + k]));
+                if (ParseSRTTimeLine(QStringView(wide, 29), st, et)) {
+                    reader.TimeLine(st, et);
+                    continue;
+                }
+            }
+            if (reader.Wants())
+                reader.TextLine(store.AddUtf8(line, true));
+            continue;
+        }
+        const QString text = store.AddUtf8(line, false);
+        if (ParseSRTTimeLine(text, st, et))
+            reader.TimeLine(st, et);
+        else
+            reader.TextLine(text);
+    }
+    reader.Finish();
 }
 
 QString FormatSRTTimeLine(double StartTime, double EndTime)

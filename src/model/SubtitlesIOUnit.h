@@ -2,6 +2,7 @@
 // Line-based subtitle formats: SubRip (format 2), MicroDVD (format 1) and the time-prefixed
 // "SimpleTime" text (format 3). Readers turn decoded text lines into a document; writers append
 // the lines of a document. Readers never throw: bad lines are complaints in the caller's list.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,10 @@
 // ---- SubRip ---------------------------------------------------------------------------------
 
 void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool ConvertTags);
-bool ParseSRTTimeLine(const QString &Line, double &StartTime, double &EndTime);
+// The same reading of a file's valid UTF-8 bytes, split into lines as StoreUtf8Lines splits them:
+// only the lines the subtitles keep are decoded into texts.
+void LoadSRTFromUtf8(TGenSubtitles *Subs, QByteArrayView Bytes, bool ConvertTags);
+bool ParseSRTTimeLine(QStringView Line, double &StartTime, double &EndTime);
 // Counts in the order "<i>", "</i>", "<b>", "</b>", "<u>", "</u>".
 void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text);
 void SaveSRTToLines(TGenSubtitles *Subs, QStringList &Lines, bool ConvertTags);
@@ -96,6 +100,12 @@ public:
     bool FileHadBOM = false;
     // Why the last LoadFromFile or SaveToFile failed; empty after a success.
     QString LastIOError;
+
+private:
+    // Fills the document, as Format, by ReadLines: under the update lock, with room made for about
+    // one subtitle per line of LineCount. The document is unmodified after.
+    template <class Read>
+    void fill(std::uint8_t Format, qsizetype LineCount, Read &&ReadLines);
 };
 
 // Display name of a format id (user formats: their name, or S_FMT_Unknown).

@@ -284,7 +284,8 @@ QArrayData *Blocks::Commit(void *Content, qsizetype N)
 TTextStore::TTextStore(qsizetype ExpectedChars, qsizetype ExpectedTexts)
     : fBlocks(sizeof(char16_t), true, nullptr,
               std::size_t(std::max<qsizetype>(ExpectedChars, 0)) * sizeof(char16_t)
-                  + std::size_t(std::max<qsizetype>(ExpectedTexts, 0)) * (headerSize + entryAlign + sizeof(char16_t)))
+                  + std::size_t(std::max<qsizetype>(ExpectedTexts, 0)) * (headerSize + entryAlign + sizeof(char16_t))),
+      fDecoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
 {
 }
 
@@ -311,6 +312,23 @@ QString TTextStore::Add(QStringView Text)
     auto *out = static_cast<char16_t *>(fBlocks.Reserve(Text.size()));
     std::memcpy(out, Text.utf16(), std::size_t(Text.size()) * sizeof(char16_t));
     return commit(out, Text.size());
+}
+
+QString TTextStore::AddUtf8(QByteArrayView Line, bool Ascii)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(Line.data());
+    const qsizetype len = Line.size();
+    if (Ascii)
+        return Make(len, [s, len](char16_t *out) {
+            for (qsizetype k = 0; k < len; ++k)
+                out[k] = s[k];
+            return len;
+        });
+    // UTF-8 never takes fewer bytes than UTF-16 takes code units.
+    return Make(len, [&](char16_t *out) {
+        QChar *start = reinterpret_cast<QChar *>(out);
+        return fDecoder.appendToBuffer(start, Line) - start;
+    });
 }
 
 void FreeUnusedTextBlocks()
@@ -394,20 +412,28 @@ QStringList StoreUtf8Lines(QByteArrayView Bytes)
     const qsizetype count = countLines(p, n);
     TTextStore store(n, count);
     // Each line on its own: a mark at the start of a line is a character, not a mark to skip.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return storedLines(p, n, count, [&](qsizetype from, qsizetype to, bool ascii) {
-        const unsigned char *s = p + from;
-        const qsizetype len = to - from;
-        if (ascii)
-            return store.Make(len, [s, len](char16_t *out) {
-                for (qsizetype k = 0; k < len; ++k)
-                    out[k] = s[k];
-                return len;
-            });
-        // UTF-8 never takes fewer bytes than UTF-16 takes code units.
-        return store.Make(len, [&](char16_t *out) {
-            QChar *start = reinterpret_cast<QChar *>(out);
-            return decoder.appendToBuffer(start, QByteArrayView(s, len)) - start;
-        });
+        return store.AddUtf8(QByteArrayView(p + from, to - from), ascii);
     });
+}
+
+bool TUtf8LineSplitter::Next(QByteArrayView &Line, bool &Ascii)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(fBytes.data());
+    const qsizetype n = fBytes.size();
+    if (fPos >= n)
+        return false;
+    Ascii = true;
+    const qsizetype start = fPos;
+    qsizetype i = nextBreak(p, start, n, Ascii);
+    Line = fBytes.sliced(start, i - start);
+    if (i < n && p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')
+        ++i;
+    fPos = i + 1;
+    return true;
+}
+
+qsizetype TUtf8LineSplitter::Count(QByteArrayView Bytes)
+{
+    return countLines(reinterpret_cast<const unsigned char *>(Bytes.data()), Bytes.size());
 }

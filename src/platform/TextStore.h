@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringDecoder>
 #include <QStringView>
 
 #include <cstddef>
@@ -71,6 +72,9 @@ public:
 
     // A copy of Text in the store (an empty, not null, QString for an empty text).
     QString Add(QStringView Text);
+    // Line (valid UTF-8, Ascii when all its bytes are) decoded into the store. A mark at its start
+    // is a character, not a mark to skip.
+    QString AddUtf8(QByteArrayView Line, bool Ascii);
     // A text of at most MaxChars characters, written by Fill(char16_t *Out), which returns the
     // number it wrote.
     template <class F>
@@ -87,6 +91,7 @@ private:
     QString commit(char16_t *chars, qsizetype n);
 
     textstore::Blocks fBlocks;
+    QStringDecoder fDecoder;
 };
 
 // Lists of T (its alignment at most 8) made in bulk.
@@ -135,6 +140,22 @@ private:
 QStringList StoreTextLines(QStringView Text);
 // The same for text in UTF-8 (which must be valid UTF-8, see IsValidUtf8), decoded line by line.
 QStringList StoreUtf8Lines(QByteArrayView Bytes);
+
+// The lines of UTF-8 bytes one after the other, split as StoreUtf8Lines splits them, as views into
+// the bytes: a reader that keeps few of the lines makes texts of those only.
+class TUtf8LineSplitter
+{
+public:
+    explicit TUtf8LineSplitter(QByteArrayView Bytes) : fBytes(Bytes) {}
+    // The next line (without its end) and whether all its bytes are ASCII; false after the last.
+    bool Next(QByteArrayView &Line, bool &Ascii);
+    // The number of lines of Bytes.
+    static qsizetype Count(QByteArrayView Bytes);
+
+private:
+    QByteArrayView fBytes;
+    qsizetype fPos = 0;
+};
 
 // Frees the blocks of stores that are gone whose texts and lists are no longer referred to.
 void FreeUnusedTextBlocks();

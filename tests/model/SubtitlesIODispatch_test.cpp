@@ -335,6 +335,85 @@ TEST_F(FileLayer, ReadingGivesTheLinesOfTheWholeDecodedText)
     }
 }
 
+// SubRip in UTF-8 is read straight from the file's bytes (its counters and time lines never become
+// texts): the document is the one its lines give, with the format given and with it detected.
+TEST_F(FileLayer, SubRipInUtf8IsReadFromTheBytesAsFromItsLines)
+{
+    auto dump = [](TGenSubtitles &subs) {
+        QStringList out;
+        out << QString::number(subs.Count()) << QString::number(subs.Format) << QString::number(subs.TimeMode());
+        for (int i = 0; i < subs.Count(); ++i) {
+            TSubtitle *s = subs.Items(i);
+            QString row = QString::number(double(s->GetTime(0)), 'f', 3) + QLatin1Char(' ')
+                          + QString::number(double(s->GetTime(1)), 'f', 3);
+            for (const TSubLine &l : s->Lines())
+                row += QLatin1String(" |") + l.Style + QLatin1Char('|') + l.Text;
+            out << row;
+        }
+        return out;
+    };
+    QByteArray blocks;
+    for (int i = 0; i < 3000; ++i)
+        blocks += QByteArray::number(i + 1) + "\r\n00:10:00,000 --> 00:10:01,500\r\nFiller <i>line</i> " + QByteArray::number(i) + "\r\n\r\n";
+    const struct Case {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"tags, blank lines and counters",
+         "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>Two\r\nlines</i> and <b>bold\r\n\r\n\r\n2\r\n00:00:03,000 --> "
+         "00:00:04,250\r\nstill</b> <u>under\r\n\r\n3\r\n00:00:05,000 --> 00:00:06,000\r\nend</u>\r\n"},
+        {"text before the first time line, a counter with no time line, no line end at the end",
+         "intro\n\n7\nnot a time line\n00:00:01,000 --> 00:00:02,000\nx\n\n8\n9\n00:00:03,000 --> 00:00:04,000\nlast"},
+        {"time lines with blanks and control characters around them, CR line ends",
+         "1\r \t00:00:01,000 --> 00:00:02,000\x01 \rtext\r\r2\r00:00:03,000 --> 00:00:04,000   \rmore\r"},
+        {"a non-ASCII character where a time line has a space, and one where it must not",
+         "1\n00:00:01,000\xC2\xA0--> 00:00:02,000\nspace\n\n2\n00:00:03,000 -\xC2\xAD> 00:00:04,000\n\xC5\x99\xC3\xAD\xF0\x9F\x98\x80\n"},
+        {"an arrow too early, a text of 29 characters, a time line framed by a no-break space",
+         "1\n00:00:01,000 --> 00:00:02,000\n00:-->01,000 --> 00:00:02,000\nabcdefghijklmnopqrstuvwxyz012\n"
+         "\xC2\xA0" "00:00:05,000 --> 00:00:06,000\n"},
+        {"marks: at the start and starting a line", "\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\n\xEF\xBB\xBFmark\n"},
+        {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\ntext\n"},
+    };
+    for (const Case &c : cases) {
+        for (const bool longFile : {false, true}) {
+            // A long file is detected by its first lines.
+            const QByteArray bytes = longFile ? c.bytes + "\r\n" + blocks : c.bytes;
+            const QString file = write(QStringLiteral("utf8.srt"), bytes);
+            int used = 0;
+            const QStringList lines = linesReadAsBefore(bytes, -1, "", used);
+            for (const bool convertTags : {false, true}) {
+                options.ConvertTags = convertTags;
+                for (const int format : {2, 0}) {
+                    const std::string what = std::string(c.name) + (longFile ? ", long" : "") + (convertTags ? ", tags" : "")
+                                             + ", format " + std::to_string(format);
+                    TSubtitles expected;
+                    expected.LoadFromLines(&lines, options, std::uint8_t(format), nullptr);
+                    if (format == 0 && expected.Format != 2)
+                        continue;  // short files are not taken for SubRip by their start
+                    TSubtitles subs;
+                    ASSERT_TRUE(subs.LoadFromFile(file, options, std::uint8_t(format), -1, nullptr)) << what;
+                    EXPECT_EQ(dump(subs), dump(expected)) << what;
+                    EXPECT_EQ(subs.Encoding, 27) << what;
+                    EXPECT_FALSE(subs.Modified()) << what;
+                }
+            }
+        }
+    }
+    // The first lines decide as they do for the lines: a SubRip block that begins after them, and
+    // MicroDVD at the very start, are not taken for SubRip by the start.
+    const QByteArray filler = QByteArray(98, 'x') + "\n";
+    for (const QByteArray &head : {filler.repeated(170), QByteArray("{1}{25}frames\n") + filler.repeated(170)}) {
+        const QByteArray bytes = head + "1\n00:00:01,000 --> 00:00:02,000\ntext\n" + filler.repeated(1000);
+        int used = 0;
+        const QStringList lines = linesReadAsBefore(bytes, -1, "", used);
+        TSubtitles subs, expected;
+        expected.LoadFromLines(&lines, options, 0, nullptr);
+        ASSERT_TRUE(subs.LoadFromFile(write(QStringLiteral("late.srt"), bytes), options, 0, -1, nullptr));
+        EXPECT_EQ(subs.Format, TIOSubtitles::DetectFormat(&lines));
+        EXPECT_EQ(dump(subs), dump(expected));
+    }
+}
+
 // UTF-8 is written while the writer makes its lines; the bytes are those of the lines joined with CR
 // LF, as QString::toUtf8 gives them (a lone surrogate as "?"), after the mark of the file read.
 TEST_F(FileLayer, SavingUtf8WritesTheJoinedLines)

@@ -55,6 +55,25 @@ QString randomText(QRandomGenerator &rng, int pieces)
     return s;
 }
 
+// The lines the splitter gives, each decoded on its own (its ASCII flag checked against its bytes).
+QStringList splitterLines(const QByteArray &utf8)
+{
+    TTextStore store;
+    QStringList lines;
+    TUtf8LineSplitter splitter(utf8);
+    QByteArrayView line;
+    bool ascii = false;
+    while (splitter.Next(line, ascii)) {
+        bool allAscii = true;
+        for (char c : line)
+            allAscii = allAscii && static_cast<unsigned char>(c) < 0x80;
+        EXPECT_EQ(ascii, allAscii) << line.toByteArray().constData();
+        lines.append(store.AddUtf8(line, ascii));
+    }
+    EXPECT_EQ(TUtf8LineSplitter::Count(utf8), lines.size());
+    return lines;
+}
+
 }  // namespace
 
 TEST(TextStore, TextsBehaveAsQStrings)
@@ -133,6 +152,7 @@ TEST(TextStore, LinesSplitAsTheProgramAlwaysSplitThem)
         const QString text = QString::fromUtf16(c);
         expectSameLines(StoreTextLines(text), referenceSplit(text), text.toUtf8().constData());
         expectSameLines(StoreUtf8Lines(text.toUtf8()), referenceSplit(text), text.toUtf8().constData());
+        expectSameLines(splitterLines(text.toUtf8()), referenceSplit(text), text.toUtf8().constData());
     }
     QRandomGenerator rng(20240611);
     for (int round = 0; round < 200; ++round) {
@@ -143,6 +163,7 @@ TEST(TextStore, LinesSplitAsTheProgramAlwaysSplitThem)
         const QByteArray utf8 = text.toUtf8();
         ASSERT_TRUE(IsValidUtf8(utf8));
         expectSameLines(StoreUtf8Lines(utf8), referenceSplit(whole(utf8)), "random UTF-8");
+        expectSameLines(splitterLines(utf8), referenceSplit(whole(utf8)), "random UTF-8, split in place");
     }
     // One line larger than any block the store starts with.
     const QString huge = QString(3 << 20, QLatin1Char('w')) + QStringLiteral("\u00e9\r\nend");

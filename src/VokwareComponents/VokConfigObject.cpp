@@ -158,6 +158,9 @@ void TVokConfigObject::LoadFromIni(TMemIniFile *Ini)
             StrValue = StrDefault;
         else
             StrValue = unquote(Ini->ReadString(section, key, QString()));
+        // Files and folders named in a configuration written on Windows.
+        if (CfgType == ctStrFile || CfgType == ctStrFolder || CfgType == ctStrFilePick)
+            StrValue.replace(QLatin1Char('\\'), QLatin1Char('/'));
         break;
     case ctStringList:
         if (!Ini->ValueExists(section, key))

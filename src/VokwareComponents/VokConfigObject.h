@@ -12,7 +12,8 @@
 //
 // Stored forms: booleans "1"/"0"; integers whole, in decimal, clamped to the value's limits first;
 // floats with "." (read back with either "." or ","); texts in double quotes, UTF-8; string lists as
-// one quoted value (StringsTextToIniValue). The INI object writes a line break inside a value as a
+// one quoted value (StringsTextToIniValue). File and folder values read back with "\" turned into "/"
+// (paths of a configuration written on Windows). The INI object writes a line break inside a value as a
 // blank, so no value can break its line or add keys.
 #include <QString>
 #include <QStringList>

@@ -3,12 +3,15 @@
 #include "JclFileUtilsWide.h"
 #include "JclWideStringTranslation.h"
 
+#include <QCollator>
+#include <QDir>
 #include <QLocale>
 
 #include <unicode/locid.h>
 #include <unicode/uloc.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -727,4 +730,17 @@ bool DriveTypeInSet(TDriveKinds Kinds, int DriveType)
         if ((Kinds & (1u << kind)) && driveTypes[kind] == DriveType)
             return true;
     return false;
+}
+
+QStringList OpticalDrives(const QString &SysBlockFolder)
+{
+    QStringList names = QDir(SysBlockFolder).entryList({QStringLiteral("sr*")}, QDir::AllEntries | QDir::System);
+    // "sr2" before "sr10".
+    QCollator numeric;
+    numeric.setNumericMode(true);
+    std::sort(names.begin(), names.end(), numeric);
+    QStringList drives;
+    for (const QString &name : names)
+        drives.append(QStringLiteral("/dev/") + name);
+    return drives;
 }

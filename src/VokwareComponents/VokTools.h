@@ -159,3 +159,6 @@ using TDriveKinds = unsigned; // bit (1 << kind) per kind
 constexpr TDriveKinds DriveKindBit(TDriveKind Kind) { return 1u << Kind; }
 // True when a kind in Kinds stands for DriveType. The no-root-folder type is never in a set.
 bool DriveTypeInSet(TDriveKinds Kinds, int DriveType);
+// The optical drives of the machine as device paths ("/dev/sr0"), in the order of their numbers: the
+// "sr" block devices the kernel lists in SysBlockFolder, whether a disc is in them or not.
+QStringList OpticalDrives(const QString &SysBlockFolder = QStringLiteral("/sys/class/block"));

@@ -1,20 +1,56 @@
 #include "InputFormUnit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "EditorFormUnit.h"
+#include "GlobalUnit.h"
+#include "InputFormCatalogue.h"
+#include "JclFileUtilsWide.h"
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "MruUnit.h"
-#include "ProgramTexts.h"
-#include "EditorFormUnit.h"
 #include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
 #include "TranslatorFormUnit.h"
+#include "VTEditors.h"
+#include "VirtualEditTreeExt.h"
+#include "VokCommonDialogs.h"
 #include "VokOSDMenuPages.h"
 #include "VokTBXINISave.h"
 #include "VokKeyboardControl.h"
+#include "VokTools.h"
 
 TfrmInput *frmInput = nullptr;
 
 namespace {
+
+// The images of the grid's rows, by the indices the settings name (the main window's image list of
+// the design): branch 8, leaf 31, language 59, frame rate 19, playlist 44, subtitle formats 22,
+// language information 64.
+QList<QPixmap> settingsImages()
+{
+    QStyle *style = QApplication::style();
+    QList<QPixmap> images(65);
+    const auto put = [&](int Index, QStyle::StandardPixmap Which) { images[Index] = style->standardIcon(Which).pixmap(16, 16); };
+    put(8, QStyle::SP_DirIcon);
+    put(31, QStyle::SP_FileIcon);
+    put(59, QStyle::SP_DirHomeIcon);
+    put(19, QStyle::SP_MediaPlay);
+    put(44, QStyle::SP_FileDialogListView);
+    put(22, QStyle::SP_FileDialogDetailedView);
+    put(64, QStyle::SP_MessageBoxInformation);
+    return images;
+}
 
 // The recent-file lists in the order the load reads them and in the order the save writes them.
 QList<TMostRecentFiles *> loadOrder()
@@ -22,6 +58,13 @@ QList<TMostRecentFiles *> loadOrder()
     if (!frmMain)
         return {};
     return {frmMain->mruSub1, frmMain->mruAvi, frmMain->mruMVD, frmMain->mruWorkspace, frmMain->mruDVD, frmMain->mruPLS};
+}
+
+QList<TMostRecentFiles *> saveOrder()
+{
+    if (!frmMain)
+        return {};
+    return {frmMain->mruSub1, frmMain->mruMVD, frmMain->mruAvi, frmMain->mruWorkspace, frmMain->mruDVD, frmMain->mruPLS};
 }
 
 // The windows whose toolbars keep their places, with the prefixes of their sections.
@@ -34,23 +77,389 @@ QList<std::pair<QWidget *, QString>> toolbarWindows()
             {frmInput, QStringLiteral("TBInputWindow")}};
 }
 
-QList<TMostRecentFiles *> saveOrder()
+QAction *makeAction(QObject *Owner, const char *Name, const QString &Caption, const QString &Hint)
 {
-    if (!frmMain)
-        return {};
-    return {frmMain->mruSub1, frmMain->mruMVD, frmMain->mruAvi, frmMain->mruWorkspace, frmMain->mruDVD, frmMain->mruPLS};
+    auto *action = new QAction(Caption, Owner);
+    action->setObjectName(QLatin1String(Name));
+    action->setToolTip(Hint.isEmpty() ? Caption : Hint);
+    action->setStatusTip(Hint);
+    action->setProperty("Category", QStringLiteral("Settings"));
+    return action;
+}
+
+QToolButton *makeButton(QToolBar *Bar, const char *Name, QAction *Action)
+{
+    auto *button = new QToolButton(Bar);
+    button->setObjectName(QLatin1String(Name));
+    button->setDefaultAction(Action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Bar->addWidget(button);
+    return button;
 }
 
 } // namespace
 
-TfrmInput::TfrmInput(QWidget *Parent) : QMainWindow(Parent)
+// ---------------------------------------------------------------------------------------------------
+// Creation
+
+TfrmInput::TfrmInput(QWidget *Parent) : QMainWindow(Parent), GridFonts(SharedSettings().GridFonts)
 {
     setObjectName(QStringLiteral("frmInput"));
     setWindowTitle(QStringLiteral("Settings"));
+    // The grid fonts come from the editor's subtitle grid; without an editor (yet) from the
+    // application's font.
+    InitGridFonts(QApplication::font());
+    createComponents();
+
     Config = new TVokOSDMenuRoot(this);
     Config->setObjectName(QStringLiteral("Config"));
     Config->RootItem()->Name = QStringLiteral("CW_Config");
+    Config->DefBranchImgIndex = 8;
+    Config->DefLeafImgIndex = 31;
+    Config->SetCfgTree(tree);
+    Config->CfgOnUserInitNode = [this](TVirtualEditTree *Sender, const PVirtualNode &Node, PCfgNodeData Data) {
+        ConfigCfgOnUserInitNode(Sender, Node, Data);
+    };
+    Config->CfgOnUserGetText = [this](TVirtualEditTree *Sender, const PVirtualNode &Node, PCfgNodeData Data,
+                                      int Column, QString &Text) { ConfigCfgOnUserGetText(Sender, Node, Data, Column, Text); };
+    Config->CfgOnUserAllowEdit = [this](TVirtualEditTree *Sender, const PVirtualNode &Node, PCfgNodeData Data,
+                                        bool &Allowed) { ConfigCfgOnUserAllowEdit(Sender, Node, Data, Allowed); };
+    Config->CfgOnUserEdit = [this](TVirtualEditTree *Sender, const PVirtualNode &Node, PCfgNodeData Data) {
+        ConfigCfgOnUserEdit(Sender, Node, Data);
+    };
+    Config->CfgOnUsedGetImageIndex = [this](TVirtualEditTree *Sender, const PVirtualNode &Node, PCfgNodeData Data,
+                                            int Column, int &ImageIndex) {
+        ConfigCfgOnUsedGetImageIndex(Sender, Node, Data, Column, ImageIndex);
+    };
+    BuildSettingsTree(Config, [this](const TSettingDef &Row, TVokOSDMenuPage *Page) { bindHandlers(Row, Page); });
+
+    FormCreate();
 }
+
+TfrmInput::~TfrmInput()
+{
+    if (frmInput == this)
+        frmInput = nullptr;
+}
+
+void TfrmInput::createComponents()
+{
+    tree = new TVirtualEditTreeExt(this);
+    tree->setObjectName(QStringLiteral("tree"));
+    setCentralWidget(tree);
+    VokMultiTypeEditlink = new TVokMultiTypeEditlink(this);
+    VokMultiTypeEditlink->setObjectName(QStringLiteral("VokMultiTypeEditlink"));
+    tree->Header()->AddColumn(QStringLiteral("Variable"), 400)->SetEditable(false);
+    tree->Header()->AddColumn(QStringLiteral("Value"), 350)->SetEditLink(VokMultiTypeEditlink);
+    tree->TreeOptions().Editable = true;
+    tree->TreeOptions().EditOnDblClick = true;
+    tree->TreeOptions().ShowRoot = true;
+    tree->TreeOptions().FullRowSelect = true;
+    tree->TreeOptions().MultiSelect = true;
+    tree->TreeOptions().HotTrack = true;
+    tree->ApplyTreeOptions();
+    tree->Images = settingsImages();
+
+    tlbSettings = new QToolBar(QStringLiteral("Settings"), this);
+    tlbSettings->setObjectName(QStringLiteral("tlbSettings"));
+    addToolBar(Qt::LeftToolBarArea, tlbSettings);
+    aFullExpand = makeAction(this, "aFullExpand", QStringLiteral("Expand All"), QStringLiteral("Expand all nodes"));
+    aCollapseAll = makeAction(this, "aCollapseAll", QStringLiteral("Collapse All"), QStringLiteral("Collapse all nodes"));
+    aResetConfig = makeAction(this, "aResetConfig", QStringLiteral("Reset configuration"), QStringLiteral("Reset all values to default"));
+    aExportControls = makeAction(this, "aExportControls", QStringLiteral("Export controls"), QString());
+    aResetControls = makeAction(this, "aResetControls", QStringLiteral("Reset controls"), QString());
+    connect(aFullExpand, &QAction::triggered, this, [this] { aFullExpandExecute(); });
+    connect(aCollapseAll, &QAction::triggered, this, [this] { aCollapseAllExecute(); });
+    connect(aResetConfig, &QAction::triggered, this, [this] { aResetConfigExecute(); });
+    connect(aExportControls, &QAction::triggered, this, [this] { aExportControlsExecute(); });
+    connect(aResetControls, &QAction::triggered, this, [this] { aResetControlsExecute(); });
+    btnExpandAll = makeButton(tlbSettings, "btnExpandAll", aFullExpand);
+    btnCollapseAll = makeButton(tlbSettings, "btnCollapseAll", aCollapseAll);
+    tlbSettings->addSeparator();
+    btnResetConfig = makeButton(tlbSettings, "btnResetConfig", aResetConfig);
+    tlbSettings->addSeparator();
+    btnExportControls = makeButton(tlbSettings, "btnExportControls", aExportControls);
+    btnResetControls = makeButton(tlbSettings, "btnResetControls", aResetControls);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    setStatusBar(StatusBar);
+    lblStatusWinLIRC = new QLabel(StatusBar);
+    lblStatusWinLIRC->setObjectName(QStringLiteral("lblStatusWinLIRC"));
+    lblStatusWinLIRC->setEnabled(false);
+    StatusBar->addWidget(lblStatusWinLIRC, 1);
+
+    // The pop-up menu of the window and its toolbar.
+    menuTramslatorToolbars = new QMenu(this);
+    menuTramslatorToolbars->setObjectName(QStringLiteral("menuTramslatorToolbars"));
+    miCaptSettings = menuTramslatorToolbars->addAction(QStringLiteral("Settings window"));
+    miCaptSettings->setObjectName(QStringLiteral("miCaptSettings"));
+    QFont bold = miCaptSettings->font();
+    bold.setBold(true);
+    miCaptSettings->setFont(bold);
+    miCaptSettings->setEnabled(false);
+    menuTramslatorToolbars->addSeparator();
+    miToolbar = tlbSettings->toggleViewAction();
+    miToolbar->setObjectName(QStringLiteral("miToolbar"));
+    miToolbar->setText(QStringLiteral("Toolbar"));
+    menuTramslatorToolbars->addAction(miToolbar);
+    miToolbarControls = menuTramslatorToolbars->addMenu(QStringLiteral("Toolbar controls"));
+    miToolbarControls->setObjectName(QStringLiteral("miToolbarControls"));
+    menuTramslatorToolbars->addSeparator();
+    miTheme = menuTramslatorToolbars->addMenu(QStringLiteral("User interface"));
+    miTheme->setObjectName(QStringLiteral("miTheme"));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &Pos) { menuTramslatorToolbars->popup(mapToGlobal(Pos)); });
+
+    SaveKeysDialog = new TVokSaveDialog(this);
+    SaveKeysDialog->setObjectName(QStringLiteral("SaveKeysDialog"));
+    SaveKeysDialog->SetFileName(QStringLiteral("keys.htm"));
+    SaveKeysDialog->SetFilter(QStringLiteral("HTML Files (*.htm)|*.htm|HTML Files (*.html)|*.html"));
+    SaveKeysDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    connect(SaveKeysDialog, &TVokFileDialogBase::shown, this, [this] { SaveKeysDialogShow(); });
+    connect(SaveKeysDialog, &QFileDialog::directoryEntered, this,
+            [this](const QString &Folder) { SaveKeysDialogFolderChange(Folder); });
+}
+
+void TfrmInput::FormCreate()
+{
+    // 1. The extension lists as the program has them built in.
+    const std::pair<const char *, const QString *> extensionLists[] = {
+        {"General.AutoOpenFiles.AOSub", &SubtitleExtensions},   {"General.AutoOpenFiles.AOPlayList", &PlayListExtensions},
+        {"General.AutoOpenFiles.AOMVD", &MovieDataExtensions}, {"General.AutoOpenFiles.AOAV", &MediaExtensions},
+        {"General.AutoOpenFiles.AOWSP", &WorkspaceExtensions},
+    };
+    for (const auto &[path, list] : extensionLists)
+        Config->FindPage(QLatin1String(path))->Config()->StrDefault = *list;
+
+    // 2. The grid fonts as text, in the order of the catalogue; the value too, until the configuration
+    // gives its own.
+    const char *const fontItems[GridFontCount] = {"Regular",        "Marked",        "Oversize",        "MarkedOversize",
+                                                  "OverlapRegular", "OverlapMarked", "OverlapOversize", "OverlapMarkedOversize"};
+    TVokOSDMenuPage *fonts = Config->FindPage(QStringLiteral("Editor.GridFonts"));
+    for (int k = 0; k < GridFontCount; ++k) {
+        for (const auto &page : fonts->Items()) {
+            if (page->Name == QLatin1String(fontItems[k])) {
+                TVokConfigObject &c = *page->Config();
+                c.StrDefault = FontToText(&GridFonts[size_t(k)]);
+                c.StrValue = c.StrDefault;
+            }
+        }
+    }
+
+    // 3. The language files.
+    fillLanguageFiles();
+
+    // 4. and 5. The grid, with the first branch open.
+    Config->InitPickLists();
+    Config->FillCfgTree();
+    if (tree->RootNodeCount() > 0)
+        tree->FullExpand(tree->RootNode(0));
+
+    // 6. The theme menu and the toolbar's own items.
+    miToolbarControls->clear();
+    for (QAction *action : tlbSettings->actions()) {
+        if (!action->isSeparator() && !action->text().isEmpty())
+            miToolbarControls->addAction(action);
+    }
+    if (QMenu *themes = frmMain ? frmMain->findChild<QMenu *>(QStringLiteral("menuSelectThemeP")) : nullptr) {
+        miTheme->clear();
+        miTheme->addActions(themes->actions());
+    }
+}
+
+void TfrmInput::fillLanguageFiles()
+{
+    TVokOSDMenuPage *page = Config->FindPage(QStringLiteral("Language.LangFile"));
+    if (page == Config->RootItem())
+        return;
+    TVokConfigObject &c = *page->Config();
+    const QString folder = WidePathAddSeparator(ProgramFolder) + QStringLiteral("lang/");
+    c.FilePrefix = folder;
+    c.PickList.clear();
+    QMenu *menu = frmMain ? frmMain->findChild<QMenu *>(QStringLiteral("miLanguage")) : nullptr;
+    if (menu)
+        menu->clear();
+    // Sorted by name, so the list reads the same on every file system.
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System,
+                                                     QDir::Name);
+    for (const QString &name : files) {
+        c.PickList.append(name);
+        if (!menu)
+            continue;
+        QAction *item = menu->addAction(name);
+        item->setToolTip(folder + name);
+    }
+}
+
+void TfrmInput::bindHandlers(const TSettingDef &Row, TVokOSDMenuPage *Page)
+{
+    using H = TSettingHandler;
+    using P = TSettingPickHandler;
+    void (TfrmInput::*change)(TVokConfigObject *) = nullptr;
+    switch (Row.Change) {
+    case H::None: break;
+    case H::CfgChangeLanguage: change = &TfrmInput::CfgChangeLanguage; break;
+    case H::CfgFPSOnChangeValue: change = &TfrmInput::CfgFPSOnChangeValue; break;
+    case H::UserIntfOnChangeValue: change = &TfrmInput::UserIntfOnChangeValue; break;
+    case H::CfgGeneralBoolChangeValue: change = &TfrmInput::CfgGeneralBoolChangeValue; break;
+    case H::PersistentWorkspaceOnChangeValue: change = &TfrmInput::PersistentWorkspaceOnChangeValue; break;
+    case H::scriptingChangeValue: change = &TfrmInput::scriptingChangeValue; break;
+    case H::CfgWinLircChangeValue: change = &TfrmInput::CfgWinLircChangeValue; break;
+    case H::CfgAOOnChangeValue: change = &TfrmInput::CfgAOOnChangeValue; break;
+    case H::CfgPatchesOnChangeValue: change = &TfrmInput::CfgPatchesOnChangeValue; break;
+    case H::GeneralTimeModeChange: change = &TfrmInput::GeneralTimeModeChange; break;
+    case H::AutoSaveOnChangeValue: change = &TfrmInput::AutoSaveOnChangeValue; break;
+    case H::CfgGeneralMRUChangeValue: change = &TfrmInput::CfgGeneralMRUChangeValue; break;
+    case H::CfgHelpFileChangeValue: change = &TfrmInput::CfgHelpFileChangeValue; break;
+    case H::CfgPlayerOnChangeValue: change = &TfrmInput::CfgPlayerOnChangeValue; break;
+    case H::CfgPlayerPlaylistOnChangeValue: change = &TfrmInput::CfgPlayerPlaylistOnChangeValue; break;
+    case H::CfgODSTimeModeChange: change = &TfrmInput::CfgODSTimeModeChange; break;
+    case H::CfgPictureOnChangeValue: change = &TfrmInput::CfgPictureOnChangeValue; break;
+    case H::CfgTranslatorOnChangeValue: change = &TfrmInput::CfgTranslatorOnChangeValue; break;
+    case H::CfgEditorOnChangeValue: change = &TfrmInput::CfgEditorOnChangeValue; break;
+    case H::CfgSubGridFontOnChangeValue: change = &TfrmInput::CfgSubGridFontOnChangeValue; break;
+    case H::CfgSubFormatsOnChangeValue: change = &TfrmInput::CfgSubFormatsOnChangeValue; break;
+    }
+    if (change)
+        Page->CfgOnChangeValue = [this, change](TVokConfigObject *Sender) { (this->*change)(Sender); };
+
+    void (TfrmInput::*pick)(TVokConfigObject *, QStringList &) = nullptr;
+    switch (Row.Pick) {
+    case P::None: break;
+    case P::CfgFPSOnInitPickList: pick = &TfrmInput::CfgFPSOnInitPickList; break;
+    case P::LayoutsOnInitPickList: pick = &TfrmInput::LayoutsOnInitPickList; break;
+    case P::ThemesOnInitPickList: pick = &TfrmInput::ThemesOnInitPickList; break;
+    case P::ThemeListCfgOnInitPickList: pick = &TfrmInput::ThemeListCfgOnInitPickList; break;
+    case P::CfgPlayerSeekBarOnInitPickList: pick = &TfrmInput::CfgPlayerSeekBarOnInitPickList; break;
+    case P::CfgInitpickListBottomTop: pick = &TfrmInput::CfgInitpickListBottomTop; break;
+    case P::CfgPlayerRptModeOnInitPickList: pick = &TfrmInput::CfgPlayerRptModeOnInitPickList; break;
+    case P::StyleInitPickList: pick = qOverload<TVokConfigObject *, QStringList &>(&TfrmInput::StyleInitPickList); break;
+    case P::DriveCfgOnInitPickList: pick = &TfrmInput::DriveCfgOnInitPickList; break;
+    case P::LanguageOnInitPickList: pick = &TfrmInput::LanguageOnInitPickList; break;
+    case P::ModeInitPickList: pick = &TfrmInput::ModeInitPickList; break;
+    case P::CfgPictureMonitorOnInitPickList: pick = &TfrmInput::CfgPictureMonitorOnInitPickList; break;
+    case P::CfgDefaultSubFormatOnInitPickList: pick = &TfrmInput::CfgDefaultSubFormatOnInitPickList; break;
+    case P::CfgSimpleTimeOnInitPickList: pick = &TfrmInput::CfgSimpleTimeOnInitPickList; break;
+    }
+    if (pick)
+        Page->CfgOnInitPickList = [this, pick](TVokConfigObject *Sender, QStringList &List) { (this->*pick)(Sender, List); };
+
+    if (Row.Type == ctStringList)
+        Page->OnEditStringList = [this](TVokOSDMenuPage *Sender, QStringList &List) {
+            TVokOSDMenuPages0Items2Items2Items0EditStringList(Sender, List);
+        };
+}
+
+void TfrmInput::FireSetting(const QString &Path)
+{
+    TVokOSDMenuPage *page = Config->FindPage(Path);
+    if (page != Config->RootItem() && page->CfgOnChangeValue)
+        page->CfgOnChangeValue(page->Config());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Window
+
+void TfrmInput::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    FormResize();
+}
+
+void TfrmInput::FormResize()
+{
+    if (!AutoResizeColumns || !tree)
+        return;
+    const int width = (tree->width() - 24) / 2;
+    if (width <= 0)
+        return;
+    tree->Header()->Column(0)->SetWidth(width);
+    tree->Header()->Column(1)->SetWidth(width);
+}
+
+void TfrmInput::aFullExpandExecute()
+{
+    tree->FullExpand();
+}
+
+void TfrmInput::aCollapseAllExecute()
+{
+    tree->FullCollapse();
+}
+
+void TfrmInput::repaintTree()
+{
+    tree->Invalidate();
+}
+
+void TfrmInput::aResetConfigExecute()
+{
+    if (ShowMessageBox(S_MSG_ResetDefaultSettings, MK_Confirmation, MB_YESNO) != IDYES)
+        return;
+    if (tree->IsEditing())
+        tree->CancelEditNode();
+    Config->RootItem()->ResetToDefaults();
+    // The keyboard shortcuts come back with the keyboard control of the main window.
+    repaintTree();
+}
+
+void TfrmInput::aExportControlsExecute()
+{
+    // The table is written by the keyboard control of the main window, which comes with its own work.
+    if (!SaveKeysDialog->Execute())
+        return;
+}
+
+void TfrmInput::aResetControlsExecute()
+{
+    if (ShowMessageBox(S_MSG_ResetDefaultControls, MK_Warning, MB_YESNO) != IDYES)
+        return;
+    repaintTree();
+}
+
+void TfrmInput::SaveKeysDialogShow()
+{
+    if (frmMain)
+        frmMain->SaveSubDialogShow(SaveKeysDialog);
+}
+
+void TfrmInput::SaveKeysDialogFolderChange(const QString &Folder)
+{
+    SaveKeysDialog->SetInitialDir(Folder);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The keyboard actions below "Controls"
+
+void TfrmInput::ConfigCfgOnUserInitNode(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *) {}
+
+void TfrmInput::ConfigCfgOnUserGetText(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *, int, QString &Text)
+{
+    Text.clear();
+}
+
+void TfrmInput::ConfigCfgOnUserAllowEdit(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *NodeData, bool &Allowed)
+{
+    Allowed = NodeData && NodeData->UserFlag;
+}
+
+void TfrmInput::ConfigCfgOnUserEdit(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *)
+{
+    repaintTree();
+}
+
+void TfrmInput::ConfigCfgOnUsedGetImageIndex(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *NodeData, int Column,
+                                             int &ImageIndex)
+{
+    if (Column == 0 && NodeData)
+        ImageIndex = NodeData->UserFlag ? 31 : 8;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Configuration file
 
 void TfrmInput::LoadConfiguration(const QString &FileName)
 {
@@ -65,6 +474,8 @@ void TfrmInput::LoadConfiguration(const QString &FileName)
     }
     for (const auto &[window, prefix] : toolbarWindows())
         IniLoadToolbarPositions(window, &ini, prefix);
+    StyleInitPickList();
+    tree->Invalidate();
 }
 
 bool TfrmInput::SaveConfiguration(const QString &FileName)

@@ -3,6 +3,8 @@
 list(APPEND CW_APP_SOURCES ${CW_DIR}/ProgramTextsWidgets.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/MainUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/InputFormUnit.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/InputFormCatalogue.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/InputFormHandlers.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/FileListEditorUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/AllDragDropUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/MainTimeMode.cpp)

@@ -61,9 +61,22 @@ QString programPath(const QString &Path)
 // ---------------------------------------------------------------------------------------------------
 // Change handlers
 
-void TfrmInput::CfgChangeLanguage(TVokConfigObject * /*Sender*/)
+void TfrmInput::CfgChangeLanguage(TVokConfigObject *Sender)
 {
-    // The language switch comes with the main window's language work.
+    if (!frmMain)
+        return;
+    // A bare file name is one of the program's language files; a name that is no file (empty, or the
+    // built-in language's own text) gives the built-in language.
+    QString file = Sender->StrValue;
+    if (!file.isEmpty() && QFileInfo(file).isRelative() && QFileInfo(Sender->FilePrefix + file).isFile())
+        file = Sender->FilePrefix + file;
+    const bool builtIn = file.isEmpty() || !QFileInfo(programPath(file)).isFile();
+    // The built-in language is applied at start: loading a configuration that keeps it applies nothing.
+    if (builtIn && frmMain->LanguageSetting(QStringLiteral("Language.LangFile")) == S_InternalLanguage) {
+        Sender->StrValue = S_InternalLanguage;
+        return;
+    }
+    frmMain->Translate(builtIn ? QString() : file);
 }
 
 void TfrmInput::CfgFPSOnChangeValue(TVokConfigObject *Sender)

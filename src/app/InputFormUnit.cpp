@@ -402,21 +402,26 @@ void TfrmInput::aResetConfigExecute()
     if (tree->IsEditing())
         tree->CancelEditNode();
     Config->RootItem()->ResetToDefaults();
-    // The keyboard shortcuts come back with the keyboard control of the main window.
+    if (frmMain && frmMain->Keyboard)
+        frmMain->Keyboard->RestoreDefaults();
     repaintTree();
 }
 
 void TfrmInput::aExportControlsExecute()
 {
-    // The table is written by the keyboard control of the main window, which comes with its own work.
-    if (!SaveKeysDialog->Execute())
+    if (!frmMain || !frmMain->Keyboard || !SaveKeysDialog->Execute())
         return;
+    // One "+"/"-" column: whether the action also works while an edit field has the focus.
+    if (!frmMain->Keyboard->ExportKeysToHtml(SaveKeysDialog->FileName(), TKbdAllowConditions{TKbdAllowCondition::kaC1}))
+        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {SaveKeysDialog->FileName()}, MK_Error, MB_OK);
 }
 
 void TfrmInput::aResetControlsExecute()
 {
     if (ShowMessageBox(S_MSG_ResetDefaultControls, MK_Warning, MB_YESNO) != IDYES)
         return;
+    if (frmMain && frmMain->Keyboard)
+        frmMain->Keyboard->RestoreDefaults();
     repaintTree();
 }
 
@@ -434,11 +439,54 @@ void TfrmInput::SaveKeysDialogFolderChange(const QString &Folder)
 // ---------------------------------------------------------------------------------------------------
 // The keyboard actions below "Controls"
 
-void TfrmInput::ConfigCfgOnUserInitNode(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *) {}
+void TfrmInput::ConfigCfgOnUserInitNode(TVirtualEditTree *, const PVirtualNode &Node, TCfgNodeData *)
+{
+    TVokKeyboardControl *keyboard = frmMain ? frmMain->Keyboard : nullptr;
+    if (!keyboard)
+        return;
+    TVokKbdItems *actions = keyboard->Actions();
+    const QString filter = actions->CategoryFilter();
+    for (int k = 0; k < keyboard->CategoryNames()->Count(); ++k) {
+        PVirtualNode categoryNode;
+        TCfgNodeData *category = Config->AddUserNode(Node, &categoryNode);
+        if (!category)
+            return;
+        category->UserFlag = false;
+        category->UserIndex = k;
+        actions->SetCategoryFilter(keyboard->CategoryNames()->GetItem(k)->Name);
+        for (int a = 0; a < actions->GetFilteredCount(); ++a) {
+            TCfgNodeData *action = Config->AddUserNode(categoryNode);
+            if (!action)
+                break;
+            action->UserFlag = true;
+            action->UserIndex = k;
+            action->UserData = actions->GetFilteredItem(a);
+        }
+    }
+    actions->SetCategoryFilter(filter);
+}
 
-void TfrmInput::ConfigCfgOnUserGetText(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *, int, QString &Text)
+void TfrmInput::ConfigCfgOnUserGetText(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *NodeData, int Column,
+                                       QString &Text)
 {
     Text.clear();
+    TVokKeyboardControl *keyboard = frmMain ? frmMain->Keyboard : nullptr;
+    if (!NodeData || !keyboard)
+        return;
+    if (!NodeData->UserFlag) {
+        const TVokKbdCategoryItem *category = keyboard->CategoryNames()->GetItem(NodeData->UserIndex);
+        if (category && Column == 0)
+            Text = category->DisplayName.isEmpty() ? category->Name : category->DisplayName;
+        return;
+    }
+    const auto *action = static_cast<const TVokKbdItem *>(NodeData->UserData);
+    if (!action)
+        return;
+    if (Column == 0)
+        Text = action->DisplayName.isEmpty() ? action->Name : action->DisplayName;
+    else if (Column == 1)
+        Text = QStringLiteral("[ ") + action->ShortcutText(0) + QStringLiteral(" ] / [ ") + action->ShortcutText(1)
+               + QStringLiteral(" ]");
 }
 
 void TfrmInput::ConfigCfgOnUserAllowEdit(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *NodeData, bool &Allowed)
@@ -446,8 +494,11 @@ void TfrmInput::ConfigCfgOnUserAllowEdit(TVirtualEditTree *, const PVirtualNode 
     Allowed = NodeData && NodeData->UserFlag;
 }
 
-void TfrmInput::ConfigCfgOnUserEdit(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *)
+void TfrmInput::ConfigCfgOnUserEdit(TVirtualEditTree *, const PVirtualNode &, TCfgNodeData *NodeData)
 {
+    // The keyboard control editor opens on the action where it is installed; the row shows the result.
+    if (NodeData && NodeData->UserFlag && NodeData->UserData && OnEditKeyboardAction)
+        OnEditKeyboardAction(static_cast<TVokKbdItem *>(NodeData->UserData));
     repaintTree();
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "DelphiTypes.h"
 #include "SharedSettings.h"
@@ -26,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class TVirtualEditTreeExt;
 class TVokConfigObject;
+class TVokKbdItem;
 class TVokMultiTypeEditlink;
 class TVokOSDMenuPage;
 class TVokOSDMenuRoot;
@@ -146,6 +148,10 @@ public:
 
     // Closes the remote-control connection and opens it again when allowed.
     void ApplyWinLirc();
+
+    // Opens the keyboard control editor on an action of the "Controls" rows (installed by the editor's
+    // window; without it a row's edit changes nothing).
+    std::function<void(TVokKbdItem *Action)> OnEditKeyboardAction;
 
     // The change handler of the leaf at Path, run as if its value had changed (nothing for a path the
     // tree lacks).

@@ -97,6 +97,7 @@ QString S_MSG_NoParserLoaded;
 QString S_MSG_TimestampFormat;
 QString S_MSG_UseEmptySubsDelims;
 QString S_MSG_ErrorLoadingFile;
+QString S_MSG_ErrorSavingFile;
 QString S_ERR_NoSubtitles;
 
 // Grid and list headers
@@ -442,6 +443,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_TimestampFormat, "S_MSG_TimestampFormat", "Incorrect timestamp format.", "Incorrect timestamp format."},
     {&S_MSG_UseEmptySubsDelims, "S_MSG_UseEmptySubsDelims", "Do you want to use empty delimiters?", "Do you want to use empty delimiters?"},
     {&S_MSG_ErrorLoadingFile, "S_MSG_ErrorLoadingFile", "Error loading file %s.", "Error loading file %s."},
+    {&S_MSG_ErrorSavingFile, "S_MSG_ErrorSavingFile", "Error saving file %s.", "Error saving file %s."},
     {&S_ERR_NoSubtitles, "S_ERR_NoSubtitles", "No subtitles section found.", "No subtitles section found."},
     // Grid and list headers
     {&S_HEADER_Property, "S_HEADER_Property", "Property", "Property"},

@@ -109,6 +109,7 @@ extern QString S_MSG_NoParserLoaded;
 extern QString S_MSG_TimestampFormat;
 extern QString S_MSG_UseEmptySubsDelims;
 extern QString S_MSG_ErrorLoadingFile;
+extern QString S_MSG_ErrorSavingFile;
 extern QString S_ERR_NoSubtitles;
 
 // Grid and list headers

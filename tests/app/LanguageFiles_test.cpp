@@ -91,6 +91,7 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmEditor/edTSPerChar/Btn1Caption"),
     QStringLiteral("frmEditor/edTSMin/Btn1Caption"),
     QStringLiteral("frmEditor/edTSMax/Btn1Caption"),
+    QStringLiteral("frmInput/tree/Header"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.
@@ -491,6 +492,10 @@ TEST_F(LanguageTest, ShortcutsRoundTripThroughTheConfigurationFile)
     frmMain->Translate(QString());
     frmInput->LoadConfiguration(config);
     EXPECT_EQ(KeyConfigToText(*actions.Items(0)), QStringLiteral("FFTF-FFFF-TFFF-Space|Media PlayPause|Play|"));
+    // The configuration holds the language as well: loading it applied Czech again.
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), czechFile);
+    EXPECT_EQ(actions.Items(0)->ShortcutText(0), QStringLiteral("Ctrl + Mezerník"));
+    frmMain->Translate(QString());
     EXPECT_EQ(actions.Items(0)->ShortcutText(0), QStringLiteral("Ctrl + Space"));
     actions.Clear();
 }

@@ -39,7 +39,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
 {
     InitProgramTexts();
     const auto table = ProgramTextTable();
-    EXPECT_EQ(table.size(), 308u);
+    EXPECT_EQ(table.size(), 309u);
     QSet<QString> names;
     QSet<const QString *> variables;
     for (const TProgramText &t : table) {

@@ -1,0 +1,354 @@
+// The settings window on the real windows and real configuration files: values loaded from a file reach
+// their windows through their handlers (clamped or refused where they are wrong), values typed into the
+// grid do the same, the default frame rate leaves a film's rate alone, the reset asks and then restores
+// every default (the language file and the keyboard shortcuts included), and the keyboard actions are
+// listed below "Controls" and exported as HTML.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "CWHTMLHelp.h"
+#include "EditorFormUnit.h"
+#include "GlobalUnit.h"
+#include "InputFormUnit.h"
+#include "MainUnit.h"
+#include "MemIniFile.h"
+#include "ModalDialogAnswerer.h"
+#include "MruUnit.h"
+#include "ProgramTexts.h"
+#include "QStringPrinter.h"
+#include "ScratchFolder.h"
+#include "ScriptedMessageBox.h"
+#include "SubtitlesUnit.h"
+#include "VTEditors.h"
+#include "VirtualEditTreeExt.h"
+#include "VokKeyboardControl.h"
+#include "VokOSDMenuPages.h"
+
+namespace {
+
+class SettingsWindow : public ::testing::Test, protected ScratchFolder
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!frmMain) {
+            CreateProgramWindows();
+            frmMain->resize(1000, 700);
+            frmMain->show();
+        }
+        // Until the program's own actions are declared, a few of the kind it has: two categories, an
+        // action with both keys, one with one key and one without any.
+        TVokKeyboardControl *keyboard = frmMain->Keyboard;
+        if (keyboard->Actions()->Count() == 0) {
+            for (const char *name : {"Player", "Editor"})
+                keyboard->CategoryNames()->Add()->Name = QLatin1String(name);
+            const auto add = [&](const char *Name, const char *Category, std::uint16_t Key, std::uint16_t AltKey) {
+                TVokKbdItem *a = keyboard->Actions()->Add();
+                a->Name = QLatin1String(Name);
+                a->DisplayName = QLatin1String(Name);
+                a->Category = QLatin1String(Category);
+                a->KeyCode = Key;
+                a->KeyModifiers = TKeyModifiers{TKeyModifier::kmCtrl};
+                a->AltKeyCode = AltKey;
+            };
+            add("PlayPause", "Player", 0x20, 0x50);
+            add("Stop", "Player", 0, 0);
+            add("SaveSubtitles", "Editor", 0x53, 0);
+            keyboard->Loaded();
+            frmInput->Config->FillCfgTree();
+        }
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(frmInput && frmEditor);
+        // Every test starts from the defaults, with nothing to ask.
+        ScriptedMessageBox yes({IDYES});
+        frmInput->aResetConfigExecute();
+        page("FrameRate.Current")->Config()->ReadOnly = false;
+    }
+
+    static TVokOSDMenuPage *page(const char *Path)
+    {
+        TVokOSDMenuPage *p = frmInput->Config->FindPage(QLatin1String(Path));
+        EXPECT_NE(p, frmInput->Config->RootItem()) << Path;
+        return p;
+    }
+    static TVokConfigObject &config(const char *Path) { return *page(Path)->Config(); }
+
+    static PVirtualNode nodeOf(const char *Path)
+    {
+        TVirtualEditTreeExt *grid = frmInput->tree;
+        grid->FullExpand();
+        TVokOSDMenuPage *wanted = page(Path);
+        for (PVirtualNode n = grid->GetFirst(); n.isValid(); n = grid->GetNext(n)) {
+            PCfgNodeData d = frmInput->Config->GetNodeData(n);
+            if (d && d->IsPage && d->Page == wanted)
+                return n;
+        }
+        return PVirtualNode();
+    }
+
+    // Types Text into the value cell of the setting and commits it, as a user does.
+    static void type(const char *Path, const QString &Text)
+    {
+        TVirtualEditTreeExt *grid = frmInput->tree;
+        ASSERT_TRUE(grid->EditNode(nodeOf(Path), 1)) << Path;
+        grid->CurrentEditLink()->SetEditText(Text);
+        ASSERT_TRUE(grid->EndEditNode()) << Path;
+    }
+
+    QString configFile(const QByteArray &Text) { return write(QStringLiteral("Cuewright.ini"), Text); }
+};
+
+TEST_F(SettingsWindow, ValuesOfAConfigurationFileReachTheirWindowsClampedOrRefused)
+{
+    const QString file = configFile("[CW_Config.General]\r\nMRUCount=99\r\nSaveOCR=0\r\n"
+                                    "[CW_Config.General.WinLirc]\r\nWLPort=lots\r\n"
+                                    "[CW_Config.Editor]\r\nGridLineSize=30\r\nSubsOverlapDelta=3\r\n"
+                                    "[CW_Config.FrameRate]\r\nDefault=23.976\r\nCurrent=12\r\n"
+                                    "[CW_Config.Picture.FullScreen.Overscan]\r\nX=500\r\nY=-7\r\n"
+                                    "[CW_Config.SubtitlesFormat]\r\nDefaultFormat=9\r\n"
+                                    "[CW_Config.General.TimeDisplay]\r\n"
+                                    "[CW_Config.General.AutoOpenFiles]\r\nAOSub=srt,sub\r\n");
+    frmInput->LoadConfiguration(file);
+
+    // Out of range: clamped to the item's limits before the handler runs.
+    EXPECT_EQ(config("General.MRUCount").IntValue, 20);
+    EXPECT_EQ(frmInput->MRUCount, 20);
+    EXPECT_EQ(frmMain->mruSub1->MaxFiles(), 20u);
+    EXPECT_EQ(config("Picture.FullScreen.Overscan.X").IntValue, 200);
+    EXPECT_EQ(config("SubtitlesFormat.DefaultFormat").IntValue, 4);
+    // Not a number: the default stays.
+    EXPECT_EQ(config("General.WinLirc.WLPort").IntValue, 8765);
+    // A missing key of the time display gives the lowest mode, 1.
+    EXPECT_EQ(config("General.TimeDisplay.DefaultMode").IntValue, 1);
+    EXPECT_EQ(frmMain->TimeDisplayMode, 0);
+    // The rest reach their targets.
+    EXPECT_FALSE(frmInput->SaveOCR);
+    EXPECT_EQ(frmEditor->SubtitleTree->DefaultNodeHeight(), 30);
+    EXPECT_EQ(SubtitleExtensions, QStringLiteral("srt,sub"));
+    // The current frame rate is never stored: the loaded default becomes the current rate.
+    EXPECT_DOUBLE_EQ(GlobalFPS, 23.976);
+    EXPECT_DOUBLE_EQ(double(config("FrameRate.Current").FloatValue), 23.976);
+
+    // Saved again: the clamped value, not the one the file had; nothing of the current rate.
+    const QString saved = path(QStringLiteral("saved.ini"));
+    ASSERT_TRUE(frmInput->SaveConfiguration(saved));
+    TMemIniFile ini(saved);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("CW_Config.General"), QStringLiteral("MRUCount"), QString()), QStringLiteral("20"));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("CW_Config.FrameRate"), QStringLiteral("Current")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("CW_Config.FrameRate"), QStringLiteral("Default")));
+}
+
+TEST_F(SettingsWindow, TypedValuesTakeEffectClampedOrRefused)
+{
+    frmInput->tree->show();
+    struct Case {
+        const char *path;
+        QString typed;
+        QString shown; // what the grid then shows
+    };
+    const QString mark = RegionalDecimalSeparator();
+    const Case cases[] = {
+        {"Editor.GridLineSize", QStringLiteral("30"), QStringLiteral("30")},
+        {"General.MRUCount", QStringLiteral("0"), QStringLiteral("1")},
+        {"General.MRUCount", QStringLiteral("3"), QStringLiteral("3")},
+        {"Editor.GridLineSize", QStringLiteral("five"), QStringLiteral("18")},
+        {"Editor.GridLineSize", QStringLiteral("5000"), QStringLiteral("1024")},
+        {"FrameRate.Default", QStringLiteral("-3"), QStringLiteral("0") + mark + QStringLiteral("001")},
+        {"FrameRate.Default", QStringLiteral("fast"), QStringLiteral("25") + mark + QStringLiteral("000")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        type(c.path, c.typed);
+        EXPECT_EQ(frmInput->tree->Text(nodeOf(c.path), 1), c.shown) << c.typed.toStdString();
+    }
+    EXPECT_EQ(frmInput->MRUCount, 3);
+    EXPECT_EQ(frmMain->mruAvi->MaxFiles(), 3u);
+    EXPECT_EQ(frmEditor->SubtitleTree->DefaultNodeHeight(), 1024);
+    EXPECT_DOUBLE_EQ(GlobalFPS, 25.0);
+
+    // Every entry the frame-rate list offers reads back as the rate it shows.
+    QStringList offered;
+    frmInput->CfgFPSOnInitPickList(&config("FrameRate.Default"), offered);
+    ASSERT_EQ(offered.size(), 7);
+    type("FrameRate.Default", offered[2]);
+    EXPECT_DOUBLE_EQ(GlobalFPS, 23.976);
+
+    // A help file that is not there is not taken.
+    const QString help = ApplicationHelpFile;
+    type("General.HelpFile", path(QStringLiteral("missing.html")));
+    EXPECT_EQ(ApplicationHelpFile, help);
+    const QString there = write(QStringLiteral("help.html"), "<html></html>");
+    type("General.HelpFile", there);
+    EXPECT_EQ(ApplicationHelpFile, there);
+}
+
+TEST_F(SettingsWindow, TheGridLineSizeMakesTheEditorRowsTaller)
+{
+    MainSubtitles->Clear();
+    MainSubtitles->SetTimeMode(0);
+    for (int k = 0; k < 5; ++k) {
+        TSubtitle *s = MainSubtitles->Add();
+        s->SetFrame(stStart, k * 100);
+        s->SetFrame(stEnd, k * 100 + 80);
+        s->SetLineValue(0, 0, QStringLiteral("line %1").arg(k));
+    }
+    MainSubtitles->SetModified(false);
+    RefreshSubtitleViews();
+    frmMain->mainPageControl->setCurrentIndex(0);
+    QApplication::processEvents();
+    TVirtualEditTree *grid = frmEditor->SubtitleTree;
+    ASSERT_GT(grid->RootNodeCount(), 1);
+    const int before = grid->visualRect(grid->RootNode(1)).height();
+    type("Editor.GridLineSize", QString::number(before + 12));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->visualRect(grid->RootNode(1)).height(), before + 12);
+    MainSubtitles->Clear();
+    RefreshSubtitleViews();
+}
+
+TEST_F(SettingsWindow, TheDefaultFrameRateLeavesAFilmsRateAlone)
+{
+    type("FrameRate.Default", QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(GlobalFPS, 30.0);
+    EXPECT_DOUBLE_EQ(double(config("FrameRate.Current").FloatValue), 30.0);
+
+    // A film fixes the current rate and makes it read-only.
+    TVokConfigObject &current = config("FrameRate.Current");
+    current.ReadOnly = true;
+    current.FloatValue = 24;
+    frmInput->CfgFPSOnChangeValue(&current);
+    type("FrameRate.Default", QStringLiteral("12"));
+    EXPECT_DOUBLE_EQ(double(config("FrameRate.Default").FloatValue), 12.0);
+    EXPECT_DOUBLE_EQ(double(current.FloatValue), 24.0);
+    EXPECT_DOUBLE_EQ(GlobalFPS, 24.0);
+    current.ReadOnly = false;
+}
+
+TEST_F(SettingsWindow, ResetAsksThenRestoresEveryDefaultButTheLanguageFile)
+{
+    TVokKbdItem *action = frmMain->Keyboard->Actions()->Items(0);
+    ASSERT_NE(action, nullptr);
+    const std::uint16_t key = action->KeyCode;
+    const QString languageFile = config("Language.LangFile").StrValue;
+
+    type("General.MRUCount", QStringLiteral("4"));
+    type("Editor.GridLineSize", QStringLiteral("40"));
+    type("FrameRate.Default", QStringLiteral("29.97"));
+    action->KeyCode = std::uint16_t(key + 1);
+
+    {
+        ScriptedMessageBox no({IDNO});
+        frmInput->aResetConfigExecute();
+        ASSERT_EQ(no.calls.size(), 1);
+        EXPECT_EQ(no.calls[0].Text, S_MSG_ResetDefaultSettings);
+    }
+    EXPECT_EQ(frmInput->MRUCount, 4);
+    EXPECT_EQ(action->KeyCode, key + 1);
+
+    {
+        ScriptedMessageBox yes({IDYES});
+        frmInput->aResetConfigExecute();
+        EXPECT_EQ(yes.calls.size(), 1);
+    }
+    // The handlers ran: the windows have the defaults, not only the tree.
+    EXPECT_EQ(frmInput->MRUCount, 10);
+    EXPECT_EQ(frmMain->mruSub1->MaxFiles(), 10u);
+    EXPECT_EQ(frmEditor->SubtitleTree->DefaultNodeHeight(), 18);
+    EXPECT_DOUBLE_EQ(GlobalFPS, 25.0);
+    EXPECT_EQ(action->KeyCode, key);
+    EXPECT_EQ(config("Language.LangFile").StrValue, languageFile);
+    EXPECT_FALSE(config("Language.Info.Language").StrValue.isEmpty());
+
+    // The keyboard shortcuts alone, after their own question.
+    action->KeyCode = std::uint16_t(key + 1);
+    {
+        ScriptedMessageBox yes({IDYES});
+        frmInput->aResetControlsExecute();
+        ASSERT_EQ(yes.calls.size(), 1);
+        EXPECT_EQ(yes.calls[0].Text, S_MSG_ResetDefaultControls);
+    }
+    EXPECT_EQ(action->KeyCode, key);
+}
+
+TEST_F(SettingsWindow, KeyboardActionsBelowControlsAndTheirExport)
+{
+    TVirtualEditTreeExt *grid = frmInput->tree;
+    const PVirtualNode controls = nodeOf("Controls");
+    ASSERT_TRUE(controls.isValid());
+    TVokKeyboardControl *keyboard = frmMain->Keyboard;
+    ASSERT_EQ(grid->ChildCount(controls), keyboard->CategoryNames()->Count());
+
+    // Every action once, below its category, with both pairs of brackets even without keys.
+    int actions = 0;
+    for (int k = 0; k < grid->ChildCount(controls); ++k) {
+        const PVirtualNode category = grid->model()->index(k, 0, controls);
+        EXPECT_TRUE(grid->Text(category, 1).isEmpty());
+        for (int a = 0; a < grid->ChildCount(category); ++a) {
+            const PVirtualNode row = grid->model()->index(a, 0, category);
+            const QString keys = grid->Text(row, 1);
+            EXPECT_TRUE(keys.startsWith(QLatin1String("[ ")) && keys.contains(QLatin1String(" ] / [ "))
+                        && keys.endsWith(QLatin1String(" ]")))
+                << keys.toStdString();
+            ++actions;
+        }
+    }
+    EXPECT_EQ(actions, keyboard->Actions()->Count());
+
+    // Exported as HTML where the user says.
+    const QString target = path(QStringLiteral("keys.htm"));
+    {
+        ModalDialogAnswerer answers({ModalDialogAnswerer::fileDialog(0, target)});
+        frmInput->aExportControlsExecute();
+    }
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(html.startsWith(QLatin1String("<html>")));
+    EXPECT_TRUE(html.contains(keyboard->Actions()->Items(0)->DisplayName.toHtmlEscaped()));
+
+    // A cancelled export writes nothing.
+    const QString other = path(QStringLiteral("other.htm"));
+    {
+        ModalDialogAnswerer answers({ModalDialogAnswerer::reject()});
+        frmInput->aExportControlsExecute();
+    }
+    EXPECT_FALSE(QFileInfo::exists(other));
+}
+
+TEST_F(SettingsWindow, TheLanguageFileSwitchesTheLanguage)
+{
+    // The language files of the program as built (the tests run beside it).
+    const QString programFolder = ProgramFolder;
+    ProgramFolder = QStringLiteral(CW_PROGRAM_DIR "/");
+    frmInput->FormCreate();
+    ProgramFolder = programFolder;
+    const QString czech = QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng");
+    EXPECT_EQ(config("Language.LangFile").PickList, (QStringList{QStringLiteral("Czech.lng"), QStringLiteral("English.lng")}));
+    ASSERT_TRUE(QFileInfo(czech).isFile()) << czech.toStdString();
+    type("Language.LangFile", QStringLiteral("Czech.lng"));
+    EXPECT_EQ(config("Language.LangFile").StrValue, czech);
+    EXPECT_EQ(config("Language.Info.Language").StrValue, QStringLiteral("Čeština"));
+    // The reset keeps the language.
+    {
+        ScriptedMessageBox yes({IDYES});
+        frmInput->aResetConfigExecute();
+    }
+    EXPECT_EQ(config("Language.LangFile").StrValue, czech);
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), czech);
+
+    // A language file that is gone: the built-in language.
+    const QString stored = configFile("[CW_Config.Language]\r\nLangFile=" + path(QStringLiteral("gone.lng")).toUtf8() + "\r\n");
+    frmInput->LoadConfiguration(stored);
+    EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), S_InternalLanguage);
+    EXPECT_EQ(config("Language.Info.Language").StrValue, S_EnglishDefault);
+    frmInput->FormCreate();
+}
+
+} // namespace

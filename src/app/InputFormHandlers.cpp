@@ -72,7 +72,7 @@ void TfrmInput::CfgChangeLanguage(TVokConfigObject *Sender)
         file = Sender->FilePrefix + file;
     const bool builtIn = file.isEmpty() || !QFileInfo(programPath(file)).isFile();
     // The built-in language is applied at start: loading a configuration that keeps it applies nothing.
-    if (builtIn && frmMain->LanguageSetting(QStringLiteral("Language.LangFile")) == S_InternalLanguage) {
+    if (builtIn && frmMain->LanguageSettings.value(QStringLiteral("Language.LangFile")) == S_InternalLanguage) {
         Sender->StrValue = S_InternalLanguage;
         return;
     }

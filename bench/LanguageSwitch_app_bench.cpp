@@ -4,6 +4,8 @@
 // The parse of the language file alone is measured beside it.
 #include <benchmark/benchmark.h>
 
+#include "AppBenchMain.h"
+
 #include <QApplication>
 #include <QFile>
 
@@ -61,14 +63,5 @@ BENCHMARK(BM_ParseLanguageFile)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    DisableMessageBoxes();
-    CreateProgramWindows();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyProgramWindows();
-    return 0;
+    return RunWithProgramWindows(argc, argv);
 }

@@ -3,6 +3,8 @@
 // keyboard shortcuts, recent files and toolbar places are read). Goal: the three together under 10 ms.
 #include <benchmark/benchmark.h>
 
+#include "AppBenchMain.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -45,14 +47,5 @@ BENCHMARK(BM_LoadConfiguration)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    DisableMessageBoxes();
-    CreateProgramWindows();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyProgramWindows();
-    return 0;
+    return RunWithProgramWindows(argc, argv);
 }

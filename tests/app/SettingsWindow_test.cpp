@@ -3,6 +3,7 @@
 // grid do the same, the default frame rate leaves a film's rate alone, the reset asks and then restores
 // every default (the language file and the keyboard shortcuts included), and the keyboard actions are
 // listed below "Controls" and exported as HTML.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +105,27 @@ protected:
 
     QString configFile(const QByteArray &Text) { return write(QStringLiteral("Cuewright.ini"), Text); }
 };
+
+TEST_F(SettingsWindow, TheSettingsTabShowsTheNineBranchesInOrder)
+{
+    frmInput->FormCreate(); // the grid as at start: the first branch open, the rest closed
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetSettingsX);
+    QApplication::processEvents();
+    TVirtualEditTreeExt *grid = frmInput->tree;
+    const QStringList names = {QStringLiteral("Language"), QStringLiteral("Frame rate (FPS)"), QStringLiteral("General"),
+                               QStringLiteral("Player"),   QStringLiteral("Picture"),          QStringLiteral("Translator"),
+                               QStringLiteral("Editor"),   QStringLiteral("Subtitles format options"),
+                               QStringLiteral("Controls")};
+    ASSERT_EQ(grid->RootNodeCount(), names.size());
+    for (int k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(grid->Text(grid->RootNode(k), 0), names[k]);
+        EXPECT_EQ(grid->isExpanded(grid->RootNode(k)), k == 0) << names[k].toStdString();
+    }
+    frmMain->grab().save(QStringLiteral(CW_PROGRAM_DIR "/tests/settings-tab.png"));
+    EXPECT_EQ(grid->Text(nodeOf("Language.Info.Language"), 1), S_EnglishDefault);
+    EXPECT_EQ(grid->Text(nodeOf("General.WinLirc.WLPort"), 1), QStringLiteral("8765"));
+    frmMain->mainPageControl->setCurrentIndex(0);
+}
 
 TEST_F(SettingsWindow, ValuesOfAConfigurationFileReachTheirWindowsClampedOrRefused)
 {

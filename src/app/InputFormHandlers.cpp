@@ -305,9 +305,13 @@ void TfrmInput::CfgPictureOnChangeValue(TVokConfigObject *Sender)
     }
 }
 
-void TfrmInput::CfgTranslatorOnChangeValue(TVokConfigObject * /*Sender*/)
+void TfrmInput::CfgTranslatorOnChangeValue(TVokConfigObject *Sender)
 {
-    // The order of the translator's panes comes with the translator window.
+    if (Sender->Tag != 1 || !frmTranslator)
+        return;
+    // The panes take the new order at their next refresh.
+    frmTranslator->FirstSubOnTop = Sender->IntValue == 0;
+    frmTranslator->FormShow();
 }
 
 void TfrmInput::CfgEditorOnChangeValue(TVokConfigObject *Sender)

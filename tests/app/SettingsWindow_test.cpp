@@ -23,6 +23,7 @@
 #include "ScratchFolder.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
+#include "TranslatorFormUnit.h"
 #include "VTEditors.h"
 #include "VirtualEditTreeExt.h"
 #include "VokKeyboardControl.h"
@@ -190,6 +191,10 @@ TEST_F(SettingsWindow, TypedValuesTakeEffectClampedOrRefused)
         type(c.path, c.typed);
         EXPECT_EQ(frmInput->tree->Text(nodeOf(c.path), 1), c.shown) << c.typed.toStdString();
     }
+    type("Translator.FirstSubPos", S_POSITION_Bottom);
+    EXPECT_FALSE(frmTranslator->FirstSubOnTop);
+    type("Translator.FirstSubPos", S_POSITION_Top);
+    EXPECT_TRUE(frmTranslator->FirstSubOnTop);
     EXPECT_EQ(frmInput->MRUCount, 3);
     EXPECT_EQ(frmMain->mruAvi->MaxFiles(), 3u);
     EXPECT_EQ(frmEditor->SubtitleTree->DefaultNodeHeight(), 1024);
@@ -211,7 +216,7 @@ TEST_F(SettingsWindow, TypedValuesTakeEffectClampedOrRefused)
     EXPECT_EQ(ApplicationHelpFile, there);
 }
 
-TEST_F(SettingsWindow, TheGridLineSizeMakesTheEditorRowsTaller)
+TEST_F(SettingsWindow, TheGridLineSizeMakesTheEditorAndTranslatorRowsTaller)
 {
     MainSubtitles->Clear();
     MainSubtitles->SetTimeMode(0);
@@ -231,6 +236,12 @@ TEST_F(SettingsWindow, TheGridLineSizeMakesTheEditorRowsTaller)
     type("Editor.GridLineSize", QString::number(before + 12));
     QApplication::processEvents();
     EXPECT_EQ(grid->visualRect(grid->RootNode(1)).height(), before + 12);
+    // Both translator grids as well.
+    for (const char *name : {"trTreeTop", "trTreeBottom"}) {
+        auto *pane = frmTranslator->findChild<TVirtualEditTree *>(QLatin1String(name));
+        ASSERT_NE(pane, nullptr) << name;
+        EXPECT_EQ(pane->DefaultNodeHeight(), before + 12) << name;
+    }
     MainSubtitles->Clear();
     RefreshSubtitleViews();
 }

@@ -324,9 +324,16 @@ void TfrmInput::CfgEditorOnChangeValue(TVokConfigObject *Sender)
         ed.UseOldVal = Sender->BoolValue;
         break;
     case 2:
-        // The spell checker loads the library again, from the new path, when next needed.
-        ed.SpellLibLoaded = false;
-        ed.ASpellDLL = Sender->StrValue;
+        // A new path: the spell checker loads the library again, from that path, when next needed (at
+        // once when its tab is showing, so the group's state follows). The path it was loaded from
+        // keeps the loaded library: a reset or a load that leaves the path alone breaks no check.
+        if (ed.ASpellDLL != Sender->StrValue) {
+            ed.SpellLibLoaded = false;
+            ed.ASpellDLL = Sender->StrValue;
+            const QWidget *tab = ed.PageControlFunctions ? ed.PageControlFunctions->currentWidget() : nullptr;
+            if (tab && tab->isVisible() && tab->objectName() == QLatin1String("tabsheetTextCorrections"))
+                ed.PageControlFunctionsActiveTabChange();
+        }
         break;
     case 4:
         ed.ShowLayer = Sender->BoolValue;

@@ -500,8 +500,17 @@ void TfrmMain::showEvent(QShowEvent *Event)
 
 void TfrmMain::OnFirstExecute()
 {
+    // Runs once: called directly after the first show, the pending call of the show's timer is dropped
+    // (a second run would load the configuration again over what the user has done since).
+    if (FFirstExecuted)
+        return;
+    FFirstExecuted = true;
     FFirstShown = true;
-    firstShowTimer = nullptr;
+    if (firstShowTimer) {
+        firstShowTimer->stop();
+        firstShowTimer->deleteLater();
+        firstShowTimer = nullptr;
+    }
     for (QWidget *window : std::initializer_list<QWidget *>{frmEditor, frmPlayer, frmTranslator, frmInput}) {
         if (window)
             window->show();
@@ -539,7 +548,11 @@ void TfrmMain::OnFirstExecute()
         SubtitleParsers->LoadFromZip(MakeAbsolutePath(QStringLiteral("data/SubtitleFormats.zip"), ProgramFolder), nullptr);
     if (frmInput)
         frmInput->LoadConfiguration(ConfigFileName);
+    OpenCommandLineFiles();
+}
 
+void TfrmMain::OpenCommandLineFiles()
+{
     QStringList files;
     for (const QString &param : CommandLineParams) {
         if (param.toUpper() != QLatin1String("-LOG"))

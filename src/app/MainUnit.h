@@ -86,8 +86,10 @@ public:
     // True when an edit box, memo or combo box has the focus.
     bool EditIsFocused() const;
     // The first show: tabs, time-control lists, program folder, user formats, configuration and the
-    // files named on the command line (Params: the parameters without the program name).
+    // files named on the command line (Params: the parameters without the program name). Runs once.
     void OnFirstExecute();
+    // Opens the files of CommandLineParams ("-LOG" in any case is no file) through the drop road.
+    void OpenCommandLineFiles();
     // The close question; true when the program may close (then the configuration has been written).
     bool FormCloseQuery();
     // Refreshes the path panel.
@@ -229,6 +231,7 @@ private:
     bool runSaveAction(std::uint8_t Which);
 
     bool FFirstShown = false;
+    bool FFirstExecuted = false;
     bool FClosing = false;
 };
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -17,6 +19,7 @@
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "ModalDialogAnswerer.h"
+#include "ProgramWindows.h"
 #include "MruUnit.h"
 #include "ProgramTexts.h"
 #include "QStringPrinter.h"
@@ -36,11 +39,7 @@ class SettingsWindow : public ::testing::Test, protected ScratchFolder
 protected:
     static void SetUpTestSuite()
     {
-        if (!frmMain) {
-            CreateProgramWindows();
-            frmMain->resize(1000, 700);
-            frmMain->show();
-        }
+        ShowProgramWindowsOnce();
         // Until the program's own actions are declared, a few of the kind it has: two categories, an
         // action with both keys, one with one key and one without any.
         TVokKeyboardControl *keyboard = frmMain->Keyboard;
@@ -262,6 +261,40 @@ TEST_F(SettingsWindow, TheDefaultFrameRateLeavesAFilmsRateAlone)
     EXPECT_DOUBLE_EQ(double(current.FloatValue), 24.0);
     EXPECT_DOUBLE_EQ(GlobalFPS, 24.0);
     current.ReadOnly = false;
+}
+
+TEST_F(SettingsWindow, TheSpellingLibraryIsLoadedAgainOnlyFromANewPath)
+{
+    // The first show's work ran directly; the show's own timer must not run it (and the configuration
+    // load) a second time behind the user's back.
+    frmEditor->SpellLibLoaded = true;
+    frmInput->MRUCount = 3;
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frmInput->MRUCount, 3);
+    EXPECT_TRUE(frmEditor->SpellLibLoaded);
+
+    // A reset or load that leaves the path alone keeps the loaded library.
+    ASSERT_EQ(frmEditor->ASpellDLL, config("Editor.ASpellDLL").StrValue);
+    frmInput->FireSetting(QStringLiteral("Editor.ASpellDLL"));
+    EXPECT_TRUE(frmEditor->SpellLibLoaded);
+    {
+        ScriptedMessageBox yes({IDYES});
+        frmInput->aResetConfigExecute();
+    }
+    EXPECT_TRUE(frmEditor->SpellLibLoaded);
+
+    // A new path: the next visit of the spelling tab loads from it (a library that is not there leaves
+    // the group disabled).
+    const QString missing = dir.filePath(QStringLiteral("no-libaspell.so"));
+    type("Editor.ASpellDLL", missing);
+    EXPECT_FALSE(frmEditor->SpellLibLoaded);
+    EXPECT_EQ(frmEditor->ASpellDLL, missing);
+    frmEditor->PageControlFunctions->setCurrentWidget(
+        frmEditor->PageControlFunctions->findChild<QWidget *>(QStringLiteral("tabsheetTextCorrections")));
+    frmEditor->PageControlFunctionsActiveTabChange();
+    EXPECT_FALSE(frmEditor->SpellLibLoaded);
+    EXPECT_FALSE(frmEditor->grpSpellCheck->isEnabled());
 }
 
 TEST_F(SettingsWindow, ResetAsksThenRestoresEveryDefaultButTheLanguageFile)

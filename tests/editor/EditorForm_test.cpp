@@ -175,7 +175,7 @@ TEST_F(EditorForm, FileNamedOnTheCommandLineShowsInTheGrid)
     MainSubtitles->Clear();
     RefreshSubtitleViews();
     frmMain->CommandLineParams = {path};
-    frmMain->OnFirstExecute();
+    frmMain->OpenCommandLineFiles();
     frmMain->CommandLineParams.clear();
     EXPECT_EQ(MainSubtitles->FileName, path);
     EXPECT_EQ(grid()->RootNodeCount(), 3);

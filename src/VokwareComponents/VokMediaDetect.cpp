@@ -1469,11 +1469,7 @@ void DetectMediaStreams(const QString &FileName, MediaGraph *Graph, bool UseMedi
 void GetDVDInfoFromPath(const QString &Path, TVokDVDInfo &Info)
 {
     Info = TVokDVDInfo();
-    QString path = Path;
-    QFileInfo fi(path);
-    if (fi.isDir() && fi.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
-        path = fi.absolutePath();
-    dvd_reader_t *dvd = DVDOpen(QFile::encodeName(path).constData());
+    dvd_reader_t *dvd = OpenDVDReader(Path);
     if (!dvd)
         return;
     ifo_handle_t *vmg = ifoOpen(dvd, 0);

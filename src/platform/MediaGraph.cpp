@@ -384,15 +384,30 @@ bool MediaGraph::RenderFile(const QString &fileName)
     return true;
 }
 
+// The folder above VIDEO_TS when VIDEO_TS itself is named; any other path as it is.
+static QString dvdRootPath(const QString &folderOrDevice)
+{
+    const QFileInfo fi(folderOrDevice);
+    if (fi.isDir() && fi.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
+        return fi.absolutePath();
+    return folderOrDevice;
+}
+
+dvd_reader_t *OpenDVDReader(const QString &folderOrDevice)
+{
+    const QString path = dvdRootPath(folderOrDevice);
+    // libdvdread keeps the memory of a reader it failed to open; a path with nothing there is not tried.
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    return DVDOpen(QFile::encodeName(path).constData());
+}
+
 bool MediaGraph::RenderDVD(const QString &folderOrDevice)
 {
     Clear();
     m_lastError.clear();
-    QString path = folderOrDevice;
-    QFileInfo fi(path);
-    if (fi.isDir() && fi.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
-        path = fi.absolutePath();
-    dvd_reader_t *dvd = DVDOpen(QFile::encodeName(path).constData());
+    const QString path = dvdRootPath(folderOrDevice);
+    dvd_reader_t *dvd = OpenDVDReader(path);
     if (!dvd) {
         m_lastError = QStringLiteral("No DVD-Video found at %1").arg(folderOrDevice);
         return false;

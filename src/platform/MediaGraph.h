@@ -146,6 +146,11 @@ void EnsureGStreamer();
 // reported (ReportMissingMediaPiece, naming the Debian package) and the result is null.
 GstElement *MakeMediaElement(const char *factory, const char *name = nullptr);
 
+// Opens a DVD-Video folder (the folder holding VIDEO_TS, or VIDEO_TS itself), an image or a device
+// with libdvdread; null when there is nothing there or it is no DVD. Close the reader with DVDClose.
+struct dvd_reader_s;
+dvd_reader_s *OpenDVDReader(const QString &folderOrDevice);
+
 // The elements the program needs (the table's rows for the program) that GStreamer lacks.
 QStringList MissingProgramElements();
 

@@ -1,7 +1,8 @@
 // The editor's spell check of a 1,500-subtitle list against `aspell list` on the same text, side by
 // side in one run (the goal: the editor takes at most 1.5 times as long). Both start cold in the sense
-// that each run makes its speller (the editor) or its process (aspell) anew; one word in ten
-// subtitles is unknown and the editor's menu is answered "Ignore" at once.
+// that each run makes its speller (the editor) or its process (aspell) anew. Two texts: with one
+// unknown word in ten subtitles (the editor's menu is answered "Ignore" at once, so each of the 150
+// stops loads its subtitle into the line editor and pops the menu up), and with none.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -22,7 +23,6 @@
 
 namespace {
 
-QString allText;
 int unknownSeen = 0;
 
 const char *const Sentences[] = {
@@ -32,7 +32,9 @@ const char *const Sentences[] = {
     "Do you remember the house by the river", "Give me the keys and wait in the car",
 };
 
-void makeList()
+// The list of 1,500 subtitles (every tenth with an unknown word when asked for); returns its text
+// as `aspell list` gets it, one line per subtitle line.
+QString makeList(bool Unknown)
 {
     MainSubtitles->Clear();
     MainSubtitles->SetTimeMode(0);
@@ -43,7 +45,7 @@ void makeList()
         s->SetFrame(stEnd, Int64(i) * 50 + 40);
         QString one = QString::fromLatin1(Sentences[i % 8]);
         QString two = QString::fromLatin1(Sentences[(i + 3) % 8]);
-        if (i % 10 == 0)
+        if (Unknown && i % 10 == 0)
             two += QStringLiteral(" Zorblaxian");
         s->SetLineValue(0, 0, one);
         s->SetLineValue(1, 0, two);
@@ -51,25 +53,29 @@ void makeList()
     }
     MainSubtitles->SetModified(false);
     RefreshSubtitleViews();
-    allText = all.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return all.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
+
+int expectedUnknown(const benchmark::State &state) { return state.range(0) ? 150 : 0; }
 
 void BM_EditorSpellCheck(benchmark::State &state)
 {
+    makeList(state.range(0) != 0);
     for (auto _ : state) {
         unknownSeen = 0;
         CurrentSubtitleIndex = -1;
         frmEditor->aSpellCheckStart->trigger();
-        if (unknownSeen != 150) {
+        if (unknownSeen != expectedUnknown(state)) {
             state.SkipWithError("the check did not report every unknown word");
             break;
         }
     }
 }
-BENCHMARK(BM_EditorSpellCheck)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_EditorSpellCheck)->ArgName("unknown")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_AspellList(benchmark::State &state)
 {
+    const QString allText = makeList(state.range(0) != 0);
     const QString dictionary = frmEditor->cmbSpellDictionary->currentText();
     for (auto _ : state) {
         QProcess p;
@@ -79,13 +85,42 @@ void BM_AspellList(benchmark::State &state)
         p.write(allText.toUtf8());
         p.closeWriteChannel();
         p.waitForFinished(-1);
-        if (p.readAllStandardOutput().count('\n') != 150) {
+        if (p.readAllStandardOutput().count('\n') != expectedUnknown(state)) {
             state.SkipWithError("aspell did not report every unknown word");
             break;
         }
     }
 }
-BENCHMARK(BM_AspellList)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_AspellList)->ArgName("unknown")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// `aspell -a` (pipe mode) on the same text: besides finding the unknown words it makes their
+// suggestions, as the editor must for its menu and `aspell list` never does.
+void BM_AspellPipe(benchmark::State &state)
+{
+    const QString allText = makeList(state.range(0) != 0);
+    QByteArray input;
+    for (const QString &line : allText.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        input += '^' + line.toUtf8() + '\n'; // "^": the line is text, never a command
+    const QString dictionary = frmEditor->cmbSpellDictionary->currentText();
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral("aspell"), {QStringLiteral("-a"), QStringLiteral("--lang=") + dictionary,
+                                           QStringLiteral("--encoding=utf-8")});
+        p.waitForStarted();
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        int reported = 0;
+        for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+            if (line.startsWith("& ") || line.startsWith("# "))
+                ++reported;
+        if (reported != expectedUnknown(state)) {
+            state.SkipWithError("aspell -a did not report every unknown word");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_AspellPipe)->ArgName("unknown")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 } // namespace
 
@@ -123,8 +158,6 @@ int main(int argc, char **argv)
                 return;
             }
     };
-    makeList();
-
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

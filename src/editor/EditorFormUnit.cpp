@@ -765,7 +765,7 @@ void TfrmEditor::FormTranslate()
     for (int c = 0; c < SubtitleGridColumns; ++c)
         SubtitleTree->Header()->Column(c)->SetText(headers[c]);
     // The resynchronisation grid comes with its tools.
-    if (auto *resync = findChild<TVirtualEditTree *>(QStringLiteral("ResyncTree"))) {
+    if (TVirtualEditTree *resync = ResyncTree) {
         const QString resyncHeaders[6] = {S_HEADER_SubtitleNo, S_RESYNCHEADER_SubtitleNo, S_HEADER_SubtitleText,
                                           S_RESYNCHEADER_OldStart, S_RESYNCHEADER_NewStart, S_RESYNCHEADER_Difference};
         for (int c = 0; c < 6 && c < resync->Header()->ColumnCount(); ++c)
@@ -792,12 +792,6 @@ void TfrmEditor::resizeEvent(QResizeEvent *Event)
 {
     QMainWindow::resizeEvent(Event);
     FormResize();
-}
-
-void TfrmEditor::RefreshResyncTree()
-{
-    if (auto *resync = findChild<TVirtualEditTree *>(QStringLiteral("ResyncTree")))
-        resync->Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1094,6 +1088,8 @@ void TfrmEditor::SubtitleTreeEnter()
 bool TfrmEditor::eventFilter(QObject *Watched, QEvent *Event)
 {
     functionPanelEvent(Watched, Event);
+    if (Watched == ResyncTree && Event->type() == QEvent::Resize)
+        ResyncTreeResize();
     if (Watched == SubtitleTree && Event->type() == QEvent::FocusIn) {
         SubtitleTreeEnter();
     } else if (Watched == SubtitleTree->viewport()) {

@@ -41,6 +41,7 @@ class TSubtitle;
 class TSubtitles;
 class TVokButtonValEdit;
 class TVokOpenDialog;
+class TVokSaveDialog;
 class TVokValEdit;
 
 class TfrmEditor : public QMainWindow
@@ -187,12 +188,19 @@ public:
     // Replaces Length characters at Start (two-character line breaks) of the line editor by NewWord;
     // Length becomes the new word's length.
     void ReplaceSpellWord(int Start, int &Length, const QString &NewWord);
+    // "Edit..." > "Personal dictionary" (Tag 2) or "Personal Replacement List" (Tag 3): the list of
+    // the chosen dictionary in the text editor.
+    void miEditPersDictClick(QAction *Item);
+    // The file of that list as the spelling library names it; empty when the library is not loaded.
+    QString SpellListPath(int Tag);
 
     QGroupBox *grpSpellCheck = nullptr;
     QComboBox *cmbSpellDictionary = nullptr;
     QCheckBox *cbOnlyEditedSub = nullptr;
     QAction *aSpellCheckStart = nullptr;
     QAction *aSpellCheckContinue = nullptr;
+    QToolButton *btnSpellEdit = nullptr;
+    QMenu *menuSpellEditDict = nullptr;
     QMenu *menuSpell = nullptr;
     QAction *miSpellWord = nullptr;
     QAction *miSpellEdit = nullptr;
@@ -278,6 +286,38 @@ public:
     // Re-entry guards of the two transition handlers (the design's edit Tags).
     int edTrEndTag = 0;
     int edTrStepsTag = 0;
+    // ---- Resynchronisation ("Resynchronization" tab, EditorResync.cpp) -----------------------------
+
+    void aResyncAddExecute();
+    void aResyncRemoveExecute();
+    void aResyncLoadExecute();
+    void aResyncSaveExecute();
+    void aResyncClearExecute();
+    // Tag points placed evenly over the main list (the items of the "Automatic" button).
+    void mitRL4Click(int Tag);
+    void aResyncSubtitlesExecute();
+    void ResyncTreeGetText(const PVirtualNode &Node, TColumnIndex Column, QString &CellText);
+    void ResyncTreePaintText(const PVirtualNode &Node, TColumnIndex Column, QColor &TextColor);
+    void ResyncTreeEditing(const PVirtualNode &Node, TColumnIndex Column, bool &Allowed);
+    void ResyncTreeFocusChanged(const PVirtualNode &Node, TColumnIndex Column);
+    void ResyncTreeNewText(const PVirtualNode &Node, TColumnIndex Column, const QString &NewText);
+    void ResyncTreeEditorButtonClick(QObject *Sender, int Button, TColumnIndex Column);
+    void ResyncTreeResize();
+
+    TVirtualEditTreeExt *ResyncTree = nullptr;
+    QToolBar *tlbResync = nullptr;
+    QToolButton *btnResyncAuto = nullptr;
+    QComboBox *cmbOuterSubs = nullptr;
+    QCheckBox *cbFixOverlappingTS = nullptr;
+    QAction *aResyncAdd = nullptr;
+    QAction *aResyncRemove = nullptr;
+    QAction *aResyncLoad = nullptr;
+    QAction *aResyncSave = nullptr;
+    QAction *aResyncClear = nullptr;
+    QAction *aResyncSubtitles = nullptr;
+    TVokOpenDialog *OpenResyncDialog = nullptr;
+    TVokSaveDialog *SaveResyncDialog = nullptr;
+
     // ---- Function panel (EditorFunctionPanel.cpp) ---------------------------------------------------
 
     // A tool tab of PageControlFunctions: a tab sheet named TabName whose dock (a window of its own,
@@ -411,6 +451,7 @@ private:
     void createTextTools();
     void createTimingTools();
     void createSpellCheck(QWidget *Sheet);
+    void createResyncTools();
     QEventLoop *FSpellLoop = nullptr;
     void createScriptComponents();
     // The panel's dock changed: the tab shows while the panel sits in it.

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "AspellHeadersDyn.h"
 #include "DelphiFormat.h"
@@ -25,6 +27,8 @@
 #include "ProgramTexts.h"
 #include "ProgramTextsWidgets.h"
 #include "SubtitlesUnit.h"
+#include "TextCodec.h"
+#include "TextEditorUnit.h"
 #include "VirtualEditTreeExt.h"
 
 namespace {
@@ -136,6 +140,22 @@ void TfrmEditor::createSpellCheck(QWidget *Sheet)
         b->setDefaultAction(a);
         buttons->addWidget(b);
     }
+    // The personal lists of the chosen dictionary, edited in the text editor.
+    btnSpellEdit = new QToolButton(grpSpellCheck);
+    btnSpellEdit->setObjectName(QStringLiteral("btnSpellEdit"));
+    btnSpellEdit->setText(QStringLiteral("Edit..."));
+    btnSpellEdit->setPopupMode(QToolButton::InstantPopup);
+    menuSpellEditDict = new QMenu(btnSpellEdit);
+    menuSpellEditDict->setObjectName(QStringLiteral("menuSpellEditDict"));
+    for (auto [name, caption, tag] : {std::tuple{"miEditPersDict", "Personal dictionary", 2},
+                                      std::tuple{"miEditPersReplList", "Personal Replacement List", 3}}) {
+        QAction *a = menuSpellEditDict->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        a->setData(tag);
+        connect(a, &QAction::triggered, this, [this, a] { miEditPersDictClick(a); });
+    }
+    btnSpellEdit->setMenu(menuSpellEditDict);
+    buttons->addWidget(btnSpellEdit);
     box->addWidget(cmbSpellDictionary);
     box->addWidget(cbOnlyEditedSub);
     box->addLayout(buttons);
@@ -221,6 +241,49 @@ void TfrmEditor::FillSpellDictionaries()
         cmbSpellDictionary->setCurrentIndex(at);
 }
 
+QString TfrmEditor::SpellListPath(int Tag)
+{
+    if (!SpellLibLoaded)
+        return QString();
+    const char *key = Tag == 3 ? "repl-path" : "personal-path";
+    // The speller's own settings name the files it reads and writes (a bare config made for "en_US"
+    // names ".aspell.en_US.pws", while the speller keeps the words of that dictionary in
+    // ".aspell.en.pws"). Without a speller (a dictionary missing) the bare config is all there is.
+    QString path;
+    if (AspellSpeller *speller = newSpeller(cmbSpellDictionary->currentText())) {
+        if (AspellConfig *config = Aspell::aspell_speller_config(speller)) {
+            const char *value = Aspell::aspell_config_retrieve(config, key);
+            path = value ? QString::fromUtf8(value) : QString();
+        }
+        Aspell::delete_aspell_speller(speller);
+        return path;
+    }
+    if (AspellConfig *config = newSpellConfig(cmbSpellDictionary->currentText())) {
+        // The retrieved text lives in the config: copied before the config goes.
+        const char *value = Aspell::aspell_config_retrieve(config, key);
+        path = value ? QString::fromUtf8(value) : QString();
+        Aspell::delete_aspell_config(config);
+    }
+    return path;
+}
+
+void TfrmEditor::miEditPersDictClick(QAction *Item)
+{
+    // The lists belong to the dictionary of "Text corrections", which loads the library.
+    QWidget *tab = PageControlFunctions ? PageControlFunctions->findChild<QWidget *>(
+                                              QStringLiteral("tabsheetTextCorrections"))
+                                        : nullptr;
+    if (tab) {
+        PageControlFunctions->setCurrentWidget(tab);
+        PageControlFunctionsActiveTabChange();
+    }
+    if (!SpellLibLoaded)
+        return;
+    const QString path = SpellListPath(Item->data().toInt());
+    if (!path.isEmpty())
+        EditTextFile(path, true);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The check
 
@@ -299,6 +362,34 @@ bool RunSpellCheck(TfrmEditor *Self, AspellSpeller *Speller, bool FromCaret)
     return goOn;
 }
 
+// True when a word of the subtitle's lines (runs of letters, as NextSpellWord finds them in the
+// line editor's text) is not known to the speller. Called for every subtitle the check passes, so
+// it works on the lines as they stand, with one buffer for the words' UTF-8 form.
+bool hasUnknownWord(AspellSpeller *Speller, const TSubtitle *Subtitle, QByteArray &Buffer)
+{
+    for (const TSubLine &l : Subtitle->Lines()) {
+        const QStringView line(l.Text);
+        qsizetype i = 0;
+        const qsizetype n = line.size();
+        while (i < n) {
+            while (i < n && !line.at(i).isLetter())
+                ++i;
+            qsizetype j = i;
+            while (j < n && line.at(j).isLetter())
+                ++j;
+            if (j > i) {
+                if (Buffer.size() < 3 * (j - i))
+                    Buffer.resize(3 * (j - i));
+                const char *end = AppendUtf8(Buffer.data(), line.sliced(i, j - i));
+                if (Aspell::aspell_speller_check(Speller, Buffer.constData(), int(end - Buffer.constData())) != 1)
+                    return true;
+            }
+            i = j;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void TfrmEditor::StartSpellCheck(bool FromCaret)
@@ -315,12 +406,32 @@ void TfrmEditor::StartSpellCheck(bool FromCaret)
         RunSpellCheck(this, speller, FromCaret);
     } else if (RunSpellCheck(this, speller, FromCaret)) {
         // The count is read again at each step: the list may change while the event loop runs.
-        for (int i = CurrentSubtitleIndex + 1; i >= 1 && i < MainSubtitles->Count(); ++i) {
+        // A subtitle whose words are all known is passed over without loading it into the line
+        // editor (loading and painting a subtitle costs far more than checking its words); only the
+        // last one is loaded at the end, where the check ends. The window's events are processed
+        // when a tenth of a second has passed since they last were (so that a long list keeps the
+        // window alive without painting it for every subtitle); at an unknown word the wait for the
+        // menu's choice runs the event loop, which paints the subtitle just loaded, and counts as
+        // the last time.
+        const int start = CurrentSubtitleIndex;
+        QByteArray buffer(256, Qt::Uninitialized);
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
+        for (int i = start + 1; start >= 0 && i < MainSubtitles->Count(); ++i) {
+            if (sinceEvents.elapsed() >= 100) {
+                QCoreApplication::processEvents();
+                sinceEvents.restart();
+                if (i >= MainSubtitles->Count())
+                    break;
+            }
+            const bool last = i == MainSubtitles->Count() - 1;
+            if (!last && !hasUnknownWord(speller, MainSubtitles->Items(i), buffer))
+                continue;
             UpdateSubtitles(CurrentSubtitleIndex);
             SubtitleTree->SelectNodeByIndex(i, SubtitleTree->GetFocusedColumn());
-            QCoreApplication::processEvents();
             if (CurrentSubtitleIndex != i || !RunSpellCheck(this, speller, false))
                 break;
+            sinceEvents.restart();
         }
     }
     Aspell::aspell_speller_save_all_word_lists(speller);

@@ -333,6 +333,9 @@ void TfrmEditor::createTimingTools()
     trBox->addWidget(trKind);
     trBox->addStretch(1);
 
+    // "Resynchronization" stands between the transitions and the end timestamps.
+    createResyncTools();
+
     // "End timestamp corrections".
     QWidget *ts = FunctionsTabSheet(QStringLiteral("tabsheetTimestamps"), QStringLiteral("End timestamp corrections"));
     auto *tsBox = new QHBoxLayout(ts);

@@ -76,7 +76,7 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmTranslator/mitlbTranslatorCopyV/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorCopyC/Caption"),
     // The editor's text tools: the unit caption follows the time mode; combo items are not translated.
     QStringLiteral("frmEditor/edWATime/Btn1Caption"),  QStringLiteral("frmEditor/cmbLineBreakType/Items"),
-    QStringLiteral("frmEditor/cmbWrapPreparation/Items"),
+    QStringLiteral("frmEditor/cmbWrapPreparation/Items"), QStringLiteral("frmEditor/cmbOuterSubs/Items"),
     // The timing tools' value edits show the unit of the time mode.
     QStringLiteral("frmEditor/edMoveBy/UnitValue"),
     QStringLiteral("frmEditor/edOffset/UnitValue"),

@@ -21,7 +21,9 @@
 #include "EditorViews.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
+#include "ModalDialogAnswerer.h"
 #include "SubtitlesUnit.h"
+#include "TextEditorUnit.h"
 
 namespace {
 
@@ -303,3 +305,72 @@ TEST_F(EditorSpellCheck, MissingLibraryLeavesTheGroupDisabled)
 }
 
 } // namespace
+
+TEST_F(EditorSpellCheck, EditOpensThePersonalListThatTheCheckUses)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    makeList({QStringLiteral("Zorblax here")});
+    QStringList words;
+    e->OnSpellMenuShown = [&](QMenu *Menu) {
+        words.append(wordOf(Menu));
+        actionByTag(Menu, 5)->trigger(); // add to the personal list
+    };
+    e->aSpellCheckStart->trigger();
+    ASSERT_EQ(words, QStringList{QStringLiteral("Zorblax")});
+
+    // The list the speller writes (not the one a bare configuration of "en_US" would name).
+    const QString personal = home->filePath(QStringLiteral(".aspell.en.pws"));
+    EXPECT_EQ(e->SpellListPath(2), personal);
+    EXPECT_TRUE(e->SpellListPath(3).endsWith(QStringLiteral(".aspell.en.prepl")));
+
+    QString shown, title;
+    ModalDialogAnswerer user({[&](QDialog *d) {
+        auto *editor = qobject_cast<TfrmTextEditor *>(d);
+        if (!editor) {
+            d->reject();
+            return;
+        }
+        shown = editor->MemoText->toPlainText();
+        title = editor->windowTitle();
+        editor->MemoText->moveCursor(QTextCursor::End);
+        editor->MemoText->insertPlainText(QStringLiteral("Quuxly"));
+        editor->miSave->trigger();
+        editor->miExit->trigger();
+        if (editor->isVisible())
+            editor->done(QDialog::Rejected);
+    }});
+    e->findChild<QAction *>(QStringLiteral("miEditPersDict"))->trigger();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Zorblax")));
+    EXPECT_EQ(title, personal);
+    QFile pws(personal);
+    ASSERT_TRUE(pws.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pws.readAll().endsWith("Quuxly\n")); // the list ends with a line break
+
+    // A new check knows both words.
+    words.clear();
+    makeList({QStringLiteral("Quuxly Zorblax")});
+    e->aSpellCheckStart->trigger();
+    EXPECT_TRUE(words.isEmpty());
+}
+
+TEST_F(EditorSpellCheck, TheCheckEndsOnTheLastSubtitleAfterPassingCleanOnes)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    makeList({QStringLiteral("All fine"), QStringLiteral("Qwzxv here"), QStringLiteral("Fine too"),
+              QStringLiteral("Still fine")});
+    QStringList words;
+    QList<int> rows;
+    e->OnSpellMenuShown = [&](QMenu *Menu) {
+        words.append(wordOf(Menu));
+        rows.append(CurrentSubtitleIndex);
+        actionByTag(Menu, 1)->trigger();
+    };
+    e->aSpellCheckStart->trigger();
+    EXPECT_EQ(words, QStringList{QStringLiteral("Qwzxv")});
+    EXPECT_EQ(rows, QList<int>{1});
+    EXPECT_EQ(CurrentSubtitleIndex, 3);
+    EXPECT_EQ(e->SubtitleTree->GetFocusedIndex(), 3);
+    EXPECT_FALSE(e->SpellRunning);
+}

@@ -256,4 +256,35 @@ TEST_F(EditorTimingTools, ToolsOnAnEmptyListChangeNothing)
     EXPECT_EQ(MainSubtitles->Count(), 0);
 }
 
+TEST_F(EditorTimingTools, OneSubtitleWithZeroLengthOrReversedTimesLosesNothing)
+{
+    // Start 200 and end 100 (reversed), and start = end (zero length): every tool keeps the subtitle
+    // and its text; the transition's reversed times give the design's message.
+    for (const auto &[start, end] : {std::pair{200.0, 100.0}, std::pair{100.0, 100.0}}) {
+        makeList(MainSubtitles, {{start, end}});
+        SetValEditFrames(e->edMoveBy, true, 10);
+        e->aMoveSubtitles->trigger();
+        EXPECT_EQ(frames(MainSubtitles), (Frames{{Int64(start) + 10, Int64(end) + 10}}));
+        e->edSpeedChange->SetFloatValue(200.0);
+        e->aScaleSubtitles->trigger();
+        EXPECT_EQ(frames(MainSubtitles), (Frames{{(Int64(start) + 10) / 2, (Int64(end) + 10) / 2}}));
+        e->cmbOldFPS->SetFloatValue(25.0L);
+        e->cmbNewFPS->SetFloatValue(23.976L);
+        e->aChangeFPS->trigger();
+        ScriptedMessageBox box({IDOK, IDOK, IDOK, IDOK});
+        e->SubtitleTree->SelectNodeByIndex(0, 0);
+        e->cbTrMarquee->setChecked(true);
+        e->aMakeTransitions->trigger();
+        e->cbTrMarquee->setChecked(false);
+        e->rbTSCalc->setChecked(true);
+        e->aTimestampCalculate->trigger();
+        e->rbTSStart->setChecked(true);
+        e->aTimestampCalculate->trigger();
+        ASSERT_GE(MainSubtitles->Count(), 1) << start << " " << end;
+        EXPECT_EQ(MainSubtitles->Items(0)->GetLineValue(0, 0), QStringLiteral("S1"));
+        for (int i = 0; i < MainSubtitles->Count(); ++i)
+            EXPECT_GE(MainSubtitles->Items(i)->StartFrame(), 0);
+    }
+}
+
 } // namespace

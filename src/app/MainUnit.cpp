@@ -744,6 +744,15 @@ TSubtitleOptions TfrmMain::saveOptions(std::uint8_t Format) const
     return options;
 }
 
+QString TfrmMain::patchFile(const QString &PatchPath, const QString &FileName) const
+{
+    const QString bareName = WideExtractFileName(FileName);
+    QString candidate = PatchPath + bareName;
+    if (!WidePathIsAbsolute(candidate))
+        candidate = WidePathCanonicalize(WidePathAddSeparator(ProgramFolder) + candidate);
+    return !bareName.isEmpty() && WideFileExists(candidate) ? candidate : QString();
+}
+
 bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Encoding)
 {
     QElapsedTimer total;
@@ -753,11 +762,8 @@ bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Enco
     bool loaded = false;
 
     if (SubPatchEnabled) {
-        const QString bareName = WideExtractFileName(FileName);
-        QString candidate = SubPatchPath + bareName;
-        if (!WidePathIsAbsolute(candidate))
-            candidate = WidePathCanonicalize(WidePathAddSeparator(ProgramFolder) + candidate);
-        if (!bareName.isEmpty() && WideFileExists(candidate)) {
+        const QString candidate = patchFile(SubPatchPath, FileName);
+        if (!candidate.isEmpty()) {
             fileName = candidate;
             LogFormat(QStringLiteral("Subtitle patch loading: %s (original: %s)"), {fileName, requestedName});
         }
@@ -1055,9 +1061,31 @@ bool TfrmMain::OpenMVDQueue(const QString &, bool)
     return false;
 }
 
-bool TfrmMain::openPlayList(const QString &, bool)
+bool TfrmMain::openPlayList(const QString &FileName, bool Append)
 {
-    return false;
+    // A copy of the list in the playlist patch folder replaces it; the copy's relative entries are still
+    // taken beside the list asked for.
+    QString fileName = FileName;
+    QString requestedName;
+    if (PLSPatchEnabled) {
+        const QString candidate = patchFile(PLSPatchPath, FileName);
+        if (!candidate.isEmpty()) {
+            requestedName = FileName;
+            fileName = candidate;
+            LogFormat(QStringLiteral("PlayList patch loading: %s (original: %s)"), {fileName, requestedName});
+        }
+    }
+    const bool loaded = PlayListRoot && LoadPlayList(PlayListRoot, fileName, Append, requestedName, 0);
+    if (!loaded) {
+        LogFormat(QStringLiteral("PlayList \"%s\" not loaded"), {fileName});
+        return false;
+    }
+    mruPLS->AddFile(fileName);
+    // The list in use, also after an open without a patch: the quick save writes to it.
+    PlayListFileName = requestedName.isEmpty() ? FileName : requestedName;
+    // The first entry becomes the current one; playing it comes with the player's playlist roads.
+    PlayListRoot->SetCurrentItem(PlayListRoot->GetFirstPlayItem());
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -227,6 +227,9 @@ private:
     // The save question for a list with unsaved changes, shown whatever the message box switch says.
     // Yes saves; true when the caller may go on (No, or Yes with a successful save).
     bool askSaveBeforeLoad(TSubtitles *Subs, std::uint8_t Which);
+    // The file of FileName's name in the patch folder PatchPath (relative to the program folder unless
+    // absolute); empty when there is none.
+    QString patchFile(const QString &PatchPath, const QString &FileName) const;
     // The save action of a list (its save dialog); true when it saved.
     bool runSaveAction(std::uint8_t Which);
 

@@ -191,6 +191,29 @@ protected:
         return film;
     }
 
+    // A DVD-Video folder of two title sets: a title of three chapters and one of two (3 s each).
+    QString makeDVD()
+    {
+        const QString mpg = path(QStringLiteral("title.mpg"));
+        if (!runTool(QStringLiteral("ffmpeg"),
+                     {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                      QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=720x576:rate=25"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QStringLiteral("3"),
+                      QStringLiteral("-target"), QStringLiteral("pal-dvd"), mpg}))
+            return {};
+        const QString folder = path(QStringLiteral("dvd"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+        for (const QString &chapters : {QStringLiteral("0,1,2"), QStringLiteral("0,1")})
+            if (!runTool(QStringLiteral("dvdauthor"),
+                         {QStringLiteral("-o"), folder, QStringLiteral("-t"), QStringLiteral("-c"), chapters, mpg}, env))
+                return {};
+        if (!runTool(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env))
+            return {};
+        return folder;
+    }
+
     QString m_output;
 };
 
@@ -259,25 +282,8 @@ TEST_F(MediaEntries, NestedMatroskaChaptersBecomeNestedEntries)
 
 TEST_F(MediaEntries, AnAuthoredDVDGivesOneEntryPerTitleWithItsChapters)
 {
-    const QString mpg = path(QStringLiteral("title.mpg"));
-    ASSERT_TRUE(runTool(QStringLiteral("ffmpeg"),
-                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-                         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=720x576:rate=25"),
-                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                         QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"),
-                         QStringLiteral("3"), QStringLiteral("-target"), QStringLiteral("pal-dvd"), mpg}));
-    // Two title sets: a title of three chapters and one of two.
-    const QString folder = path(QStringLiteral("dvd"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-    ASSERT_TRUE(runTool(QStringLiteral("dvdauthor"),
-                        {QStringLiteral("-o"), folder, QStringLiteral("-t"), QStringLiteral("-c"), QStringLiteral("0,1,2"), mpg},
-                        env));
-    ASSERT_TRUE(runTool(QStringLiteral("dvdauthor"),
-                        {QStringLiteral("-o"), folder, QStringLiteral("-t"), QStringLiteral("-c"), QStringLiteral("0,1"), mpg},
-                        env));
-    ASSERT_TRUE(runTool(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env));
-
+    const QString folder = makeDVD();
+    ASSERT_FALSE(folder.isEmpty());
     TVokDVDInfo info;
     GetDVDInfoFromPath(folder, info);
     ASSERT_EQ(info.TitleCount, 2u);
@@ -290,6 +296,36 @@ TEST_F(MediaEntries, AnAuthoredDVDGivesOneEntryPerTitleWithItsChapters)
     EXPECT_EQ(root.GetItem(0)->Count(), 3);
     EXPECT_EQ(root.GetItem(1)->Count(), 2);
     EXPECT_EQ(root.PlayItemCount(), 5);
+}
+
+TEST_F(MediaEntries, DVDTitleAndChapterJumpsLandWhereTheEntriesSay)
+{
+    const QString folder = makeDVD();
+    ASSERT_FALSE(folder.isEmpty());
+    MediaGraph graph;
+    ASSERT_TRUE(graph.RenderDVD(folder)) << graph.LastError().toStdString();
+    auto at = [&](const char *nick) {
+        gint64 value = -1;
+        gst_element_query_position(graph.Pipeline(), gst_format_get_by_nick(nick), &value);
+        return value;
+    };
+    ASSERT_TRUE(PlayDVDTitle(&graph, 2));
+    EXPECT_EQ(at("title"), 2);
+    ASSERT_TRUE(PlayDVDChapterInTitle(&graph, 1, 3));
+    EXPECT_EQ(at("title"), 1);
+    EXPECT_EQ(at("chapter"), 3);
+    ASSERT_TRUE(PlayDVDChapterInTitle(&graph, 2, 2));
+    EXPECT_EQ(at("title"), 2);
+    EXPECT_EQ(at("chapter"), 2);
+    // Titles and chapters the disc lacks are refused before anything moves.
+    EXPECT_FALSE(PlayDVDTitle(&graph, 3));
+    EXPECT_FALSE(PlayDVDTitle(&graph, 0));
+    EXPECT_FALSE(PlayDVDChapterInTitle(&graph, 2, 3));
+    EXPECT_EQ(at("title"), 2);
+    EXPECT_EQ(at("chapter"), 2);
+    MediaGraph film;
+    EXPECT_FALSE(PlayDVDTitle(&film, 1));
+    EXPECT_FALSE(PlayDVDTitle(nullptr, 1));
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// Playlists opened by the main window's road (the dropped and command-line files take it too): the list
+// is read into the program's playlist, remembered in the recent list and as the list in use, and its
+// first entry becomes the current one; a copy in the playlist patch folder replaces the list.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "AllDragDropUnit.h"
+#include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
+#include "MainUnit.h"
+#include "ModalDialogAnswerer.h"
+#include "MruUnit.h"
+#include "PlayListGeneralUnit.h"
+#include "QStringPrinter.h"
+#include "ScriptedMessageBox.h"
+
+namespace {
+
+class PlayListOpenTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { CreateProgramWindows(); }
+    static void TearDownTestSuite() { DestroyProgramWindows(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid());
+        ASSERT_TRUE(work.isValid());
+        ProgramFolder = WidePathAddSeparator(program.path());
+        QDir(program.path()).mkpath(QStringLiteral("patches/pls"));
+        frmMain->PLSPatchEnabled = true;
+        frmMain->PLSPatchPath = QStringLiteral("patches/pls/");
+        frmMain->mruPLS->Clear();
+        frmMain->PlayListRoot->Clear();
+        PlayListFileName.clear();
+    }
+
+    QString file(const QString &path, const QByteArray &content)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+
+    QStringList entryFiles() const
+    {
+        QStringList files;
+        for (int i = 0; i < frmMain->PlayListRoot->Count(); ++i)
+            files << frmMain->PlayListRoot->GetItem(i)->FileName();
+        return files;
+    }
+
+    QTemporaryDir program;
+    QTemporaryDir work;
+};
+
+TEST_F(PlayListOpenTest, ADroppedPlayListIsOpenedIntoTheProgramsPlaylist)
+{
+    const QString list = file(work.filePath(QStringLiteral("list.m3u")), "#EXTM3U\r\na.avi\r\nsub/b.avi\r\n");
+    const QString notes = file(work.filePath(QStringLiteral("notes.doc")), "text");
+    ScriptedMessageBox box;
+    ModalDialogAnswerer user({ModalDialogAnswerer::accept()});
+    QStringList files{list, notes};
+    EXPECT_TRUE(AskDragDropMore(files));
+    EXPECT_EQ(files, QStringList{notes});
+    EXPECT_EQ(entryFiles(), QStringList({work.filePath(QStringLiteral("a.avi")), work.filePath(QStringLiteral("sub/b.avi"))}));
+    EXPECT_EQ(frmMain->PlayListRoot->PlayItemCount(), 2);
+    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(0));
+    EXPECT_EQ(PlayListFileName, list);
+    EXPECT_EQ(frmMain->mruPLS->Files().value(0), list);
+    EXPECT_TRUE(box.calls.empty());
+}
+
+TEST_F(PlayListOpenTest, APatchCopyReplacesTheListWithItsEntriesTakenBesideTheOriginal)
+{
+    const QString original = file(work.filePath(QStringLiteral("films/list.pls")), "[playlist]\nFile1=old.avi\nNumberOfEntries=1\n");
+    const QString patch = file(program.filePath(QStringLiteral("patches/pls/list.pls")),
+                               "[playlist]\nFile1=new.avi\nFile2=../other.avi\nNumberOfEntries=2\n");
+    ASSERT_TRUE(frmMain->openPlayList(original, false));
+    EXPECT_EQ(entryFiles(), QStringList({work.filePath(QStringLiteral("films/new.avi")), work.filePath(QStringLiteral("other.avi"))}));
+    EXPECT_EQ(PlayListFileName, original);
+    EXPECT_EQ(frmMain->mruPLS->Files().value(0), patch);
+
+    // Appending adds to what is there; patches off read the list itself.
+    frmMain->PLSPatchEnabled = false;
+    ASSERT_TRUE(frmMain->openPlayList(original, true));
+    EXPECT_EQ(frmMain->PlayListRoot->Count(), 3);
+    EXPECT_EQ(frmMain->PlayListRoot->GetItem(2)->FileName(), work.filePath(QStringLiteral("films/old.avi")));
+}
+
+TEST_F(PlayListOpenTest, AListThatDoesNotLoadLeavesTheRecentListAndTheNameInUse)
+{
+    PlayListFileName = QStringLiteral("/somewhere/in use.m3u");
+    EXPECT_FALSE(frmMain->openPlayList(work.filePath(QStringLiteral("missing.m3u")), false));
+    EXPECT_FALSE(frmMain->openPlayList(file(work.filePath(QStringLiteral("blank.m3u")), "\r\n \r\n"), false));
+    EXPECT_FALSE(frmMain->openPlayList(file(work.filePath(QStringLiteral("empty.pls")), "[playlist]\nNumberOfEntries=0\n"), false));
+    EXPECT_EQ(PlayListFileName, "/somewhere/in use.m3u");
+    EXPECT_TRUE(frmMain->mruPLS->Files().isEmpty());
+}
+
+}  // namespace

@@ -207,6 +207,12 @@ bool writeNested(TPlayListItem *Item, bool Recurse)
             LogFormat(QStringLiteral("Playlist %s is not written again inside itself"), {child->FileName()});
             continue;
         }
+        // A list whose file could not be read (format 0) holds nothing of that file: writing it would
+        // replace the file with an empty list.
+        if (child->PlayListFormat != 1 && child->PlayListFormat != 2) {
+            LogFormat(QStringLiteral("Playlist %s was not read; it is not written"), {child->FileName()});
+            continue;
+        }
         ok = SavePlayList(child, child->FileName(), true, child->PlayListFormat) && ok;
     }
     return ok;

@@ -312,6 +312,13 @@ TEST_F(PlayListFiles, ListsThatIncludeThemselvesLoadOnceAndAreNotOverwrittenBySa
     ASSERT_TRUE(LoadPlayList(&again, path(QStringLiteral("x.m3u")), false, QString(), 0));
     EXPECT_EQ(describe(again), describe(root));
     EXPECT_NE(readBytes(path(QStringLiteral("x.m3u"))), before);  // written once, in the program's form
+
+    // A nested list that could not be read (here: blank lines only) is not replaced by an empty one.
+    const QByteArray blank = "\n \n";
+    write(QStringLiteral("blank.m3u"), blank);
+    root.AddChild()->SetFileName(path(QStringLiteral("blank.m3u")));
+    ASSERT_TRUE(SavePlayList(&root, path(QStringLiteral("z.m3u")), true, 1));
+    EXPECT_EQ(readBytes(path(QStringLiteral("blank.m3u"))), blank);
 }
 
 TEST_F(PlayListFiles, NestingLevelsCostTheirReadsOnce)

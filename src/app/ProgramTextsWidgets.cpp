@@ -118,7 +118,7 @@ int MessageBoxResult(const QMessageBox &Box)
     return IDCANCEL;
 }
 
-void InputTextDialog(const QString &Caption, const QString &Prompt, const QString &Default, int Width, int Height,
+bool InputTextDialog(const QString &Caption, const QString &Prompt, const QString &Default, int Width, int Height,
                      bool MultiLine, bool ReadOnly, QString &Result)
 {
     Result = Default;
@@ -190,13 +190,14 @@ void InputTextDialog(const QString &Caption, const QString &Prompt, const QStrin
     textControl->setFocus();
 
     if (form.exec() != QDialog::Accepted)
-        return;
+        return false;
     if (edit) {
         Result = edit->text();
-        return;
+        return true;
     }
     // The memo gives LF line breaks; keep the CR LF ones of a default text that has them.
     Result = memo->toPlainText();
     if (Default.contains(QLatin1String("\r\n")))
         Result.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return true;
 }

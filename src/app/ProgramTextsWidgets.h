@@ -18,6 +18,7 @@ int MessageBoxResult(const QMessageBox &Box);
 
 // A modal dialog with a prompt and a text (one line, or many lines with MultiLine) of Width x Height
 // client pixels, centred on the screen. Result starts as Default; OK puts the text into Result, Cancel or
-// closing leaves it. With ReadOnly the text cannot be edited and only the OK button shows.
-void InputTextDialog(const QString &Caption, const QString &Prompt, const QString &Default, int Width, int Height,
+// closing leaves it. With ReadOnly the text cannot be edited and only the OK button shows. Returns
+// whether the user pressed OK.
+bool InputTextDialog(const QString &Caption, const QString &Prompt, const QString &Default, int Width, int Height,
                      bool MultiLine, bool ReadOnly, QString &Result);

@@ -3,9 +3,13 @@
 
 #include <array>
 
+#include "CWRubyIntfEditor.h"
 #include "CWRubyIntfIntegration.h"
+#include "CWRubyIntfStyle.h"
+#include "CWRubyIntfStyles.h"
 #include "CWRubyIntfSubtitle.h"
 #include "CWRubyIntfSubtitles.h"
+#include "CWRubyIntfUI.h"
 #include "EditorFormUnit.h"
 #include "LogFile.h"
 
@@ -29,17 +33,16 @@ const TScriptFunction interfaceFunctions[] = {
     ScriptFunction<&display_subtitles>("display_subtitles"),
 };
 
-// The modules of the styles, the editor, the player and the user interface get their functions with
-// their own units.
+// The player's module gets its functions with its own unit.
 const TScriptModule scriptModules[] = {
     {"CWSubsInterface", CWSubsInterfaceFunctions()},
     {"CWSubInterface", CWSubInterfaceFunctions()},
     {"CWInterface", interfaceFunctions},
-    {"CWStyleInterface", {}},
-    {"CWStylesInterface", {}},
-    {"CWEditorInterface", {}},
+    {"CWStyleInterface", CWStyleInterfaceFunctions()},
+    {"CWStylesInterface", CWStylesInterfaceFunctions()},
+    {"CWEditorInterface", CWEditorInterfaceFunctions()},
     {"CWPlayerInterface", {}},
-    {"CWUIInterface", {}},
+    {"CWUIInterface", CWUIInterfaceFunctions()},
     {"CWIntegrationInterface", CWIntegrationInterfaceFunctions()},
 };
 

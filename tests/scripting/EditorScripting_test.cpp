@@ -155,10 +155,13 @@ TEST_F(EditorScripting, ShippedScriptsRegisterTheirButtons)
     EXPECT_EQ(buttons()[1]->toolTip(), QStringLiteral("Move text up"));
     EXPECT_EQ(buttons()[2]->toolTip(), QStringLiteral("Move text down"));
     MainSubtitles->Add()->SetText(QStringLiteral("a\rb"));
-    ed->aConsoleOut->setChecked(true);
+    // The sample shows its report in the program's message box.
+    ScriptedMessageBox box({IDOK});
     buttons()[0]->trigger();
-    ASSERT_FALSE(memoLines().isEmpty());
-    EXPECT_EQ(memoLines()[0], QStringLiteral("Main list: 1 subtitles, 2 lines, 1 without a start"));
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls[0].Kind, MK_Information);
+    EXPECT_TRUE(box.calls[0].Text.startsWith(QStringLiteral("Main list: 1 subtitles, 2 lines, 1 without a start\n")))
+        << box.calls[0].Text.toStdString();
 }
 
 TEST_F(EditorScripting, ConsoleAndLogExcludeEachOther)

@@ -168,6 +168,8 @@ TfrmEditor::TfrmEditor(QWidget *Parent) : QMainWindow(Parent)
     FTypeNames = SubtitleTypeNames();
     createComponents();
     createActions();
+    createCommands();
+    createFunctionPanel();
     createTimingTools();
     createTextTools();
     createScriptComponents();

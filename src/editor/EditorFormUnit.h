@@ -117,9 +117,26 @@ public:
     void SubtitleTreeClick();
     void SubtitleTreeEnter();
 
+    // ---- Grid commands (EditorCommands.cpp) ---------------------------------------------------------
+
+    // A new subtitle before the focused row (at 0 without one) or after it, then that row selected.
+    void aInsertBeforeExecute();
+    void aInsertAfterExecute();
+    // Asks, then removes the selected rows; the first of them (clamped to the list) is selected after.
+    void aRemoveExecute();
+    // Asks with the number of selected rows, then joins them into the first; that row is selected after.
+    void aMerge2SubsExecute();
+
+    QAction *aInsertBefore = nullptr;
+    QAction *aInsertAfter = nullptr;
+    QAction *aRemove = nullptr;
+    QAction *aMerge2Subs = nullptr;
+    QAction *aSearch = nullptr;
+
     // ---- The function panel and its text tools ------------------------------------------------------
 
-    // The tab sheet Name of the function panel (made, with the panel, on first use).
+    // The content area of tool tab Name (such as "tabsheetLineReform"): the area of the tab's dockable
+    // panel, where the tab's groups go. A tab not among the nine is made with Caption after them.
     QWidget *FunctionsTabSheet(const QString &Name, const QString &Caption);
     // Line reform, text-recognition repair, bracketed text and the clean-up of the main list.
     void aWordWrapExecute();
@@ -329,6 +346,19 @@ public:
     void SwitchToCorrectTab(QDockWidget *Panel);
     // True while any tool tab shows.
     bool PageControlFunctionsAnyTabVisible() const;
+    // The dockable panel of tool tab Tab (0..8, in tab order); nullptr for any other number.
+    static constexpr int FunctionTabCount = 9;
+    QDockWidget *FunctionsToolbar(int Tab) const;
+    // Activate the previous or next visible tab (wrapping round).
+    void aFunctionsPrevtabExecute();
+    void aFunctionsNextTabExecute();
+    // The pop-up menu of the window, its toolbars and panels ("menuEditorWindowToolbars"): a visibility
+    // toggle and a customising submenu per toolbar, a submenu per tool tab, the grid's column choice.
+    QMenu *createPopupMenu() override;
+
+    QAction *aFunctionsPrevtab = nullptr;
+    QAction *aFunctionsNextTab = nullptr;
+    QAction *aEditorGridColumns = nullptr;
 
     // ---- Scripts (EditorScripting.cpp) --------------------------------------------------------------
 
@@ -448,6 +478,11 @@ protected:
 private:
     void createComponents();
     void createActions();
+    void createCommands();
+    void createFunctionPanel();
+    // The bare tab sheet Name (made after the others on first use).
+    QWidget *functionTabSheet(const QString &Name, const QString &Caption);
+    void selectRowAfterCommand(int Row);
     void createTextTools();
     void createTimingTools();
     void createSpellCheck(QWidget *Sheet);

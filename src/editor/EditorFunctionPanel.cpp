@@ -1,16 +1,69 @@
-// Tool tabs of the editor's function panel that hold a dock with a dockable panel, which floats out
-// of its tab and docks back only there.
+// The editor's function panel: the nine tool tabs (and the script log after them), each a tab sheet
+// holding a dock with a dockable panel, which floats out of its tab and docks back only there; the
+// previous/next/menu buttons beside the tabs; and the window's pop-up menu of toolbars and panels.
 #include "EditorFormUnit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QCursor>
 #include <QDockWidget>
 #include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+
+#include "VokButtonValEdit.h"
+#include "VokValEdit.h"
+
 namespace {
+
+struct FunctionTab {
+    const char *Sheet;   // the tab item; its panel is "tlb" + Sheet + "In" in the dock "dk" + Sheet + "In"
+    const char *Caption; // the tab's caption and its panel's title
+};
+
+// The nine tool tabs in tab order.
+constexpr std::array<FunctionTab, TfrmEditor::FunctionTabCount> FunctionTabs{{
+    {"TabSheetAdvancedEditor", "Advanced subtitle editor"},
+    {"TabSheetMergeSplit", "Merge / Split"},
+    {"tabsheetFPS", "Move / Scale"},
+    {"tabsheetTransitions", "Transitions"},
+    {"tabsheetResynchronization", "Resynchronization"},
+    {"tabsheetTimestamps", "End timestamp corrections"},
+    {"tabsheetLineReform", "Reformat lines"},
+    {"tabsheetTextCorrections", "Text corrections"},
+    {"tabsheetOtherCorrections", "Other corrections"},
+}};
+
+// The tab active at start, until a saved layout says otherwise ("Other corrections").
+constexpr int StartTab = 8;
+
+QString panelName(const QString &Sheet)
+{
+    return QStringLiteral("tlb") + Sheet + QStringLiteral("In");
+}
+
+// The next visible tab from Current in direction Step, wrapping round; Current when there is none.
+int nextVisibleTab(const QTabWidget *Tabs, int Current, int Step)
+{
+    const int count = Tabs->count();
+    for (int n = 1; n <= count; ++n) {
+        const int i = ((Current + Step * n) % count + count) % count;
+        if (Tabs->isTabVisible(i))
+            return i;
+    }
+    return Current;
+}
 
 // The tab sheet that holds a tool panel: the panel's dock window sits on the sheet.
 QWidget *sheetOf(QDockWidget *Panel)
@@ -24,7 +77,7 @@ QWidget *sheetOf(QDockWidget *Panel)
 QDockWidget *TfrmEditor::addFunctionTab(const QString &TabName, const QString &Caption, QWidget *Contents,
                                         int HelpContext)
 {
-    QWidget *sheet = FunctionsTabSheet(TabName, Caption);
+    QWidget *sheet = functionTabSheet(TabName, Caption);
     auto *layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     // The dock: a window of its own inside the tab, so that the panel can leave it and come back.
@@ -119,4 +172,167 @@ bool TfrmEditor::PageControlFunctionsAnyTabVisible() const
         if (PageControlFunctions->isTabVisible(i))
             return true;
     return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Making the panel and its tabs
+
+void TfrmEditor::createFunctionPanel()
+{
+    panelFunctions = new QDockWidget(QStringLiteral("Editor functions"), this);
+    panelFunctions->setObjectName(QStringLiteral("panelFunctions"));
+    panelFunctions->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    PageControlFunctions = new QTabWidget(panelFunctions);
+    PageControlFunctions->setObjectName(QStringLiteral("PageControlFunctions"));
+    panelFunctions->setWidget(PageControlFunctions);
+    addDockWidget(Qt::BottomDockWidgetArea, panelFunctions);
+
+    // Previous, next and the list of tabs, beside the tabs.
+    auto action = [this](QAction *&Action, const char *Name, const char *Caption) {
+        Action = new QAction(QString::fromLatin1(Caption), this);
+        Action->setObjectName(QString::fromLatin1(Name));
+        Action->setProperty("Category", QStringLiteral("Utilities"));
+        addAction(Action);
+    };
+    action(aFunctionsPrevtab, "aFunctionsPrevtab", "<");
+    action(aFunctionsNextTab, "aFunctionsNextTab", ">");
+    action(aEditorGridColumns, "aEditorGridColumns", "Select columns");
+    aEditorGridColumns->setEnabled(false); // the column editor is not part of the program yet
+    connect(aFunctionsPrevtab, &QAction::triggered, this, &TfrmEditor::aFunctionsPrevtabExecute);
+    connect(aFunctionsNextTab, &QAction::triggered, this, &TfrmEditor::aFunctionsNextTabExecute);
+    auto *corner = new QWidget(PageControlFunctions);
+    auto *cornerBox = new QHBoxLayout(corner);
+    cornerBox->setContentsMargins(0, 0, 0, 0);
+    cornerBox->setSpacing(0);
+    auto button = [corner, cornerBox](const char *Name) {
+        auto *b = new QToolButton(corner);
+        b->setObjectName(QString::fromLatin1(Name));
+        b->setAutoRaise(true);
+        cornerBox->addWidget(b);
+        return b;
+    };
+    button("btnFunctionsPrev")->setDefaultAction(aFunctionsPrevtab);
+    button("btnFunctionsNext")->setDefaultAction(aFunctionsNextTab);
+    QToolButton *menuButton = button("btnFunctionsMenu");
+    menuButton->setText(QStringLiteral("..."));
+    menuButton->setPopupMode(QToolButton::InstantPopup);
+    auto *tabMenu = new QMenu(menuButton);
+    tabMenu->setObjectName(QStringLiteral("menuFunctionsTabs"));
+    menuButton->setMenu(tabMenu);
+    connect(tabMenu, &QMenu::aboutToShow, this, [this, tabMenu] {
+        tabMenu->clear();
+        for (int i = 0; i < PageControlFunctions->count(); ++i) {
+            if (!PageControlFunctions->isTabVisible(i))
+                continue;
+            QAction *a = tabMenu->addAction(PageControlFunctions->tabText(i));
+            a->setCheckable(true);
+            a->setChecked(i == PageControlFunctions->currentIndex());
+            connect(a, &QAction::triggered, this, [this, i] { PageControlFunctions->setCurrentIndex(i); });
+        }
+    });
+    PageControlFunctions->setCornerWidget(corner, Qt::TopRightCorner);
+
+    for (const FunctionTab &tab : FunctionTabs)
+        FunctionsTabSheet(QString::fromLatin1(tab.Sheet), QString::fromLatin1(tab.Caption));
+    connect(PageControlFunctions, &QTabWidget::currentChanged, this, [this] { PageControlFunctionsActiveTabChange(); });
+
+    // The advanced properties of the line editor live in the first tab.
+    QWidget *advanced = FunctionsTabSheet(QString::fromLatin1(FunctionTabs[0].Sheet), QString());
+    auto *advancedBox = new QHBoxLayout(advanced);
+    auto group = [advanced, advancedBox](const char *Caption, std::initializer_list<QWidget *> Controls) {
+        auto *box = new QGroupBox(QString::fromLatin1(Caption), advanced);
+        auto *row = new QHBoxLayout(box);
+        for (QWidget *c : Controls)
+            if (c)
+                row->addWidget(c);
+        advancedBox->addWidget(box);
+    };
+    group("Margins", {edMarginL, edMarginR, edMarginV, edMarginV2});
+    group("Character name", {edCharName});
+    group("Effect", {edEffect});
+    group("Line style and position", {cmbLineStyle, edLinePosX, edLinePosY, lblSelectedLine});
+    group("Type and layer", {cmbSubtitleType, findChild<QToolButton *>(QStringLiteral("btnSubTypeFindFile")),
+                             edSubtitleLayer});
+    advancedBox->addStretch(1);
+}
+
+QWidget *TfrmEditor::functionTabSheet(const QString &Name, const QString &Caption)
+{
+    if (auto *sheet = PageControlFunctions->findChild<QWidget *>(Name))
+        return sheet;
+    auto *sheet = new QWidget;
+    sheet->setObjectName(Name);
+    PageControlFunctions->addTab(sheet, Caption);
+    if (PageControlFunctions->count() == StartTab + 1)
+        PageControlFunctions->setCurrentIndex(StartTab);
+    return sheet;
+}
+
+QWidget *TfrmEditor::FunctionsTabSheet(const QString &Name, const QString &Caption)
+{
+    if (auto *panel = PageControlFunctions->findChild<QDockWidget *>(panelName(Name)))
+        return panel->widget();
+    auto *contents = new QWidget;
+    contents->setObjectName(panelName(Name) + QStringLiteral("Contents"));
+    return addFunctionTab(Name, Caption, contents, 0)->widget();
+}
+
+QDockWidget *TfrmEditor::FunctionsToolbar(int Tab) const
+{
+    if (Tab < 0 || Tab >= FunctionTabCount)
+        return nullptr;
+    return PageControlFunctions->findChild<QDockWidget *>(panelName(QString::fromLatin1(FunctionTabs[size_t(Tab)].Sheet)));
+}
+
+void TfrmEditor::aFunctionsPrevtabExecute()
+{
+    PageControlFunctions->setCurrentIndex(nextVisibleTab(PageControlFunctions, PageControlFunctions->currentIndex(), -1));
+}
+
+void TfrmEditor::aFunctionsNextTabExecute()
+{
+    PageControlFunctions->setCurrentIndex(nextVisibleTab(PageControlFunctions, PageControlFunctions->currentIndex(), 1));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The pop-up menu of toolbars and panels
+
+QMenu *TfrmEditor::createPopupMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("menuEditorWindowToolbars"));
+    menu->addSection(QStringLiteral("Editor window"));
+
+    // A toolbar's toggle and the submenu that shows or hides its items one by one.
+    auto addToolbar = [this, menu](QToolBar *Toolbar) {
+        menu->addAction(Toolbar->toggleViewAction());
+        QMenu *items = menu->addMenu(Toolbar->windowTitle());
+        for (QAction *a : Toolbar->actions()) {
+            if (a->isSeparator())
+                continue;
+            QString text = a->text();
+            if (auto *b = qobject_cast<QToolButton *>(Toolbar->widgetForAction(a)))
+                text = b->text();
+            QAction *item = items->addAction(text);
+            item->setCheckable(true);
+            item->setChecked(a->isVisible());
+            connect(item, &QAction::toggled, a, &QAction::setVisible);
+        }
+    };
+    for (QToolBar *toolbar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
+        addToolbar(toolbar);
+    menu->addAction(panelFunctions->toggleViewAction());
+    for (QDockWidget *panel : FFunctionPanels) {
+        QMenu *tab = menu->addMenu(panel->windowTitle());
+        // Its own toggle: a panel in a tab not yet shown has never been visible, which the dock
+        // widget's toggle takes for hidden.
+        QAction *toggle = tab->addAction(panel->windowTitle());
+        toggle->setCheckable(true);
+        toggle->setChecked(!panel->isHidden());
+        connect(toggle, &QAction::toggled, panel, &QWidget::setVisible);
+    }
+    menu->addSeparator();
+    QMenu *list = menu->addMenu(QStringLiteral("Subtitles list"));
+    list->addAction(aEditorGridColumns);
+    return menu;
 }

@@ -1,6 +1,5 @@
-// The editor's text tools: the function panel that holds the tool tabs, and the tabs "Reformat
-// lines", "Text corrections" (the text-recognition repair) and "Other corrections" (bracketed text,
-// clean-up) that rewrite the texts of the main list.
+// The editor's text tools: the tool tabs "Reformat lines", "Text corrections" (the text-recognition
+// repair) and "Other corrections" (bracketed text, clean-up) that rewrite the texts of the main list.
 #include "EditorFormUnit.h"
 
 #include <QAction>
@@ -33,30 +32,6 @@
 #include "VokButtonValEdit.h"
 #include "VokValEdit.h"
 #include "WordWrapUnit.h"
-
-// ---------------------------------------------------------------------------------------------------
-// The function panel
-
-QWidget *TfrmEditor::FunctionsTabSheet(const QString &Name, const QString &Caption)
-{
-    if (!PageControlFunctions) {
-        auto *dock = new QDockWidget(QStringLiteral("Editor functions"), this);
-        dock->setObjectName(QStringLiteral("panelFunctions"));
-        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-        PageControlFunctions = new QTabWidget(dock);
-        PageControlFunctions->setObjectName(QStringLiteral("PageControlFunctions"));
-        dock->setWidget(PageControlFunctions);
-        addDockWidget(Qt::BottomDockWidgetArea, dock);
-        panelFunctions = dock;
-        connect(PageControlFunctions, &QTabWidget::currentChanged, this, [this] { PageControlFunctionsActiveTabChange(); });
-    }
-    if (auto *sheet = PageControlFunctions->findChild<QWidget *>(Name))
-        return sheet;
-    auto *sheet = new QWidget;
-    sheet->setObjectName(Name);
-    PageControlFunctions->addTab(sheet, Caption);
-    return sheet;
-}
 
 namespace {
 

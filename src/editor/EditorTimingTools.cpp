@@ -203,7 +203,10 @@ void TfrmEditor::createTimingTools()
     mergeGrid->addWidget(new QLabel(QStringLiteral("Offset"), mergeGroup), 1, 0);
     mergeGrid->addWidget(edOffset, 1, 1);
     mergeGrid->addWidget(presets, 2, 0);
-    mergeGrid->addWidget(ToolActionButton(mergeGroup, aMergeSubtitles), 2, 1);
+    // Named apart from the "Subtitle tools" toolbar's btnMergeSubtitles (which merges selected rows).
+    QPushButton *mergeButton = ToolActionButton(mergeGroup, aMergeSubtitles);
+    mergeButton->setObjectName(QStringLiteral("btnMergeLists"));
+    mergeGrid->addWidget(mergeButton, 2, 1);
     mergeBox->addWidget(mergeGroup);
     auto *splitGroup = new QGroupBox(QStringLiteral("Split"), merge);
     auto *splitGrid = new QGridLayout(splitGroup);
@@ -386,7 +389,7 @@ void TfrmEditor::createTimingTools()
 
     // Showing the Transitions tab reloads the line editor, so that start and end show the current subtitle.
     connect(PageControlFunctions, &QTabWidget::currentChanged, this, [this, tr](int) {
-        if (PageControlFunctions->currentWidget() == tr && MainSubtitles && MainSubtitles->Count() > 0)
+        if (PageControlFunctions->currentWidget()->isAncestorOf(tr) && MainSubtitles && MainSubtitles->Count() > 0)
             FillEditor(CurrentSubtitleIndex);
     });
 }

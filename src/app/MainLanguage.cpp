@@ -395,6 +395,10 @@ void TfrmMain::Translate(const QString &FileName)
     for (const char *method : {"updateTimeModeCaptions", "ChangeDVDStatus", "BuildSubtitleMenu"})
         callIfPresent(frmPlayer, method);
     UpdateTimeMenu();
+    createEncodingMenu(miOpenMainSubEncoding, 0);
+    createEncodingMenu(miOpen2ndSubEncoding, 1);
+    createEncodingMenu(miSaveMainSubEncoding, 2);
+    createEncodingMenu(miSave2ndSubEncoding, 3);
     setColumnTexts(frmStyleOrganizer ? frmStyleOrganizer->findChild<TVirtualEditTree *>(QStringLiteral("StyleTree")) : nullptr,
                    {{0, &S_HEADER_SubtitleNo}, {1, &S_HEADER_StyleSource}, {2, &S_HEADER_StyleName}});
     setCaption(child(frmStyleOrganizer, QStringLiteral("cbEmbedable")), S_HEADER_Embedable);

@@ -59,6 +59,7 @@
 #include "SubtitlesUnit.h"
 #include "TranslatorFormUnit.h"
 #include "VokCommonDialogs.h"
+#include "KeyboardActions.h"
 #include "VokKeyboardControl.h"
 #include "VokTools.h"
 #include "VokTranslator.h"
@@ -199,6 +200,7 @@ TfrmMain::TfrmMain(QWidget *Parent) : QMainWindow(Parent)
     RegisterEncodingTexts(EncodingNames);
     RegisterStringConsts(*StringConsts);
     RegisterKeyboardTexts(KeyNames);
+    FillKeyboardActions(Keyboard, this);
     Keyboard->Loaded();
     setMinimumSize(800, 600);
     resize(1000, 700);
@@ -363,6 +365,7 @@ void TfrmMain::createComponents()
     btnSave->setMenu(saveMenu);
     btnSave->setDefaultAction(aSave1SubQuick);
     tlbMain->addWidget(btnSave);
+    createDocumentCommands(loadMenu, saveMenu);
     tlbMain->addSeparator();
 
     auto *modes = new QActionGroup(this);

@@ -9,9 +9,11 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "DelphiTypes.h"
 #include "SubtitleGeneralUnit.h"
+#include "VokKeyboardControl.h"
 
 class QAction;
 class QLabel;
@@ -24,7 +26,6 @@ class TMostRecentFiles;
 class TPlayListItem;
 class TSubtitles;
 class TVokFileDialogBase;
-class TVokKeyboardControl;
 class TVokTranslator;
 class TVokOpenDialog;
 class TVokSaveDialog;
@@ -73,6 +74,21 @@ public:
     // Saves the workspace (and, as the settings say, the modified lists).
     void SaveWsp(const QString &FileName);
 
+    // ---- Document commands (MainDocuments.cpp) -----------------------------------------------------
+
+    // Fills Menu with the seven groups of the encoding table and an item per encoding (caption, charset
+    // name as hint, the id as its data, the group index 999 for the main list and 888 for the second);
+    // Kind 0 opens the main list, 1 the second, 2 saves the main list, 3 the second.
+    void createEncodingMenu(QMenu *Menu, int Kind);
+    // The open and save items of the encoding menus.
+    void miOpenMainSubEncodingClick(QAction *Sender);
+    void miSaveMainSubEncodingClick(QAction *Sender);
+    // Fills Menu (nothing when null) with the mounted optical volumes; an item opens its DVD.
+    void BuildDriveMenu(QMenu *Menu);
+    void DriveMenuClick(QAction *Sender);
+    // Saves what the "General.SaveAll" settings name; the Save button then saves all again.
+    void SaveAll();
+
     // ---- Films, movie descriptions and playlists (their roads come with the player) -------------
 
     bool OpenFilmQueue(const QString &FileName, bool Enqueue);
@@ -109,6 +125,18 @@ public:
 
     // The command-line parameters handed to the first show.
     QStringList CommandLineParams;
+
+    // ---- Keyboard actions (KeyboardActions.cpp) ---------------------------------------------------
+
+    // The allow rule of every action: an action "disabled in edit fields" is skipped while an edit, combo
+    // box or memo has the focus or a file dialog is open.
+    void KeyboardAllow(TVokKbdItem *Sender, TKbdAllowConditions Conditions, bool &Allow, TKbdAllowOperator Operator);
+    // The handler of every action: its gate, then its work; Continue becomes false once it acted.
+    void KeyboardActionActivate(TVokKbdItem *Sender, TKeyFlags Flags, bool &Continue);
+    // Whether the action's gate lets a key with these Flags through in the present situation.
+    bool KeyboardGatePasses(const TVokKbdItem *Action, TKeyFlags Flags) const;
+    // True when a visible top-level window has that object name.
+    bool FormIsActive(const QString &FormName) const;
 
     // ---- Language (MainLanguage.cpp) --------------------------------------------------------------
 
@@ -182,6 +210,20 @@ public:
     QAction *aSave1SubQuick = nullptr;
     QAction *aSave2SubQuick = nullptr;
     QAction *aClose = nullptr;
+    QMenu *miOpenMainSubEncoding = nullptr;
+    QMenu *miOpen2ndSubEncoding = nullptr;
+    QMenu *miSaveMainSubEncoding = nullptr;
+    QMenu *miSave2ndSubEncoding = nullptr;
+    QMenu *miDVDSelectDrive = nullptr;
+    QAction *aOpenMovie = nullptr;
+    QAction *aOpenMovieDescription = nullptr;
+    QAction *aOpenWorkspace = nullptr;
+    QAction *aOpenPlaylist = nullptr;
+    QAction *aPopupLoadMenu = nullptr;
+    QAction *aSaveWorkspace = nullptr;
+    QAction *aSaveWorkspaceQuick = nullptr;
+    QAction *aSaveAll = nullptr;
+    QAction *aSaveAllQuick = nullptr;
 
     // ---- State -----------------------------------------------------------------------------------
 
@@ -218,6 +260,10 @@ protected:
 
 private:
     void createComponents();
+    // The document commands of the Open and Save menus (MainDocuments.cpp).
+    void createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu);
+    // The open command Command: it becomes the Open button's action, then Dialog asks; Open takes the name.
+    void openDocumentDialog(QAction *Command, TVokOpenDialog *Dialog, const std::function<void(const QString &)> &Open);
     // The pop-up menu of the position label with its six template items (MainTimeMode.cpp).
     void createTimeMenu();
     // The options filled for a load, or for a save in Format.

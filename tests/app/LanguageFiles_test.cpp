@@ -473,21 +473,20 @@ TEST_F(LanguageTest, FilesThatCannotBeReadLeaveTheProgramInItsLanguage)
 
 TEST_F(LanguageTest, ShortcutsRoundTripThroughTheConfigurationFile)
 {
+    // The program's own actions, stored by their names.
     TVokKbdItems &actions = *frmMain->Keyboard->Actions();
-    ASSERT_EQ(actions.Count(), 0); // the program's actions come with their own table
-    for (const char *name : {"aTestPlay", "aTestStop"}) {
-        TVokKbdItem *a = actions.Add();
-        a->Name = QLatin1String(name);
-    }
+    ASSERT_EQ(actions.Count(), 97);
+    ASSERT_EQ(actions.Items(0)->Name, QStringLiteral("PlayPause"));
+    ASSERT_EQ(actions.Items(1)->Name, QStringLiteral("Stop"));
     KeyConfigFromText(*actions.Items(0), QStringLiteral("FFTF-FFFF-TFFF-Space|Media PlayPause|Play|"));
     const QString config = dir.filePath(QStringLiteral("Cuewright.ini"));
     frmMain->Translate(czechFile); // the stored names do not depend on the language
     ASSERT_TRUE(frmInput->SaveConfiguration(config));
     TMemIniFile ini(config);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Keyboard Controls"), QStringLiteral("aTestPlay"), QString()),
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Keyboard Controls"), QStringLiteral("PlayPause"), QString()),
               QStringLiteral("FFTF-FFFF-TFFF-Space|Media PlayPause|Play|"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Keyboard Controls"), QStringLiteral("aTestStop"), QString()),
-              QStringLiteral("FFFF-FFFF-FFFF--NONE-|-NONE-||"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Keyboard Controls"), QStringLiteral("Stop"), QString()),
+              QStringLiteral("FFTF-FFFF-FFFF-S|S||"));
     KeyConfigFromText(*actions.Items(0), QStringLiteral("FFFF-FFFF-FFFF-A|-NONE-||"));
     frmMain->Translate(QString());
     frmInput->LoadConfiguration(config);
@@ -497,7 +496,7 @@ TEST_F(LanguageTest, ShortcutsRoundTripThroughTheConfigurationFile)
     EXPECT_EQ(actions.Items(0)->ShortcutText(0), QStringLiteral("Ctrl + Mezerník"));
     frmMain->Translate(QString());
     EXPECT_EQ(actions.Items(0)->ShortcutText(0), QStringLiteral("Ctrl + Space"));
-    actions.Clear();
+    frmMain->Keyboard->RestoreDefaults();
 }
 
 } // namespace

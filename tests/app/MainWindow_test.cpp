@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, RecentFileMenusOpenIntoTheirListAndReportMissingFiles)
     // Second menu, entry 2 (after the open command and the separator): into the second list.
     QList<QAction *> entries;
     for (QAction *action : frmMain->miOpen2ndSub->actions()) {
-        if (!action->isSeparator() && action != frmMain->aOpen2ndSub)
+        if (!action->isSeparator() && action != frmMain->aOpen2ndSub && !action->menu())
             entries << action;
     }
     ASSERT_EQ(entries.size(), 2);

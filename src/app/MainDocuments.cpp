@@ -1,0 +1,240 @@
+// The main window's document commands: the Open and Save buttons' menus with one submenu per kind of
+// document, the open and save commands, the quick saves that reuse the last file name, save all, the
+// encoding submenus of the two subtitle lists, the optical-drive submenu (the mounted optical volumes) and
+// the recent-file handlers.
+#include "MainUnit.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStorageInfo>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "EncodingTable.h"
+#include "GlobalUnit.h"
+#include "InputFormUnit.h"
+#include "JclFileUtilsWide.h"
+#include "MruUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "SubtitlesUnit.h"
+#include "VokCommonDialogs.h"
+
+namespace {
+
+// The group index of an encoding item: which list it reads or writes.
+constexpr int MainListGroup = 999;
+constexpr int SecondListGroup = 888;
+
+QAction *newCommand(QObject *Owner, QAction *&Action, const char *Name, const char *Caption)
+{
+    Action = new QAction(QString::fromLatin1(Caption), Owner);
+    Action->setObjectName(QString::fromLatin1(Name));
+    return Action;
+}
+
+QMenu *newSubmenu(QMenu *Parent, QMenu *&Menu, const char *Name, const char *Caption)
+{
+    Menu = Parent->addMenu(QString::fromLatin1(Caption));
+    Menu->setObjectName(QString::fromLatin1(Name));
+    return Menu;
+}
+
+bool isOpticalVolume(const QStorageInfo &Volume)
+{
+    const QByteArray type = Volume.fileSystemType().toLower();
+    return Volume.isValid() && Volume.isReady() && (type == "iso9660" || type == "udf");
+}
+
+} // namespace
+
+void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
+{
+    // Open side.
+    newCommand(this, aOpenMovie, "aOpenMovie", "Movie...");
+    newCommand(this, aOpenMovieDescription, "aOpenMovieDescription", "Movie description...");
+    newCommand(this, aOpenWorkspace, "aOpenWorkspace", "Workspace...");
+    newCommand(this, aOpenPlaylist, "aOpenPlaylist", "Playlist...");
+    newCommand(this, aPopupLoadMenu, "aPopupLoadMenu", "Open");
+    connect(aOpenMovie, &QAction::triggered, this, [this] {
+        openDocumentDialog(aOpenMovie, OpenAviDialog,
+                           [this](const QString &Name) { OpenFilmQueue(Name, frmPlayer && frmPlayer->Enqueue()); });
+    });
+    connect(aOpenMovieDescription, &QAction::triggered, this, [this] {
+        openDocumentDialog(aOpenMovieDescription, OpenMovieDialog,
+                           [this](const QString &Name) { OpenMVDQueue(Name, frmPlayer && frmPlayer->Enqueue()); });
+    });
+    connect(aOpenWorkspace, &QAction::triggered, this, [this] {
+        openDocumentDialog(aOpenWorkspace, OpenWspDialog, [](const QString &Name) {
+            if (frmInput)
+                frmInput->OpenWorkspace(Name);
+        });
+    });
+    connect(aOpenPlaylist, &QAction::triggered, this, [this] {
+        openDocumentDialog(aOpenPlaylist, OpenPlsDialog, [this](const QString &Name) { openPlayList(Name, false); });
+    });
+    connect(aPopupLoadMenu, &QAction::triggered, this, [this] {
+        btnLoad->menu()->popup(tlbMain->mapToGlobal(QPoint(40, tlbMain->height() - 5)));
+    });
+
+    newSubmenu(miOpenMainSub, miOpenMainSubEncoding, "miOpenMainSubEncoding", "Encoding");
+    newSubmenu(miOpen2ndSub, miOpen2ndSubEncoding, "miOpen2ndSubEncoding", "Encoding");
+    QMenu *menu = nullptr;
+    newSubmenu(LoadMenu, menu, "miOpenMovie", "Media file")->addAction(aOpenMovie);
+    mruAvi->SetOwnerMenuItem(menu);
+    newSubmenu(LoadMenu, menu, "miOpenDVD", "DVD");
+    newSubmenu(menu, miDVDSelectDrive, "miDVDSelectDrive", "Drive");
+    mruDVD->SetOwnerMenuItem(menu);
+    newSubmenu(LoadMenu, menu, "miOpenMovieDescription", "Movie description")->addAction(aOpenMovieDescription);
+    mruMVD->SetOwnerMenuItem(menu);
+    newSubmenu(LoadMenu, menu, "miOpenWorkspace", "Workspace")->addAction(aOpenWorkspace);
+    mruWorkspace->SetOwnerMenuItem(menu);
+    newSubmenu(LoadMenu, menu, "miOpenPlaylist", "Playlist")->addAction(aOpenPlaylist);
+    mruPLS->SetOwnerMenuItem(menu);
+    mruDVD->OnMenuClick = [this](QObject *, const QString &Name) {
+        KillFocus();
+        OpenFilmQueue(Name, false);
+    };
+    mruPLS->OnMenuClick = [this](QObject *, const QString &Name) {
+        KillFocus();
+        btnLoad->setDefaultAction(aOpenPlaylist);
+        openPlayList(Name, false);
+    };
+    // The drive menu is built each time the Open menu opens.
+    connect(LoadMenu, &QMenu::aboutToShow, this, [this] { BuildDriveMenu(miDVDSelectDrive); });
+
+    // Save side.
+    newCommand(this, aSaveWorkspace, "aSaveWorkspace", "Save workspace as...");
+    newCommand(this, aSaveWorkspaceQuick, "aSaveWorkspaceQuick", "Save workspace");
+    newCommand(this, aSaveAll, "aSaveAll", "Save all");
+    newCommand(this, aSaveAllQuick, "aSaveAllQuick", "Save all");
+    connect(aSaveWorkspace, &QAction::triggered, this, [this] {
+        KillFocus();
+        btnSave->setDefaultAction(aSaveWorkspaceQuick);
+        SaveSubDialogShow(SaveWspDialog);
+        if (SaveWspDialog->Execute())
+            SaveWsp(SaveWspDialog->FileName());
+    });
+    connect(aSaveWorkspaceQuick, &QAction::triggered, this, [this] {
+        if (WorkspaceFileName.isEmpty())
+            aSaveWorkspace->trigger();
+        else
+            SaveWsp(WorkspaceFileName);
+    });
+    connect(aSaveAll, &QAction::triggered, this, [this] { SaveAll(); });
+    connect(aSaveAllQuick, &QAction::triggered, this, [this] { SaveAll(); });
+
+    SaveMenu->clear();
+    newSubmenu(SaveMenu, menu, "miSaveMainSub", "First subtitles");
+    menu->addAction(aSave1SubQuick);
+    menu->addAction(aSave1Sub);
+    newSubmenu(menu, miSaveMainSubEncoding, "miSaveMainSubEncoding", "Encoding");
+    newSubmenu(SaveMenu, menu, "miSave2ndSub", "Second subtitles");
+    menu->addAction(aSave2SubQuick);
+    menu->addAction(aSave2Sub);
+    newSubmenu(menu, miSave2ndSubEncoding, "miSave2ndSubEncoding", "Encoding");
+    newSubmenu(SaveMenu, menu, "miSaveWorkspace", "Workspace");
+    menu->addAction(aSaveWorkspaceQuick);
+    menu->addAction(aSaveWorkspace);
+    SaveMenu->addSeparator();
+    SaveMenu->addAction(aSaveAll);
+
+    createEncodingMenu(miOpenMainSubEncoding, 0);
+    createEncodingMenu(miOpen2ndSubEncoding, 1);
+    createEncodingMenu(miSaveMainSubEncoding, 2);
+    createEncodingMenu(miSave2ndSubEncoding, 3);
+}
+
+void TfrmMain::openDocumentDialog(QAction *Command, TVokOpenDialog *Dialog, const std::function<void(const QString &)> &Open)
+{
+    KillFocus();
+    btnLoad->setDefaultAction(Command);
+    SaveSubDialogShow(Dialog);
+    if (Dialog->Execute())
+        Open(Dialog->FileName());
+}
+
+void TfrmMain::SaveAll()
+{
+    KillFocus();
+    if (MainSubtitles->Modified() && SaveAllItems[0])
+        aSave1SubQuick->trigger();
+    if (SecondSubtitles->Modified() && SaveAllItems[1])
+        aSave2SubQuick->trigger();
+    // [2] and [3]: the movie description's and the playlist's quick saves come with their files.
+    if (SaveAllItems[4])
+        aSaveWorkspaceQuick->trigger();
+    btnSave->setDefaultAction(aSaveAllQuick);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Encoding submenus
+
+void TfrmMain::createEncodingMenu(QMenu *Menu, int Kind)
+{
+    if (!Menu)
+        return;
+    Menu->clear();
+    std::array<QMenu *, EncodingGroupCount> groups{};
+    for (int g = 0; g < EncodingGroupCount; ++g)
+        groups[size_t(g)] = Menu->addMenu(EncodingGroupName(g));
+    const int group = Kind == 0 || Kind == 2 ? MainListGroup : SecondListGroup;
+    const bool open = Kind == 0 || Kind == 1;
+    for (const TEncodingTableEntry &entry : EncodingTable) {
+        QAction *item = groups[entry.Group]->addAction(entry.DisplayName + QStringLiteral(" (") + entry.CharsetName
+                                                        + QLatin1Char(')'));
+        item->setToolTip(entry.CharsetName);
+        item->setStatusTip(entry.CharsetName);
+        item->setData(entry.Id);
+        item->setProperty("GroupIndex", group);
+        connect(item, &QAction::triggered, this, [this, item, open] {
+            if (open)
+                miOpenMainSubEncodingClick(item);
+            else
+                miSaveMainSubEncodingClick(item);
+        });
+    }
+}
+
+void TfrmMain::miOpenMainSubEncodingClick(QAction *Sender)
+{
+    KillFocus();
+    SaveSubDialogShow(OpenSubDialog);
+    if (!OpenSubDialog->Execute())
+        return;
+    const bool second = Sender->property("GroupIndex").toInt() == SecondListGroup;
+    btnLoad->setDefaultAction(second ? aOpen2ndSub : aOpenMainSub);
+    OpenSubFile(OpenSubDialog->FileName(), second ? 1 : 0, Sender->data().toInt());
+}
+
+void TfrmMain::miSaveMainSubEncodingClick(QAction *Sender)
+{
+    KillFocus();
+    const bool second = Sender->property("GroupIndex").toInt() == SecondListGroup;
+    btnSave->setDefaultAction(second ? aSave2SubQuick : aSave1SubQuick);
+    SaveSubtitlesDialog(second ? SecondSubtitles : MainSubtitles, Sender->data().toInt());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Optical drives
+
+void TfrmMain::BuildDriveMenu(QMenu *Menu)
+{
+    if (!Menu)
+        return;
+    Menu->clear();
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        if (!isOpticalVolume(volume))
+            continue;
+        const QString label = volume.displayName();
+        QAction *item = Menu->addAction(label.isEmpty() ? volume.rootPath() : label);
+        item->setToolTip(volume.rootPath());
+        item->setData(volume.rootPath());
+        connect(item, &QAction::triggered, this, [this, item] { DriveMenuClick(item); });
+    }
+}
+
+void TfrmMain::DriveMenuClick(QAction *Sender)
+{
+    OpenFilmQueue(WidePathAddSeparator(Sender->data().toString()) + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO"), false);
+}

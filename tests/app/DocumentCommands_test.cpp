@@ -1,0 +1,234 @@
+// The main window's document commands driven through its Open and Save menus: the encoding submenus of
+// both lists (a save in UTF-16 LE, an open in a single-byte code page), the quick saves that remember the
+// command and the file, save all, and the drive submenu.
+#include <QFile>
+#include <QMenu>
+#include <QStorageInfo>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "EditorFormUnit.h"
+#include "EncodingTable.h"
+#include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
+#include "MainUnit.h"
+#include "ModalDialogAnswerer.h"
+#include "ProgramWindows.h"
+#include "QStringPrinter.h"
+#include "ScriptedMessageBox.h"
+#include "SubtitlesUnit.h"
+
+namespace {
+
+QByteArray fileBytes(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QMenu *submenu(QMenu *Menu, const QString &Text)
+{
+    for (QAction *a : Menu->actions())
+        if (a->menu() && a->text() == Text)
+            return a->menu();
+    return nullptr;
+}
+
+QAction *item(QMenu *Menu, const QString &Text)
+{
+    for (QAction *a : Menu->actions())
+        if (!a->menu() && a->text() == Text)
+            return a;
+    return nullptr;
+}
+
+class DocumentCommands : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ShowProgramWindowsOnce(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        for (TSubtitles *subs : {MainSubtitles, SecondSubtitles}) {
+            subs->Clear();
+            subs->FileName.clear();
+            subs->Format = 0;
+            subs->SetModified(false);
+        }
+        frmMain->SubPatchEnabled = false;
+        DefaultSaveFormat = 0;
+    }
+
+    void TearDown() override
+    {
+        MainSubtitles->SetModified(false);
+        SecondSubtitles->SetModified(false);
+    }
+
+    static void fill(TSubtitles *Subs, std::initializer_list<const char *> Texts)
+    {
+        Subs->SetTimeMode(1);
+        int i = 0;
+        for (const char *t : Texts) {
+            TSubtitle *s = Subs->Add();
+            s->SetTime(stStart, 1.0L + 2 * i);
+            s->SetTime(stEnd, 2.0L + 2 * i);
+            s->SetLineValue(0, 0, QString::fromUtf8(t));
+            ++i;
+        }
+        Subs->Format = 2; // SubRip
+        Subs->SetModified(true);
+        RefreshSubtitleViews();
+    }
+
+    static QMenu *saveMenu() { return frmMain->btnSave->menu(); }
+    static QMenu *loadMenu() { return frmMain->btnLoad->menu(); }
+
+    QTemporaryDir work;
+};
+
+TEST_F(DocumentCommands, EncodingMenusHoldTheWholeTableInItsGroups)
+{
+    struct Menu {
+        QMenu *M;
+        int Group;
+    };
+    const Menu menus[] = {{frmMain->miOpenMainSubEncoding, 999}, {frmMain->miOpen2ndSubEncoding, 888},
+                          {frmMain->miSaveMainSubEncoding, 999}, {frmMain->miSave2ndSubEncoding, 888}};
+    for (const Menu &m : menus) {
+        ASSERT_TRUE(m.M);
+        SCOPED_TRACE(m.M->objectName().toStdString());
+        const QList<QAction *> groups = m.M->actions();
+        ASSERT_EQ(groups.size(), EncodingGroupCount);
+        int items = 0;
+        for (int g = 0; g < EncodingGroupCount; ++g) {
+            EXPECT_EQ(groups[g]->text(), EncodingGroupName(g));
+            for (QAction *a : groups[g]->menu()->actions()) {
+                const TEncodingTableEntry &e = EncodingTable[size_t(items++)];
+                EXPECT_EQ(a->text(), e.DisplayName + QStringLiteral(" (") + e.CharsetName + QLatin1Char(')'));
+                EXPECT_EQ(a->toolTip(), e.CharsetName);
+                EXPECT_EQ(a->data().toInt(), e.Id);
+                EXPECT_EQ(a->property("GroupIndex").toInt(), m.Group);
+            }
+        }
+        EXPECT_EQ(items, EncodingTableCount);
+    }
+}
+
+TEST_F(DocumentCommands, SecondListSavedInUtf16LittleEndianThenQuickSavedWithoutADialog)
+{
+    fill(SecondSubtitles, {"Žluťoučký kůň", "second"});
+    QMenu *second = submenu(saveMenu(), QStringLiteral("Second subtitles"));
+    ASSERT_TRUE(second);
+    QMenu *encoding = submenu(second, QStringLiteral("Encoding"));
+    ASSERT_TRUE(encoding);
+    QAction *utf16 = item(submenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-16LE)"));
+    ASSERT_TRUE(utf16);
+    const QString path = work.filePath(QStringLiteral("second.srt"));
+    ScriptedMessageBox box;
+    {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, path)});
+        utf16->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+    EXPECT_TRUE(frmMain->LastSaveOK);
+    QByteArray bytes = fileBytes(path);
+    ASSERT_GE(bytes.size(), 2);
+    EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
+    EXPECT_EQ(frmMain->btnSave->defaultAction(), frmMain->aSave2SubQuick);
+
+    // It reads back the same.
+    ASSERT_TRUE(frmMain->OpenSubFile(path, 0, -1));
+    ASSERT_EQ(MainSubtitles->Count(), 2);
+    EXPECT_EQ(MainSubtitles->Items(0)->GetText(), QStringLiteral("Žluťoučký kůň"));
+    EXPECT_EQ(MainSubtitles->Items(1)->GetText(), QStringLiteral("second"));
+
+    // The Save button's face now saves the second list again, in its own encoding, with no dialog.
+    SecondSubtitles->Items(1)->SetLineValue(0, 0, QStringLiteral("changed"));
+    SecondSubtitles->SetModified(true);
+    {
+        ModalDialogAnswerer user;
+        frmMain->btnSave->click();
+        EXPECT_TRUE(user.seen.isEmpty());
+    }
+    bytes = fileBytes(path);
+    EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
+    EXPECT_TRUE(bytes.contains(QByteArray("c\0h\0a\0n\0g\0e\0d\0", 14)));
+    EXPECT_FALSE(SecondSubtitles->Modified());
+    EXPECT_TRUE(box.calls.isEmpty());
+}
+
+TEST_F(DocumentCommands, OpenThroughTheEncodingMenuReadsThatCodePage)
+{
+    // "Central European (Windows)" is windows-1250: 0x9E is "ž".
+    QAction *entry = nullptr;
+    for (QAction *g : frmMain->miOpen2ndSubEncoding->actions())
+        for (QAction *a : g->menu()->actions())
+            if (a->toolTip().compare(QStringLiteral("windows-1250"), Qt::CaseInsensitive) == 0)
+                entry = a;
+    ASSERT_TRUE(entry);
+    const QString path = work.filePath(QStringLiteral("cp1250.srt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1\r\n00:00:01,000 --> 00:00:02,000\r\n\x9Elu\x9D\r\n");
+    f.close();
+    ScriptedMessageBox box;
+    {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, path)});
+        entry->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+    ASSERT_EQ(SecondSubtitles->Count(), 1);
+    EXPECT_EQ(SecondSubtitles->Items(0)->GetText(), QStringLiteral("žluť"));
+    EXPECT_EQ(frmMain->btnLoad->defaultAction(), frmMain->aOpen2ndSub);
+}
+
+TEST_F(DocumentCommands, SaveAllWithDefaultSettingsSavesOnlyTheChangedLists)
+{
+    const QString first = work.filePath(QStringLiteral("first.srt"));
+    const QString second = work.filePath(QStringLiteral("second.srt"));
+    fill(MainSubtitles, {"one"});
+    fill(SecondSubtitles, {"two"});
+    MainSubtitles->FileName = first;
+    SecondSubtitles->FileName = second;
+    SecondSubtitles->SetModified(false);
+    frmMain->SaveAllItems = {true, true, false, false, false};
+    ScriptedMessageBox box;
+    {
+        ModalDialogAnswerer user;
+        frmMain->aSaveAll->trigger();
+        EXPECT_TRUE(user.seen.isEmpty());
+    }
+    EXPECT_TRUE(QFile::exists(first));
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_FALSE(MainSubtitles->Modified());
+    EXPECT_EQ(frmMain->btnSave->defaultAction(), frmMain->aSaveAllQuick);
+}
+
+TEST_F(DocumentCommands, QuickSaveOfAListNeverSavedAsksForTheName)
+{
+    fill(MainSubtitles, {"one"});
+    const QString path = work.filePath(QStringLiteral("asked.srt"));
+    ScriptedMessageBox box;
+    ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, path)});
+    frmMain->aSave1SubQuick->trigger();
+    ASSERT_EQ(user.seen.size(), 1);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(MainSubtitles->FileName, path);
+}
+
+TEST_F(DocumentCommands, DriveMenuListsTheMountedOpticalVolumes)
+{
+    int optical = 0;
+    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
+        const QByteArray type = v.fileSystemType().toLower();
+        optical += v.isValid() && v.isReady() && (type == "iso9660" || type == "udf");
+    }
+    frmMain->BuildDriveMenu(frmMain->miDVDSelectDrive);
+    EXPECT_EQ(frmMain->miDVDSelectDrive->actions().size(), optical);
+    frmMain->BuildDriveMenu(nullptr); // nothing to build
+}
+
+} // namespace

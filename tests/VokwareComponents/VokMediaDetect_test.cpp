@@ -372,13 +372,16 @@ double measureFrequency(GstElement *appsink)
 TEST(MediaDetect, SelectingSecondAudioStreamSwitchesWhatIsHeard)
 {
     MediaGraph graph;
+    // Both sinks keep to the clock, as the player's do. Unsynchronised, the sound (pulled as fast as the
+    // test reads it) ran ahead of the picture on a busy machine until the demuxer, held by a full picture
+    // queue behind the paused picture sink, had no sound left to give for the pause: it never completed.
     GstElement *audioBin = gst_parse_bin_from_description(
-        "audioconvert ! audioresample ! appsink name=asink sync=false "
+        "audioconvert ! audioresample ! appsink name=asink sync=true "
         "caps=audio/x-raw,format=S16LE,channels=1,rate=44100",
         TRUE, nullptr);
     ASSERT_NE(audioBin, nullptr);
     GstElement *videoSink = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(videoSink, "sync", FALSE, nullptr);
+    g_object_set(videoSink, "sync", TRUE, nullptr);
     graph.SetAudioSink(audioBin);
     graph.SetVideoSink(videoSink);
     const TVokMediaInfo info = openFilm(graph, media().path(QStringLiteral("two.mkv")));

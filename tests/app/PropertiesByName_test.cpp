@@ -34,6 +34,7 @@ const QStringList &attachedData()
         QStringLiteral("\"cwTracked\""),  // a path box whose file names are followed
         QStringLiteral("\"HelpContext\""), // a window's help context (HelpContextOf reads it)
         QStringLiteral("\"ImageIndex\""),  // the design's image of an action in the main image list
+        QStringLiteral("\"GroupIndex\""),  // which list an encoding menu item opens or saves (999, 888)
         QStringLiteral("previousNameProperty"), QStringLiteral("currentNameProperty"),
         QStringLiteral("tagProperty"), QStringLiteral("pairProperty"), QStringLiteral("indexProperty"),  // recent-file entries
     };

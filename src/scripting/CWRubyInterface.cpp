@@ -5,6 +5,7 @@
 
 #include "CWRubyIntfEditor.h"
 #include "CWRubyIntfIntegration.h"
+#include "CWRubyIntfPlayer.h"
 #include "CWRubyIntfStyle.h"
 #include "CWRubyIntfStyles.h"
 #include "CWRubyIntfSubtitle.h"
@@ -33,7 +34,6 @@ const TScriptFunction interfaceFunctions[] = {
     ScriptFunction<&display_subtitles>("display_subtitles"),
 };
 
-// The player's module gets its functions with its own unit.
 const TScriptModule scriptModules[] = {
     {"CWSubsInterface", CWSubsInterfaceFunctions()},
     {"CWSubInterface", CWSubInterfaceFunctions()},
@@ -41,7 +41,7 @@ const TScriptModule scriptModules[] = {
     {"CWStyleInterface", CWStyleInterfaceFunctions()},
     {"CWStylesInterface", CWStylesInterfaceFunctions()},
     {"CWEditorInterface", CWEditorInterfaceFunctions()},
-    {"CWPlayerInterface", {}},
+    {"CWPlayerInterface", CWPlayerInterfaceFunctions()},
     {"CWUIInterface", CWUIInterfaceFunctions()},
     {"CWIntegrationInterface", CWIntegrationInterfaceFunctions()},
 };

@@ -222,7 +222,7 @@ const DeclaredFunction declared[] = {
 // The modules whose functions are built; the others are defined and get theirs with their units.
 const char *const builtModules[] = {"CWSubsInterface",   "CWSubInterface",    "CWInterface",
                                     "CWStyleInterface",  "CWStylesInterface", "CWEditorInterface",
-                                    "CWUIInterface",     "CWIntegrationInterface"};
+                                    "CWPlayerInterface", "CWUIInterface",     "CWIntegrationInterface"};
 
 TEST_F(ScriptRunner, RegistryHoldsTheDeclaredInterface)
 {

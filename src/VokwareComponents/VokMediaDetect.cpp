@@ -707,6 +707,142 @@ void readRendererStreams(MediaGraph *graph, GstElement *renderer, TVokMediaInfo 
     info.SubtitleCount = info.SubtitleStreams.size();
 }
 
+// The undecoded caps of the stream that reaches a pad of playbin's stream selectors: upstream
+// through the elements that pass it on, to the decoder's input or the demuxer's output.
+GstCapsRef undecodedCaps(GstPad *selectorPad)
+{
+    GstPadRef pad = GstPadRef::share(selectorPad);
+    GstCapsRef last = currentCaps(selectorPad);
+    for (int guard = 0; pad && guard < 32; ++guard) {
+        GstPadRef out = resolvePeer(pad.get());
+        GstElementRef owner = out ? padOwner(out.get()) : GstElementRef();
+        if (!owner)
+            break;
+        if (GstCapsRef caps = currentCaps(out.get()))
+            last = caps;
+        const QString klass = factoryKlass(owner.get());
+        if (klass.contains(QLatin1String("Demux")))
+            break;
+        if (klass.contains(QLatin1String("Decoder"))) {
+            for (const GstPadRef &in : elementPads(owner.get()))
+                if (GST_PAD_DIRECTION(in.get()) == GST_PAD_SINK)
+                    if (GstCapsRef caps = currentCaps(in.get()))
+                        return caps;
+            break;
+        }
+        // On through the element: the input that feeds this output.
+        GstIterator *it = gst_pad_iterate_internal_links(out.get());
+        GValue item = G_VALUE_INIT;
+        pad.reset();
+        if (it && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            pad = GstPadRef::share(GST_PAD(g_value_get_object(&item)));
+            g_value_unset(&item);
+        }
+        if (it)
+            gst_iterator_free(it);
+    }
+    return last;
+}
+
+// The URI of the uridecodebin a pad of playbin's stream selectors is fed from, empty when none.
+QString sourceUriOf(GstPad *selectorPad)
+{
+    GstPadRef peer = GstPadRef::adopt(gst_pad_get_peer(selectorPad));
+    GstObject *o = peer ? gst_object_get_parent(GST_OBJECT(peer.get())) : nullptr;
+    QString uri;
+    while (o) {
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(o), "uri")
+            && factoryName(GST_IS_ELEMENT(o) ? GST_ELEMENT(o) : nullptr) == QLatin1String("uridecodebin")) {
+            gchar *value = nullptr;
+            g_object_get(o, "uri", &value, nullptr);
+            uri = QString::fromUtf8(value ? value : "");
+            g_free(value);
+            gst_object_unref(o);
+            break;
+        }
+        GstObject *parent = gst_object_get_parent(o);
+        gst_object_unref(o);
+        o = parent;
+    }
+    return uri;
+}
+
+// playbin's text streams in the order the program numbers them: the external subtitle file first
+// (the stream of the graph's own subtitle file), then the film's own streams as playbin has them.
+QList<int> playbinTextOrder(GstElement *playbin)
+{
+    QList<int> external, embedded;
+    const int n = playbinCount(playbin, "n-text");
+    gchar *suburi = nullptr;
+    g_object_get(playbin, "current-suburi", &suburi, nullptr);
+    const QString subtitleUri = QString::fromUtf8(suburi ? suburi : "");
+    g_free(suburi);
+    for (int i = 0; i < n; ++i) {
+        GstPad *pad = nullptr;
+        g_signal_emit_by_name(playbin, "get-text-pad", i, &pad);
+        const bool isExternal = pad && !subtitleUri.isEmpty() && sourceUriOf(pad) == subtitleUri;
+        if (pad)
+            gst_object_unref(pad);
+        (isExternal ? external : embedded).append(i);
+    }
+    return external + embedded;
+}
+
+// The audio and subtitle rows of a playbin, in playbin's own numbering (the one its stream choice
+// takes): one source for the rows and the choice. Rows found before (the stand-alone detector's)
+// fill in what the graph cannot tell, when they count the same streams.
+void readPlaybinStreams(GstElement *playbin, TVokMediaInfo &info)
+{
+    const QList<TVokAudioInfo> before = info.AudioStreams;
+    info.AudioStreams.clear();
+    const int audioCount = playbinCount(playbin, "n-audio");
+    for (int i = 0; i < audioCount; ++i) {
+        GstPad *pad = nullptr;
+        g_signal_emit_by_name(playbin, "get-audio-pad", i, &pad);
+        GstTagList *tags = playbinStreamTags(playbin, "get-audio-tags", i);
+        TVokStreamInfo desc;
+        if (pad) {
+            GstCapsRef caps = undecodedCaps(pad);
+            DescribeMediaType(caps.get(), desc, tags);
+            gst_object_unref(pad);
+        }
+        TVokAudioInfo audio = desc.Audio;
+        if (before.size() == audioCount) {
+            const TVokAudioInfo &known = before[i];
+            if (audio.FormatTag == 0)
+                audio.FormatTag = known.FormatTag;
+            if (audio.KBitRate == 0 && audio.FormatTag != 0xFF0A)
+                audio.KBitRate = known.KBitRate;
+            if (audio.SampleRate == 0)
+                audio.SampleRate = known.SampleRate;
+            if (audio.Channels == 0)
+                audio.Channels = known.Channels;
+        }
+        audio.LCID = Iso6392Lcid(iso6392Code(tagString(tags, GST_TAG_LANGUAGE_CODE)));
+        audio.Name = tagString(tags, GST_TAG_TITLE);
+        if (audio.Name.isEmpty())
+            audio.Name = QStringLiteral("Audio %1").arg(i + 1);
+        info.AudioStreams.append(audio);
+        if (tags)
+            gst_tag_list_unref(tags);
+    }
+    info.AudioCount = info.AudioStreams.size();
+
+    info.SubtitleStreams.clear();
+    for (int index : playbinTextOrder(playbin)) {
+        GstTagList *tags = playbinStreamTags(playbin, "get-text-tags", index);
+        TVokSubtitleInfo sub;
+        sub.Language = iso6392Code(tagString(tags, GST_TAG_LANGUAGE_CODE));
+        sub.Name = tagString(tags, GST_TAG_TITLE);
+        if (sub.Name.isEmpty() && !sub.Language.isEmpty())
+            sub.Name = Iso6392LanguageName(sub.Language);
+        info.SubtitleStreams.append(sub);
+        if (tags)
+            gst_tag_list_unref(tags);
+    }
+    info.SubtitleCount = info.SubtitleStreams.size();
+}
+
 void readVideoAttributes(const video_attr_t &attr, TDVDVideoAttributes &out)
 {
     out.MpegVersion = attr.mpeg_version == 0 ? 1 : 2;
@@ -1116,11 +1252,12 @@ GstElementRef InsertDirectVobSub(MediaGraph *Graph)
 {
     if (!Graph || !Graph->Pipeline())
         return {};
+    // playbin renders subtitles itself, the film's own streams and a subtitle file given to it:
+    // playbin is the renderer.
+    if (isPlaybin(Graph->Pipeline()))
+        return GstElementRef::share(Graph->Pipeline());
     if (GstElementRef existing = findSubtitleRenderer(Graph))
         return existing;
-    // playbin renders the embedded streams itself once it has any; there is nothing to insert.
-    if (isPlaybin(Graph->Pipeline()))
-        return {};
 
     GstPadRef sinkPad = videoSinkPad(Graph);
     if (!sinkPad)
@@ -1142,12 +1279,21 @@ GstElementRef InsertDirectVobSub(MediaGraph *Graph)
     gst_object_ref_sink(overlay);
     GstElementRef overlayRef = GstElementRef::adopt(overlay);
 
-    // Links change only while the graph is stopped; a running graph is stopped and resumed.
-    GstState before = Graph->CurrentState();
-    gint64 position = -1;
-    if (before > GST_STATE_READY) {
-        gst_element_query_position(Graph->Pipeline(), GST_FORMAT_TIME, &position);
-        Graph->SetState(GST_STATE_READY);  // going down ends at once
+    // The links change while the graph is paused: going down to READY would make the demuxers drop
+    // their outputs. A prerolled graph holds its streaming thread in the sink; flushing the sink lets
+    // it return and stop, so nothing flows through the links while they change. The seek below
+    // starts it again through the new chain.
+    const GstState before = Graph->TargetState();
+    Extended position = 0;
+    const bool prerolled = before >= GST_STATE_PAUSED;
+    if (prerolled) {
+        Graph->QueryPosition(position);
+        if (before == GST_STATE_PLAYING) {
+            Graph->SetState(GST_STATE_PAUSED);
+            Graph->WaitForState(Graph->SeekTimeoutMs);
+        }
+        gst_pad_send_event(sinkPad.get(), gst_event_new_flush_start());
+        gst_pad_send_event(sinkPad.get(), gst_event_new_flush_stop(TRUE));
     }
 
     bool ok = gst_pad_unlink(upstream.get(), sinkPad.get());
@@ -1160,20 +1306,7 @@ GstElementRef InsertDirectVobSub(MediaGraph *Graph)
         ok = videoIn && videoOut && gst_pad_link(upstream.get(), videoIn.get()) == GST_PAD_LINK_OK;
     if (ok)
         ok = gst_pad_link(videoOut.get(), sinkPad.get()) == GST_PAD_LINK_OK;
-    if (!ok) {
-        // Put the video back as it was.
-        if (videoIn && GST_PAD_PEER(videoIn.get()))
-            gst_pad_unlink(upstream.get(), videoIn.get());
-        if (videoOut && GST_PAD_PEER(videoOut.get()))
-            gst_pad_unlink(videoOut.get(), sinkPad.get());
-        if (added) {
-            gst_element_set_state(overlay, GST_STATE_NULL);
-            gst_bin_remove(bin, overlay);
-        }
-        if (!GST_PAD_PEER(upstream.get()))
-            gst_pad_link(upstream.get(), sinkPad.get());
-        overlayRef.reset();
-    } else {
+    if (ok) {
         // Free subtitle outputs of the demuxers feed the renderer.
         GstPadRef subIn = GstPadRef::adopt(gst_element_get_static_pad(overlay, "subtitle_sink"));
         for (const GstElementRef &e : graphFilters(Graph)) {
@@ -1188,39 +1321,57 @@ GstElementRef InsertDirectVobSub(MediaGraph *Graph)
                     break;
             }
         }
+        ok = gst_element_sync_state_with_parent(overlay);
+    }
+    // The new chain prerolls again from where the graph stood; a graph that does not answer is not
+    // taken for a working one.
+    if (ok && prerolled)
+        ok = Graph->PausedSeekThrough(upstream.get(), position);
+    if (!ok) {
+        // Put the video back as it was.
+        if (videoIn && GST_PAD_PEER(videoIn.get()))
+            gst_pad_unlink(upstream.get(), videoIn.get());
+        if (videoOut && GST_PAD_PEER(videoOut.get()))
+            gst_pad_unlink(videoOut.get(), sinkPad.get());
+        if (added) {
+            gst_element_set_state(overlay, GST_STATE_NULL);
+            gst_bin_remove(bin, overlay);
+        }
+        if (!GST_PAD_PEER(upstream.get()))
+            gst_pad_link(upstream.get(), sinkPad.get());
+        if (prerolled)
+            Graph->PausedSeekThrough(upstream.get(), position);
+        overlayRef.reset();
     }
     gst_object_unref(parent);
-
-    if (before > GST_STATE_READY) {
-        // The seek back to where the graph was waits until the graph has prerolled again: a seek before
-        // that is lost.
-        if (Graph->SetState(before) && Graph->WaitForState(Graph->PrerollTimeoutMs) && position > 0)
-            gst_element_seek_simple(Graph->Pipeline(), GST_FORMAT_TIME,
-                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), position);
-    }
+    if (before == GST_STATE_PLAYING)
+        Graph->SetState(GST_STATE_PLAYING);
     return overlayRef;
 }
 
 int SelectSubtitleStream(MediaGraph *Graph, int N)
 {
-    GstElementRef renderer = findSubtitleRenderer(Graph);
-    if (!renderer)
+    if (!Graph || !Graph->Pipeline())
         return -1;
     GstElement *pipeline = Graph->Pipeline();
     if (isPlaybin(pipeline)) {
-        const int count = playbinCount(pipeline, "n-text");
+        // Stream N is row N of the media information (the external file first).
+        const QList<int> order = playbinTextOrder(pipeline);
         guint flags = 0;
         g_object_get(pipeline, "flags", &flags, nullptr);
-        if (N < 0 || N >= count) {
-            if (count > 0)
-                g_object_set(pipeline, "current-text", 0, nullptr);
+        if (N < 0 || N >= order.size()) {
+            if (!order.isEmpty())
+                g_object_set(pipeline, "current-text", order.first(), nullptr);
             g_object_set(pipeline, "flags", flags & ~playFlagText, nullptr);
             return -1;
         }
-        g_object_set(pipeline, "current-text", N, nullptr);
+        g_object_set(pipeline, "current-text", order[N], nullptr);
         g_object_set(pipeline, "flags", flags | playFlagText, nullptr);
         return N;
     }
+    GstElementRef renderer = findSubtitleRenderer(Graph);
+    if (!renderer)
+        return -1;
     // Our own renderer shows the one stream linked to it.
     const bool hasSilent = g_object_class_find_property(G_OBJECT_GET_CLASS(renderer.get()), "silent");
     GstPadRef subIn = GstPadRef::adopt(gst_element_get_static_pad(renderer.get(), "subtitle_sink"));
@@ -1229,6 +1380,20 @@ int SelectSubtitleStream(MediaGraph *Graph, int N)
     if (hasSilent)
         g_object_set(renderer.get(), "silent", show ? FALSE : TRUE, nullptr);
     return show ? N : -1;
+}
+
+bool PutDirectVobSubFileName(MediaGraph *Graph, GstElement *Filter, const QString &FileName)
+{
+    if (!Graph || !Filter || Filter != Graph->Pipeline() || !isPlaybin(Filter))
+        return false;
+    if (!Graph->SetSubtitleFile(FileName))
+        return false;
+    // The file's stream is the first row; an empty name leaves the film's own streams hidden.
+    if (FileName.isEmpty())
+        SelectSubtitleStream(Graph, -1);
+    else
+        SelectSubtitleStream(Graph, 0);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1440,6 +1605,9 @@ void DetectMediaStreams(const QString &FileName, MediaGraph *Graph, bool UseMedi
             }
         });
     }
+    // A playbin numbers the streams its choice takes: its rows are the ones listed.
+    if (Graph && isPlaybin(Graph->Pipeline()))
+        readPlaybinStreams(Graph->Pipeline(), Info);
     if (Info.HasVideo && splitter) {
         GstPadRef videoOut = FindPinByMajorType(splitter, PINDIR_OUTPUT, QStringLiteral("Video"));
         GstCapsRef caps = currentCaps(videoOut.get());

@@ -146,11 +146,18 @@ inline constexpr char DirectVobSubFilterName[] = "DirectVobSub-CW";
 // Factories that render subtitles into the video.
 extern const QStringList DirectVobSubClassIDs;
 
-// The graph's subtitle renderer, inserted before the video sink when there is none. On failure the
-// video stays linked as before and the result is empty.
+// The graph's subtitle renderer: for a playbin the playbin itself (it renders the film's streams and
+// a subtitle file given to it); in a graph of our own the renderer present, or a new one inserted
+// before the video sink while the graph stays paused and prerolled again where it stood. On failure
+// the video stays linked as before and the result is empty.
 GstElementRef InsertDirectVobSub(MediaGraph *Graph);
-// Shows embedded subtitle stream N (0-based) or none (-1, or N out of range); the stream shown or -1.
+// Shows subtitle stream N (0-based, the rows of the media information: the renderer's subtitle file
+// first, then the film's own streams) or none (-1, or N out of range); the stream shown or -1.
 int SelectSubtitleStream(MediaGraph *Graph, int N);
+// The renderer's subtitle file (an empty name: none): the graph takes the file at the same position,
+// play state and rate and shows its stream. False when the renderer takes no file or the graph did
+// not open again.
+bool PutDirectVobSubFileName(MediaGraph *Graph, GstElement *Filter, const QString &FileName);
 
 // ---- media information ----
 

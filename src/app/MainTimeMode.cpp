@@ -12,6 +12,7 @@
 #include "GlobalUnitWidgets.h"
 #include "MainUnit.h"
 #include "MediaState.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "TranslatorFormUnit.h"
 #include "TypInfo.h"
@@ -25,22 +26,9 @@
 
 namespace {
 
-// The player's state as its window publishes it (properties "GraphActive" and "Playing"); a player
-// window without them has no film.
-bool playerFlag(const char *Name)
+bool graphActive()
 {
-    return frmPlayer && frmPlayer->property(Name).toBool();
-}
-
-// A function of the player window by its signature (declared invokable there); nothing without it.
-void callPlayer(const char *Signature)
-{
-    if (!frmPlayer)
-        return;
-    const QByteArray sig = QMetaObject::normalizedSignature(Signature);
-    if (frmPlayer->metaObject()->indexOfMethod(sig.constData()) < 0)
-        return;
-    QMetaObject::invokeMethod(frmPlayer, sig.left(sig.indexOf('(')).constData(), Qt::DirectConnection);
+    return frmPlayer && frmPlayer->GraphActive();
 }
 
 // Checks a button of another window, whether a tool button with an action or a plain button.
@@ -126,7 +114,7 @@ QStringList timeTemplateWords()
 void TfrmMain::ChangeMainMode(std::uint8_t Mode)
 {
     // 1. The loaded film decides which units exist.
-    if (playerFlag("GraphActive") && (Mode > 7 || (MediaInfo.TimeUnits & (1u << Mode)) == 0)) {
+    if (graphActive() && (Mode > 7 || (MediaInfo.TimeUnits & (1u << Mode)) == 0)) {
         ShowMessageBox(S_MSG_ModeNotSupported, MK_Error, MB_OK);
         // The buttons show the mode that stays.
         setModeButtons(this, ProgramTimeMode);
@@ -153,8 +141,8 @@ void TfrmMain::ChangeMainMode(std::uint8_t Mode)
         setChecked(frmTranslator, "btnTimeEditMode", false);
         setChecked(frmTranslator, "btnFrameEditMode", true);
         ProgramTimeMode = 0;
-        if (playerFlag("GraphActive"))
-            callPlayer("SetProperTimeMode()");
+        if (graphActive())
+            SetProperTimeMode();
     } else if (Mode == 1) {
         setResyncColumn(1);
         setModeButtons(this, 1);
@@ -171,10 +159,10 @@ void TfrmMain::ChangeMainMode(std::uint8_t Mode)
         setChecked(frmTranslator, "btnFrameEditMode", false);
         setChecked(frmTranslator, "btnTimeEditMode", true);
         ProgramTimeMode = 1;
-        if (playerFlag("GraphActive")) {
-            if (playerFlag("Playing"))
+        if (graphActive()) {
+            if (frmPlayer->Playing())
                 PauseVideo();
-            callPlayer("SetProperTimeMode()");
+            SetProperTimeMode();
         }
     }
     // 6. Every view shows the new unit.

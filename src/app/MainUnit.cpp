@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include <functional>
 
 #include "AllDragDropUnit.h"
+#include "DelphiMath.h"
 #include "BuildInfo.h"
 #include "AskOCRUnit.h"
 #include "ColumnEditorUnit.h"
@@ -46,6 +48,7 @@
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTextsWidgets.h"
 #include "ResyncUnit.h"
@@ -1057,6 +1060,53 @@ void TfrmMain::SaveWsp(const QString &FileName)
 bool TfrmMain::OpenFilmQueue(const QString &, bool)
 {
     return false;
+}
+
+namespace {
+
+// The integer position bars: the player's seek bar and the editor's bar.
+QList<QProgressBar *> integerPositionBars()
+{
+    QList<QProgressBar *> bars;
+    if (frmPlayer && frmPlayer->ProgressSeek)
+        bars.append(frmPlayer->ProgressSeek);
+    if (frmEditor && frmEditor->editorProgress)
+        bars.append(frmEditor->editorProgress);
+    return bars;
+}
+
+int barValue(Extended Value)
+{
+    return int(std::clamp<Int64>(DelphiRound(Value), std::numeric_limits<int>::min() + 1,
+                                 std::numeric_limits<int>::max() - 1));
+}
+
+// An empty range would turn the bar into a busy indicator: a bar without length has one step.
+void setBarRange(QProgressBar *Bar, int Min, int Max)
+{
+    const int value = Bar->value();
+    Bar->setRange(Min, std::max(Max, Min + 1));
+    Bar->setValue(std::clamp(value, Bar->minimum(), Bar->maximum()));
+}
+
+} // namespace
+
+void TfrmMain::SetProgressMin(Extended Value)
+{
+    for (QProgressBar *bar : integerPositionBars())
+        setBarRange(bar, barValue(Value), bar->maximum());
+}
+
+void TfrmMain::SetProgressMax(Extended Value)
+{
+    for (QProgressBar *bar : integerPositionBars())
+        setBarRange(bar, bar->minimum(), barValue(Value));
+}
+
+void TfrmMain::SetProgressPos(Extended Value)
+{
+    for (QProgressBar *bar : integerPositionBars())
+        bar->setValue(std::clamp(barValue(Value), bar->minimum(), bar->maximum()));
 }
 
 bool TfrmMain::OpenMVDQueue(const QString &, bool)

@@ -92,6 +92,11 @@ public:
     // ---- Films, movie descriptions and playlists (their roads come with the player) -------------
 
     bool OpenFilmQueue(const QString &FileName, bool Enqueue);
+    // Minimum, maximum or position of the three position bars (the player's seek bar, the full-screen
+    // seek bar and the editor's bar); the integer bars take the value rounded.
+    void SetProgressMin(Extended Value);
+    void SetProgressMax(Extended Value);
+    void SetProgressPos(Extended Value);
     bool OpenMVDQueue(const QString &FileName, bool Enqueue);
     bool openPlayList(const QString &FileName, bool Append);
 

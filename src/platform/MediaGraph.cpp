@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include <gst/pbutils/pbutils.h>
+#include <algorithm>
+#include <cmath>
 
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
@@ -41,6 +43,20 @@ void replaceSink(GstElement *&slot, GstElement *sink)
     if (slot)
         gst_object_unref(slot);
     slot = sink;
+}
+
+// A new element as a reference of the caller's own: a floating reference is sunk.
+GstElement *ownedElement(GstElement *element)
+{
+    if (g_object_is_floating(element))
+        gst_object_ref_sink(element);
+    return element;
+}
+
+// The element a bus message comes from, for the log.
+QString sourceName(GstMessage *msg)
+{
+    return GST_MESSAGE_SRC(msg) ? QString::fromUtf8(GST_OBJECT_NAME(GST_MESSAGE_SRC(msg))) : QString();
 }
 
 QString messageText(GstMessage *msg)
@@ -179,6 +195,85 @@ MediaGraph::~MediaGraph()
     replaceSink(m_audioSink, nullptr);
 }
 
+GstElement *CreateDefaultAudioSink()
+{
+    EnsureGStreamer();
+    const QByteArray description = qgetenv("CW_AUDIO_SINK");
+    if (!description.isEmpty()) {
+        GError *error = nullptr;
+        GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
+        if (bin)
+            return GST_ELEMENT(gst_object_ref_sink(bin));
+        LogFormat(QStringLiteral("CW_AUDIO_SINK \"%s\" cannot be built: %s"),
+                  {QString::fromLocal8Bit(description), error ? QString::fromUtf8(error->message) : QString()});
+        if (error)
+            g_error_free(error);
+    }
+    // autoaudiosink opens the device when it goes to READY; with no usable output it settles on a
+    // fakesink of its own, which is taken as "no sound".
+    GstElement *sink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (sink) {
+        gst_object_ref_sink(sink);
+        bool usable = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
+        if (usable && GST_IS_BIN(sink)) {
+            GstIterator *it = gst_bin_iterate_elements(GST_BIN(sink));
+            GValue item = G_VALUE_INIT;
+            while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+                auto *child = GST_ELEMENT(g_value_get_object(&item));
+                GstElementFactory *factory = gst_element_get_factory(child);
+                if (factory && qstrcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "fakesink") == 0)
+                    usable = false;
+                g_value_reset(&item);
+            }
+            g_value_unset(&item);
+            gst_iterator_free(it);
+        }
+        if (!usable) {
+            gst_element_set_state(sink, GST_STATE_NULL);
+            gst_object_unref(sink);
+            sink = nullptr;
+        }
+    }
+    if (!sink) {
+        LogWrite(QStringLiteral("No sound output can be opened: films play without sound."));
+        sink = makeFakeSink();
+        if (sink)
+            gst_object_ref_sink(sink);
+    }
+    return sink;
+}
+
+void MediaGraph::SetVideoSinkFactory(SinkFactory factory)
+{
+    m_videoFactory = std::move(factory);
+}
+
+void MediaGraph::SetAudioSinkFactory(SinkFactory factory)
+{
+    m_audioFactory = std::move(factory);
+}
+
+GstElement *MediaGraph::newVideoSink()
+{
+    if (m_videoSink)
+        return std::exchange(m_videoSink, nullptr);
+    if (m_videoFactory)
+        if (GstElement *sink = m_videoFactory())
+            return ownedElement(sink);
+    GstElement *sink = makeFakeSink();
+    return sink ? GST_ELEMENT(gst_object_ref_sink(sink)) : nullptr;
+}
+
+GstElement *MediaGraph::newAudioSink()
+{
+    if (m_audioSink)
+        return std::exchange(m_audioSink, nullptr);
+    if (m_audioFactory)
+        if (GstElement *sink = m_audioFactory())
+            return ownedElement(sink);
+    return CreateDefaultAudioSink();
+}
+
 void MediaGraph::SetVideoSink(GstElement *sink)
 {
     replaceSink(m_videoSink, sink);
@@ -209,9 +304,11 @@ void MediaGraph::Clear()
         m_pipeline = nullptr;
     }
     m_dvd = false;
+    m_rate = 1.0L;
     m_dvdPath.clear();
     m_fileName.clear();
     m_missing.clear();
+    m_subtitleFile.clear();
 }
 
 void MediaGraph::Adopt(GstElement *pipeline)
@@ -240,8 +337,14 @@ gboolean MediaGraph::busCallback(GstBus *, GstMessage *message, gpointer data)
 {
     auto *self = static_cast<MediaGraph *>(data);
     switch (GST_MESSAGE_TYPE(message)) {
-    case GST_MESSAGE_ERROR:
-        emit self->ErrorMessage(messageText(message));
+    case GST_MESSAGE_ERROR: {
+        const QString text = messageText(message);
+        LogFormat(QStringLiteral("GStreamer error (%s): %s"), {sourceName(message), text});
+        emit self->ErrorMessage(text);
+        break;
+    }
+    case GST_MESSAGE_WARNING:
+        LogFormat(QStringLiteral("GStreamer warning (%s): %s"), {sourceName(message), messageText(message)});
         break;
     case GST_MESSAGE_EOS:
         emit self->EndOfStream();
@@ -310,13 +413,54 @@ GstState MediaGraph::CurrentState() const
     return state;
 }
 
+GstState MediaGraph::TargetState() const
+{
+    if (!m_pipeline)
+        return GST_STATE_NULL;
+    return GST_STATE_TARGET(m_pipeline);
+}
+
+GstEvent *MediaGraph::seekEvent(Extended rate, gint64 position) const
+{
+    const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    if (position < 0)
+        position = 0;
+    // Backwards the segment ends at the position and playback runs down to its start.
+    if (rate < 0)
+        return gst_event_new_seek(double(rate), GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_SET,
+                                  position);
+    return gst_event_new_seek(double(rate), GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE,
+                              GST_CLOCK_TIME_NONE);
+}
+
+bool MediaGraph::seekWithRate(Extended rate, gint64 position)
+{
+    return m_pipeline && gst_element_send_event(m_pipeline, seekEvent(rate, position));
+}
+
+namespace {
+
+gint64 toNanoseconds(Extended seconds)
+{
+    return gint64(seconds * 1e9L + 0.5L);
+}
+
+// The DVD source hangs on a seek while it shows a menu (title 0): its seeks are refused there.
+bool dvdInTitle(GstElement *pipeline)
+{
+    const GstFormat titleFormat = gst_format_get_by_nick("title");
+    gint64 title = 0;
+    return titleFormat != GST_FORMAT_UNDEFINED && gst_element_query_position(pipeline, titleFormat, &title)
+           && title > 0;
+}
+
+} // namespace
+
 bool MediaGraph::SeekTime(Extended seconds)
 {
-    if (!m_pipeline || !(seconds >= 0))
+    if (!m_pipeline || !(seconds >= 0) || (m_dvd && !dvdInTitle(m_pipeline)))
         return false;
-    const gint64 ns = gint64(seconds * 1e9L + 0.5L);
-    return gst_element_seek_simple(m_pipeline, GST_FORMAT_TIME,
-                                   GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), ns);
+    return seekWithRate(m_rate, toNanoseconds(seconds));
 }
 
 bool MediaGraph::SeekFrame(Int64 frame, Extended rate)
@@ -324,6 +468,140 @@ bool MediaGraph::SeekFrame(Int64 frame, Extended rate)
     if (rate <= 0)
         return false;
     return SeekTime(FramesToSeconds(frame, rate));
+}
+
+void MediaGraph::dropPendingAsyncDone()
+{
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    if (!bus)
+        return;
+    while (GstMessage *msg = gst_bus_pop_filtered(bus, GST_MESSAGE_ASYNC_DONE))
+        gst_message_unref(msg);
+    gst_object_unref(bus);
+}
+
+bool MediaGraph::waitForAsyncDone(int timeoutMs)
+{
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    if (!bus)
+        return false;
+    bool done = false;
+    GstMessage *msg = gst_bus_timed_pop_filtered(bus, GstClockTime(timeoutMs) * GST_MSECOND,
+                                                 GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
+    if (!msg) {
+        m_lastError = QStringLiteral("The media did not answer in time.");
+    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE) {
+        done = true;
+        gst_message_unref(msg);
+    } else {
+        m_lastError = messageText(msg);
+        // The watch reports it from the event loop, where the graph may safely be dropped.
+        gst_bus_post(bus, msg);
+    }
+    gst_object_unref(bus);
+    return done;
+}
+
+bool MediaGraph::PausedSeek(Extended seconds)
+{
+    if (!m_pipeline || !(seconds >= 0) || (m_dvd && !dvdInTitle(m_pipeline)))
+        return false;
+    const GstState before = TargetState();
+    if (before != GST_STATE_PAUSED && gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        return false;
+    // The pause itself may still be on its way: its answer must not be taken for the seek's.
+    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
+    dropPendingAsyncDone();
+    const bool ok = seekWithRate(m_rate, toNanoseconds(seconds)) && waitForAsyncDone(SeekTimeoutMs);
+    if (!ok && before == GST_STATE_PLAYING)
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    return ok;
+}
+
+bool MediaGraph::PausedSeekThrough(GstPad *pad, Extended seconds)
+{
+    if (!m_pipeline || !pad || !(seconds >= 0))
+        return false;
+    dropPendingAsyncDone();
+    return gst_pad_send_event(pad, seekEvent(m_rate, toNanoseconds(seconds))) && waitForAsyncDone(SeekTimeoutMs);
+}
+
+bool MediaGraph::SetRate(Extended rate)
+{
+    if (!m_pipeline || rate == 0 || !std::isfinite(double(rate)))
+        return false;
+    if (m_dvd && (rate < 0 || !dvdInTitle(m_pipeline)))
+        return false;
+    gint64 position = 0;
+    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
+        position = 0;
+    // The new rate is in effect once the graph has answered the seek that sets it.
+    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
+    dropPendingAsyncDone();
+    if (!seekWithRate(rate, position) || !waitForAsyncDone(SeekTimeoutMs))
+        return false;
+    m_rate = rate;
+    return true;
+}
+
+bool MediaGraph::QueryPosition(Extended &seconds) const
+{
+    gint64 ns = 0;
+    if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &ns) || ns < 0)
+        return false;
+    seconds = Extended(ns) / 1e9L;
+    return true;
+}
+
+bool MediaGraph::QueryDuration(Extended &seconds) const
+{
+    gint64 ns = 0;
+    if (!m_pipeline || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &ns) || ns < 0)
+        return false;
+    seconds = Extended(ns) / 1e9L;
+    return true;
+}
+
+double MediaGraph::VolumeFactor(int hundredthsOfDb)
+{
+    if (hundredthsOfDb <= -10000)
+        return 0.0;
+    return std::pow(10.0, double(std::min(hundredthsOfDb, 0)) / 2000.0);
+}
+
+void MediaGraph::SetVolume(int hundredthsOfDb)
+{
+    if (m_pipeline && g_object_class_find_property(G_OBJECT_GET_CLASS(m_pipeline), "volume"))
+        g_object_set(m_pipeline, "volume", VolumeFactor(hundredthsOfDb), nullptr);
+}
+
+bool MediaGraph::SetSubtitleFile(const QString &fileName)
+{
+    if (!IsPlaybin() || m_dvd)
+        return false;
+    Extended position = 0;
+    QueryPosition(position);
+    const GstState before = TargetState();
+    // playbin takes a new subtitle file only when it starts over from READY.
+    gst_element_set_state(m_pipeline, GST_STATE_READY);
+    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
+    QByteArray uri;
+    if (!fileName.isEmpty())
+        uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8();
+    g_object_set(m_pipeline, "suburi", uri.isEmpty() ? nullptr : uri.constData(), nullptr);
+    m_subtitleFile = fileName;
+    GstStateChangeReturn ret = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    if (ret == GST_STATE_CHANGE_ASYNC)
+        ret = gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
+    if (ret == GST_STATE_CHANGE_FAILURE || ret == GST_STATE_CHANGE_ASYNC) {
+        m_lastError = QStringLiteral("The media did not open again with the subtitle file.");
+        return false;
+    }
+    if (!PausedSeek(position))
+        return false;
+    if (before == GST_STATE_PLAYING)
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    return true;
 }
 
 bool MediaGraph::renderUri(const QString &uri)
@@ -337,11 +615,17 @@ bool MediaGraph::renderUri(const QString &uri)
     }
     g_object_set(playbin, "uri", uri.toUtf8().constData(), "flags",
                  playFlagVideo | playFlagAudio | playFlagText | playFlagSoftVolume, nullptr);
-    g_object_set(playbin, "video-sink", m_videoSink ? m_videoSink : makeFakeSink(), "audio-sink",
-                 m_audioSink ? m_audioSink : makeFakeSink(), nullptr);
-    // playbin now holds the sinks; a later render needs new ones.
-    replaceSink(m_videoSink, nullptr);
-    replaceSink(m_audioSink, nullptr);
+    // Each graph gets sinks of its own: playbin keeps the ones it is given.
+    GstElement *videoSink = newVideoSink();
+    GstElement *audioSink = newAudioSink();
+    g_object_set(playbin, "video-sink", videoSink, "audio-sink", audioSink, nullptr);
+    if (videoSink)
+        gst_object_unref(videoSink);
+    if (audioSink)
+        gst_object_unref(audioSink);
+    // Other rates keep the pitch of the sound.
+    if (GstElement *tempo = gst_element_factory_make("scaletempo", nullptr))
+        g_object_set(playbin, "audio-filter", tempo, nullptr);
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
     if (m_dvd) {
         const QByteArray device = m_dvdPath.toUtf8();

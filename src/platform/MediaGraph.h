@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <gst/gst.h>
 #include <utility>
 
@@ -69,8 +70,13 @@ public:
     explicit MediaGraph(QObject *parent = nullptr);
     ~MediaGraph() override;
 
-    // Sinks used by the next RenderFile/RenderDVD (playbin's video-sink and audio-sink). The graph
-    // takes a reference; nullptr means a fakesink. Set before rendering.
+    // Makes a new sink for each graph that is built (playbin's video-sink or audio-sink); the graph
+    // takes the element's reference (a floating one is sunk). A rebuilt graph asks again, so it always gets sinks of its own.
+    using SinkFactory = std::function<GstElement *()>;
+    void SetVideoSinkFactory(SinkFactory factory);
+    void SetAudioSinkFactory(SinkFactory factory);
+    // A sink for the next RenderFile/RenderDVD only (the graph takes a reference); it goes before the
+    // factory. Without either the video goes to a fakesink, the audio to the default audio sink.
     void SetVideoSink(GstElement *sink);
     void SetAudioSink(GstElement *sink);
 
@@ -99,13 +105,46 @@ public:
     bool SetState(GstState state);
     bool WaitForState(int timeoutMs);
     GstState CurrentState() const;
+    // The state the graph is in or on its way to (PLAYING while a change to it is pending).
+    GstState TargetState() const;
 
-    // Accurate flushing seeks. Frames are reached through time: frame / rate, as everywhere in the
-    // program (GStreamer's own frame format is not reliable across demuxers).
+    // Accurate flushing seeks that return at once. They keep the rate chosen with SetRate. Frames are
+    // reached through time: frame / rate, as everywhere in the program (GStreamer's own frame format
+    // is not reliable across demuxers).
     bool SeekTime(Extended seconds);
     bool SeekFrame(Int64 frame, Extended rate);
+    // The seek of the player: the graph is paused, sought to the time (rate kept), and the call
+    // returns once the graph has answered on the bus that the new position is prerolled (at most
+    // SeekTimeoutMs). False when the seek is refused, fails or does not answer in time; a refused
+    // seek puts the graph back in the state it had.
+    bool PausedSeek(Extended seconds);
+    // The same seek sent through one output pad inside the graph (a source's or demuxer's) while the
+    // graph is paused, for a graph whose links downstream of it were just changed.
+    bool PausedSeekThrough(GstPad *pad, Extended seconds);
+
+    // The playback rate: negative plays backwards. The call returns once the graph has answered on
+    // the bus. A rate the graph refuses leaves the rate as it was (false). A DVD refuses backward
+    // rates: its source cannot play them.
+    bool SetRate(Extended rate);
+    Extended Rate() const { return m_rate; }
+
+    // Position and length in seconds; false when the graph cannot tell.
+    bool QueryPosition(Extended &seconds) const;
+    bool QueryDuration(Extended &seconds) const;
+
+    // The volume in hundredths of a decibel (-10000 silence .. 0 full).
+    void SetVolume(int hundredthsOfDb);
+    // The linear factor of such a volume: 10^(v / 2000), 0 for -10000 and below.
+    static double VolumeFactor(int hundredthsOfDb);
+
+    // A subtitle file rendered into the video by the graph (playbin's external subtitle stream), or
+    // none for an empty name. The graph is rebuilt around the same position, play state and rate.
+    // False for a graph that is not a playbin or when the rebuilt graph does not preroll.
+    bool SetSubtitleFile(const QString &fileName);
+    QString SubtitleFile() const { return m_subtitleFile; }
 
     int PrerollTimeoutMs = 15000;
+    int SeekTimeoutMs = 10000;
 
     // What GStreamer lacked for this graph (a decoder, a renderer, an element), one text each, as the
     // bus has told so far; cleared with the graph.
@@ -126,17 +165,38 @@ private:
     bool renderUri(const QString &uri);
     void attachBus();
     QString takeBusError();
+    GstElement *newVideoSink();
+    GstElement *newAudioSink();
+    bool seekWithRate(Extended rate, gint64 position);
+    GstEvent *seekEvent(Extended rate, gint64 position) const;
+    // Waits for the graph's answer to a seek or state change on the bus: true on ASYNC_DONE. An error
+    // met on the way is put back on the bus for the watch (the caller's objects stay as they are
+    // while it runs) and gives false.
+    bool waitForAsyncDone(int timeoutMs);
+    // Drops answers of earlier changes that the watch has not seen yet.
+    void dropPendingAsyncDone();
 
     GstElement *m_pipeline = nullptr;
     GstElement *m_videoSink = nullptr;
     GstElement *m_audioSink = nullptr;
+    SinkFactory m_videoFactory;
+    SinkFactory m_audioFactory;
     guint m_busWatch = 0;
     bool m_dvd = false;
+    Extended m_rate = 1.0L;
     QString m_dvdPath;
     QString m_fileName;
+    QString m_subtitleFile;
     QString m_lastError;
     QStringList m_missing;
 };
+
+// A new audio sink as the program plays sound: the environment variable CW_AUDIO_SINK, when set,
+// holds a GStreamer bin description (tests use "fakesink sync=true" or a measuring appsink);
+// otherwise the desktop's sound server through autoaudiosink. Where no sound output can be
+// opened the film plays silently on a synchronised fakesink, with a log line. The caller owns the
+// reference.
+GstElement *CreateDefaultAudioSink();
 
 // Makes sure GStreamer is initialised (safe to call many times). The first call also looks for the
 // elements the program needs (scripts/needs.txt) and reports each one GStreamer lacks.

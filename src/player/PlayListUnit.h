@@ -11,3 +11,10 @@ public:
 };
 
 extern TfrmPlayList *frmPlayList;
+
+class TPlayListItem;
+
+// Plays the play-order entry after the current item of Root (the first one after the last, playing
+// only with PlayAtEnd); with Continuous a next entry that continues the same film's loop is not
+// opened again. Nothing while the play order is empty.
+void PLSPlayNext(TPlayListItem *Root, bool PlayAtEnd, bool Continuous);

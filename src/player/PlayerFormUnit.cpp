@@ -1,12 +1,258 @@
 #include "PlayerFormUnit.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "GlobalUnit.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MediaState.h"
+#include "PlayerControlUnit.h"
+#include "PlayerVideoWindow.h"
+#include "ProgramTexts.h"
+#include "SharedSettings.h"
+#include "SubtitlesUnit.h"
+#include "ValEditCommon.h"
+#include "VideoOutput.h"
+#include "VokButtonValEdit.h"
+
 TfrmPlayer *frmPlayer = nullptr;
 
-TfrmPlayer::TfrmPlayer(QWidget *Parent) : QMainWindow(Parent)
+namespace {
+
+QTimer *makeTimer(QObject *Owner, const char *Name, int Interval, bool Enabled)
 {
+    auto *timer = new QTimer(Owner);
+    timer->setObjectName(QString::fromLatin1(Name));
+    timer->setInterval(Interval);
+    if (Enabled)
+        timer->start();
+    return timer;
+}
+
+QToolBar *makeToolBar(QMainWindow *Window, const char *Name, Qt::ToolBarArea Area)
+{
+    auto *bar = new QToolBar(Window);
+    bar->setObjectName(QString::fromLatin1(Name));
+    Window->addToolBar(Area, bar);
+    return bar;
+}
+
+// A read-only loop or bookmark edit: unset (Tag 1) with "---" on its first button.
+TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name, bool Loop)
+{
+    auto *edit = new TVokButtonValEdit(Parent);
+    edit->setObjectName(QString::fromLatin1(Name));
+    edit->SetReadOnly(true);
+    edit->setProperty("Tag", 1);
+    edit->SetBtnCaption(1, UNIT_None);
+    if (Loop) {
+        const int images[] = {9, 7, 30, 29};
+        for (int b = 2; b <= 5; ++b)
+            edit->SetBtnImageIndex(b, images[b - 2]);
+    }
+    return edit;
+}
+
+} // namespace
+
+TfrmPlayer::TfrmPlayer(QWidget *Parent)
+    : QMainWindow(Parent), FRefWidth(SharedSettings().RefWidth), FRefHeight(SharedSettings().RefHeight)
+{
+    // The window global names the window while it is being made, as the routines its creation calls
+    // (the speed menus) reach it through the global.
+    frmPlayer = this;
     setObjectName(QStringLiteral("frmPlayer"));
     setWindowTitle(QStringLiteral("Player"));
+    FRefWidth = 1024;
+    FRefHeight = 768;
+    FMainTemplates = {QStringLiteral("-{rhp}"),        QStringLiteral("-{rhi}"), QStringLiteral("+{ehp}"),
+                      QStringLiteral("+{ehi}"),        QStringLiteral("={sv },{st } s"), QStringLiteral(">{khp}"),
+                      QStringLiteral(">>{khi}"),       QStringLiteral("{ch }")};
+    FSecondaryTemplates = {QString(),                QStringLiteral("-{rhp}"), QString(), QStringLiteral("+{ehp}"),
+                           QString(),                QStringLiteral("+{ehp}"), QString(), QStringLiteral(">{khp}")};
+    createComponents();
+    FormCreate();
 }
+
+TfrmPlayer::~TfrmPlayer()
+{
+    FormDestroy();
+    // The graph goes before the video output whose frames it feeds.
+    FGraph->Clear();
+    if (frmPlayer == this)
+        frmPlayer = nullptr;
+}
+
+void TfrmPlayer::createComponents()
+{
+    PlayTimer = makeTimer(this, "PlayTimer", 100, false);
+    TimerOSD = makeTimer(this, "TimerOSD", 1000, false);
+    TimerClock = makeTimer(this, "TimerClock", 1000, true);
+    TimerCursor = makeTimer(this, "TimerCursor", 2000, false);
+    SubMenuTimer = makeTimer(this, "SubMenuTimer", 125, false);
+    connect(PlayTimer, &QTimer::timeout, this, &TfrmPlayer::PlayTimerTimer);
+    connect(TimerClock, &QTimer::timeout, this, &TfrmPlayer::TimerClockTimer);
+    connect(SubMenuTimer, &QTimer::timeout, this, &TfrmPlayer::SubMenuTimerTimer);
+
+    // The video window and the panel on it that paints frame and on-screen display.
+    Video = new QWidget(this);
+    Video->setObjectName(QStringLiteral("Video"));
+    QPalette black = Video->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Video->setPalette(black);
+    Video->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(Video);
+    layout->setContentsMargins(0, 0, 0, 0);
+    OSDPanel = new TPlayerOSDPanel(Video);
+    OSDPanel->OnPaint = [this](QPainter &Painter) { OSDPanelPaint(Painter); };
+    layout->addWidget(OSDPanel);
+    setCentralWidget(Video);
+
+    FGraph = new MediaGraph(this);
+    FVideo = new VideoOutput(this);
+    FGraph->SetVideoSinkFactory([this] { return FVideo->CreateSink(); });
+    connect(FVideo, &VideoOutput::FrameReady, this, &TfrmPlayer::frameReady);
+    connect(FGraph, &MediaGraph::EndOfStream, this, &TfrmPlayer::FGraphGraphComplete);
+    connect(FGraph, &MediaGraph::ErrorMessage, this, &TfrmPlayer::graphError);
+
+    // Toolbars: seeking (speed), the progress bar, loop marks, the bookmark and the audio stream.
+    panelSeeking = makeToolBar(this, "panelSeeking", Qt::BottomToolBarArea);
+    btnSelectPlaySpeedBack = new QToolButton(panelSeeking);
+    btnSelectPlaySpeedBack->setObjectName(QStringLiteral("btnSelectPlaySpeedBack"));
+    menuPlaySpeedBack = new QMenu(btnSelectPlaySpeedBack);
+    btnSelectPlaySpeedBack->setMenu(menuPlaySpeedBack);
+    btnSelectPlaySpeedBack->setPopupMode(QToolButton::InstantPopup);
+    btnSelectPlaySpeedBack->setText(QStringLiteral("<<"));
+    panelSeeking->addWidget(btnSelectPlaySpeedBack);
+    lblSpeed = new QLabel(QStringLiteral("1.000"), panelSeeking);
+    lblSpeed->setObjectName(QStringLiteral("lblSpeed"));
+    panelSeeking->addWidget(lblSpeed);
+    btnSelectPlaySpeedFwd = new QToolButton(panelSeeking);
+    btnSelectPlaySpeedFwd->setObjectName(QStringLiteral("btnSelectPlaySpeedFwd"));
+    menuPlaySpeedFwd = new QMenu(btnSelectPlaySpeedFwd);
+    btnSelectPlaySpeedFwd->setMenu(menuPlaySpeedFwd);
+    btnSelectPlaySpeedFwd->setPopupMode(QToolButton::InstantPopup);
+    btnSelectPlaySpeedFwd->setText(QStringLiteral(">>"));
+    panelSeeking->addWidget(btnSelectPlaySpeedFwd);
+
+    panelProgress = makeToolBar(this, "panelProgress", Qt::BottomToolBarArea);
+    ProgressSeek = new QProgressBar(panelProgress);
+    ProgressSeek->setObjectName(QStringLiteral("ProgressSeek"));
+    ProgressSeek->setTextVisible(false);
+    ProgressSeek->setRange(0, 1);
+    ProgressSeek->setValue(0);
+    panelProgress->addWidget(ProgressSeek);
+
+    panelLoop = makeToolBar(this, "panelLoop", Qt::BottomToolBarArea);
+    edLoopBegin = makeMarkEdit(panelLoop, "edLoopBegin", true);
+    edLoopEnd = makeMarkEdit(panelLoop, "edLoopEnd", true);
+    panelLoop->addWidget(edLoopBegin);
+    panelLoop->addWidget(edLoopEnd);
+    panelBookmark = makeToolBar(this, "panelBookmark", Qt::BottomToolBarArea);
+    edBookmark1 = makeMarkEdit(panelBookmark, "edBookmark1", false);
+    panelBookmark->addWidget(edBookmark1);
+
+    panelAudio = makeToolBar(this, "panelAudio", Qt::BottomToolBarArea);
+    btnAudioSwitch = new QToolButton(panelAudio);
+    btnAudioSwitch->setObjectName(QStringLiteral("btnAudioSwitch"));
+    btnAudioSwitch->setText(QStringLiteral("1"));
+    btnAudioSwitch->setProperty("Tag", 1);
+    panelAudio->addWidget(btnAudioSwitch);
+}
+
+void TfrmPlayer::FormCreate()
+{
+    FFollowedSub1 = -1;
+    FFollowedSub2 = -1;
+    // Every popup menu of the program: a menu that closes ends the menu loop (see eventFilter).
+    qApp->installEventFilter(this);
+    FMenuLoopActive = false;
+    FDriveMenuBuilt = false;
+    FFirstSubPos = 0;
+    SetSub2EditIndex(0);
+    if (panelEditor1)
+        panelEditor1->setEnabled(false);
+    FSubtitleStream = -1;
+    BuildPlaySpeedMenus();
+}
+
+void TfrmPlayer::FormDestroy()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void TfrmPlayer::FormClose()
+{
+    UnloadFilm();
+}
+
+void TfrmPlayer::closeEvent(QCloseEvent *Event)
+{
+    FormClose();
+    QMainWindow::closeEvent(Event);
+}
+
+bool TfrmPlayer::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::Hide && qobject_cast<QMenu *>(Watched))
+        FMenuLoopActive = false;
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+// ---- State of the graph -----------------------------------------------------------------------------
+
+bool TfrmPlayer::GraphActive() const
+{
+    return FGraph && !FGraph->IsEmpty();
+}
+
+bool TfrmPlayer::DVDMode() const
+{
+    return GraphActive() && FGraph->IsDVD();
+}
+
+bool TfrmPlayer::Playing() const
+{
+    return PlayTimer->isActive() && GraphPlaying();
+}
+
+bool TfrmPlayer::GraphPlaying() const
+{
+    return GraphActive() && FGraph->TargetState() == GST_STATE_PLAYING;
+}
+
+void TfrmPlayer::SetPlayTimerEnabled(bool Enabled)
+{
+    if (Enabled)
+        PlayTimer->start();
+    else
+        PlayTimer->stop();
+}
+
+void TfrmPlayer::graphError(const QString &Text)
+{
+    // Errors of a graph that is already gone have been answered.
+    if (!GraphActive())
+        return;
+    UnloadFilm();
+    MediaInfo = EmptyMediaInfo;
+    UpdatePlayPosition();
+    if (frmMain)
+        frmMain->DisplayPositions();
+    ShowMessageBoxFmt(S_MSG_PlaybackError, {Text}, MK_Error, MB_OK);
+}
+
+// ---- Calls of other windows ----------------------------------------------------------------------------
 
 bool TfrmPlayer::CanAutoPutVobSubFileName() const
 {
@@ -15,8 +261,68 @@ bool TfrmPlayer::CanAutoPutVobSubFileName() const
 
 void TfrmPlayer::PutVobSubFileName(bool /*ShowMsg*/) {}
 
-void TfrmPlayer::SetPlayTimerEnabled(bool /*Enabled*/) {}
+void TfrmPlayer::SetSub2EditIndex(int Index)
+{
+    if (Index == FSub2EditIndex && Index != -1)
+        return;
+    FSub2EditIndex = -1;
+    InvalidateOSD();
+    if (SecondSubtitles && Index >= 0 && Index < SecondSubtitles->Count())
+        FSub2EditIndex = Index;
+}
 
-void PauseVideo() {}
+void TfrmPlayer::MenuItemSpeedBackClick(int Tag)
+{
+    if (Tag >= 0 && Tag < int(PlaySpeeds.size()))
+        SetPlaySpeed(-PlaySpeeds[size_t(Tag)]);
+}
 
-void UnloadFilm() {}
+void TfrmPlayer::MenuItemForwardClick(int Tag)
+{
+    if (Tag >= 0 && Tag < int(PlaySpeeds.size()))
+        SetPlaySpeed(PlaySpeeds[size_t(Tag)]);
+}
+
+void TfrmPlayer::ShowOSDMessage(const QString &Text)
+{
+    FOSDMessage = Text;
+}
+
+// ---- Picture -------------------------------------------------------------------------------------------
+
+void TfrmPlayer::frameReady()
+{
+    OSDPanel->update();
+}
+
+QRect TfrmPlayer::VideoRect() const
+{
+    if (FVideoRect.isValid())
+        return FVideoRect;
+    const QSize frame = FVideo->FrameSize();
+    const QRect area = OSDPanel->rect();
+    if (frame.isEmpty() || area.isEmpty())
+        return area;
+    const QSize fitted = frame.scaled(area.size(), Qt::KeepAspectRatio);
+    return QRect(QPoint(area.x() + (area.width() - fitted.width()) / 2, area.y() + (area.height() - fitted.height()) / 2),
+                 fitted);
+}
+
+void TfrmPlayer::OSDPanelPaint(QPainter &Painter)
+{
+    const QRect area = OSDPanel->rect();
+    const QImage &frame = FVideo->Frame();
+    if (frame.isNull()) {
+        Painter.fillRect(area, Qt::black);
+    } else {
+        const QRect target = VideoRect();
+        // Black only where the picture does not cover the panel.
+        Painter.save();
+        Painter.setClipRegion(QRegion(area).subtracted(QRegion(target)));
+        Painter.fillRect(area, Qt::black);
+        Painter.restore();
+        Painter.drawImage(target, frame);
+    }
+    // The on-screen display is painted over the frame here.
+    FOSDInvalid = false;
+}

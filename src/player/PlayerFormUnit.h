@@ -1,14 +1,64 @@
 #pragma once
-// The player window, embedded in the main window's Player tab. An empty window until its own work lands:
-// the calls that other windows make into it answer as a player without a film does.
+// The player window, embedded in the main window's Player tab: the media graph (FGraph) and the
+// video picture it feeds (Video with the panel OSDPanel that paints the frame and the on-screen
+// display in one paint), the timers, the play timer's tick that reads the position and follows the
+// subtitles of both lists, the end of the media, and the state that every player command reads and
+// writes. Playback itself is driven through the control routines of PlayerControlUnit.h.
 #include <QMainWindow>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "DelphiTypes.h"
+#include "MediaGraph.h"
+
+class QLabel;
+class QMenu;
+class QPainter;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TPlayerOSDPanel;
+class TVokButtonValEdit;
+class VideoOutput;
+
+// What follows a seek: 0 play, 1 stay paused, 2 keep the state from before the seek.
+using TAfterSeekMode = int;
+// 0 play the playlist once, 1 the current file once, 2 repeat the playlist, 3 repeat the current file.
+using TRepeatMode = std::uint8_t;
+// 0 Free, 1 4:3, 2 16:9, 3 1.85, 4 2.20, 5 2.35, 6 2.40.
+using TAspectRatioMode = std::uint8_t;
+// Which list goes to the in-video subtitle renderer: 1 the main list, 2 the second list.
+using TVobSubMode = int;
+// The eight time-display modes (0 remaining playlist .. 7 clock).
+using TTimeDisplayMode = std::uint8_t;
+constexpr int TimeDisplayModeCount = 8;
 
 class TfrmPlayer : public QMainWindow
 {
     Q_OBJECT
+    // For the windows that only ask: a film is loaded; the play timer runs (the player plays).
+    Q_PROPERTY(bool GraphActive READ GraphActive)
+    Q_PROPERTY(bool Playing READ Playing)
 
 public:
     explicit TfrmPlayer(QWidget *Parent = nullptr);
+    ~TfrmPlayer() override;
+
+    // ---- State of the graph ------------------------------------------------------------------------
+
+    // A film or DVD is loaded in the graph.
+    bool GraphActive() const;
+    // The graph plays a DVD.
+    bool DVDMode() const;
+    // Playing: the play timer runs (PlayVideo started it) and the graph runs.
+    bool Playing() const;
+    // The graph runs or is on its way to running.
+    bool GraphPlaying() const;
+
+    // ---- Calls of other windows --------------------------------------------------------------------
 
     // Whether a list's file is to be handed to the in-graph subtitle renderer after a load or save
     // (never without a film).
@@ -19,13 +69,160 @@ public:
     void SetPlayTimerEnabled(bool Enabled);
     // The enqueue flag: opened films are added to the playlist instead of replacing it.
     bool Enqueue() const { return FEnqueue; }
+    // The second editing panel shows subtitle Index of the second list (-1 none).
+    Q_INVOKABLE void SetSub2EditIndex(int Index);
+
+    // ---- Timers and events -------------------------------------------------------------------------
+
+    // The play timer's tick (also called directly to refresh the displays once).
+    void PlayTimerTimer();
+    // The end of the media; also called by the tick at the loop end.
+    void FGraphGraphComplete();
+    void TimerClockTimer();
+    void SubMenuTimerTimer();
+    // A player menu that must not be rebuilt while it is shown opens.
+    void menuSubtitlesPopup();
+    void FormCreate();
+    void FormDestroy();
+    // Unloads the film.
+    void FormClose();
+
+    // ---- Picture -----------------------------------------------------------------------------------
+
+    // The one paint of the picture: the frame into the video rectangle, then the on-screen display.
+    void OSDPanelPaint(QPainter &Painter);
+    // The rectangle of the panel the frame is painted into: the rectangle the picture layout set,
+    // or the frame fitted into the panel with its own proportions until a layout is set.
+    QRect VideoRect() const;
+    void SetVideoRect(const QRect &Rect) { FVideoRect = Rect; }
+    // The on-screen display's cached image is rendered anew at the next paint.
+    void InvalidateOSD() { FOSDInvalid = true; }
+    bool OSDInvalid() const { return FOSDInvalid; }
+
+    // ---- Speed menus (the items the control routines build) -----------------------------------------
+
+    void MenuItemSpeedBackClick(int Tag);
+    void MenuItemForwardClick(int Tag);
+
+    // A message shown on the on-screen display; the last one shown.
+    void ShowOSDMessage(const QString &Text);
+    QString LastOSDMessage() const { return FOSDMessage; }
+
+    // ---- Components --------------------------------------------------------------------------------
+
+    QTimer *PlayTimer = nullptr;
+    QTimer *TimerOSD = nullptr;
+    QTimer *TimerClock = nullptr;
+    QTimer *TimerCursor = nullptr;
+    QTimer *SubMenuTimer = nullptr;
+    MediaGraph *FGraph = nullptr;
+    // The video output of FGraph: the frames the panel paints.
+    VideoOutput *FVideo = nullptr;
+    QWidget *Video = nullptr;
+    TPlayerOSDPanel *OSDPanel = nullptr;
+    QToolBar *panelSeeking = nullptr;
+    QToolBar *panelProgress = nullptr;
+    QToolBar *panelLoop = nullptr;
+    QToolBar *panelBookmark = nullptr;
+    QToolBar *panelAudio = nullptr;
+    QProgressBar *ProgressSeek = nullptr;
+    QLabel *lblSpeed = nullptr;
+    QToolButton *btnSelectPlaySpeedBack = nullptr;
+    QToolButton *btnSelectPlaySpeedFwd = nullptr;
+    QMenu *menuPlaySpeedBack = nullptr;
+    QMenu *menuPlaySpeedFwd = nullptr;
+    QToolButton *btnAudioSwitch = nullptr;
+    TVokButtonValEdit *edLoopBegin = nullptr;
+    TVokButtonValEdit *edLoopEnd = nullptr;
+    TVokButtonValEdit *edBookmark1 = nullptr;
+    // The first editing panel (the main list's current subtitle); made with the editing panels.
+    QWidget *panelEditor1 = nullptr;
+
+    // The play timer's re-entry guard (the design's Tag of PlayTimer).
+    int PlayTimerTag = 0;
+
+    // ---- State (defaults of the constructor) --------------------------------------------------------
+
+    int FVolume = 0;
+    Int64 FSubOffsetFrames = 0;
+    Extended FSubOffset = 0;
+    Extended FLastDVDTime = 0;
+    Int64 FDVDTickCount = 0;
+    bool FMenuLoopActive = false;
+    bool FDriveMenuBuilt = false;
+    int FSubtitleStream = -1;
+    TVobSubMode FVobSubMode = 1;
+    QString FQuickDiscDrive1;
+    QString FQuickDiscDrive2;
+    bool FSyncMode = false;
+    QString FSyncStylePrev;
+    QString FSyncStyleNext;
+    int FSyncCountPrev = 0;
+    int FSyncCountNext = 2;
+    int FQuickAudioLCID = 0;
+    int FQuickSubLCID = 0;
+    int FSideRatio = 100;
+    int FZoom = 0;
+    int FOffsetX = 0;
+    int FOffsetY = 0;
+    QRect FOffsetLimits{QPoint(-100, -100), QPoint(100, 100)};
+    int FBrightness = 0;
+    int FContrast = 10000;
+    int FGamma = 1;
+    Extended FPlaySpeed = 1.0L;
+    bool FEnforceVobSub = true;
+    // MicroDVD, SubRip, SSA, ASS, others.
+    std::array<bool, 5> FAutoVobSubFormats{true, true, true, true, true};
+    int FFirstSubPos = 0;
+    int FDefaultAudioStream = 1;
+    bool FDefaultAudioAutoSwitch = true;
+    bool FShowBothSubs = false;
+    TAfterSeekMode FAfterSeekMode = 2;
+    // The reference screen is shared with the editor's line-width check: these are the program's one
+    // pair of values (SharedSettings.h).
+    int &FRefWidth;
+    int &FRefHeight;
+    int FOverscanX = 20;
+    int FOverscanY = 20;
+    int FCurrentSub1 = -1;
+    int FCurrentSub2 = -1;
+    TRepeatMode FRepeatMode = 0;
+    TAspectRatioMode FAspectMode = 0;
+    bool FAutoAspect = false;
+    Extended FNextSubDelay = 0;
+    int FTimeModeSlot = 0;
+    int FTimeModeCount = 6;
+    std::array<TTimeDisplayMode, 6> FTimeModes{};
+    std::array<QString, TimeDisplayModeCount> FMainTemplates;
+    std::array<QString, TimeDisplayModeCount> FSecondaryTemplates;
+    bool FEnqueue = false;
+    bool FIgnoreLoops = false;
+    int FMonitor = 0;
+    bool FShowSubs = true;
+    // The in-video subtitle renderer of the current graph (the graph's playbin), empty when none.
+    GstElementRef FVobSubFilter;
+    int FSub2EditIndex = -1;
+    int FFollowedSub1 = -1;
+    int FFollowedSub2 = -1;
+
+    // The position of the next subtitle of the main list, as the tick found it (the OSD's
+    // next-subtitle values; 0 when none).
+    Extended FNextSubTime = 0;
+    Int64 FNextSubFrame = 0;
+
+protected:
+    void closeEvent(QCloseEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    bool FEnqueue = false;
+    void createComponents();
+    // A graph error while a film is loaded: the film is unloaded and the user told why.
+    void graphError(const QString &Text);
+    void frameReady();
+
+    QRect FVideoRect;
+    bool FOSDInvalid = true;
+    QString FOSDMessage;
 };
 
 extern TfrmPlayer *frmPlayer;
-
-// Playback control (nothing to do while no film is loaded).
-void PauseVideo();
-void UnloadFilm();

@@ -345,6 +345,7 @@ QString S_MSG_ScriptRunning;
 
 QString S_FMT_Cuewright;
 QString S_MSG_MovieConversionComplete;
+QString S_MSG_PlaybackError;
 QString S_InternalLanguage;
 QString S_EnglishDefault;
 
@@ -684,6 +685,7 @@ struct UnregisteredText {
 const UnregisteredText unregisteredTexts[] = {
     {&S_FMT_Cuewright, "Cuewright"},
     {&S_MSG_MovieConversionComplete, "Movie conversion complete"},
+    {&S_MSG_PlaybackError, "Playback stopped: %s"},
     {&S_InternalLanguage, "-Internal language-. Select this field and press F2 to edit."},
     {&S_EnglishDefault, "-English Default-"},
     {&S_MSG_ScriptRunning, "A script is still running. Close the script log to stop it."},

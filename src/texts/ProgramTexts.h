@@ -357,6 +357,7 @@ extern QString S_SCRIPT_Sample;
 // Texts that no language file reaches: they keep their wording.
 extern QString S_FMT_Cuewright; // "Cuewright": display name of the native subtitle format
 extern QString S_MSG_MovieConversionComplete; // "Movie conversion complete": end of a movie conversion
+extern QString S_MSG_PlaybackError; // "Playback stopped: %s": the film failed while it was loaded (the reason)
 extern QString S_InternalLanguage; // "-Internal language-. Select this field and press F2 to edit.": language file shown while the built-in language is in effect
 extern QString S_EnglishDefault; // "-English Default-": language shown while the built-in language is in effect
 extern QString S_MSG_ScriptRunning; // "A script is still running. Close the script log to stop it.": the program cannot close meanwhile

@@ -13,9 +13,11 @@
 #include "GlobalUnit.h"
 #include "MainUnit.h"
 #include "MediaState.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
+#include "TestFilms.h"
 #include "VTEditors.h"
 #include "ValEditCommon.h"
 #include "VirtualEditTree.h"
@@ -30,6 +32,7 @@ class TimeMode : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        qputenv("CW_AUDIO_SINK", "fakesink sync=true");
         if (!frmMain) {
             CreateProgramWindows();
             frmMain->show();
@@ -40,7 +43,7 @@ protected:
     void SetUp() override
     {
         SetGlobalFPS(25.0L);
-        frmPlayer->setProperty("GraphActive", QVariant());
+        UnloadFilm();
         MediaInfo = EmptyMediaInfo;
         if (ProgramTimeMode != 0)
             frmMain->ChangeMainMode(0);
@@ -49,7 +52,7 @@ protected:
         RefreshSubtitleViews();
     }
 
-    void TearDown() override { frmPlayer->setProperty("GraphActive", QVariant()); }
+    void TearDown() override { UnloadFilm(); }
 
     static QString hms(const char *Whole) { return QString::fromLatin1(Whole) + RegionalDecimalSeparator() + QStringLiteral("000"); }
 };
@@ -130,7 +133,8 @@ TEST_F(TimeMode, LineEditorFollowsTheMode)
 
 TEST_F(TimeMode, UnitTheFilmDoesNotOfferIsRefused)
 {
-    frmPlayer->setProperty("GraphActive", true);
+    // A film that offers frames only (as its media information says).
+    ASSERT_TRUE(frmPlayer->FGraph->RenderFile(TestFilms::instance().path(QStringLiteral("short.avi"))));
     MediaInfo.TimeUnits = TimeModeFrames;
     frmEditor->edSub1Start->InnerEdit()->setText(QStringLiteral("50"));
     {
@@ -155,7 +159,7 @@ TEST_F(TimeMode, UnitTheFilmDoesNotOfferIsRefused)
         EXPECT_EQ(box.calls.size(), 1);
     }
     // Without a film every mode is accepted.
-    frmPlayer->setProperty("GraphActive", QVariant());
+    UnloadFilm();
     frmMain->ChangeMainMode(1);
     EXPECT_EQ(ProgramTimeMode, 1);
 }

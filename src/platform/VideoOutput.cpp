@@ -1,0 +1,208 @@
+#include "VideoOutput.h"
+
+#include <QMutexLocker>
+#include <algorithm>
+#include <gst/app/gstappsink.h>
+#include <utility>
+
+// What the streaming threads and the UI thread share. The callbacks of each sink hold it through a
+// shared pointer of their own, so it outlives the output when a graph still runs after it went.
+struct VideoOutput::Bridge {
+    QMutex Lock;
+    VideoOutput *Owner = nullptr;   // cleared when the output goes
+    GstElement *Sink = nullptr;     // the appsink whose frames are shown (compared, never used)
+    GstSample *Pending = nullptr;   // newest sample not yet taken over
+    bool Posted = false;            // a take-over is queued
+};
+
+VideoOutput::VideoOutput(QObject *Parent) : QObject(Parent), m_bridge(std::make_shared<Bridge>())
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    m_bridge->Owner = this;
+}
+
+VideoOutput::~VideoOutput()
+{
+    {
+        QMutexLocker lock(&m_bridge->Lock);
+        m_bridge->Owner = nullptr;
+        m_bridge->Sink = nullptr;
+        if (m_bridge->Pending)
+            gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
+    }
+    dropColorElements();
+    releaseCurrent();
+}
+
+GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Preroll)
+{
+    auto *bridge = static_cast<std::shared_ptr<Bridge> *>(Data)->get();
+    GstSample *pulled = Preroll ? gst_app_sink_pull_preroll(GST_APP_SINK(AppSink))
+                                : gst_app_sink_pull_sample(GST_APP_SINK(AppSink));
+    if (!pulled)
+        return GST_FLOW_OK;
+    // The sink reuses its sample object for the next frame: a sample of our own holds this one's
+    // buffer and caps for as long as it is shown.
+    GstSample *sample = gst_sample_new(gst_sample_get_buffer(pulled), gst_sample_get_caps(pulled), nullptr, nullptr);
+    gst_sample_unref(pulled);
+    QMutexLocker lock(&bridge->Lock);
+    if (!bridge->Owner || bridge->Sink != AppSink) {
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    }
+    // Only the newest frame counts: one the UI thread has not taken yet is dropped.
+    if (bridge->Pending)
+        gst_sample_unref(bridge->Pending);
+    bridge->Pending = sample;
+    if (!bridge->Posted) {
+        bridge->Posted = true;
+        VideoOutput *owner = bridge->Owner;
+        // The owner cannot go while the lock is held; once it has gone the queued call is dropped.
+        QMetaObject::invokeMethod(owner, [owner] { owner->takePending(); }, Qt::QueuedConnection);
+    }
+    return GST_FLOW_OK;
+}
+
+GstElement *VideoOutput::CreateSink()
+{
+    GstElement *bin = gst_bin_new(nullptr);
+    GstElement *balance = gst_element_factory_make("videobalance", nullptr);
+    GstElement *gamma = gst_element_factory_make("gamma", nullptr);
+    GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
+    GstElement *sink = gst_element_factory_make("appsink", nullptr);
+    if (!bin || !convert || !sink) {
+        for (GstElement *e : {bin, balance, gamma, convert, sink})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        return nullptr;
+    }
+    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "qos", TRUE,
+                 "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(caps);
+
+    // The chain: the colour elements that exist, then the conversion to the sink's format.
+    QList<GstElement *> chain;
+    for (GstElement *e : {balance, gamma})
+        if (e)
+            chain.append(e);
+    chain.append(convert);
+    chain.append(sink);
+    for (GstElement *e : chain)
+        gst_bin_add(GST_BIN(bin), e);
+    for (qsizetype i = 0; i + 1 < chain.size(); ++i)
+        gst_element_link(chain[i], chain[i + 1]);
+    GstPad *target = gst_element_get_static_pad(chain.first(), "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+    gst_object_unref(target);
+
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_preroll = [](GstAppSink *s, gpointer d) { return onSample(GST_ELEMENT(s), d, true); };
+    callbacks.new_sample = [](GstAppSink *s, gpointer d) { return onSample(GST_ELEMENT(s), d, false); };
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<Bridge>(m_bridge),
+                               [](gpointer d) { delete static_cast<std::shared_ptr<Bridge> *>(d); });
+    {
+        QMutexLocker lock(&m_bridge->Lock);
+        m_bridge->Sink = sink;
+        if (m_bridge->Pending)
+            gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
+    }
+    dropColorElements();
+    m_balance = balance ? GST_ELEMENT(gst_object_ref(balance)) : nullptr;
+    m_gamma = gamma ? GST_ELEMENT(gst_object_ref(gamma)) : nullptr;
+    applyColor();
+    return bin;
+}
+
+double VideoOutput::BrightnessValue(int Brightness)
+{
+    return std::clamp((double(std::clamp(Brightness, 0, 10000)) - 750.0) / 9250.0, -1.0, 1.0);
+}
+
+double VideoOutput::ContrastValue(int Contrast)
+{
+    return double(std::clamp(Contrast, 0, 20000)) / 10000.0;
+}
+
+double VideoOutput::GammaValue(int Gamma)
+{
+    return 1.0 + double(std::clamp(Gamma, 1, 500) - 1) * 9.0 / 499.0;
+}
+
+void VideoOutput::SetColorControl(int Brightness, int Contrast, int Gamma)
+{
+    m_brightness = Brightness;
+    m_contrast = Contrast;
+    m_gammaValue = Gamma;
+    applyColor();
+}
+
+void VideoOutput::dropColorElements()
+{
+    for (GstElement **e : {&m_balance, &m_gamma})
+        if (*e)
+            gst_object_unref(std::exchange(*e, nullptr));
+}
+
+void VideoOutput::applyColor()
+{
+    if (m_balance)
+        g_object_set(m_balance, "brightness", BrightnessValue(m_brightness), "contrast", ContrastValue(m_contrast),
+                     nullptr);
+    if (m_gamma)
+        g_object_set(m_gamma, "gamma", GammaValue(m_gammaValue), nullptr);
+}
+
+void VideoOutput::takePending()
+{
+    GstSample *sample = nullptr;
+    {
+        QMutexLocker lock(&m_bridge->Lock);
+        sample = std::exchange(m_bridge->Pending, nullptr);
+        m_bridge->Posted = false;
+    }
+    if (!sample)
+        return;
+    GstVideoInfo info;
+    GstCaps *caps = gst_sample_get_caps(sample);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    GstVideoFrame frame;
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)
+        || !gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+        gst_sample_unref(sample);
+        return;
+    }
+    releaseCurrent();
+    m_sample = sample;
+    m_videoFrame = frame;
+    m_mapped = true;
+    m_image = QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&m_videoFrame, 0)),
+                     GST_VIDEO_FRAME_WIDTH(&m_videoFrame), GST_VIDEO_FRAME_HEIGHT(&m_videoFrame),
+                     GST_VIDEO_FRAME_PLANE_STRIDE(&m_videoFrame, 0), QImage::Format_RGB32);
+    ++m_frames;
+    emit FrameReady();
+}
+
+void VideoOutput::releaseCurrent()
+{
+    m_image = QImage();
+    if (m_mapped) {
+        gst_video_frame_unmap(&m_videoFrame);
+        m_mapped = false;
+    }
+    if (m_sample)
+        gst_sample_unref(std::exchange(m_sample, nullptr));
+}
+
+void VideoOutput::Clear()
+{
+    {
+        QMutexLocker lock(&m_bridge->Lock);
+        m_bridge->Sink = nullptr;
+        if (m_bridge->Pending)
+            gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
+    }
+    dropColorElements();
+    releaseCurrent();
+}

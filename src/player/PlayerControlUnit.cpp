@@ -1,0 +1,380 @@
+#include "PlayerControlUnit.h"
+
+#include <QAction>
+#include <QFont>
+#include <QLabel>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include "DelphiMath.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MediaGraph.h"
+#include "MediaState.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayerFormUnit.h"
+#include "PlayerVideoWindow.h"
+#include "SubtitlesUnit.h"
+#include "ValEditCommon.h"
+#include "VideoOutput.h"
+
+const std::array<Extended, 17> PlaySpeeds = {0.04L, 0.125L, 0.25L, 0.5L, 0.75L, 1.0L, 1.25L, 1.5L, 2.0L,
+                                             3.0L,  4.0L,   6.0L,  8.0L, 12.0L, 16.0L, 24.0L, 32.0L};
+
+namespace {
+
+MediaGraph *graph()
+{
+    return frmPlayer ? frmPlayer->FGraph : nullptr;
+}
+
+bool graphActive()
+{
+    return frmPlayer && frmPlayer->GraphActive();
+}
+
+bool dvdMode()
+{
+    return frmPlayer && frmPlayer->DVDMode();
+}
+
+// After a seek or start the play timer follows the current subtitles afresh.
+void resetFollowed()
+{
+    if (!frmPlayer)
+        return;
+    frmPlayer->FFollowedSub1 = -1;
+    frmPlayer->FFollowedSub2 = -1;
+}
+
+Extended programRate()
+{
+    return Extended(GlobalFPS);
+}
+
+// The loop of the playlist's current item (a nested playlist has none), or no loop.
+TLoopInfo currentLoop()
+{
+    TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
+    TPlayListItem *item = root ? root->CurrentPlayItem() : nullptr;
+    return item ? item->GetLoop() : EmptyLoopInfo;
+}
+
+// The seek of a file or a DVD title. A file is left paused with the play timer off; on a DVD only
+// the graph pauses. A position before the start is the start: the graph knows no negative time.
+bool pausedSeek(Extended Seconds)
+{
+    MediaGraph *g = graph();
+    if (!g->PausedSeek(std::max(Seconds, Extended(0))))
+        return false;
+    if (!dvdMode())
+        PauseVideo();
+    return true;
+}
+
+// Where the graph stands and where the film ends, in seconds; false when the graph cannot tell.
+bool positionAndStop(Extended &Position, Extended &Stop)
+{
+    MediaGraph *g = graph();
+    if (!g->QueryPosition(Position))
+        return false;
+    if (!g->QueryDuration(Stop))
+        Stop = Position;
+    return true;
+}
+
+// The after-seek rule: resume unless the player is to stay paused.
+void resumeAfterSeek(bool StayPaused)
+{
+    const TAfterSeekMode mode = frmPlayer ? frmPlayer->FAfterSeekMode : 2;
+    if (mode == 0)
+        StayPaused = false;
+    else if (mode == 1)
+        StayPaused = true;
+    if (!StayPaused)
+        PlayVideo();
+}
+
+bool graphIsPlaying()
+{
+    return frmPlayer && frmPlayer->GraphPlaying();
+}
+
+void jumpToSub(TSubtitles *Subtitles, Int64 Frame, bool Next)
+{
+    if (!graphActive() || dvdMode() || !Subtitles)
+        return;
+    const bool stayPaused = !graphIsPlaying();
+    const int index = Next ? Subtitles->FindNextAtFrame(Frame) : Subtitles->FindPrevAtFrame(Frame);
+    if (index < 0 || index >= Subtitles->Count())
+        return;
+    TSubtitle *sub = Subtitles->Items(index);
+    if (ProgramTimeMode == 0)
+        SeekToFrame(sub->GetFrame(0) - 1 + DelphiTrunc(frmPlayer->FNextSubDelay * programRate()));
+    else if (ProgramTimeMode == 1)
+        SeekToTime(double(sub->GetTime(0) + frmPlayer->FNextSubDelay));
+    resumeAfterSeek(stayPaused);
+    LogFormat(Next ? QStringLiteral("JumpToNextSub (frame=%d)") : QStringLiteral("JumpToPrevSub (frame=%d)"), {Frame});
+}
+
+} // namespace
+
+// ---- Rates ------------------------------------------------------------------------------------------
+
+int PlaySpeedIndex(Extended Speed)
+{
+    for (size_t i = 0; i < PlaySpeeds.size(); ++i)
+        if (PlaySpeeds[i] == Speed)
+            return int(i);
+    return -1;
+}
+
+Extended GetFasterPlaySpeed(Extended Speed)
+{
+    const int i = PlaySpeedIndex(Speed);
+    if (i < 0)
+        return 1.0L;
+    return PlaySpeeds[size_t(std::min(i + 1, int(PlaySpeeds.size()) - 1))];
+}
+
+Extended GetSlowerPlaySpeed(Extended Speed)
+{
+    const int i = PlaySpeedIndex(Speed);
+    if (i < 0)
+        return 1.0L;
+    return PlaySpeeds[size_t(std::max(i - 1, 0))];
+}
+
+void SetPlaySpeed(Extended Speed)
+{
+    if (!frmPlayer)
+        return;
+    // A DVD plays forwards at any rate of 0 or more and backwards at none (its source cannot); a
+    // file at any rate its graph accepts. A refused rate leaves the rate as it was.
+    if (graphActive() && Speed != 0 && graph()->SetRate(Speed))
+        frmPlayer->FPlaySpeed = Speed;
+    const QString text = Format(QStringLiteral("%.3f"), {frmPlayer->FPlaySpeed});
+    if (frmPlayer->lblSpeed)
+        frmPlayer->lblSpeed->setText(text);
+    frmPlayer->ShowOSDMessage(text);
+}
+
+void BuildPlaySpeedMenus()
+{
+    if (!frmPlayer)
+        return;
+    for (auto [button, menu, back] : {std::tuple{frmPlayer->btnSelectPlaySpeedBack, frmPlayer->menuPlaySpeedBack, true},
+                                      std::tuple{frmPlayer->btnSelectPlaySpeedFwd, frmPlayer->menuPlaySpeedFwd, false}}) {
+        if (!menu)
+            continue;
+        menu->clear();
+        if (button)
+            button->setEnabled(true);
+        for (int i = 0; i < int(PlaySpeeds.size()); ++i) {
+            QAction *item = menu->addAction(Format(QStringLiteral("%g"), {PlaySpeeds[size_t(i)]}));
+            item->setProperty("Tag", i);
+            if (PlaySpeeds[size_t(i)] == 1.0L) {
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+            }
+            QObject::connect(item, &QAction::triggered, frmPlayer, [i, back] {
+                if (back)
+                    frmPlayer->MenuItemSpeedBackClick(i);
+                else
+                    frmPlayer->MenuItemForwardClick(i);
+            });
+        }
+    }
+}
+
+// ---- Play, pause, stop, unload ------------------------------------------------------------------------
+
+void PlayVideo()
+{
+    if (!graphActive())
+        return;
+    graph()->SetState(GST_STATE_PLAYING);
+    frmPlayer->PlayTimer->start();
+    resetFollowed();
+    LogWrite(QStringLiteral("DirectShow: PlayVideo"));
+}
+
+void PauseVideo()
+{
+    if (!frmPlayer)
+        return;
+    frmPlayer->PlayTimer->stop();
+    if (!graphActive())
+        return;
+    graph()->SetState(GST_STATE_PAUSED);
+    frmPlayer->PlayTimerTimer();
+    LogWrite(QStringLiteral("DirectShow: PauseVideo"));
+}
+
+void StopVideo()
+{
+    const TLoopInfo loop = currentLoop();
+    if (loop.LoopBEnabled && frmPlayer && !frmPlayer->FIgnoreLoops)
+        SeekToTime(double(loop.LoopBegin));
+    else
+        SeekToTime(0);
+    if (graphIsPlaying())
+        PauseVideo();
+    LogWrite(QStringLiteral("DirectShow: StopVideo"));
+}
+
+void UnloadFilm()
+{
+    if (frmPlayer) {
+        frmPlayer->PlayTimer->stop();
+        frmPlayer->FGraph->Clear();
+        frmPlayer->FVobSubFilter.reset();
+        frmPlayer->FVideo->Clear();
+        frmPlayer->InvalidateOSD();
+        if (frmPlayer->OSDPanel)
+            frmPlayer->OSDPanel->update();
+    }
+    LogWrite(QStringLiteral("UnLoad film"));
+}
+
+// ---- Seeks ---------------------------------------------------------------------------------------------
+
+void SeekToFrame(Int64 Frame)
+{
+    resetFollowed();
+    if (!graphActive())
+        return;
+    pausedSeek(FramesToSeconds(Frame, programRate()));
+    LogFormat(QStringLiteral("DirectShow: Seek to frame (frame=%d)"), {Frame});
+}
+
+void SeekDeltaFrame(Int64 Delta)
+{
+    resetFollowed();
+    if (!graphActive())
+        return;
+    Extended position = 0, stop = 0;
+    if (positionAndStop(position, stop)) {
+        const Extended rate = programRate();
+        if (dvdMode()) {
+            pausedSeek(position + FramesToSeconds(Delta, rate));
+        } else {
+            const Int64 current = SecondsToFrames(position, rate);
+            const Int64 last = SecondsToFrames(stop, rate);
+            pausedSeek(FramesToSeconds(ClampInt64(current + Delta, 0, last), rate));
+        }
+    }
+    LogFormat(QStringLiteral("DirectShow: Seek delta frame (frame=%d)"), {Delta});
+}
+
+void SeekToTime(double Time)
+{
+    resetFollowed();
+    if (!graphActive())
+        return;
+    pausedSeek(Time);
+    LogFormat(QStringLiteral("DirectShow: Seek to time (time=%s)"), {SecondsToHMSMs(Time)});
+}
+
+void SeekDeltaTime(double Delta)
+{
+    resetFollowed();
+    if (!graphActive())
+        return;
+    Extended position = 0, stop = 0;
+    if (positionAndStop(position, stop)) {
+        if (dvdMode())
+            pausedSeek(position + Delta);
+        else
+            pausedSeek(ClampFloat(position + Delta, 0, stop));
+    }
+    LogFormat(QStringLiteral("DirectShow: Seek delta time (time=%s)"), {SecondsToHMSMs(Delta)});
+}
+
+void SeekBy(std::uint8_t Kind, Extended Amount)
+{
+    const bool stayPaused = !graphIsPlaying();
+    if (Kind == 0)
+        SeekDeltaFrame(DelphiRound(Amount));
+    else if (Kind == 1)
+        SeekDeltaTime(double(Amount));
+    resumeAfterSeek(stayPaused);
+}
+
+void JumpToPrevSub(TSubtitles *Subtitles, Int64 Frame)
+{
+    jumpToSub(Subtitles, Frame, false);
+}
+
+void JumpToNextSub(TSubtitles *Subtitles, Int64 Frame)
+{
+    jumpToSub(Subtitles, Frame, true);
+}
+
+// ---- Position ------------------------------------------------------------------------------------------
+
+void SetProperTimeMode()
+{
+    // Positions are always read in time and turned into frames by the program time mode: nothing
+    // of the graph changes.
+    if (!graphActive() || dvdMode())
+        return;
+    LogWrite(QStringLiteral("SetProperTimeMode"));
+}
+
+void UpdatePlayPosition()
+{
+    if (!graphActive()) {
+        CurrentPlayTime = 0;
+        CurrentPlayFrame = 0;
+        return;
+    }
+    MediaGraph *g = graph();
+    const Extended rate = programRate();
+    if (dvdMode()) {
+        // Title and chapter in the DVD source's own formats, the time within the title.
+        const GstFormat titleFormat = gst_format_get_by_nick("title");
+        const GstFormat chapterFormat = gst_format_get_by_nick("chapter");
+        gint64 title = 0, chapter = 0;
+        Extended seconds = 0;
+        if (titleFormat == GST_FORMAT_UNDEFINED || !gst_element_query_position(g->Pipeline(), titleFormat, &title)
+            || !g->QueryPosition(seconds)) {
+            CurrentPlayTime = 0;
+            CurrentPlayFrame = 0;
+            return;
+        }
+        if (chapterFormat != GST_FORMAT_UNDEFINED)
+            gst_element_query_position(g->Pipeline(), chapterFormat, &chapter);
+        DVDLocation.Title = quint32(std::max<gint64>(title, 0));
+        DVDLocation.Chapter = quint32(std::max<gint64>(chapter, 0));
+        CurrentPlayTime = seconds;
+        CurrentPlayFrame = SecondsToFrames(seconds, rate);
+        return;
+    }
+    Extended seconds = 0;
+    if (!g->QueryPosition(seconds))
+        return;
+    if (ProgramTimeMode == 0) {
+        CurrentPlayFrame = SecondsToFrames(seconds, rate);
+        CurrentPlayTime = FramesToSeconds(CurrentPlayFrame, rate);
+    } else if (ProgramTimeMode == 1) {
+        CurrentPlayTime = seconds;
+        CurrentPlayFrame = SecondsToFrames(seconds, rate);
+    }
+}
+
+// ---- Stream menus ---------------------------------------------------------------------------------------
+
+void BuildSubtitleMenu()
+{
+    // The subtitle-stream menu comes with the stream choices of the player's commands.
+}
+
+void BuildAngleMenu()
+{
+    // The angle menu comes with DVD navigation.
+}

@@ -1,0 +1,208 @@
+// The player's timers: the play timer's tick (position, progress displays, the current subtitles of
+// both lists, the editor following playback, loop ends), the end of the media by repeat mode, the
+// clock and the deferred rebuild of the stream menus. Part of TfrmPlayer (PlayerFormUnit.h).
+#include <QTimer>
+#include <QToolButton>
+
+#include "EditorFormUnit.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "GlobalUnitWidgets.h"
+#include "MainUnit.h"
+#include "MediaState.h"
+#include "MovieConvertUnit.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "PlayerVideoWindow.h"
+#include "SubtitlesUnit.h"
+#include "VirtualEditTreeExt.h"
+
+namespace {
+
+// Holds a component's Tag as a re-entry guard for a scope: set while it lives, cleared on every way
+// out (an exception included), so that one failed tick never silences the timer for good.
+class TagGuard
+{
+public:
+    explicit TagGuard(int &Tag) : fTag(Tag) { fTag = 1; }
+    ~TagGuard() { fTag = 0; }
+    TagGuard(const TagGuard &) = delete;
+    TagGuard &operator=(const TagGuard &) = delete;
+
+private:
+    int &fTag;
+};
+
+TPlayListItem *playListRoot()
+{
+    return frmMain ? frmMain->PlayListRoot : nullptr;
+}
+
+// The loop of the playlist's current item, or no loop when there is none.
+TLoopInfo currentItemLoop()
+{
+    TPlayListItem *root = playListRoot();
+    TPlayListItem *item = root ? root->CurrentPlayItem() : nullptr;
+    return item ? item->GetLoop() : EmptyLoopInfo;
+}
+
+Extended frameDurationMs()
+{
+    return frmMain ? frmMain->FrameDurationMs : 100.0L;
+}
+
+} // namespace
+
+void TfrmPlayer::PlayTimerTimer()
+{
+    // 1. One tick at a time.
+    if (PlayTimerTag != 0)
+        return;
+    const TagGuard guard(PlayTimerTag);
+
+    // 2. The audio button (the information panels come with the on-screen display).
+    if (btnAudioSwitch && !btnAudioSwitch->isEnabled())
+        btnAudioSwitch->setEnabled(true);
+
+    // 3. The position.
+    UpdatePlayPosition();
+
+    // 4. The DVD navigator tells whole time codes: between two changes the time runs on by estimate.
+    if (DVDMode()) {
+        if (CurrentPlayTime == FLastDVDTime && CurrentPlayTime != 0) {
+            ++FDVDTickCount;
+            CurrentPlayTime = FLastDVDTime + Extended(FDVDTickCount) * (frameDurationMs() * 0.6L / 1000.0L);
+            CurrentPlayFrame = SecondsToFrames(CurrentPlayTime, Extended(GlobalFPS));
+        } else {
+            FLastDVDTime = CurrentPlayTime;
+            FDVDTickCount = 0;
+        }
+    }
+
+    // 5. The main window's position bars and label.
+    if (frmMain) {
+        frmMain->SetProgressMax(MediaInfo.Duration);
+        frmMain->SetProgressPos(CurrentPlayTime);
+        frmMain->DisplayPositions();
+    }
+
+    // 7. The second list, while both lists are shown.
+    const Int64 frame = CurrentPlayFrame - FSubOffsetFrames;
+    if (FShowBothSubs && SecondSubtitles && SecondSubtitles->Count() > 0) {
+        const int i = SecondSubtitles->FindAtFrame(frame);
+        if (i != FCurrentSub2) {
+            InvalidateOSD();
+            SetSub2EditIndex(i);
+        }
+        FCurrentSub2 = i;
+        if (i >= 0 && i != FFollowedSub2)
+            FFollowedSub2 = i;
+    }
+
+    // 8. The main list; in synchronisation mode a gap shows the first subtitle not yet timed.
+    int i = -1;
+    if (MainSubtitles) {
+        int before = -1, after = -1;
+        i = MainSubtitles->FindAtFrameEx(frame, before, after);
+        if (i < 0 && FSyncMode)
+            i = MainSubtitles->GetFirstUnsynced();
+    }
+    if (i != FCurrentSub1)
+        InvalidateOSD();
+    FCurrentSub1 = i;
+
+    // 9. The editor follows playback row by row, and selects again after every seek.
+    if (i < 0) {
+        if (panelEditor1)
+            panelEditor1->setEnabled(false);
+        CurrentSubtitleIndex = -1;
+        if (frmEditor) {
+            frmEditor->UpdateSubtitles(-1);
+            frmEditor->FillEditor(-1);
+            frmEditor->SubtitleTree->ClearSelection();
+        }
+    } else if (panelEditor1) {
+        panelEditor1->setEnabled(true);
+    }
+    if (i != FFollowedSub1) {
+        FFollowedSub1 = i;
+        if (i >= 0 && frmEditor) {
+            frmEditor->SubtitleTree->SelectNodeByIndex(i, 0);
+            // Selecting the row that kept the focus through a gap loads nothing by itself.
+            if (CurrentSubtitleIndex != i)
+                frmEditor->FillEditor(i);
+        }
+    }
+
+    // 11. The loop of the current playlist item.
+    const TLoopInfo loop = currentItemLoop();
+
+    // 12. The next subtitle of the main list.
+    FNextSubTime = 0;
+    FNextSubFrame = 0;
+    if (MainSubtitles) {
+        const int next = MainSubtitles->FindNextAtFrame(frame);
+        if (next >= 0 && next < MainSubtitles->Count()) {
+            const TSubtitle *sub = MainSubtitles->Items(next);
+            FNextSubTime = sub->GetTime(0);
+            FNextSubFrame = sub->GetFrame(0);
+        }
+    }
+
+    // 14. The end of the loop counts as the end of the media.
+    if (!FIgnoreLoops && loop.LoopEEnabled && CurrentPlayTime >= loop.LoopEnd)
+        FGraphGraphComplete();
+
+    // 15. The picture with the on-screen display.
+    OSDPanel->update();
+}
+
+void TfrmPlayer::FGraphGraphComplete()
+{
+    // The graph that ended was a conversion: that window reports it.
+    if (frmMovieConvert && frmMovieConvert->isVisible())
+        return;
+    switch (FRepeatMode) {
+    case 0:
+        PLSPlayNext(playListRoot(), false, true);
+        break;
+    case 1:
+        StopVideo();
+        break;
+    case 2:
+        PLSPlayNext(playListRoot(), true, true);
+        break;
+    case 3:
+        StopVideo();
+        PlayVideo();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmPlayer::TimerClockTimer()
+{
+    // While playing, the play timer refreshes the displays; paused, the clock keeps the position label
+    // (and an on-screen display that shows anything) current.
+    if (!PlayTimer->isActive() && frmMain)
+        frmMain->DisplayPositions();
+    TimerClock->start();
+}
+
+void TfrmPlayer::SubMenuTimerTimer()
+{
+    // No menu is rebuilt while one is shown: the timer tries again at its next tick.
+    if (FMenuLoopActive)
+        return;
+    SubMenuTimer->stop();
+    BuildSubtitleMenu();
+    BuildAngleMenu();
+}
+
+void TfrmPlayer::menuSubtitlesPopup()
+{
+    FMenuLoopActive = true;
+}

@@ -1,0 +1,331 @@
+// The play timer on real films: while a film plays every tick finds the subtitles of both lists at the
+// position (less the subtitle offset), the editor follows row by row, loops jump back at their end and
+// the end of the film is handled by the repeat mode. Bad films leave the player empty and usable with
+// the subtitle lists untouched.
+#include <QFile>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <gst/gst.h>
+
+#include "PlayerTestSupport.h"
+#include "PlayerVideoWindow.h"
+#include "ProgramTexts.h"
+#include "ScriptedMessageBox.h"
+#include "VideoOutput.h"
+#include "VirtualEditTreeExt.h"
+
+using namespace playertest;
+
+namespace {
+
+class PlayTimer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { startProgram(); }
+    void SetUp() override { resetPlayer(); }
+    void TearDown() override { resetPlayer(); }
+};
+
+// The subtitle of Subs shown at Frame by a plain scan (start <= frame <= end), -1 when none.
+int shownAt(TSubtitles *Subs, Int64 Frame)
+{
+    for (int i = 0; i < Subs->Count(); ++i) {
+        const TSubtitle *s = Subs->Items(i);
+        if (s->GetFrame(stStart) <= Frame && Frame <= s->GetFrame(stEndOrNext))
+            return i;
+    }
+    return -1;
+}
+
+QList<int> selectedRows()
+{
+    QList<int> rows;
+    for (const QModelIndex &i : frmEditor->SubtitleTree->selectionModel()->selectedRows())
+        rows.append(i.row());
+    return rows;
+}
+
+// Checks after every tick what the tick must have found; collects the faults and the indexes seen.
+struct TickWatch {
+    QStringList faults;
+    QList<int> seen1, seen2;
+    int ticks = 0;
+    QMetaObject::Connection connection;
+
+    TickWatch()
+    {
+        // Connected after the player's own handler: it runs right after each tick.
+        connection = QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [this] { check(); });
+    }
+    ~TickWatch() { QObject::disconnect(connection); }
+
+    void check()
+    {
+        ++ticks;
+        const Int64 frame = CurrentPlayFrame - frmPlayer->FSubOffsetFrames;
+        const int expected1 = shownAt(MainSubtitles, frame);
+        const int expected2 = shownAt(SecondSubtitles, frame);
+        if (frmPlayer->FCurrentSub1 != expected1)
+            faults << QStringLiteral("frame %1: main %2, expected %3").arg(frame).arg(frmPlayer->FCurrentSub1).arg(expected1);
+        if (frmPlayer->FShowBothSubs && frmPlayer->FCurrentSub2 != expected2)
+            faults << QStringLiteral("frame %1: second %2, expected %3").arg(frame).arg(frmPlayer->FCurrentSub2).arg(expected2);
+        if (CurrentSubtitleIndex != expected1)
+            faults << QStringLiteral("frame %1: editor row %2, expected %3").arg(frame).arg(CurrentSubtitleIndex).arg(expected1);
+        const QList<int> rows = selectedRows();
+        if (rows != (expected1 >= 0 ? QList<int>{expected1} : QList<int>{}))
+            faults << QStringLiteral("frame %1: %2 rows selected").arg(frame).arg(rows.size());
+        if (!seen1.contains(expected1))
+            seen1.append(expected1);
+        if (!seen2.contains(expected2))
+            seen2.append(expected2);
+    }
+};
+
+} // namespace
+
+TEST_F(PlayTimer, EveryTickFindsBothListsAtThePositionAndTheEditorFollows)
+{
+    // Main list: 0.4-1.4 s, 1.8-3.0 s, 3.4-4.4 s; second list: 0.9-2.2 s, 2.8-4.0 s.
+    addSub(MainSubtitles, 0.4, 1.4, QStringLiteral("one"));
+    addSub(MainSubtitles, 1.8, 3.0, QStringLiteral("two"));
+    addSub(MainSubtitles, 3.4, 4.4, QStringLiteral("three"));
+    addSub(SecondSubtitles, 0.9, 2.2, QStringLiteral("jeden"));
+    addSub(SecondSubtitles, 2.8, 4.0, QStringLiteral("dva"));
+    MainSubtitles->SetModified(false);
+    RefreshSubtitleViews();
+    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    frmPlayer->FShowBothSubs = true;
+
+    TickWatch watch;
+    PlayVideo();
+    EXPECT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([] { return CurrentPlayTime >= 4.6L; })) << double(CurrentPlayTime);
+    PauseVideo();
+    EXPECT_FALSE(frmPlayer->Playing());
+    EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
+
+    EXPECT_TRUE(watch.faults.isEmpty()) << watch.faults.join(QLatin1Char('\n')).toStdString();
+    // Every subtitle of both lists and the gaps were met on the way.
+    for (int i : {-1, 0, 1, 2})
+        EXPECT_TRUE(watch.seen1.contains(i)) << "main " << i;
+    for (int i : {-1, 0, 1})
+        EXPECT_TRUE(watch.seen2.contains(i)) << "second " << i;
+    EXPECT_GT(watch.ticks, 20);
+    // The position reached the main window's bar, and the lists were only read.
+    EXPECT_EQ(frmPlayer->ProgressSeek->maximum(), 14);
+    EXPECT_FALSE(MainSubtitles->Modified());
+}
+
+TEST_F(PlayTimer, SubtitleOffsetShiftsTheLookUpAndTheNextSubtitleIsKnown)
+{
+    addSub(MainSubtitles, 10.0, 11.0, QStringLiteral("ten"));
+    addSub(MainSubtitles, 13.0, 13.5, QStringLiteral("thirteen"));
+    RefreshSubtitleViews();
+    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    frmPlayer->FSubOffset = 2.0L;
+    frmPlayer->FSubOffsetFrames = 50;
+
+    SeekToTime(11.96);
+    EXPECT_EQ(frmPlayer->FCurrentSub1, -1);
+    SeekToTime(12.0);  // the subtitle at 10 s is current at 12 s of the film
+    EXPECT_EQ(CurrentPlayFrame, 300);
+    EXPECT_EQ(frmPlayer->FCurrentSub1, 0);
+    EXPECT_EQ(CurrentSubtitleIndex, 0);
+    EXPECT_EQ(frmPlayer->FNextSubFrame, 325);
+    EXPECT_EQ(double(frmPlayer->FNextSubTime), 13.0);
+    SeekToTime(13.1);
+    EXPECT_EQ(frmPlayer->FCurrentSub1, -1);
+    EXPECT_EQ(CurrentSubtitleIndex, -1);
+    EXPECT_TRUE(selectedRows().isEmpty());
+}
+
+TEST_F(PlayTimer, TwoTicksOnOneSubtitleSelectOnceAndASeekSelectsAgain)
+{
+    addSub(MainSubtitles, 1.0, 3.0, QStringLiteral("long"));
+    RefreshSubtitleViews();
+    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    SeekToTime(1.5);
+    ASSERT_EQ(selectedRows(), QList<int>{0});
+    // The user moves the grid's selection; the next tick on the same subtitle leaves it alone.
+    frmEditor->SubtitleTree->ClearSelection();
+    frmPlayer->PlayTimerTimer();
+    EXPECT_TRUE(selectedRows().isEmpty());
+    // After a seek (even within the same subtitle) the row is selected again.
+    SeekToTime(2.0);
+    EXPECT_EQ(selectedRows(), QList<int>{0});
+    EXPECT_EQ(CurrentSubtitleIndex, 0);
+}
+
+TEST_F(PlayTimer, SynchronisationModeShowsTheFirstUntimedSubtitleInGaps)
+{
+    // An untimed subtitle (start 0) runs until the next one starts.
+    TSubtitle *untimed = MainSubtitles->Add();
+    untimed->SetText(QStringLiteral("untimed"));
+    addSub(MainSubtitles, 1.0, 2.0, QStringLiteral("timed"));
+    RefreshSubtitleViews();
+    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    SeekToTime(5.0);
+    EXPECT_EQ(frmPlayer->FCurrentSub1, -1);
+    frmPlayer->FSyncMode = true;
+    SeekToTime(5.0);
+    EXPECT_EQ(frmPlayer->FCurrentSub1, 0);
+    EXPECT_EQ(CurrentSubtitleIndex, 0);
+    SeekToTime(1.5);
+    EXPECT_EQ(frmPlayer->FCurrentSub1, 1);
+}
+
+TEST_F(PlayTimer, LoopEndJumpsBackToTheLoopBeginAndPlaysOn)
+{
+    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    auto *item = new TPlayListItem(frmMain->PlayListRoot);
+    TLoopInfo loop;
+    loop.LoopBegin = 1.0L;
+    loop.LoopEnd = 2.0L;
+    loop.LoopBEnabled = true;
+    loop.LoopEEnabled = true;
+    item->SetLoop(loop);
+    frmMain->PlayListRoot->SetCurrentItem(item);
+    frmPlayer->FRepeatMode = 3;
+
+    SeekToTime(1.5);
+    QList<Extended> ticks;
+    QMetaObject::Connection c =
+        QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [&] { ticks.append(CurrentPlayTime); });
+    PlayVideo();
+    ASSERT_TRUE(waitFor([&] { return ticks.size() > 2 && ticks.last() < 1.2L && ticks[ticks.size() - 2] >= 2.0L; }));
+    QObject::disconnect(c);
+    // The first tick that saw the loop end sent the film back to the loop begin, and it plays on.
+    for (qsizetype t = 0; t + 1 < ticks.size(); ++t) {
+        if (ticks[t] >= 2.0L) {
+            EXPECT_LT(double(ticks[t + 1]), 2.0) << "tick " << t;
+        }
+    }
+    EXPECT_TRUE(frmPlayer->Playing());
+    // Ignored loops play through the end.
+    frmPlayer->FIgnoreLoops = true;
+    ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 2.5L; }));
+    PauseVideo();
+    frmMain->PlayListRoot->SetCurrentItem(nullptr);
+    delete item;
+}
+
+TEST_F(PlayTimer, EndOfFilmFollowsTheRepeatMode)
+{
+    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("short.avi"))));
+    // Repeat mode 1: back to the start, paused.
+    frmPlayer->FRepeatMode = 1;
+    int ends = 0;
+    QObject::connect(frmPlayer->FGraph, &MediaGraph::EndOfStream, frmPlayer, [&ends] { ++ends; });
+    PlayVideo();
+    ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+    EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
+    EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED);
+    EXPECT_EQ(CurrentPlayFrame, 0);
+
+    // Repeat mode 3: back to the start and on playing.
+    frmPlayer->FRepeatMode = 3;
+    PlayVideo();
+    ASSERT_TRUE(waitFor([&] { return ends == 2; }));
+    EXPECT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 0.2L; }));
+    EXPECT_LT(double(CurrentPlayTime), 1.9);
+    PauseVideo();
+}
+
+TEST_F(PlayTimer, FramesReachThePanelAndTheGrabShowsThem)
+{
+    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    const quint64 before = frmPlayer->FVideo->FrameCount();
+    SeekToTime(3.0);
+    ASSERT_TRUE(waitFor([&] { return frmPlayer->FVideo->FrameCount() > before; }));
+    EXPECT_EQ(frmPlayer->FVideo->FrameSize(), QSize(160, 120));
+    const QImage shot = frmPlayer->OSDPanel->grab().toImage();
+    const QRect picture = frmPlayer->VideoRect();
+    ASSERT_FALSE(picture.isEmpty());
+    // Inside the picture ffmpeg's test pattern has colour; outside it the panel is black.
+    int coloured = 0;
+    for (int x = picture.left() + 2; x < picture.right() - 2; x += 3) {
+        const QColor c = shot.pixelColor(x, picture.center().y());
+        if (c.saturation() > 80)
+            ++coloured;
+    }
+    EXPECT_GT(coloured, 10);
+    if (picture.left() > 0) {
+        EXPECT_EQ(shot.pixelColor(0, picture.center().y()), QColor(Qt::black));
+    }
+    // Unloading takes the picture away.
+    UnloadFilm();
+    EXPECT_TRUE(frmPlayer->FVideo->Frame().isNull());
+}
+
+TEST_F(PlayTimer, BadFilmsLeaveThePlayerEmptyAndUsable)
+{
+    addSub(MainSubtitles, 1.0, 2.0, QStringLiteral("kept"));
+    MainSubtitles->SetModified(true);
+    RefreshSubtitleViews();
+    TestFilms &films = TestFilms::instance();
+    for (const QString &name : {QStringLiteral("missing.avi"), QStringLiteral("notmedia.avi"), QStringLiteral("truncated.avi"),
+                                QStringLiteral("unknown.avi")}) {
+        const QString file = name == QLatin1String("missing.avi") ? films.path(QStringLiteral("notmedia.avi")) + QStringLiteral(".gone")
+                                                                  : films.path(name);
+        EXPECT_FALSE(loadFilm(file)) << name.toStdString();
+        EXPECT_FALSE(frmPlayer->FGraph->LastError().isEmpty()) << name.toStdString();
+        EXPECT_FALSE(frmPlayer->GraphActive());
+        // Every routine answers as without a film.
+        PlayVideo();
+        SeekToTime(1.0);
+        EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
+    }
+    EXPECT_EQ(MainSubtitles->Count(), 1);
+    EXPECT_TRUE(MainSubtitles->Modified());
+    // Still usable: a good film opens and plays.
+    ASSERT_TRUE(loadFilm(films.path(QStringLiteral("short.avi"))));
+    SeekToTime(1.0);
+    EXPECT_EQ(CurrentPlayFrame, 25);
+}
+
+TEST_F(PlayTimer, AFailingGraphIsUnloadedWithAMessageAndTheListsStay)
+{
+    addSub(MainSubtitles, 1.0, 2.0, QStringLiteral("kept"));
+    MainSubtitles->SetModified(true);
+    RefreshSubtitleViews();
+    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    ScriptedMessageBox box({IDOK});
+    PlayVideo();
+    ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 0.3L; }));
+    // A decoder fails in the middle of the film.
+    GstElement *pipeline = frmPlayer->FGraph->Pipeline();
+    GST_ELEMENT_ERROR(pipeline, STREAM, DECODE, ("The picture cannot be decoded."), (nullptr));
+    ASSERT_TRUE(waitFor([] { return !frmPlayer->GraphActive(); }));
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls[0].Text, QStringLiteral("Playback stopped: The picture cannot be decoded."));
+    EXPECT_EQ(box.calls[0].Kind, MK_Error);
+    EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
+    EXPECT_EQ(MediaInfo.TimeUnits, 0);
+    EXPECT_EQ(MainSubtitles->Count(), 1);
+    EXPECT_TRUE(MainSubtitles->Modified());
+    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("short.avi"))));
+}
+
+TEST_F(PlayTimer, AFilmRemovedWhilePlayingPlaysToItsEnd)
+{
+    // The player reads an opened file to its end even after the file is removed (the open file
+    // stays readable); the end is handled as always and the player stays usable.
+    const QString copy = TestFilms::instance().path(QStringLiteral("short.avi")) + QStringLiteral(".copy.avi");
+    QFile::remove(copy);
+    ASSERT_TRUE(QFile::copy(TestFilms::instance().path(QStringLiteral("short.avi")), copy));
+    ASSERT_TRUE(loadFilm(copy));
+    frmPlayer->FRepeatMode = 1;
+    int ends = 0;
+    QObject::connect(frmPlayer->FGraph, &MediaGraph::EndOfStream, frmPlayer, [&ends] { ++ends; });
+    PlayVideo();
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+    EXPECT_TRUE(frmPlayer->GraphActive());
+    EXPECT_EQ(CurrentPlayFrame, 0);
+    UnloadFilm();
+    EXPECT_FALSE(loadFilm(copy));
+    EXPECT_TRUE(frmPlayer->FGraph->LastError().startsWith(QStringLiteral("File not found")));
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The running program with the player window, films put into it the way the film opener does, and
+// the conditions the player tests wait for.
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "EditorFormUnit.h"
+#include "GlobalUnit.h"
+#include "MainUnit.h"
+#include "MediaState.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "SubtitlesUnit.h"
+#include "TestFilms.h"
+#include "VokMediaDetect.h"
+
+namespace playertest {
+
+// The program's windows, made once per test program; sound goes to a synchronised fakesink.
+inline void startProgram()
+{
+    qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+    if (frmMain)
+        return;
+    CreateProgramWindows();
+    frmMain->resize(900, 700);
+    frmMain->show();
+    frmMain->OnFirstExecute();
+}
+
+// Puts a film into the player as the film opener does: graph, media information, frame rate.
+inline bool loadFilm(const QString &File)
+{
+    UnloadFilm();
+    if (File.isEmpty() || !frmPlayer->FGraph->RenderFile(File))
+        return false;
+    DetectMediaStreams(File, frmPlayer->FGraph, false, MediaInfo, DetectMatroskaSplitter(frmPlayer->FGraph));
+    SetGlobalFPS(MediaInfo.Video.FrameRate);
+    frmMain->FrameDurationMs = Extended(qRound(1000.0 / double(GlobalFPS)));
+    CurrentPlayFrame = 0;
+    CurrentPlayTime = 0;
+    return true;
+}
+
+// Waits (running the event loop) until Condition holds; false when it did not within TimeoutMs, which
+// only turns a hang into a failure.
+inline bool waitFor(const std::function<bool()> &Condition, int TimeoutMs = 30000)
+{
+    return QTest::qWaitFor(Condition, TimeoutMs);
+}
+
+// A subtitle of Subs from Start to End (seconds) with Text.
+inline void addSub(TSubtitles *Subs, double Start, double End, const QString &Text)
+{
+    TSubtitle *s = Subs->Add();
+    s->SetTime(stStart, Start);
+    s->SetTime(stEnd, End);
+    s->SetText(Text);
+}
+
+// The player and the program as after start: no film, no playlist entry, the settings' defaults.
+inline void resetPlayer()
+{
+    UnloadFilm();
+    MediaInfo = EmptyMediaInfo;
+    SetGlobalFPS(25.0L);
+    if (ProgramTimeMode != 0)
+        frmMain->ChangeMainMode(0);
+    frmPlayer->FRepeatMode = 0;
+    frmPlayer->FIgnoreLoops = false;
+    frmPlayer->FAfterSeekMode = 2;
+    frmPlayer->FNextSubDelay = 0;
+    frmPlayer->FSubOffset = 0;
+    frmPlayer->FSubOffsetFrames = 0;
+    frmPlayer->FShowBothSubs = false;
+    frmPlayer->FSyncMode = false;
+    frmPlayer->FPlaySpeed = 1.0L;
+    if (frmMain->PlayListRoot)
+        frmMain->PlayListRoot->SetCurrentItem(nullptr);
+    MainSubtitles->Clear();
+    SecondSubtitles->Clear();
+    MainSubtitles->SetModified(false);
+    SecondSubtitles->SetModified(false);
+    RefreshSubtitleViews();
+}
+
+} // namespace playertest

@@ -589,6 +589,13 @@ bool MediaGraph::SetSubtitleFile(const QString &fileName)
     if (!fileName.isEmpty())
         uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8();
     g_object_set(m_pipeline, "suburi", uri.isEmpty() ? nullptr : uri.constData(), nullptr);
+    // A file is there to be shown; without the text flag playbin leaves its stream unlinked, and a
+    // graph whose text flag was cleared while it ran does not preroll again with one.
+    if (!uri.isEmpty()) {
+        guint flags = 0;
+        g_object_get(m_pipeline, "flags", &flags, nullptr);
+        g_object_set(m_pipeline, "flags", flags | playFlagText, nullptr);
+    }
     m_subtitleFile = fileName;
     GstStateChangeReturn ret = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     if (ret == GST_STATE_CHANGE_ASYNC)

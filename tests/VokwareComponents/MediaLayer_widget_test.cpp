@@ -1,0 +1,280 @@
+// What the player needs of the media layer, on real graphs: every graph that is built gets sinks of
+// its own, the video output hands frames to the UI thread in the program's pixel format and applies
+// picture colour, the player's seek waits for the graph's answer and keeps the rate, a subtitle file
+// of our own is rendered into the picture as the first subtitle row, a renderer inserted into a graph
+// of our own leaves a graph that still plays, and the sound sink is chosen as the program says.
+#include <QSignalSpy>
+#include <QTest>
+#include <gst/app/gstappsink.h>
+#include <gtest/gtest.h>
+
+#include "MediaFixture.h"
+#include "MediaGraph.h"
+#include "VideoOutput.h"
+#include "VokMediaDetect.h"
+
+namespace {
+
+MediaFixture &media()
+{
+    return MediaFixture::instance();
+}
+
+// A subtitle file long enough for GStreamer's type finder (it needs 129 bytes) with one cue that runs
+// from the start of the film.
+QString subtitleFile()
+{
+    const QString file = media().path(QStringLiteral("own.srt"));
+    QFile f(file);
+    if (f.size() == 0 && f.open(QIODevice::WriteOnly))
+        f.write("1\r\n00:00:00,000 --> 00:00:01,900\r\nA subtitle of our own file\r\n\r\n"
+                "2\r\n00:00:01,950 --> 00:00:01,990\r\nand a second one to make the file long enough\r\n\r\n");
+    return file;
+}
+
+// The prerolled picture of an RGB appsink.
+QByteArray prerolledPicture(GstElement *AppSink)
+{
+    GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(AppSink), 10 * GST_SECOND);
+    if (!sample)
+        return {};
+    GstMapInfo map;
+    QByteArray bytes;
+    if (gst_buffer_map(gst_sample_get_buffer(sample), &map, GST_MAP_READ)) {
+        bytes = QByteArray(reinterpret_cast<const char *>(map.data), qsizetype(map.size));
+        gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
+    }
+    gst_sample_unref(sample);
+    return bytes;
+}
+
+GstElement *rgbAppSink(const char *Name)
+{
+    GstElement *sink = gst_element_factory_make("appsink", Name);
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGB");
+    g_object_set(sink, "caps", caps, "sync", FALSE, nullptr);
+    gst_caps_unref(caps);
+    return sink;
+}
+
+class MediaLayer : public ::testing::Test
+{
+protected:
+    void SetUp() override { qputenv("CW_AUDIO_SINK", "fakesink sync=false"); }
+};
+
+} // namespace
+
+TEST_F(MediaLayer, EveryBuiltGraphGetsSinksOfItsOwn)
+{
+    MediaGraph graph;
+    int made = 0;
+    GstElement *last = nullptr;
+    graph.SetVideoSinkFactory([&] {
+        ++made;
+        last = gst_element_factory_make("fakesink", nullptr);
+        return last;
+    });
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
+        EXPECT_EQ(made, round);
+        GstElement *sink = nullptr;
+        g_object_get(graph.Pipeline(), "video-sink", &sink, nullptr);
+        EXPECT_EQ(sink, last);
+        if (sink)
+            gst_object_unref(sink);
+    }
+    // A one-off sink goes before the factory, once.
+    GstElement *once = gst_element_factory_make("fakesink", "once");
+    graph.SetVideoSink(once);
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi"))));
+    EXPECT_EQ(made, 2);
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi"))));
+    EXPECT_EQ(made, 3);
+}
+
+TEST_F(MediaLayer, VideoOutputHandsFramesToTheEventLoopAsRgb32WithColourApplied)
+{
+    // The maps from the design's colour values.
+    struct Case {
+        int brightness, contrast, gamma;
+        double b, c, g;
+    } cases[] = {{750, 10000, 1, 0.0, 1.0, 1.0},
+                 {0, 0, 500, -750.0 / 9250.0, 0.0, 10.0},
+                 {10000, 20000, 250, 1.0, 2.0, 1.0 + 249.0 * 9.0 / 499.0},
+                 {-5, 99999, 0, -750.0 / 9250.0, 2.0, 1.0}};
+    for (const Case &c : cases) {
+        EXPECT_DOUBLE_EQ(VideoOutput::BrightnessValue(c.brightness), c.b) << c.brightness;
+        EXPECT_DOUBLE_EQ(VideoOutput::ContrastValue(c.contrast), c.c) << c.contrast;
+        EXPECT_DOUBLE_EQ(VideoOutput::GammaValue(c.gamma), c.g) << c.gamma;
+    }
+
+    VideoOutput output;
+    MediaGraph graph;
+    GstElement *pipeline = gst_parse_launch(
+        "videotestsrc pattern=red num-buffers=1000 ! video/x-raw,format=I420,width=64,height=48,framerate=25/1 ! "
+        "identity name=feed",
+        nullptr);
+    ASSERT_NE(pipeline, nullptr);
+    GstElement *sink = output.CreateSink();
+    ASSERT_NE(sink, nullptr);
+    gst_bin_add(GST_BIN(pipeline), sink);
+    GstElement *feed = gst_bin_get_by_name(GST_BIN(pipeline), "feed");
+    ASSERT_TRUE(gst_element_link(feed, sink));
+    gst_object_unref(feed);
+    graph.Adopt(pipeline);
+
+    QSignalSpy frames(&output, &VideoOutput::FrameReady);
+    graph.SetState(GST_STATE_PAUSED);
+    ASSERT_TRUE(frames.wait(10000));
+    ASSERT_EQ(output.FrameSize(), QSize(64, 48));
+    EXPECT_EQ(output.Frame().format(), QImage::Format_RGB32);
+    const QColor red = output.Frame().pixelColor(10, 10);
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.green(), 40);
+    EXPECT_LT(red.blue(), 40);
+    EXPECT_EQ(output.FrameCount(), quint64(frames.size()));
+
+    // Full brightness lifts the red towards white: the next frames show it.
+    output.SetColorControl(10000, 10000, 1);
+    graph.SetState(GST_STATE_PLAYING);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.Frame().pixelColor(10, 10).green() > 150; }, 10000));
+    graph.Clear();
+    output.Clear();
+    EXPECT_TRUE(output.Frame().isNull());
+}
+
+TEST_F(MediaLayer, PlayersSeekWaitsForTheAnswerAndKeepsTheRate)
+{
+    MediaGraph graph;
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("two.mkv"))));
+    ASSERT_TRUE(graph.SetState(GST_STATE_PLAYING));
+    ASSERT_TRUE(graph.PausedSeek(1.2L));
+    EXPECT_EQ(graph.TargetState(), GST_STATE_PAUSED);
+    EXPECT_EQ(graph.CurrentState(), GST_STATE_PAUSED);
+    Extended position = 0;
+    ASSERT_TRUE(graph.QueryPosition(position));
+    EXPECT_NEAR(double(position), 1.2, 1e-6);
+    EXPECT_FALSE(graph.PausedSeek(-1.0L));
+
+    ASSERT_TRUE(graph.SetRate(0.5L));
+    EXPECT_EQ(graph.Rate(), 0.5L);
+    ASSERT_TRUE(graph.PausedSeek(0.4L));
+    EXPECT_EQ(graph.Rate(), 0.5L);
+    EXPECT_FALSE(graph.SetRate(0.0L));
+    EXPECT_EQ(graph.Rate(), 0.5L);
+    // A new film starts at rate 1.
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("two.mkv"))));
+    EXPECT_EQ(graph.Rate(), 1.0L);
+
+    EXPECT_DOUBLE_EQ(MediaGraph::VolumeFactor(0), 1.0);
+    EXPECT_DOUBLE_EQ(MediaGraph::VolumeFactor(-2000), 0.1);
+    EXPECT_DOUBLE_EQ(MediaGraph::VolumeFactor(-10000), 0.0);
+    EXPECT_DOUBLE_EQ(MediaGraph::VolumeFactor(-20000), 0.0);
+    graph.SetVolume(-2000);
+    gdouble volume = 0;
+    g_object_get(graph.Pipeline(), "volume", &volume, nullptr);
+    EXPECT_NEAR(volume, 0.1, 1e-6);
+}
+
+TEST_F(MediaLayer, OwnSubtitleFileIsRenderedIntoThePictureAsTheFirstRow)
+{
+    MediaGraph graph;
+    graph.SetVideoSinkFactory([] { return rgbAppSink("vsink"); });
+    const QString film = media().path(QStringLiteral("two.mkv"));
+    ASSERT_TRUE(graph.RenderFile(film));
+    GstElementRef renderer = InsertDirectVobSub(&graph);
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer.get(), graph.Pipeline());
+    ASSERT_TRUE(graph.PausedSeek(0.5L));
+    ASSERT_EQ(SelectSubtitleStream(&graph, -1), -1);
+    GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
+    ASSERT_TRUE(sink);
+    const QByteArray plain = prerolledPicture(sink.get());
+
+    // The graph takes the file where it stood.
+    ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), subtitleFile())) << graph.LastError().toStdString();
+    EXPECT_EQ(graph.SubtitleFile(), subtitleFile());
+    EXPECT_EQ(graph.TargetState(), GST_STATE_PAUSED);
+    Extended position = 0;
+    ASSERT_TRUE(graph.QueryPosition(position));
+    EXPECT_NEAR(double(position), 0.5, 1e-6);
+    // Its stream is the first row; the film's own stream follows.
+    TVokMediaInfo info;
+    DetectMediaStreams(film, &graph, false, info, DetectMatroskaSplitter(&graph));
+    ASSERT_EQ(info.SubtitleCount, 2);
+    EXPECT_EQ(info.SubtitleStreams[1].Language, QStringLiteral("cze"));
+    EXPECT_NE(info.SubtitleStreams[0].Language, QStringLiteral("cze"));
+    // It is drawn into the picture: the lower part changes, the upper part does not.
+    sink = FindFilterByName(&graph, QStringLiteral("vsink"));
+    ASSERT_TRUE(sink);
+    graph.PausedSeek(0.5L);
+    const QByteArray shown = prerolledPicture(sink.get());
+    ASSERT_EQ(shown.size(), plain.size());
+    EXPECT_NE(shown, plain);
+    EXPECT_EQ(shown.left(shown.size() / 4), plain.left(plain.size() / 4));
+
+    // No file: the graph shows the film alone again.
+    ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), QString()));
+    DetectMediaStreams(film, &graph, false, info, DetectMatroskaSplitter(&graph));
+    EXPECT_EQ(info.SubtitleCount, 1);
+    EXPECT_FALSE(PutDirectVobSubFileName(&graph, nullptr, subtitleFile()));
+}
+
+TEST_F(MediaLayer, RendererInsertedIntoAGraphOfOurOwnLeavesItPlaying)
+{
+    MediaGraph graph;
+    GstElement *pipeline = gst_parse_launch(
+        QStringLiteral("filesrc location=\"%1\" ! avidemux name=demux demux.video_0 ! queue ! fakesink name=vsink sync=false")
+            .arg(media().path(QStringLiteral("film.avi")))
+            .toUtf8()
+            .constData(),
+        nullptr);
+    ASSERT_NE(pipeline, nullptr);
+    graph.Adopt(pipeline);
+    ASSERT_TRUE(graph.SetState(GST_STATE_PAUSED));
+    ASSERT_TRUE(graph.WaitForState(10000));
+    ASSERT_TRUE(graph.PausedSeek(0.4L));
+    GstElementRef renderer = InsertDirectVobSub(&graph);
+    ASSERT_TRUE(renderer);
+    // Still paused where it was, with the demuxer's outputs in place, and it plays to its end.
+    EXPECT_EQ(graph.CurrentState(), GST_STATE_PAUSED);
+    Extended position = 0;
+    ASSERT_TRUE(graph.QueryPosition(position));
+    EXPECT_NEAR(double(position), 0.4, 0.05);
+    EXPECT_TRUE(FindPinByName(&graph, QStringLiteral("demux"), QStringLiteral("video_0")));
+    QSignalSpy ended(&graph, &MediaGraph::EndOfStream);
+    graph.SetState(GST_STATE_PLAYING);
+    EXPECT_TRUE(ended.wait(20000));
+}
+
+TEST_F(MediaLayer, SoundSinkAsTheProgramSays)
+{
+    auto factoryOf = [](GstElement *e) {
+        GstElementFactory *f = gst_element_get_factory(e);
+        return f ? QString::fromUtf8(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f))) : QString();
+    };
+    qputenv("CW_AUDIO_SINK", "fakesink name=measured sync=true");
+    GstElement *sink = CreateDefaultAudioSink();
+    ASSERT_NE(sink, nullptr);
+    EXPECT_FALSE(g_object_is_floating(sink));
+    GstElement *inner = GST_IS_BIN(sink) ? gst_bin_get_by_name(GST_BIN(sink), "measured") : nullptr;
+    ASSERT_NE(inner, nullptr);
+    gboolean sync = FALSE;
+    g_object_get(inner, "sync", &sync, nullptr);
+    EXPECT_TRUE(sync);
+    gst_object_unref(inner);
+    gst_object_unref(sink);
+
+    // A description that cannot be built, and none: the desktop's sound output, or a silent
+    // synchronised fakesink where there is none.
+    for (const char *value : {"no-such-element-anywhere", ""}) {
+        qputenv("CW_AUDIO_SINK", value);
+        sink = CreateDefaultAudioSink();
+        ASSERT_NE(sink, nullptr) << value;
+        const QString kind = factoryOf(sink);
+        EXPECT_TRUE(kind == QLatin1String("autoaudiosink") || kind == QLatin1String("fakesink")) << kind.toStdString();
+        gst_element_set_state(sink, GST_STATE_NULL);
+        gst_object_unref(sink);
+    }
+}

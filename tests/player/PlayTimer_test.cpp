@@ -178,7 +178,7 @@ TEST_F(PlayTimer, SynchronisationModeShowsTheFirstUntimedSubtitleInGaps)
 TEST_F(PlayTimer, LoopEndJumpsBackToTheLoopBeginAndPlaysOn)
 {
     ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
-    auto *item = new TPlayListItem(frmMain->PlayListRoot);
+    TPlayListItem *item = frmMain->PlayListRoot->AddChild();
     TLoopInfo loop;
     loop.LoopBegin = 1.0L;
     loop.LoopEnd = 2.0L;
@@ -207,7 +207,7 @@ TEST_F(PlayTimer, LoopEndJumpsBackToTheLoopBeginAndPlaysOn)
     ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 2.5L; }));
     PauseVideo();
     frmMain->PlayListRoot->SetCurrentItem(nullptr);
-    delete item;
+    TPlayListItem::DeleteItem(item);
 }
 
 TEST_F(PlayTimer, EndOfFilmFollowsTheRepeatMode)

@@ -231,7 +231,7 @@ TEST_F(PlayerControl, PauseStopAndUnload)
     EXPECT_EQ(CurrentPlayFrame, 0);
     EXPECT_TRUE(paused());
     // With an entry whose loop begins at 12.5 s: there; with loops ignored: 0.
-    auto *item = new TPlayListItem(frmMain->PlayListRoot);
+    TPlayListItem *item = frmMain->PlayListRoot->AddChild();
     TLoopInfo loop;
     loop.LoopBegin = 12.5L;
     loop.LoopBEnabled = true;
@@ -245,7 +245,7 @@ TEST_F(PlayerControl, PauseStopAndUnload)
     StopVideo();
     EXPECT_EQ(CurrentPlayFrame, 0);
     frmMain->PlayListRoot->SetCurrentItem(nullptr);
-    delete item;
+    TPlayListItem::DeleteItem(item);
 
     // A time beyond the end is passed on unchanged; the film stays usable.
     SeekToTime(60.0);

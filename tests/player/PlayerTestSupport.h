@@ -80,7 +80,7 @@ inline void resetPlayer()
     frmPlayer->FSyncMode = false;
     frmPlayer->FPlaySpeed = 1.0L;
     if (frmMain->PlayListRoot)
-        frmMain->PlayListRoot->SetCurrentItem(nullptr);
+        frmMain->PlayListRoot->Clear();
     MainSubtitles->Clear();
     SecondSubtitles->Clear();
     MainSubtitles->SetModified(false);

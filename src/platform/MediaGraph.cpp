@@ -195,9 +195,11 @@ MediaGraph::~MediaGraph()
     replaceSink(m_audioSink, nullptr);
 }
 
-GstElement *CreateDefaultAudioSink()
+namespace {
+
+// Where the sound goes: the CW_AUDIO_SINK description, the desktop's output or a silent fakesink.
+GstElement *soundOutput()
 {
-    EnsureGStreamer();
     const QByteArray description = qgetenv("CW_AUDIO_SINK");
     if (!description.isEmpty()) {
         GError *error = nullptr;
@@ -211,7 +213,7 @@ GstElement *CreateDefaultAudioSink()
     }
     // autoaudiosink opens the device when it goes to READY; with no usable output it settles on a
     // fakesink of its own, which is taken as "no sound".
-    GstElement *sink = gst_element_factory_make("autoaudiosink", nullptr);
+    GstElement *sink = MakeMediaElement("autoaudiosink");
     if (sink) {
         gst_object_ref_sink(sink);
         bool usable = gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE;
@@ -241,6 +243,36 @@ GstElement *CreateDefaultAudioSink()
             gst_object_ref_sink(sink);
     }
     return sink;
+}
+
+} // namespace
+
+GstElement *CreateDefaultAudioSink()
+{
+    EnsureGStreamer();
+    GstElement *output = soundOutput();
+    // Other rates keep the pitch of the sound: the tempo filter plays the rate of the segment it
+    // gets. It sits in the sink, behind everything playbin does to switch and synchronise streams.
+    GstElement *tempo = MakeMediaElement("scaletempo");
+    GstElement *convert = MakeMediaElement("audioconvert");
+    GstElement *resample = MakeMediaElement("audioresample");
+    if (!output || !tempo || !convert || !resample) {
+        for (GstElement *e : {tempo, convert, resample})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        return output;
+    }
+    GstElement *bin = gst_bin_new("cw-audio-sink");
+    gst_bin_add_many(GST_BIN(bin), tempo, convert, resample, output, nullptr);
+    gst_object_unref(output);  // the bin holds it now
+    if (!gst_element_link_many(tempo, convert, resample, output, nullptr)) {
+        gst_object_unref(gst_object_ref_sink(bin));
+        return soundOutput();
+    }
+    GstPad *target = gst_element_get_static_pad(tempo, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+    gst_object_unref(target);
+    return GST_ELEMENT(gst_object_ref_sink(bin));
 }
 
 void MediaGraph::SetVideoSinkFactory(SinkFactory factory)
@@ -343,9 +375,6 @@ gboolean MediaGraph::busCallback(GstBus *, GstMessage *message, gpointer data)
         emit self->ErrorMessage(text);
         break;
     }
-    case GST_MESSAGE_WARNING:
-        LogFormat(QStringLiteral("GStreamer warning (%s): %s"), {sourceName(message), messageText(message)});
-        break;
     case GST_MESSAGE_EOS:
         emit self->EndOfStream();
         break;
@@ -630,9 +659,6 @@ bool MediaGraph::renderUri(const QString &uri)
         gst_object_unref(videoSink);
     if (audioSink)
         gst_object_unref(audioSink);
-    // Other rates keep the pitch of the sound.
-    if (GstElement *tempo = gst_element_factory_make("scaletempo", nullptr))
-        g_object_set(playbin, "audio-filter", tempo, nullptr);
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
     if (m_dvd) {
         const QByteArray device = m_dvdPath.toUtf8();

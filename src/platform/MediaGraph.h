@@ -191,11 +191,11 @@ private:
     QStringList m_missing;
 };
 
-// A new audio sink as the program plays sound: the environment variable CW_AUDIO_SINK, when set,
-// holds a GStreamer bin description (tests use "fakesink sync=true" or a measuring appsink);
-// otherwise the desktop's sound server through autoaudiosink. Where no sound output can be
-// opened the film plays silently on a synchronised fakesink, with a log line. The caller owns the
-// reference.
+// A new audio sink as the program plays sound: a tempo filter that keeps the pitch at other rates,
+// then the output: the environment variable CW_AUDIO_SINK, when set, holds a GStreamer bin
+// description (tests use "fakesink sync=true" or a measuring appsink); otherwise the desktop's sound
+// server through autoaudiosink. Where no sound output can be opened the film plays silently on a
+// synchronised fakesink, with a log line. The caller owns the reference.
 GstElement *CreateDefaultAudioSink();
 
 // Makes sure GStreamer is initialised (safe to call many times). The first call also looks for the

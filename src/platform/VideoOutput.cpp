@@ -1,5 +1,7 @@
 #include "VideoOutput.h"
 
+#include "MediaGraph.h"
+
 #include <QMutexLocker>
 #include <algorithm>
 #include <gst/app/gstappsink.h>
@@ -67,10 +69,10 @@ GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Pre
 GstElement *VideoOutput::CreateSink()
 {
     GstElement *bin = gst_bin_new(nullptr);
-    GstElement *balance = gst_element_factory_make("videobalance", nullptr);
-    GstElement *gamma = gst_element_factory_make("gamma", nullptr);
-    GstElement *convert = gst_element_factory_make("videoconvert", nullptr);
-    GstElement *sink = gst_element_factory_make("appsink", nullptr);
+    GstElement *balance = MakeMediaElement("videobalance");
+    GstElement *gamma = MakeMediaElement("gamma");
+    GstElement *convert = MakeMediaElement("videoconvert");
+    GstElement *sink = MakeMediaElement("appsink");
     if (!bin || !convert || !sink) {
         for (GstElement *e : {bin, balance, gamma, convert, sink})
             if (e)

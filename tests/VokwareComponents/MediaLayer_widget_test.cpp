@@ -60,7 +60,7 @@ GstElement *rgbAppSink(const char *Name)
 class MediaLayer : public ::testing::Test
 {
 protected:
-    void SetUp() override { qputenv("CW_AUDIO_SINK", "fakesink sync=false"); }
+    void SetUp() override { qputenv("CW_AUDIO_SINK", "fakesink sync=true"); }
 };
 
 } // namespace
@@ -250,15 +250,29 @@ TEST_F(MediaLayer, RendererInsertedIntoAGraphOfOurOwnLeavesItPlaying)
 
 TEST_F(MediaLayer, SoundSinkAsTheProgramSays)
 {
-    auto factoryOf = [](GstElement *e) {
-        GstElementFactory *f = gst_element_get_factory(e);
-        return f ? QString::fromUtf8(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f))) : QString();
+    // The factories of the elements inside a sink bin, at any depth.
+    auto factoriesIn = [](GstElement *Bin) {
+        QStringList names;
+        GstIterator *it = gst_bin_iterate_recurse(GST_BIN(Bin));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            GstElementFactory *f = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+            if (f)
+                names << QString::fromUtf8(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)));
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(it);
+        return names;
     };
     qputenv("CW_AUDIO_SINK", "fakesink name=measured sync=true");
     GstElement *sink = CreateDefaultAudioSink();
     ASSERT_NE(sink, nullptr);
     EXPECT_FALSE(g_object_is_floating(sink));
-    GstElement *inner = GST_IS_BIN(sink) ? gst_bin_get_by_name(GST_BIN(sink), "measured") : nullptr;
+    ASSERT_TRUE(GST_IS_BIN(sink));
+    // The pitch is kept at other rates, and the sound goes where the variable says.
+    EXPECT_TRUE(factoriesIn(sink).contains(QStringLiteral("scaletempo")));
+    GstElement *inner = gst_bin_get_by_name(GST_BIN(sink), "measured");
     ASSERT_NE(inner, nullptr);
     gboolean sync = FALSE;
     g_object_get(inner, "sync", &sync, nullptr);
@@ -272,8 +286,9 @@ TEST_F(MediaLayer, SoundSinkAsTheProgramSays)
         qputenv("CW_AUDIO_SINK", value);
         sink = CreateDefaultAudioSink();
         ASSERT_NE(sink, nullptr) << value;
-        const QString kind = factoryOf(sink);
-        EXPECT_TRUE(kind == QLatin1String("autoaudiosink") || kind == QLatin1String("fakesink")) << kind.toStdString();
+        const QStringList inside = factoriesIn(sink);
+        EXPECT_TRUE(inside.contains(QStringLiteral("autoaudiosink")) || inside.contains(QStringLiteral("fakesink")))
+            << inside.join(QLatin1Char(' ')).toStdString();
         gst_element_set_state(sink, GST_STATE_NULL);
         gst_object_unref(sink);
     }

@@ -17,7 +17,7 @@
 #include "PlayerFormUnit.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
-#include "TestFilms.h"
+#include "MediaFixture.h"
 #include "VTEditors.h"
 #include "ValEditCommon.h"
 #include "VirtualEditTree.h"
@@ -134,7 +134,7 @@ TEST_F(TimeMode, LineEditorFollowsTheMode)
 TEST_F(TimeMode, UnitTheFilmDoesNotOfferIsRefused)
 {
     // A film that offers frames only (as its media information says).
-    ASSERT_TRUE(frmPlayer->FGraph->RenderFile(TestFilms::instance().path(QStringLiteral("short.avi"))));
+    ASSERT_TRUE(frmPlayer->FGraph->RenderFile(MediaFixture::instance().path(QStringLiteral("short.avi"))));
     MediaInfo.TimeUnits = TimeModeFrames;
     frmEditor->edSub1Start->InnerEdit()->setText(QStringLiteral("50"));
     {

@@ -94,7 +94,7 @@ TEST_F(PlayTimer, EveryTickFindsBothListsAtThePositionAndTheEditorFollows)
     addSub(SecondSubtitles, 2.8, 4.0, QStringLiteral("dva"));
     MainSubtitles->SetModified(false);
     RefreshSubtitleViews();
-    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
     frmPlayer->FShowBothSubs = true;
 
     TickWatch watch;
@@ -122,7 +122,7 @@ TEST_F(PlayTimer, SubtitleOffsetShiftsTheLookUpAndTheNextSubtitleIsKnown)
     addSub(MainSubtitles, 10.0, 11.0, QStringLiteral("ten"));
     addSub(MainSubtitles, 13.0, 13.5, QStringLiteral("thirteen"));
     RefreshSubtitleViews();
-    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
     frmPlayer->FSubOffset = 2.0L;
     frmPlayer->FSubOffsetFrames = 50;
 
@@ -144,7 +144,7 @@ TEST_F(PlayTimer, TwoTicksOnOneSubtitleSelectOnceAndASeekSelectsAgain)
 {
     addSub(MainSubtitles, 1.0, 3.0, QStringLiteral("long"));
     RefreshSubtitleViews();
-    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
     SeekToTime(1.5);
     ASSERT_EQ(selectedRows(), QList<int>{0});
     // The user moves the grid's selection; the next tick on the same subtitle leaves it alone.
@@ -164,7 +164,7 @@ TEST_F(PlayTimer, SynchronisationModeShowsTheFirstUntimedSubtitleInGaps)
     untimed->SetText(QStringLiteral("untimed"));
     addSub(MainSubtitles, 1.0, 2.0, QStringLiteral("timed"));
     RefreshSubtitleViews();
-    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
     SeekToTime(5.0);
     EXPECT_EQ(frmPlayer->FCurrentSub1, -1);
     frmPlayer->FSyncMode = true;
@@ -177,7 +177,7 @@ TEST_F(PlayTimer, SynchronisationModeShowsTheFirstUntimedSubtitleInGaps)
 
 TEST_F(PlayTimer, LoopEndJumpsBackToTheLoopBeginAndPlaysOn)
 {
-    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
     TPlayListItem *item = frmMain->PlayListRoot->AddChild();
     TLoopInfo loop;
     loop.LoopBegin = 1.0L;
@@ -212,7 +212,7 @@ TEST_F(PlayTimer, LoopEndJumpsBackToTheLoopBeginAndPlaysOn)
 
 TEST_F(PlayTimer, EndOfFilmFollowsTheRepeatMode)
 {
-    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("short.avi"))));
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("short.avi"))));
     // Repeat mode 1: back to the start, paused.
     frmPlayer->FRepeatMode = 1;
     int ends = 0;
@@ -235,7 +235,7 @@ TEST_F(PlayTimer, EndOfFilmFollowsTheRepeatMode)
 
 TEST_F(PlayTimer, FramesReachThePanelAndTheGrabShowsThem)
 {
-    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
     frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
     const quint64 before = frmPlayer->FVideo->FrameCount();
     SeekToTime(3.0);
@@ -265,7 +265,7 @@ TEST_F(PlayTimer, BadFilmsLeaveThePlayerEmptyAndUsable)
     addSub(MainSubtitles, 1.0, 2.0, QStringLiteral("kept"));
     MainSubtitles->SetModified(true);
     RefreshSubtitleViews();
-    TestFilms &films = TestFilms::instance();
+    MediaFixture &films = MediaFixture::instance();
     for (const QString &name : {QStringLiteral("missing.avi"), QStringLiteral("notmedia.avi"), QStringLiteral("truncated.avi"),
                                 QStringLiteral("unknown.avi")}) {
         const QString file = name == QLatin1String("missing.avi") ? films.path(QStringLiteral("notmedia.avi")) + QStringLiteral(".gone")
@@ -291,7 +291,7 @@ TEST_F(PlayTimer, AFailingGraphIsUnloadedWithAMessageAndTheListsStay)
     addSub(MainSubtitles, 1.0, 2.0, QStringLiteral("kept"));
     MainSubtitles->SetModified(true);
     RefreshSubtitleViews();
-    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("film25.avi"))));
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
     ScriptedMessageBox box({IDOK});
     PlayVideo();
     ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 0.3L; }));
@@ -306,16 +306,16 @@ TEST_F(PlayTimer, AFailingGraphIsUnloadedWithAMessageAndTheListsStay)
     EXPECT_EQ(MediaInfo.TimeUnits, 0);
     EXPECT_EQ(MainSubtitles->Count(), 1);
     EXPECT_TRUE(MainSubtitles->Modified());
-    ASSERT_TRUE(loadFilm(TestFilms::instance().path(QStringLiteral("short.avi"))));
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("short.avi"))));
 }
 
 TEST_F(PlayTimer, AFilmRemovedWhilePlayingPlaysToItsEnd)
 {
     // The player reads an opened file to its end even after the file is removed (the open file
     // stays readable); the end is handled as always and the player stays usable.
-    const QString copy = TestFilms::instance().path(QStringLiteral("short.avi")) + QStringLiteral(".copy.avi");
+    const QString copy = MediaFixture::instance().scratch() + QStringLiteral("/removed.avi");
     QFile::remove(copy);
-    ASSERT_TRUE(QFile::copy(TestFilms::instance().path(QStringLiteral("short.avi")), copy));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), copy));
     ASSERT_TRUE(loadFilm(copy));
     frmPlayer->FRepeatMode = 1;
     int ends = 0;

@@ -21,7 +21,7 @@ protected:
     void SetUp() override { resetPlayer(); }
     void TearDown() override { resetPlayer(); }
 
-    static bool load(const char *Name) { return loadFilm(TestFilms::instance().path(QString::fromLatin1(Name))); }
+    static bool load(const char *Name) { return loadFilm(MediaFixture::instance().path(QString::fromLatin1(Name))); }
     static bool paused() { return !frmPlayer->PlayTimer->isActive() && frmPlayer->FGraph->TargetState() == GST_STATE_PAUSED; }
 };
 

@@ -15,7 +15,7 @@
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "SubtitlesUnit.h"
-#include "TestFilms.h"
+#include "MediaFixture.h"
 #include "VokMediaDetect.h"
 
 namespace playertest {

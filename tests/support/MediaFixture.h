@@ -1,6 +1,11 @@
 #pragma once
 // Tiny media files made at test time with GStreamer's gst-launch-1.0, ffmpeg and dvdauthor: one second of
 // 160x120 picture at 25 frames per second with sound, in several containers, and a DVD-Video folder.
+// For the player, films of ffmpeg's test picture (160x120) with a 440 Hz tone:
+//   film25.avi     14 s at 25 frames a second, MPEG-4 video, MP3 sound;  short.avi the same, 2 s
+//   rate23976.mkv, rate25.mkv, rate2997.mkv   11 s of MPEG-4 video at 24000/1001, 25, 30000/1001
+//   unknown.avi    1 s of video whose codec no decoder knows (FourCC "ZZZZ")
+//   truncated.avi  the first 4000 bytes of film25.avi
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -16,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 class MediaFixture
 {
@@ -117,6 +124,28 @@ private:
                  path(QStringLiteral("two.mkv"))},
              recipeOf(QStringLiteral("subs.srt")));
         write(QStringLiteral("notmedia.avi"), "This is not a film, only text with a film's extension.\n");
+
+        // The player's films.
+        const QStringList mpeg4{QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("5")};
+        for (const auto &[name, seconds] : {std::pair{"film25.avi", "14"}, std::pair{"short.avi", "2"}})
+            make(QString::fromLatin1(name), QStringLiteral("ffmpeg"),
+                 filmAndTone + QStringList{QStringLiteral("-t"), QString::fromLatin1(seconds)} + mpeg4
+                     + QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), path(QString::fromLatin1(name))});
+        for (const auto &[name, rate] : {std::pair{"rate23976.mkv", "24000/1001"}, std::pair{"rate25.mkv", "25"},
+                                         std::pair{"rate2997.mkv", "30000/1001"}})
+            make(QString::fromLatin1(name), QStringLiteral("ffmpeg"),
+                 QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                             QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("testsrc=size=160x120:rate=") + QString::fromLatin1(rate), QStringLiteral("-t"),
+                             QStringLiteral("11")}
+                     + mpeg4 + QStringList{path(QString::fromLatin1(name))});
+        make(QStringLiteral("unknown.avi"), QStringLiteral("ffmpeg"),
+             filmAndTone.mid(0, 7) + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-c:v"),
+                                                 QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                                 QStringLiteral("-tag:v"), QStringLiteral("ZZZZ"), path(QStringLiteral("unknown.avi"))});
+        QFile whole(path(QStringLiteral("film25.avi")));
+        if (whole.open(QIODevice::ReadOnly))
+            write(QStringLiteral("truncated.avi"), whole.read(4000));
     }
 
     QString recipeFile(const QString &name) const { return m_dir + QStringLiteral("/.") + name + QStringLiteral(".recipe"); }

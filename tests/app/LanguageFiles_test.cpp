@@ -92,6 +92,9 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmEditor/edTSMin/Btn1Caption"),
     QStringLiteral("frmEditor/edTSMax/Btn1Caption"),
     QStringLiteral("frmInput/tree/Header"),
+    QStringLiteral("frmPlayer/lblSpeed/Caption"),      QStringLiteral("frmPlayer/btnAudioSwitch/Caption"),
+    QStringLiteral("frmPlayer/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayer/edLoopEnd/Btn1Caption"),
+    QStringLiteral("frmPlayer/edBookmark1/Btn1Caption"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.

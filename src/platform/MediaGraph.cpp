@@ -504,8 +504,16 @@ void MediaGraph::dropPendingAsyncDone()
     GstBus *bus = gst_element_get_bus(m_pipeline);
     if (!bus)
         return;
-    while (GstMessage *msg = gst_bus_pop_filtered(bus, GST_MESSAGE_ASYNC_DONE))
-        gst_message_unref(msg);
+    // Only the answers go; every other message is put back for the watch, in its order.
+    QList<GstMessage *> others;
+    while (GstMessage *msg = gst_bus_pop(bus)) {
+        if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE)
+            gst_message_unref(msg);
+        else
+            others.append(msg);
+    }
+    for (GstMessage *msg : others)
+        gst_bus_post(bus, msg);
     gst_object_unref(bus);
 }
 
@@ -514,19 +522,33 @@ bool MediaGraph::waitForAsyncDone(int timeoutMs)
     GstBus *bus = gst_element_get_bus(m_pipeline);
     if (!bus)
         return false;
+    // Other messages met on the way (the end of the media, element messages of a DVD source,
+    // warnings) are not the waiter's: they go back on the bus in their order for the watch.
+    QList<GstMessage *> others;
     bool done = false;
-    GstMessage *msg = gst_bus_timed_pop_filtered(bus, GstClockTime(timeoutMs) * GST_MSECOND,
-                                                 GstMessageType(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR));
-    if (!msg) {
-        m_lastError = QStringLiteral("The media did not answer in time.");
-    } else if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE) {
-        done = true;
-        gst_message_unref(msg);
-    } else {
-        m_lastError = messageText(msg);
-        // The watch reports it from the event loop, where the graph may safely be dropped.
-        gst_bus_post(bus, msg);
+    const gint64 deadline = g_get_monotonic_time() + gint64(timeoutMs) * 1000;
+    for (;;) {
+        const gint64 left = deadline - g_get_monotonic_time();
+        GstMessage *msg = left > 0 ? gst_bus_timed_pop(bus, GstClockTime(left) * GST_USECOND) : nullptr;
+        if (!msg) {
+            m_lastError = QStringLiteral("The media did not answer in time.");
+            break;
+        }
+        if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE) {
+            done = true;
+            gst_message_unref(msg);
+            break;
+        }
+        if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
+            m_lastError = messageText(msg);
+            // The watch reports it from the event loop, where the graph may safely be dropped.
+            others.append(msg);
+            break;
+        }
+        others.append(msg);
     }
+    for (GstMessage *msg : others)
+        gst_bus_post(bus, msg);  // takes the message
     gst_object_unref(bus);
     return done;
 }

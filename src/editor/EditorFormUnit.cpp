@@ -146,11 +146,6 @@ private:
 
 } // namespace
 
-QObject *PlayerWindowObject()
-{
-    return frmPlayer;
-}
-
 TSubtitle *CurrentSubtitle()
 {
     if (CurrentSubtitleIndex < 0 || !MainSubtitles || CurrentSubtitleIndex >= MainSubtitles->Count())
@@ -510,7 +505,8 @@ void RefreshSubtitleViews()
         CurrentSubtitleIndex = -1;
         ed->FillEditor(-1);
         // 3. The player's edit of the second list.
-        CallPlayer("SetSub2EditIndex(int)", Q_ARG(int, -1));
+        if (frmPlayer)
+            frmPlayer->SetSub2EditIndex(-1);
         // 4. The editor grid takes the list's count.
         ed->SubtitleTree->SetRootNodeCount(MainSubtitles->Count());
         ed->SubtitleTree->Invalidate();
@@ -895,7 +891,8 @@ void TfrmEditor::edSub1StartButtonClick(QObject *Sender, int Button)
         break;
     }
     case 2:
-        CallPlayer("editSeekJmpButtonClick(QObject*,int)", Q_ARG(QObject *, edit), Q_ARG(int, 2));
+        if (frmPlayer)
+            frmPlayer->editSeekJmpButtonClick(edit, 2);
         break;
     case 3:
         if (ProgramTimeMode == 0)
@@ -1163,7 +1160,8 @@ bool TfrmEditor::eventFilter(QObject *Watched, QEvent *Event)
         }
     } else if (Watched == editorProgress && Event->type() == QEvent::MouseButtonPress) {
         auto *e = static_cast<QMouseEvent *>(Event);
-        CallPlayer("ProgressSeekMouseDown(QObject*,int)", Q_ARG(QObject *, editorProgress), Q_ARG(int, e->position().toPoint().x()));
+        if (frmPlayer)
+            frmPlayer->ProgressSeekMouseDown(editorProgress, e->button(), e->modifiers(), e->position().toPoint().x());
     }
     return QMainWindow::eventFilter(Watched, Event);
 }

@@ -539,20 +539,6 @@ extern int CurrentSubtitleIndex;
 // The subtitle at CurrentSubtitleIndex; nullptr when there is none.
 TSubtitle *CurrentSubtitle();
 
-// The player window as the object its functions are called on (nullptr before it is made).
-QObject *PlayerWindowObject();
-// Calls a function of the player window by its signature, for example "SetSub2EditIndex(int)"
-// (declared invokable there); nothing while the player does not have it.
-template <typename... Args> void CallPlayer(const char *Signature, Args... args)
-{
-    QObject *player = PlayerWindowObject();
-    if (!player)
-        return;
-    const QByteArray sig = QMetaObject::normalizedSignature(Signature);
-    if (player->metaObject()->indexOfMethod(sig.constData()) < 0)
-        return;
-    QMetaObject::invokeMethod(player, sig.left(sig.indexOf('(')).constData(), Qt::DirectConnection, args...);
-}
 // Line reform of List with the parameters of Self's "Reformat lines" tab: re-wrap, split subtitles
 // with too many lines (keeping the pieces of one original line together when asked), join close
 // one-line neighbours, drop dialog separators left alone.

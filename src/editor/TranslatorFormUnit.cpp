@@ -17,6 +17,7 @@
 #include "EditorViews.h"
 #include "GlobalUnit.h"
 #include "JclWideStringTranslation.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "SearchUnit.h"
@@ -500,7 +501,8 @@ void TfrmTranslator::paneSelectCell(TVirtualEditTreeExt *Pane, int ACol, int ARo
         if (frmEditor && frmEditor->SubtitleTreeTag == 0)
             frmEditor->SubtitleTree->SelectNodeByIndex(ARow, 0);
     } else {
-        CallPlayer("SetSub2EditIndex(int)", Q_ARG(int, ARow));
+        if (frmPlayer)
+            frmPlayer->SetSub2EditIndex(ARow);
     }
 }
 
@@ -663,11 +665,11 @@ void TfrmTranslator::btnSubStartClick(QObject *Sender)
     if (ProgramTimeMode == 0) {
         const Int64 frame = end ? sub->EndFrame() : sub->StartFrame();
         if (frame > 0)
-            CallPlayer("SeekToFrame(qint64)", Q_ARG(qint64, frame));
+            SeekToFrame(frame);
     } else {
         const double time = double(end ? sub->EndTime() : sub->StartTime());
         if (time > 0)
-            CallPlayer("SeekToTime(double)", Q_ARG(double, time));
+            SeekToTime(time);
     }
 }
 

@@ -86,18 +86,6 @@ bool positionAndStop(Extended &Position, Extended &Stop)
     return true;
 }
 
-// The after-seek rule: resume unless the player is to stay paused.
-void resumeAfterSeek(bool StayPaused)
-{
-    const TAfterSeekMode mode = frmPlayer ? frmPlayer->FAfterSeekMode : 2;
-    if (mode == 0)
-        StayPaused = false;
-    else if (mode == 1)
-        StayPaused = true;
-    if (!StayPaused)
-        PlayVideo();
-}
-
 bool graphIsPlaying()
 {
     return frmPlayer && frmPlayer->GraphPlaying();
@@ -116,7 +104,7 @@ void jumpToSub(TSubtitles *Subtitles, Int64 Frame, bool Next)
         SeekToFrame(sub->GetFrame(0) - 1 + DelphiTrunc(frmPlayer->FNextSubDelay * programRate()));
     else if (ProgramTimeMode == 1)
         SeekToTime(double(sub->GetTime(0) + frmPlayer->FNextSubDelay));
-    resumeAfterSeek(stayPaused);
+    ResumeAfterSeek(stayPaused);
     LogFormat(Next ? QStringLiteral("JumpToNextSub (frame=%d)") : QStringLiteral("JumpToPrevSub (frame=%d)"), {Frame});
 }
 
@@ -302,7 +290,18 @@ void SeekBy(std::uint8_t Kind, Extended Amount)
         SeekDeltaFrame(DelphiRound(Amount));
     else if (Kind == 1)
         SeekDeltaTime(double(Amount));
-    resumeAfterSeek(stayPaused);
+    ResumeAfterSeek(stayPaused);
+}
+
+void ResumeAfterSeek(bool StayPaused)
+{
+    const TAfterSeekMode mode = frmPlayer ? frmPlayer->FAfterSeekMode : 2;
+    if (mode == 0)
+        StayPaused = false;
+    else if (mode == 1)
+        StayPaused = true;
+    if (!StayPaused)
+        PlayVideo();
 }
 
 void JumpToPrevSub(TSubtitles *Subtitles, Int64 Frame)

@@ -39,6 +39,9 @@ void SeekToTime(double Time);
 void SeekDeltaTime(double Delta);
 // A relative seek (Kind 0 frames, 1 seconds), then playback resumes by the after-seek rule.
 void SeekBy(std::uint8_t Kind, Extended Amount);
+// The after-seek rule: playback resumes unless StayPaused (the film was not playing before the seek),
+// as the player's after-seek mode decides (0 always plays, 1 never, 2 keeps StayPaused).
+void ResumeAfterSeek(bool StayPaused);
 // To the subtitle of Subtitles before / after Frame, then the after-seek rule.
 void JumpToPrevSub(TSubtitles *Subtitles, Int64 Frame);
 void JumpToNextSub(TSubtitles *Subtitles, Int64 Frame);

@@ -4,17 +4,22 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "DelphiMath.h"
 #include "GlobalUnit.h"
+#include "GlobalUnitWidgets.h"
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "MediaState.h"
+#include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerVideoWindow.h"
 #include "ProgramTexts.h"
@@ -206,6 +211,10 @@ bool TfrmPlayer::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Event->type() == QEvent::Hide && qobject_cast<QMenu *>(Watched))
         FMenuLoopActive = false;
+    if (Watched == ProgressSeek && Event->type() == QEvent::MouseButtonPress) {
+        const auto *e = static_cast<QMouseEvent *>(Event);
+        ProgressSeekMouseDown(ProgressSeek, e->button(), e->modifiers(), e->position().toPoint().x());
+    }
     return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -269,6 +278,77 @@ void TfrmPlayer::SetSub2EditIndex(int Index)
     InvalidateOSD();
     if (SecondSubtitles && Index >= 0 && Index < SecondSubtitles->Count())
         FSub2EditIndex = Index;
+}
+
+// ---- Seek edits and seek bars --------------------------------------------------------------------------
+
+void TfrmPlayer::editSeekJmpButtonClick(QObject *Sender, int Button)
+{
+    auto *edit = qobject_cast<TVokButtonValEdit *>(Sender);
+    if (!edit)
+        return;
+    if (Button == 1) {
+        SwitchButtonValEditUnit(edit);
+    } else if (Button == 2) {
+        if (ProgramTimeMode == 0) {
+            const Int64 frame = GetButtonValEditFrames(edit);
+            if (frame >= 0)
+                SeekToFrame(frame);
+        } else if (ProgramTimeMode == 1) {
+            const double time = GetButtonValEditTime(edit);
+            if (time >= 0)
+                SeekToTime(time);
+        }
+    }
+}
+
+void TfrmPlayer::ProgressSeekMouseDown(QProgressBar *Bar, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X)
+{
+    if (!Bar || !GraphActive() || DVDMode())
+        return;
+    const int span = Bar->width() - 4;
+    if (span <= 0)
+        return;
+    const Extended time = Extended(Bar->maximum()) * X / span;
+    Bar->setValue(std::clamp(int(DelphiRound(time)), Bar->minimum(), Bar->maximum()));
+    if (Button == Qt::LeftButton) {
+        const bool stayPaused = !GraphPlaying();
+        if (ProgramTimeMode == 1)
+            SeekToTime(double(time));
+        else
+            SeekToFrame(DelphiTrunc(time * Extended(GlobalFPS)));
+        ResumeAfterSeek(stayPaused);
+    } else if (Button == Qt::RightButton) {
+        TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
+        TPlayListItem *item = root ? root->CurrentPlayItem() : nullptr;
+        const TLoopInfo loop = item ? item->GetLoop() : EmptyLoopInfo;
+        if (Shift & Qt::ShiftModifier) {
+            SetLoop(true, true, time, true, true);
+        } else if (Shift & Qt::ControlModifier) {
+            SetLoop(false, true, time, true, true);
+        } else if ((Shift & Qt::AltModifier) || (loop.LoopBEnabled && loop.LoopEEnabled)) {
+            SetLoop(true, true, time, false, true);
+            SetLoop(false, true, time, false, true);
+        } else {
+            SetLoop(!loop.LoopBEnabled, true, time, true, true);
+        }
+    }
+}
+
+void TfrmPlayer::SetLoop(bool IsBegin, bool IsTime, Extended Value, bool Enabled, bool UpdateItem)
+{
+    const Extended fps = Extended(GlobalFPS);
+    const Extended seconds = IsTime ? Value : (fps > 0 ? Value / fps : 0);
+    TVokButtonValEdit *edit = IsBegin ? edLoopBegin : edLoopEnd;
+    if (Enabled && edit) {
+        if (IsTime)
+            SetButtonValEditTime(edit, true, double(Value));
+        else
+            SetButtonValEditFrames(edit, true, DelphiRound(Value));
+        edit->setProperty("Tag", 0);
+    }
+    if (UpdateItem && frmMain && frmMain->PlayListRoot)
+        frmMain->PlayListRoot->SetCurrentLoopPoint(IsBegin, Enabled, seconds);
 }
 
 void TfrmPlayer::MenuItemSpeedBackClick(int Tag)

@@ -99,6 +99,20 @@ public:
     void InvalidateOSD() { FOSDInvalid = true; }
     bool OSDInvalid() const { return FOSDInvalid; }
 
+    // ---- Seek edits and seek bars ------------------------------------------------------------------
+
+    // A seek-jump edit (the editor's start and end edits, the editing panels'): button 1 switches it
+    // between frames and time, button 2 seeks to its value when that is not negative.
+    void editSeekJmpButtonClick(QObject *Sender, int Button);
+    // A press on a seek bar (the player's, the editor's), X in the bar's pixels: the left button seeks
+    // there and resumes by the after-seek rule, the right button sets or clears loop marks there
+    // (Shift the begin, Ctrl the end, Alt clears both; without a modifier the next mark not yet set,
+    // or both cleared when both are set). Ignored without a film and on a DVD.
+    void ProgressSeekMouseDown(QProgressBar *Bar, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X);
+    // A loop point: Value in seconds (IsTime) or frames. An enabled point is shown in its edit; with
+    // UpdateItem the current playlist item's loop takes it.
+    void SetLoop(bool IsBegin, bool IsTime, Extended Value, bool Enabled, bool UpdateItem);
+
     // ---- Speed menus (the items the control routines build) -----------------------------------------
 
     void MenuItemSpeedBackClick(int Tag);

@@ -32,20 +32,44 @@ QString subtitleFile()
     return file;
 }
 
+// The bytes of a sample's picture.
+QByteArray sampleBytes(GstSample *Sample)
+{
+    GstMapInfo map;
+    QByteArray bytes;
+    if (Sample && gst_buffer_map(gst_sample_get_buffer(Sample), &map, GST_MAP_READ)) {
+        bytes = QByteArray(reinterpret_cast<const char *>(map.data), qsizetype(map.size));
+        gst_buffer_unmap(gst_sample_get_buffer(Sample), &map);
+    }
+    return bytes;
+}
+
 // The prerolled picture of an RGB appsink.
 QByteArray prerolledPicture(GstElement *AppSink)
 {
     GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(AppSink), 10 * GST_SECOND);
-    if (!sample)
-        return {};
-    GstMapInfo map;
-    QByteArray bytes;
-    if (gst_buffer_map(gst_sample_get_buffer(sample), &map, GST_MAP_READ)) {
-        bytes = QByteArray(reinterpret_cast<const char *>(map.data), qsizetype(map.size));
-        gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
-    }
-    gst_sample_unref(sample);
+    const QByteArray bytes = sampleBytes(sample);
+    if (sample)
+        gst_sample_unref(sample);
     return bytes;
+}
+
+// The light pixels (red and green both above 150: never in a blue picture) of a packed RGB picture
+// in its upper quarter and in its lower half.
+QPair<int, int> lightPixels(const QByteArray &Rgb)
+{
+    QPair<int, int> count(0, 0);
+    const qsizetype pixels = Rgb.size() / 3;
+    for (qsizetype i = 0; i < pixels; ++i) {
+        const auto r = quint8(Rgb[3 * i]), g = quint8(Rgb[3 * i + 1]);
+        if (r > 150 && g > 150) {
+            if (i < pixels / 4)
+                ++count.first;
+            else if (i >= pixels / 2)
+                ++count.second;
+        }
+    }
+    return count;
 }
 
 GstElement *rgbAppSink(const char *Name)
@@ -181,7 +205,8 @@ TEST_F(MediaLayer, OwnSubtitleFileIsRenderedIntoThePictureAsTheFirstRow)
 {
     MediaGraph graph;
     graph.SetVideoSinkFactory([] { return rgbAppSink("vsink"); });
-    const QString film = media().path(QStringLiteral("two.mkv"));
+    // A blue picture: text drawn into it is the only thing that is not blue.
+    const QString film = media().path(QStringLiteral("blue.mkv"));
     ASSERT_TRUE(graph.RenderFile(film));
     GstElementRef renderer = InsertDirectVobSub(&graph);
     ASSERT_TRUE(renderer);
@@ -190,7 +215,7 @@ TEST_F(MediaLayer, OwnSubtitleFileIsRenderedIntoThePictureAsTheFirstRow)
     ASSERT_EQ(SelectSubtitleStream(&graph, -1), -1);
     GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
     ASSERT_TRUE(sink);
-    const QByteArray plain = prerolledPicture(sink.get());
+    EXPECT_EQ(lightPixels(prerolledPicture(sink.get())), QPair(0, 0));
 
     // The graph takes the file where it stood.
     ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), subtitleFile())) << graph.LastError().toStdString();
@@ -205,14 +230,20 @@ TEST_F(MediaLayer, OwnSubtitleFileIsRenderedIntoThePictureAsTheFirstRow)
     ASSERT_EQ(info.SubtitleCount, 2);
     EXPECT_EQ(info.SubtitleStreams[1].Language, QStringLiteral("cze"));
     EXPECT_NE(info.SubtitleStreams[0].Language, QStringLiteral("cze"));
-    // It is drawn into the picture: the lower part changes, the upper part does not.
+    // It is drawn into the lower part of the picture while its cue runs (0 to 1.9 s; the film's own
+    // cue comes after the film). The renderer draws the cue into the frames that follow its arrival,
+    // so the frames are read as they come until one shows it.
     sink = FindFilterByName(&graph, QStringLiteral("vsink"));
     ASSERT_TRUE(sink);
-    graph.PausedSeek(0.5L);
-    const QByteArray shown = prerolledPicture(sink.get());
-    ASSERT_EQ(shown.size(), plain.size());
-    EXPECT_NE(shown, plain);
-    EXPECT_EQ(shown.left(shown.size() / 4), plain.left(plain.size() / 4));
+    ASSERT_TRUE(graph.SetState(GST_STATE_PLAYING));
+    QPair<int, int> light(0, 0);
+    while (light.second == 0) {
+        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND);
+        ASSERT_NE(sample, nullptr) << "no frame with the subtitle before the end of the film";
+        light = lightPixels(sampleBytes(sample));
+        gst_sample_unref(sample);
+    }
+    EXPECT_EQ(light.first, 0);
 
     // No file: the graph shows the film alone again.
     ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), QString()));
@@ -292,4 +323,28 @@ TEST_F(MediaLayer, SoundSinkAsTheProgramSays)
         gst_element_set_state(sink, GST_STATE_NULL);
         gst_object_unref(sink);
     }
+}
+
+TEST_F(MediaLayer, MessagesMetWhileASeekIsAwaitedStillReachTheEventLoop)
+{
+    // The waiting seek reads the bus itself; what it meets on the way that is not its answer (an end
+    // of the media, a DVD source's element messages) is the event loop's.
+    MediaGraph graph;
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi"))));
+    QSignalSpy ended(&graph, &MediaGraph::EndOfStream);
+    QList<QByteArray> names;
+    QObject::connect(&graph, &MediaGraph::BusMessage, [&names](GstMessage *Message) {
+        if (GST_MESSAGE_TYPE(Message) == GST_MESSAGE_APPLICATION)
+            names << gst_structure_get_name(gst_message_get_structure(Message));
+    });
+    GstBus *bus = gst_element_get_bus(graph.Pipeline());
+    gst_bus_post(bus, gst_message_new_application(GST_OBJECT(graph.Pipeline()), gst_structure_new_empty("cw-first")));
+    gst_bus_post(bus, gst_message_new_eos(GST_OBJECT(graph.Pipeline())));
+    gst_bus_post(bus, gst_message_new_application(GST_OBJECT(graph.Pipeline()), gst_structure_new_empty("cw-second")));
+    gst_object_unref(bus);
+    ASSERT_TRUE(graph.PausedSeek(0.5L));
+    ASSERT_TRUE(graph.SetRate(2.0L));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names.size() == 2; }, 10000));
+    EXPECT_EQ(names, (QList<QByteArray>{"cw-first", "cw-second"}));
+    EXPECT_EQ(ended.size(), 1);
 }

@@ -1,13 +1,16 @@
 // The playback control routines on real films: frame and time seeks read back what they sought (at
 // 23.976, 25 and 29.97 frames a second), relative seeks are clamped to the film, the after-seek rule,
-// subtitle jumps, rates that later seeks keep, pause and the player's stop; and what the routines do
-// without a film.
+// subtitle jumps, rates that later seeks keep (and a backward rate the film refuses), pause and the
+// player's stop, the seek edits and seek bars; and what the routines do without a film.
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTimer>
 #include <gst/gst.h>
 
 #include "GeneralUnit.h"
+#include "GlobalUnitWidgets.h"
+#include "VokButtonValEdit.h"
 #include "PlayerTestSupport.h"
 
 using namespace playertest;
@@ -280,4 +283,89 @@ TEST_F(PlayerControl, WithoutAFilmOnlyTheTimerFollowersAndTheLogChange)
     CurrentPlayFrame = 7;
     UpdatePlayPosition();
     EXPECT_EQ(CurrentPlayFrame, 0);
+}
+
+TEST_F(PlayerControl, ABackwardRateTheFilmRefusesLeavesTheRateInEffectShown)
+{
+    // A transport stream's demuxer plays forwards only.
+    ASSERT_TRUE(load("forward.ts"));
+    SeekToTime(2.0);
+    SetPlaySpeed(2.0L);
+    ASSERT_EQ(frmPlayer->FPlaySpeed, 2.0L);
+    SetPlaySpeed(-1.0L);
+    EXPECT_EQ(frmPlayer->FPlaySpeed, 2.0L);
+    EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("2.000"));
+    EXPECT_EQ(frmPlayer->LastOSDMessage(), QStringLiteral("2.000"));
+    EXPECT_EQ(frmPlayer->FGraph->Rate(), 2.0L);
+    // The film goes on as it was: seeks land and keep the rate.
+    SeekToTime(1.0);
+    EXPECT_EQ(CurrentPlayFrame, 25);
+    EXPECT_EQ(segmentRate(), 2.0);
+    EXPECT_TRUE(paused());
+}
+
+TEST_F(PlayerControl, SeekEditsAndSeekBarsSeekAndSetLoops)
+{
+    ASSERT_TRUE(load("film25.avi"));
+    // A seek-jump edit: button 2 seeks to its value in the program's unit, button 1 switches its unit.
+    TVokButtonValEdit edit;
+    SetButtonValEditTime(&edit, true, 2.5);
+    frmPlayer->editSeekJmpButtonClick(&edit, 2);
+    EXPECT_EQ(CurrentPlayFrame, 62);  // 2.5 s x 25 rounded half to even
+    frmPlayer->editSeekJmpButtonClick(&edit, 1);
+    EXPECT_EQ(edit.ValType(), etInt64);
+    EXPECT_EQ(edit.GetInt64Value(), 62);
+    SetButtonValEditFrames(&edit, true, 100);
+    frmMain->ChangeMainMode(1);
+    frmPlayer->editSeekJmpButtonClick(&edit, 2);
+    EXPECT_NEAR(double(CurrentPlayTime), 4.0, 1e-6);
+    frmMain->ChangeMainMode(0);
+
+    // A seek bar: the time under the mouse is maximum x X / (width - 4).
+    QProgressBar bar;
+    bar.resize(144, 10);
+    bar.setRange(0, 14);
+    frmPlayer->ProgressSeekMouseDown(&bar, Qt::LeftButton, Qt::NoModifier, 70);  // 14 x 70 / 140 = 7 s
+    EXPECT_EQ(CurrentPlayFrame, 175);
+    EXPECT_EQ(bar.value(), 7);
+    EXPECT_TRUE(paused());  // paused before, paused after (after-seek mode 2)
+    frmPlayer->FAfterSeekMode = 0;
+    frmPlayer->ProgressSeekMouseDown(&bar, Qt::LeftButton, Qt::NoModifier, 20);
+    EXPECT_TRUE(frmPlayer->Playing());
+    PauseVideo();
+
+    // The right button sets the loop marks of the current playlist entry.
+    TPlayListItem *item = frmMain->PlayListRoot->AddChild();
+    item->SetFileName(MediaFixture::instance().path(QStringLiteral("film25.avi")));
+    frmMain->PlayListRoot->SetCurrentItem(item);
+    frmPlayer->ProgressSeekMouseDown(&bar, Qt::RightButton, Qt::NoModifier, 20);  // 2 s: the begin
+    frmPlayer->ProgressSeekMouseDown(&bar, Qt::RightButton, Qt::NoModifier, 60);  // 6 s: the end
+    TLoopInfo loop = item->GetLoop();
+    EXPECT_TRUE(loop.LoopBEnabled && loop.LoopEEnabled);
+    EXPECT_EQ(double(loop.LoopBegin), 2.0);
+    EXPECT_EQ(double(loop.LoopEnd), 6.0);
+    EXPECT_EQ(frmPlayer->edLoopBegin->property("Tag").toInt(), 0);
+    EXPECT_EQ(frmPlayer->edLoopEnd->property("Tag").toInt(), 0);
+    frmPlayer->ProgressSeekMouseDown(&bar, Qt::RightButton, Qt::NoModifier, 30);  // both set: both cleared
+    loop = item->GetLoop();
+    EXPECT_FALSE(loop.LoopBEnabled || loop.LoopEEnabled);
+    frmPlayer->ProgressSeekMouseDown(&bar, Qt::RightButton, Qt::ControlModifier, 100);  // Ctrl: the end
+    loop = item->GetLoop();
+    EXPECT_FALSE(loop.LoopBEnabled);
+    EXPECT_TRUE(loop.LoopEEnabled);
+    EXPECT_EQ(double(loop.LoopEnd), 10.0);
+    frmPlayer->ProgressSeekMouseDown(&bar, Qt::RightButton, Qt::ShiftModifier, 10);  // Shift: the begin
+    EXPECT_TRUE(item->GetLoop().LoopBEnabled);
+    EXPECT_EQ(double(item->GetLoop().LoopBegin), 1.0);
+    frmPlayer->ProgressSeekMouseDown(&bar, Qt::RightButton, Qt::AltModifier, 10);  // Alt: both cleared
+    EXPECT_FALSE(item->GetLoop().LoopBEnabled || item->GetLoop().LoopEEnabled);
+    frmMain->PlayListRoot->SetCurrentItem(nullptr);
+    TPlayListItem::DeleteItem(item);
+
+    // Without a film the bar does nothing.
+    UnloadFilm();
+    bar.setValue(1);
+    frmPlayer->ProgressSeekMouseDown(&bar, Qt::LeftButton, Qt::NoModifier, 70);
+    EXPECT_EQ(bar.value(), 1);
+    EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
 }

@@ -4,6 +4,8 @@
 // For the player, films of ffmpeg's test picture (160x120) with a 440 Hz tone:
 //   film25.avi     14 s at 25 frames a second, MPEG-4 video, MP3 sound;  short.avi the same, 2 s
 //   rate23976.mkv, rate25.mkv, rate2997.mkv   11 s of MPEG-4 video at 24000/1001, 25, 30000/1001
+//   blue.mkv       2 s of a blue picture (MPEG-4) with a Czech subtitle stream whose cue comes later
+//   forward.ts     4 s of MPEG-2 video in a transport stream (its demuxer refuses backward rates)
 //   unknown.avi    1 s of video whose codec no decoder knows (FourCC "ZZZZ")
 //   truncated.avi  the first 4000 bytes of film25.avi
 //
@@ -139,6 +141,23 @@ private:
                              QStringLiteral("testsrc=size=160x120:rate=") + QString::fromLatin1(rate), QStringLiteral("-t"),
                              QStringLiteral("11")}
                      + mpeg4 + QStringList{path(QString::fromLatin1(name))});
+        // A plain blue picture with a Czech subtitle stream whose one cue comes after the picture's
+        // 2 s: text drawn into it is easy to tell from the picture.
+        write(QStringLiteral("late.srt"), "1\n00:00:05,000 --> 00:00:06,000\nToo late\n\n");
+        make(QStringLiteral("blue.mkv"), QStringLiteral("ffmpeg"),
+             QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=blue:size=160x120:rate=25"),
+                         QStringLiteral("-i"), path(QStringLiteral("late.srt")), QStringLiteral("-t"), QStringLiteral("2"),
+                         QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:s")}
+                 + mpeg4
+                 + QStringList{QStringLiteral("-c:s"), QStringLiteral("srt"), QStringLiteral("-metadata:s:s:0"),
+                               QStringLiteral("language=cze"), path(QStringLiteral("blue.mkv"))},
+             recipeOf(QStringLiteral("late.srt")));
+        // MPEG-2 video in a transport stream: its demuxer plays forwards only.
+        make(QStringLiteral("forward.ts"), QStringLiteral("ffmpeg"),
+             filmAndTone.mid(0, 7) + QStringList{QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-c:v"),
+                                                 QStringLiteral("mpeg2video"), QStringLiteral("-f"), QStringLiteral("mpegts"),
+                                                 path(QStringLiteral("forward.ts"))});
         make(QStringLiteral("unknown.avi"), QStringLiteral("ffmpeg"),
              filmAndTone.mid(0, 7) + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-c:v"),
                                                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),

@@ -672,24 +672,15 @@ void readMatroskaStreams(GstElement *demux, TVokMediaInfo &info)
     });
 }
 
+QList<TVokSubtitleInfo> playbinTextRows(GstElement *playbin);
+
 // The subtitle streams that the in-graph renderer can show, in its own numbering.
 void readRendererStreams(MediaGraph *graph, GstElement *renderer, TVokMediaInfo &info)
 {
     info.SubtitleCount = 0;
     info.SubtitleStreams.clear();
     if (isPlaybin(graph->Pipeline())) {
-        const int n = playbinCount(graph->Pipeline(), "n-text");
-        for (int i = 0; i < n; ++i) {
-            GstTagList *tags = playbinStreamTags(graph->Pipeline(), "get-text-tags", i);
-            TVokSubtitleInfo sub;
-            sub.Language = iso6392Code(tagString(tags, GST_TAG_LANGUAGE_CODE));
-            sub.Name = tagString(tags, GST_TAG_TITLE);
-            if (sub.Name.isEmpty() && !sub.Language.isEmpty())
-                sub.Name = Iso6392LanguageName(sub.Language);
-            info.SubtitleStreams.append(sub);
-            if (tags)
-                gst_tag_list_unref(tags);
-        }
+        info.SubtitleStreams = playbinTextRows(graph->Pipeline());
     } else {
         GstPadRef subPad = GstPadRef::adopt(gst_element_get_static_pad(renderer, "subtitle_sink"));
         if (!subPad)
@@ -788,6 +779,24 @@ QList<int> playbinTextOrder(GstElement *playbin)
     return external + embedded;
 }
 
+// playbin's subtitle rows in the program's numbering (playbinTextOrder): language and name of each.
+QList<TVokSubtitleInfo> playbinTextRows(GstElement *playbin)
+{
+    QList<TVokSubtitleInfo> rows;
+    for (int index : playbinTextOrder(playbin)) {
+        GstTagList *tags = playbinStreamTags(playbin, "get-text-tags", index);
+        TVokSubtitleInfo sub;
+        sub.Language = iso6392Code(tagString(tags, GST_TAG_LANGUAGE_CODE));
+        sub.Name = tagString(tags, GST_TAG_TITLE);
+        if (sub.Name.isEmpty() && !sub.Language.isEmpty())
+            sub.Name = Iso6392LanguageName(sub.Language);
+        rows.append(sub);
+        if (tags)
+            gst_tag_list_unref(tags);
+    }
+    return rows;
+}
+
 // The audio and subtitle rows of a playbin, in playbin's own numbering (the one its stream choice
 // takes): one source for the rows and the choice. Rows found before (the stand-alone detector's)
 // fill in what the graph cannot tell, when they count the same streams.
@@ -828,18 +837,7 @@ void readPlaybinStreams(GstElement *playbin, TVokMediaInfo &info)
     }
     info.AudioCount = info.AudioStreams.size();
 
-    info.SubtitleStreams.clear();
-    for (int index : playbinTextOrder(playbin)) {
-        GstTagList *tags = playbinStreamTags(playbin, "get-text-tags", index);
-        TVokSubtitleInfo sub;
-        sub.Language = iso6392Code(tagString(tags, GST_TAG_LANGUAGE_CODE));
-        sub.Name = tagString(tags, GST_TAG_TITLE);
-        if (sub.Name.isEmpty() && !sub.Language.isEmpty())
-            sub.Name = Iso6392LanguageName(sub.Language);
-        info.SubtitleStreams.append(sub);
-        if (tags)
-            gst_tag_list_unref(tags);
-    }
+    info.SubtitleStreams = playbinTextRows(playbin);
     info.SubtitleCount = info.SubtitleStreams.size();
 }
 

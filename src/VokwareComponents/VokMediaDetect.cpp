@@ -1,4 +1,5 @@
 #include "VokMediaDetect.h"
+#include "PlaybinStreams.h"
 
 #include "DelphiMath.h"
 #include "DirectVobSubFilter.h"
@@ -735,29 +736,6 @@ GstCapsRef undecodedCaps(GstPad *selectorPad)
     return last;
 }
 
-// The URI of the uridecodebin a pad of playbin's stream selectors is fed from, empty when none.
-QString sourceUriOf(GstPad *selectorPad)
-{
-    GstPadRef peer = GstPadRef::adopt(gst_pad_get_peer(selectorPad));
-    GstObject *o = peer ? gst_object_get_parent(GST_OBJECT(peer.get())) : nullptr;
-    QString uri;
-    while (o) {
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(o), "uri")
-            && factoryName(GST_IS_ELEMENT(o) ? GST_ELEMENT(o) : nullptr) == QLatin1String("uridecodebin")) {
-            gchar *value = nullptr;
-            g_object_get(o, "uri", &value, nullptr);
-            uri = QString::fromUtf8(value ? value : "");
-            g_free(value);
-            gst_object_unref(o);
-            break;
-        }
-        GstObject *parent = gst_object_get_parent(o);
-        gst_object_unref(o);
-        o = parent;
-    }
-    return uri;
-}
-
 // playbin's text streams in the order the program numbers them: the external subtitle file first
 // (the stream of the graph's own subtitle file), then the film's own streams as playbin has them.
 QList<int> playbinTextOrder(GstElement *playbin)
@@ -771,7 +749,7 @@ QList<int> playbinTextOrder(GstElement *playbin)
     for (int i = 0; i < n; ++i) {
         GstPad *pad = nullptr;
         g_signal_emit_by_name(playbin, "get-text-pad", i, &pad);
-        const bool isExternal = pad && !subtitleUri.isEmpty() && sourceUriOf(pad) == subtitleUri;
+        const bool isExternal = pad && !subtitleUri.isEmpty() && PlaybinStreamSourceUri(pad) == subtitleUri;
         if (pad)
             gst_object_unref(pad);
         (isExternal ? external : embedded).append(i);

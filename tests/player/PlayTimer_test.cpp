@@ -4,6 +4,8 @@
 // the subtitle lists untouched.
 #include <QFile>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTimer>
 #include <gst/gst.h>
@@ -196,9 +198,9 @@ TEST_F(PlayTimer, LoopEndJumpsBackToTheLoopBeginAndPlaysOn)
     QList<Extended> ticks;
     QMetaObject::Connection c =
         QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [&] { ticks.append(CurrentPlayTime); });
+    const auto disconnect = qScopeGuard([&c] { QObject::disconnect(c); });
     PlayVideo();
     ASSERT_TRUE(waitFor([&] { return ticks.size() > 2 && ticks.last() < 1.2L && ticks[ticks.size() - 2] >= 2.0L; }));
-    QObject::disconnect(c);
     // The first tick that saw the loop end sent the film back to the loop begin, and it plays on.
     for (qsizetype t = 0; t + 1 < ticks.size(); ++t) {
         if (ticks[t] >= 2.0L) {
@@ -219,10 +221,10 @@ TEST_F(PlayTimer, EndOfFilmFollowsTheRepeatMode)
     ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("short.avi"))));
     // Repeat mode 1: back to the start, paused.
     frmPlayer->FRepeatMode = 1;
-    int ends = 0;
-    QObject::connect(frmPlayer->FGraph, &MediaGraph::EndOfStream, frmPlayer, [&ends] { ++ends; });
+    // The spy goes with the test (a connection to a counter on the stack would outlive it).
+    QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
     PlayVideo();
-    ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
     EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
     EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED);
     EXPECT_EQ(CurrentPlayFrame, 0);
@@ -230,7 +232,7 @@ TEST_F(PlayTimer, EndOfFilmFollowsTheRepeatMode)
     // Repeat mode 3: back to the start and on playing.
     frmPlayer->FRepeatMode = 3;
     PlayVideo();
-    ASSERT_TRUE(waitFor([&] { return ends == 2; }));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 2; }));
     EXPECT_TRUE(frmPlayer->Playing());
     ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 0.2L; }));
     EXPECT_LT(double(CurrentPlayTime), 1.9);
@@ -322,11 +324,11 @@ TEST_F(PlayTimer, AFilmRemovedWhilePlayingPlaysToItsEnd)
     ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), copy));
     ASSERT_TRUE(loadFilm(copy));
     frmPlayer->FRepeatMode = 1;
-    int ends = 0;
-    QObject::connect(frmPlayer->FGraph, &MediaGraph::EndOfStream, frmPlayer, [&ends] { ++ends; });
+    // The spy goes with the test (a connection to a counter on the stack would outlive it).
+    QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
     PlayVideo();
     ASSERT_TRUE(QFile::remove(copy));
-    ASSERT_TRUE(waitFor([&] { return ends == 1; }));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
     EXPECT_TRUE(frmPlayer->GraphActive());
     EXPECT_EQ(CurrentPlayFrame, 0);
     UnloadFilm();

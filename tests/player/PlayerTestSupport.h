@@ -14,6 +14,7 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
+#include "ProgramWindows.h"
 #include "SubtitlesUnit.h"
 #include "MediaFixture.h"
 #include "VokMediaDetect.h"
@@ -24,12 +25,7 @@ namespace playertest {
 inline void startProgram()
 {
     qputenv("CW_AUDIO_SINK", "fakesink sync=true");
-    if (frmMain)
-        return;
-    CreateProgramWindows();
-    frmMain->resize(900, 700);
-    frmMain->show();
-    frmMain->OnFirstExecute();
+    ShowProgramWindowsOnce();
 }
 
 // Puts a film into the player as the film opener does: graph, media information, frame rate.

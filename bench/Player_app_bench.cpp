@@ -68,6 +68,9 @@ bool loadFilm(const QString &File)
 // Count subtitles of 0.8 s each, one a second, in both lists (the second list half a second later).
 void fillLists(int Count)
 {
+    // One update for the whole fill: the lists sort and tell their views once, not at every subtitle.
+    MainSubtitles->BeginUpdate();
+    SecondSubtitles->BeginUpdate();
     MainSubtitles->Clear();
     SecondSubtitles->Clear();
     for (int i = 0; i < Count; ++i) {
@@ -78,6 +81,8 @@ void fillLists(int Count)
             s->SetText(QStringLiteral("Subtitle %1\nof the list").arg(i));
         }
     }
+    MainSubtitles->EndUpdate();
+    SecondSubtitles->EndUpdate();
     RefreshSubtitleViews();
 }
 

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "PlayerControlUnit.h"
 #include "Colors.h"
 #include "EditorToolControls.h"
 #include "GeneralUnit.h"
@@ -340,11 +341,11 @@ void TfrmEditor::ResyncTreeEditorButtonClick(QObject *Sender, int Button, TColum
         if ((frameMode() ? Extended(frames) : seconds) <= 0)
             break;
         if (frameMode())
-            CallPlayer("SeekToFrame(Int64)", Q_ARG(Int64, frames));
+            SeekToFrame(frames);
         else
-            CallPlayer("SeekToTime(double)", Q_ARG(double, double(seconds)));
+            SeekToTime(double(seconds));
         if (Button == 3)
-            CallPlayer("PlayVideo()");
+            PlayVideo();
         break;
     }
     case 4:

@@ -1,11 +1,12 @@
 // CWPlayerInterface: scripts read the position the player last read, the program's frame rate and time
-// mode and the state of the player, and drive the player through its control routines. The player
-// window holds no film yet: its state is 0, its mode 0, and play, stop and the seeks do what they do
-// without a film (nothing) and answer true.
+// mode and the state of the player's media graph, and drive the player through its control routines
+// (which do nothing, or what an empty graph allows, while no film is loaded).
 #include "CWRubyIntfPlayer.h"
 
 #include "CWRubyCommon.h"
 #include "GlobalUnit.h"
+#include "MediaGraph.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 
 #include "RubyApi.h"
@@ -14,17 +15,24 @@ namespace {
 
 using R = TScriptResult;
 
-// The state of the player as scripts number it: 0 no film, 1 paused, 2 running, 3 stopped.
+// The state of the graph as scripts number it: 0 no film (or a state that cannot be read), 1 paused,
+// 2 running, 3 stopped. A change still under way counts as the state it goes to.
 int playerState()
 {
-    return 0;
+    if (!frmPlayer || !frmPlayer->GraphActive() || !frmPlayer->FGraph)
+        return 0;
+    switch (frmPlayer->FGraph->TargetState()) {
+    case GST_STATE_PLAYING:
+        return 2;
+    case GST_STATE_PAUSED:
+        return 1;
+    case GST_STATE_READY:
+    case GST_STATE_NULL:
+        return 3;
+    default:
+        return 0;
+    }
 }
-
-// Playback control without a film.
-void PlayVideo() {}
-void StopVideo() {}
-void SeekToFrame(Int64) {}
-void SeekToTime(double) {}
 
 VALUE get_current_time(VALUE)
 {
@@ -59,7 +67,7 @@ VALUE get_current_state(VALUE)
 VALUE get_current_player_mode(VALUE)
 {
     LogScriptLine(QStringLiteral("get_current_player_mode"));
-    return ScriptCall([] { return R::Int(0); });
+    return ScriptCall([] { return R::Int(frmPlayer && frmPlayer->GraphActive() && frmPlayer->DVDMode() ? 1 : 0); });
 }
 
 template <void (*Control)()> VALUE control(const char *Name)

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QWindow>
 
+#include "AppBenchMain.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "KeyboardActions.h"
@@ -63,31 +64,22 @@ BENCHMARK(BM_MarkKeyOnTheEditorGrid)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    DisableMessageBoxes();
-    CreateProgramWindows();
-    frmMain->show();
-    frmMain->OnFirstExecute();
-    frmMain->activateWindow();
-    QApplication::setActiveWindow(frmMain);
-    // A player that answers every command at once, so that the measure is the road to the handler.
-    PlayerKeyboardCommand = [](const QString &, const QVariantList &) {
-        ++handled;
-        return true;
-    };
-    for (int i = 0; i < 1000; ++i) {
-        TSubtitle *s = MainSubtitles->Add();
-        s->SetTime(stStart, 2.0L * i);
-        s->SetTime(stEnd, 2.0L * i + 1.0L);
-        s->SetLineValue(0, 0, QStringLiteral("Subtitle"));
-    }
-    RefreshSubtitleViews();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    MainSubtitles->SetModified(false);
-    DestroyProgramWindows();
-    return 0;
+    return RunWithProgramWindows(argc, argv, [] {
+        frmMain->show();
+        frmMain->OnFirstExecute();
+        frmMain->activateWindow();
+        QApplication::setActiveWindow(frmMain);
+        // A player that answers every command at once, so that the measure is the road to the handler.
+        PlayerKeyboardCommand = [](const QString &, const QVariantList &) {
+            ++handled;
+            return true;
+        };
+        for (int i = 0; i < 1000; ++i) {
+            TSubtitle *s = MainSubtitles->Add();
+            s->SetTime(stStart, 2.0L * i);
+            s->SetTime(stEnd, 2.0L * i + 1.0L);
+            s->SetLineValue(0, 0, QStringLiteral("Subtitle"));
+        }
+        RefreshSubtitleViews();
+    });
 }

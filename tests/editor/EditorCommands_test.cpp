@@ -35,9 +35,7 @@ protected:
 
     void SetUp() override
     {
-        SetGlobalFPS(25.0L);
-        if (ProgramTimeMode != 0)
-            frmMain->ChangeMainMode(0);
+        StartInFramesAt25Fps();
         frmMain->mainPageControl->setCurrentIndex(0);
         // Five subtitles in frames: a 10-20, b 30-40, c 50-60, d 70-80, e 90-100.
         MainSubtitles->Clear();

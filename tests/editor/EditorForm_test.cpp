@@ -45,9 +45,7 @@ protected:
 
     void SetUp() override
     {
-        SetGlobalFPS(25.0L);
-        if (ProgramTimeMode != 0)
-            frmMain->ChangeMainMode(0);
+        StartInFramesAt25Fps();
         SharedSettings().RefWidth = 1024;
         frmEditor->UseOldVal = false;
         frmEditor->GlobalOverlap = false;

@@ -32,9 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        SetGlobalFPS(25.0L);
-        if (ProgramTimeMode != 0)
-            frmMain->ChangeMainMode(0);
+        StartInFramesAt25Fps();
         e = frmEditor;
         e->ResyncAddFirstLast = false;
         e->cmbOuterSubs->setCurrentIndex(0);

@@ -35,9 +35,7 @@ protected:
 
     void SetUp() override
     {
-        SetGlobalFPS(25.0L);
-        if (ProgramTimeMode != 0)
-            frmMain->ChangeMainMode(0);
+        StartInFramesAt25Fps();
         savedRules = OcrErrors.Items;
         OcrErrors.Items.clear();
         e = frmEditor;

@@ -31,9 +31,7 @@ protected:
 
     void SetUp() override
     {
-        SetGlobalFPS(25.0L);
-        if (ProgramTimeMode != 0)
-            frmMain->ChangeMainMode(0);
+        StartInFramesAt25Fps();
         e = frmEditor;
         e->cbOnlySelectedMove->setChecked(false);
         e->cbOnlySelectedSpeed->setChecked(false);

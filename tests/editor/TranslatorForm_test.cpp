@@ -50,9 +50,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        SetGlobalFPS(25.0L);
-        if (ProgramTimeMode != 0)
-            frmMain->ChangeMainMode(0);
+        StartInFramesAt25Fps();
         CurrentPlayFrame = 0;
         CurrentPlayTime = 0.0L;
         frmMain->mainPageControl->setCurrentIndex(2);

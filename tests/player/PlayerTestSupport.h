@@ -63,9 +63,7 @@ inline void resetPlayer()
 {
     UnloadFilm();
     MediaInfo = EmptyMediaInfo;
-    SetGlobalFPS(25.0L);
-    if (ProgramTimeMode != 0)
-        frmMain->ChangeMainMode(0);
+    StartInFramesAt25Fps();
     frmPlayer->FRepeatMode = 0;
     frmPlayer->FIgnoreLoops = false;
     frmPlayer->FAfterSeekMode = 2;

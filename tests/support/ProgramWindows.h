@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "GlobalUnit.h"
 #include "MainUnit.h"
 
 inline void ShowProgramWindowsOnce(bool Activate = false)
@@ -20,4 +21,12 @@ inline void ShowProgramWindowsOnce(bool Activate = false)
         QApplication::setActiveWindow(frmMain);
         (void)QTest::qWaitForWindowActive(frmMain);
     }
+}
+
+// The program counts in frames at 25 frames per second, as most window tests start.
+inline void StartInFramesAt25Fps()
+{
+    SetGlobalFPS(25.0L);
+    if (ProgramTimeMode != 0)
+        frmMain->ChangeMainMode(0);
 }

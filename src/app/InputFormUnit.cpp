@@ -3,13 +3,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
@@ -19,14 +25,18 @@
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "MruUnit.h"
+#include "OcrErrorListUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
+#include "StyleGeneralUnit.h"
+#include "SubSettingsUnit.h"
 #include "TranslatorFormUnit.h"
 #include "VTEditors.h"
 #include "VirtualEditTreeExt.h"
 #include "VokCommonDialogs.h"
 #include "VokOSDMenuPages.h"
 #include "VokTBXINISave.h"
+#include "VokTBXPanel.h"
 #include "VokKeyboardControl.h"
 #include "VokTools.h"
 
@@ -67,14 +77,16 @@ QList<TMostRecentFiles *> saveOrder()
     return {frmMain->mruSub1, frmMain->mruMVD, frmMain->mruAvi, frmMain->mruWorkspace, frmMain->mruDVD, frmMain->mruPLS};
 }
 
-// The windows whose toolbars keep their places, with the prefixes of their sections.
-QList<std::pair<QWidget *, QString>> toolbarWindows()
+// Applies a toolbar theme by name: the Qt style of that name. "Default", or a name no style has, keeps
+// the style in use.
+void applyTheme(const QString &Name)
 {
-    return {{frmMain, QStringLiteral("TBMainWindow")},
-            {frmEditor, QStringLiteral("TBEditorWindow")},
-            {frmPlayer, QStringLiteral("TBPlayerWindow")},
-            {frmTranslator, QStringLiteral("TBTranslatorWindow")},
-            {frmInput, QStringLiteral("TBInputWindow")}};
+    if (Name.isEmpty() || Name == QLatin1String("Default"))
+        return;
+    if (!QStyleFactory::keys().contains(Name, Qt::CaseInsensitive))
+        return;
+    if (QApplication::setStyle(Name))
+        TVokTBXPanel::CurrentTheme = Name;
 }
 
 QAction *makeAction(QObject *Owner, const char *Name, const QString &Caption, const QString &Hint)
@@ -515,16 +527,35 @@ void TfrmInput::ConfigCfgOnUsedGetImageIndex(TVirtualEditTree *, const PVirtualN
 void TfrmInput::LoadConfiguration(const QString &FileName)
 {
     TMemIniFile ini(FileName);
-    Config->RootItem()->LoadFromIni(&ini);
+    FUnreadableConfig.clear();
+    if (ini.LoadFailed()) {
+        // Everything takes its default for this run; the file itself is kept for the user to mend.
+        FUnreadableConfig = FileName;
+        LogFormat(QStringLiteral("Configuration not read: %s"), {ini.ErrorString()});
+    }
     LastTheme = ini.ReadString(QStringLiteral("Various"), QStringLiteral("LastSelectedTheme"), QStringLiteral("Default"));
+    Config->RootItem()->LoadFromIni(&ini);
+    ReadSubtitleInfo(&ini, QStringLiteral("DefaultSubInfo"), DefaultSubtitleInfo);
     if (frmMain && frmMain->Keyboard)
         frmMain->Keyboard->LoadKeysFromIni(ini);
     for (TMostRecentFiles *list : loadOrder()) {
         list->SetMaxFiles(unsigned(qBound(1, MRUCount, 20)));
         list->LoadFromIni(ini, true);
     }
-    for (const auto &[window, prefix] : toolbarWindows())
-        IniLoadToolbarPositions(window, &ini, prefix);
+    if (RetainPosition == 1) {
+        if (!LayoutFile.isEmpty())
+            LoadUILayout(LayoutFile);
+    } else if (RetainPosition == 2) {
+        LoadUILayoutFromIni(&ini);
+    }
+    if (ThemesRetain == 1)
+        applyTheme(SpecificTheme);
+    else if (ThemesRetain == 2)
+        applyTheme(LastTheme);
+    if (SaveStyles && GlobalStyles)
+        GlobalStyles->LoadFromIni(ini);
+    if (SaveOCR)
+        LoadOcrErrorsFromIni(ini);
     StyleInitPickList();
     tree->Invalidate();
 }
@@ -532,15 +563,37 @@ void TfrmInput::LoadConfiguration(const QString &FileName)
 bool TfrmInput::SaveConfiguration(const QString &FileName)
 {
     TMemIniFile ini(FileName);
+    // The atomic write renames a new file over the old one, which the folder allows even where the file
+    // itself may not be written: a file made read-only is kept as the user made it.
+    // (Asked of the effective user, as opening the file would be.)
+    const QByteArray native = QFile::encodeName(FileName);
+    if (QFileInfo::exists(FileName) && ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0) {
+        LogFormat(QStringLiteral("Configuration not saved: the file is read-only (%s)"), {FileName});
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        return false;
+    }
+    if (ini.LoadFailed() || (!FUnreadableConfig.isEmpty() && FUnreadableConfig == FileName)) {
+        LogFormat(QStringLiteral("Configuration not saved: the file could not be read (%s)"), {FileName});
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        return false;
+    }
+    // Everything is written anew: keys no longer written disappear.
     ini.Clear();
-    Config->RootItem()->SaveToIni(&ini);
+    LastTheme = TVokTBXPanel::CurrentTheme;
     ini.WriteString(QStringLiteral("Various"), QStringLiteral("LastSelectedTheme"), LastTheme);
+    Config->RootItem()->SaveToIni(&ini);
+    WriteSubtitleInfo(DefaultSubtitleInfo, &ini, QStringLiteral("DefaultSubInfo"));
     if (frmMain && frmMain->Keyboard)
         frmMain->Keyboard->SaveKeysToIni(ini);
+    // The last layout, whatever the settings choose for the next start.
+    SaveUILayoutToIni(&ini);
     for (TMostRecentFiles *list : saveOrder())
         list->SaveToIni(ini);
-    for (const auto &[window, prefix] : toolbarWindows())
-        IniSaveToolbarPositions(window, &ini, prefix);
+    // Styles and the error list go into the same object, so the file is written once.
+    if (SaveStyles && GlobalStyles)
+        GlobalStyles->SaveToIni(ini, false);
+    if (SaveOCR)
+        SaveOcrErrorsToIni(ini);
     if (!ini.UpdateFile()) {
         LogFormat(QStringLiteral("Configuration not saved: %s"), {ini.ErrorString()});
         ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);

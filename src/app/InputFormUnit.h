@@ -32,6 +32,15 @@ class TVokMultiTypeEditlink;
 class TVokOSDMenuPage;
 class TVokOSDMenuRoot;
 class TVokSaveDialog;
+class QAbstractButton;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class TMemIniFile;
+class TVokButtonValEdit;
+class TVokFileDialogBase;
+class TVokValEdit;
 struct TCfgNodeData;
 struct TSettingDef;
 
@@ -50,6 +59,61 @@ enum TWorkspaceItem : std::uint16_t {
 };
 using TWorkspaceItems = std::uint16_t;
 
+// Sections, keys and key suffixes of the window layout and of the controls' state, in the configuration
+// file, workspace files and layout files.
+namespace LayoutKeys {
+inline constexpr char MainWinDimensions[] = "MainWinDimensions";
+inline constexpr char StyleWinDimensions[] = "StyleWinDimensions";
+inline constexpr char PlayListWinDimensions[] = "PlayListWinDimensions";
+inline constexpr char GridColumnSizes[] = "GridColumnSizes";
+inline constexpr char ColumnSize[] = "%s_column_%d_size";
+inline constexpr char ColumnVisible[] = "%s_column_%d_visible";
+inline constexpr char ColumnOrder[] = "%s_column_%d_order";
+inline constexpr char ResyncListColumn[] = "ResyncListColumn_%d";
+inline constexpr char TranslatorTopColumn[] = "TranslatorTopColumn_%d";
+inline constexpr char TranslatorBottomColumn[] = "TranslatorBottomColumn_%d";
+inline constexpr char StyleEditorGrid[] = "StyleEditorGrid_%d";
+inline constexpr char SettingsGrid[] = "SettingsGrid_%d";
+inline constexpr char TBMainWindow[] = "TBMainWindow";
+inline constexpr char TBEditorWindow[] = "TBEditorWindow";
+inline constexpr char TBPlayerWindow[] = "TBPlayerWindow";
+inline constexpr char TBTranslatorWindow[] = "TBTranslatorWindow";
+inline constexpr char TBInputWindow[] = "TBInputWindow";
+inline constexpr char Checked[] = "_Checked";
+inline constexpr char InitialDir[] = "_initialDir";
+inline constexpr char Text[] = "_text";
+inline constexpr char DropDownList[] = "_DropDownList";
+inline constexpr char Value[] = "_value";
+inline constexpr char ActiveTabIndex[] = "_activeTabIndex";
+inline constexpr char ValType[] = "_valType";
+} // namespace LayoutKeys
+
+// The state of single controls under the control's object name plus a suffix (LayoutKeys). Every reader
+// takes the control's current state as the default, so a missing key changes nothing. Edits and memos
+// keep their text as one quoted value with line breaks escaped; a drop-down list keeps its item index
+// (an index it no longer has selects nothing), an editable combo its text; a tab control its tab (the
+// first for one it does not have); a value edit its kind and text, taking the stored kind only when
+// SetType (with the unit caption, or the first button's caption given for the kind).
+void SaveControlState(const QAbstractButton *Control, TMemIniFile *Ini, const QString &Section);
+void LoadControlState(QAbstractButton *Control, TMemIniFile *Ini, const QString &Section);
+void SaveControlState(const QAction *Control, TMemIniFile *Ini, const QString &Section);
+void LoadControlState(QAction *Control, TMemIniFile *Ini, const QString &Section);
+void SaveControlState(const TVokFileDialogBase *Control, TMemIniFile *Ini, const QString &Section);
+void LoadControlState(TVokFileDialogBase *Control, TMemIniFile *Ini, const QString &Section);
+void SaveControlState(const QLineEdit *Control, TMemIniFile *Ini, const QString &Section);
+void LoadControlState(QLineEdit *Control, TMemIniFile *Ini, const QString &Section);
+void SaveControlState(const QPlainTextEdit *Control, TMemIniFile *Ini, const QString &Section);
+void LoadControlState(QPlainTextEdit *Control, TMemIniFile *Ini, const QString &Section);
+void SaveControlState(const QComboBox *Control, TMemIniFile *Ini, const QString &Section);
+void LoadControlState(QComboBox *Control, TMemIniFile *Ini, const QString &Section);
+void SaveControlState(const QTabWidget *Control, TMemIniFile *Ini, const QString &Section);
+void LoadControlState(QTabWidget *Control, TMemIniFile *Ini, const QString &Section);
+void SaveControlState(const TVokValEdit *Control, TMemIniFile *Ini, const QString &Section);
+void LoadControlState(TVokValEdit *Control, TMemIniFile *Ini, const QString &Section, bool SetType);
+void SaveControlState(const TVokButtonValEdit *Control, TMemIniFile *Ini, const QString &Section);
+void LoadControlState(TVokButtonValEdit *Control, TMemIniFile *Ini, const QString &Section, bool SetType,
+                      const QString &TimeCaption, const QString &FrameCaption);
+
 class TfrmInput : public QMainWindow
 {
     Q_OBJECT
@@ -60,11 +124,37 @@ public:
 
     // ---- Configuration file and workspaces -------------------------------------------------------
 
-    // Reads the configuration file (a missing file leaves every default; every setting's handler runs).
+    // Reads the configuration file at start: the theme name, every setting (each runs its handler; a
+    // missing file gives every default), the default subtitle properties, the shortcuts, the recent-file
+    // lists, the layout (by RetainPosition), then the theme (by ThemesRetain), the styles and the
+    // text-recognition error list when the settings keep them, and the style pick lists.
     void LoadConfiguration(const QString &FileName);
-    // Writes the configuration file anew, in one piece (the old file survives a failed write). A file
-    // that cannot be written is reported with S_MSG_ErrorIniFile. True when written.
+    // Writes the whole configuration file anew at close, in one atomic write (a crash, kill or full disk
+    // leaves the old file whole), styles and error list included when the settings keep them. A file
+    // that could not be read at start, or cannot be written, is kept as it is and reported once with
+    // S_MSG_ErrorIniFile. True when written.
     bool SaveConfiguration(const QString &FileName);
+
+    // ---- Window layout ---------------------------------------------------------------------------
+
+    // The layout file of the layout commands and of RetainPosition 1; a file that cannot be written is
+    // passed over, a missing one reads as empty (the windows keep their sizes and are centred).
+    void SaveUILayout(const QString &FileName);
+    void LoadUILayout(const QString &FileName);
+    // The whole layout: the placements of the main, style organizer and playlist windows, the columns of
+    // the editor and playlist grids, the column widths of the resynchronisation, translator, style and
+    // settings grids, the toolbars of the five main windows.
+    void SaveUILayoutToIni(TMemIniFile *Ini);
+    void LoadUILayoutFromIni(TMemIniFile *Ini);
+    // "Left", "Top", "Width", "Height" and "WindowState"; the load takes the size and the state (a window
+    // that is neither maximised nor minimised is centred; Left and Top are not read back).
+    static void SaveWindowPlacement(TMemIniFile *Ini, QWidget *Form, const QString &Section);
+    static void LoadWindowPlacement(TMemIniFile *Ini, QWidget *Form, const QString &Section);
+    // Width, visibility and display position of every column, keyed by the grid's object name.
+    static void SaveGridColumns(TVirtualEditTree *Tree, TMemIniFile *Ini, const QString &Section);
+    static void LoadGridColumns(TVirtualEditTree *Tree, TMemIniFile *Ini, const QString &Section);
+    // The five windows whose toolbars and panels keep their places, with their section prefixes.
+    static QList<std::pair<QWidget *, QString>> ToolbarWindows();
 
     // Workspace files. Not built yet: both refuse (false) without touching anything.
     bool OpenWorkspace(const QString &FileName);
@@ -225,6 +315,8 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
+    // The configuration file that was there at start but could not be read: the close keeps it.
+    QString FUnreadableConfig;
     void createComponents();
     // Binds a leaf's handlers by the names its catalogue row gives.
     void bindHandlers(const TSettingDef &Row, TVokOSDMenuPage *Page);

@@ -216,16 +216,10 @@ void IniReadQuotedString(TMemIniFile *Ini, const QString &Section, const QString
     }
 }
 
-bool SaveOcrErrors(const QString &FileName)
+void SaveOcrErrorsToIni(TMemIniFile &ini)
 {
     if (OcrErrors.Count() < 1)
-        return false;
-    TMemIniFile ini(FileName);
-    // A file that is there but could not be read must not be replaced by our section alone.
-    if (ini.LoadFailed()) {
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
-        return false;
-    }
+        return;
     const int oldCount = ini.ReadInteger(OcrSection, countKey, 0);
     for (int n : StoredListNumbers(ini, OcrSection, QStringLiteral("OCR_"), oldCount)) {
         ini.DeleteKey(OcrSection, itemKey(n, "SearchFor"));
@@ -242,6 +236,19 @@ bool SaveOcrErrors(const QString &FileName)
         ini.WriteInteger(OcrSection, itemKey(i + 1, "ReplaceWhere"), r.ReplaceWhere);
         ini.WriteInteger(OcrSection, itemKey(i + 1, "AskWhere"), r.AskWhere);
     }
+}
+
+bool SaveOcrErrors(const QString &FileName)
+{
+    if (OcrErrors.Count() < 1)
+        return false;
+    TMemIniFile ini(FileName);
+    // A file that is there but could not be read must not be replaced by our section alone.
+    if (ini.LoadFailed()) {
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        return false;
+    }
+    SaveOcrErrorsToIni(ini);
     if (!ini.UpdateFile()) {
         ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
         return false;
@@ -249,11 +256,8 @@ bool SaveOcrErrors(const QString &FileName)
     return true;
 }
 
-bool LoadOcrErrors(const QString &FileName)
+bool LoadOcrErrorsFromIni(TMemIniFile &ini)
 {
-    TMemIniFile ini(FileName);
-    if (ini.LoadFailed())
-        return false;
     const int count = ini.ReadInteger(OcrSection, countKey, 0);
     if (count <= 0) {
         SetDefaultOcrErrors();
@@ -278,6 +282,14 @@ bool LoadOcrErrors(const QString &FileName)
     }
     OcrErrors = std::move(list);
     return true;
+}
+
+bool LoadOcrErrors(const QString &FileName)
+{
+    TMemIniFile ini(FileName);
+    if (ini.LoadFailed())
+        return false;
+    return LoadOcrErrorsFromIni(ini);
 }
 
 bool OcrPlaceQualifies(TOcrPosition Where, int Pos, const QString &Text)

@@ -83,9 +83,14 @@ void IniReadQuotedString(TMemIniFile *Ini, const QString &Section, const QString
 // when the list is empty; a file that cannot be read or written shows S_MSG_ErrorIniFile as an
 // error. Returns whether the file was written.
 bool SaveOcrErrors(const QString &FileName);
+// The same into an INI object the caller writes (the section "OCR_Errors" replaced; nothing when the
+// list is empty).
+void SaveOcrErrorsToIni(TMemIniFile &Ini);
 // Reads the rules from the file. False, with the built-in rules in place, when it holds no usable
 // rule; false with the list unchanged when the file is there but cannot be read.
 bool LoadOcrErrors(const QString &FileName);
+// The same from an INI object already read.
+bool LoadOcrErrorsFromIni(TMemIniFile &Ini);
 
 // The repair (the editor's text-recognition repair and subtool run it).
 //

@@ -14,7 +14,7 @@ CW_PACKAGES=(
   gstreamer1.0-alsa gstreamer1.0-plugins-base-apps
   fontconfig fonts-dejavu-core fonts-liberation locales libc-bin
   libaspell-dev libaspell15 aspell aspell-en
-  libxml2-utils
+  libxml2-utils lirc
   libruby3.1 ruby-dev ruby
 )
 

@@ -170,18 +170,15 @@ void TfrmInput::CfgWinLircChangeValue(TVokConfigObject *Sender)
         WinLircAllowed = Sender->BoolValue;
         break;
     case 2:
+        WinLircAddress = Sender->StrValue.isEmpty() ? QStringLiteral("localhost") : Sender->StrValue;
+        break;
     case 3:
-        // The server and port are read from the settings when the client connects.
+        WinLircPort = Sender->IntValue > 0 && Sender->IntValue <= 65535 ? quint16(Sender->IntValue) : quint16(8765);
         break;
     default:
         return;
     }
     ApplyWinLirc();
-}
-
-void TfrmInput::ApplyWinLirc()
-{
-    // The remote-control client comes with its own work; until then nothing connects.
 }
 
 void TfrmInput::CfgAOOnChangeValue(TVokConfigObject *Sender)

@@ -37,6 +37,7 @@ class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
+class QTcpSocket;
 class TMemIniFile;
 class TVokButtonValEdit;
 class TVokFileDialogBase;
@@ -239,6 +240,20 @@ public:
     // Closes the remote-control connection and opens it again when allowed.
     void ApplyWinLirc();
 
+    // ---- Remote-control client (InputFormRemote.cpp) ------------------------------------------------
+    // A WinLIRC-style server sends one line per button press: code, repeat count, button name, remote.
+    // Each state of the connection is shown on lblStatusWinLIRC; a button name goes to WinLircTarget
+    // when that is set, otherwise to every keyboard action with it as its remote string.
+
+    void WinLIRCLookup();
+    void WinLIRCConnecting();
+    void WinLIRCConnect();
+    void WinLIRCDisconnect();
+    void WinLIRCError(int ErrorCode);
+    void WinLIRCRead();
+    // Handles one received text (all that arrived, taken as one line).
+    void WinLIRCReceived(const QByteArray &Data);
+
     // Opens the keyboard control editor on an action of the "Controls" rows (installed by the editor's
     // window; without it a row's edit changes nothing).
     std::function<void(TVokKbdItem *Action)> OnEditKeyboardAction;
@@ -267,6 +282,10 @@ public:
     QAction *aResetControls = nullptr;
     QStatusBar *StatusBar = nullptr;
     QLabel *lblStatusWinLIRC = nullptr;
+    // The remote-control client's connection (inactive until allowed).
+    QTcpSocket *WinLIRC = nullptr;
+    // What arrived of a line whose end has not come yet.
+    QByteArray WinLircPending;
     QMenu *menuTramslatorToolbars = nullptr;
     QAction *miCaptSettings = nullptr;
     QAction *miToolbar = nullptr;
@@ -290,6 +309,9 @@ public:
     bool AutoOpenEnabled = true;
     // "General.WinLirc.WLAllowed": the remote-control client is connected.
     bool WinLircAllowed = false;
+    // "General.WinLirc.WLAddress" and "WLPort": the server the client connects to.
+    QString WinLircAddress = QStringLiteral("localhost");
+    quint16 WinLircPort = 8765;
     // "General.UserInterface.Toolbars.RetainPosition" (0 none, 1 the layout file, 2 remembered) and
     // "LayoutFile".
     int RetainPosition = 2;
@@ -304,7 +326,7 @@ public:
     TWorkspaceItems WorkspaceItems = wiEditorValues | wiPlayerValues | wiSelectedTab | wiDialogs | wiTimeMode;
     // "Various"/"LastSelectedTheme".
     QString LastTheme = QStringLiteral("Default");
-    // The control that receives remote-control button names (set by the keyboard control editor).
+    // The edit that receives remote-control button names (set by the keyboard control editor).
     QPointer<QWidget> WinLircTarget;
     // The eight fonts of "Editor.GridFonts" (the program's one set, shared with the grids).
     std::array<TFont, GridFontCount> &GridFonts;

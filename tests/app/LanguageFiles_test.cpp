@@ -359,8 +359,9 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
     // Every entry of the shipped files reaches something (a misspelt name would be a text never shown),
     // except the elements of windows made when needed, which they apply when they are made.
     for (const QString &line : log().split(QLatin1Char('\n'))) {
-        if (!line.trimmed().endsWith(QLatin1String("Language file: no window frmAllDragDrop")))
+        if (!line.trimmed().endsWith(QLatin1String("Language file: no window frmAllDragDrop"))) {
             EXPECT_FALSE(line.contains(QLatin1String("Language file:"))) << line.toStdString();
+        }
     }
 }
 

@@ -1,8 +1,10 @@
 // The script module of the player: the position, frame rate and time mode it reads, the state of a
-// player without a film, and the control functions that answer true whatever the player holds.
+// player without a film and with a real one, and the control functions that answer true whatever the
+// player holds.
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "../player/PlayerTestSupport.h"
 #include "CWRubyInterface.h"
 #include "GlobalUnit.h"
 #include "ProgramWindows.h"
@@ -16,7 +18,7 @@ protected:
     static void SetUpTestSuite()
     {
         InitScriptInterface();
-        ShowProgramWindowsOnce();
+        playertest::startProgram();
     }
 
     void TearDown() override
@@ -67,6 +69,20 @@ TEST_F(PlayerModule, WithoutAFilmTheStateIsZeroAndControlsAnswerTrue)
         calls.append(line.remove(stamp));
     EXPECT_EQ(calls, QStringList({"play", "pause", "stop", "seek_to_frame(<fixnum:100>, )",
                                   "seek_to_time(<float:2.50>, )", "get_current_state"}));
+}
+
+TEST_F(PlayerModule, AFilmPlayingAndPausedGivesStatesTwoAndOne)
+{
+    ASSERT_TRUE(playertest::loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
+    EXPECT_EQ(value(QStringLiteral("CWPlayerInterface.play")), QStringLiteral("true"));
+    EXPECT_EQ(value(QStringLiteral("CWPlayerInterface.get_current_state")), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("CWPlayerInterface.pause")), QStringLiteral("true"));
+    EXPECT_EQ(value(QStringLiteral("CWPlayerInterface.get_current_state")), QStringLiteral("1"));
+    EXPECT_EQ(value(QStringLiteral("CWPlayerInterface.get_current_player_mode")), QStringLiteral("0"));
+    // Stop rewinds and leaves the film paused.
+    EXPECT_EQ(value(QStringLiteral("CWPlayerInterface.play; CWPlayerInterface.stop; CWPlayerInterface.get_current_state")),
+              QStringLiteral("1"));
+    UnloadFilm();
 }
 
 TEST_F(PlayerModule, WrongTypesRaiseTypeError)

@@ -222,6 +222,7 @@ void UnloadFilm()
         frmPlayer->FGraph->Clear();
         frmPlayer->FVobSubFilter.reset();
         frmPlayer->FVideo->Clear();
+        frmPlayer->ResetPictureLayout();
         frmPlayer->InvalidateOSD();
         if (frmPlayer->OSDPanel)
             frmPlayer->OSDPanel->update();

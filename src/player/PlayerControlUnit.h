@@ -6,6 +6,8 @@
 //
 // Positions are read in time and turned into frames with the program frame rate (GlobalFPS); a
 // successful seek of a file leaves the player paused, the graph's answer awaited on its bus.
+#include <QRect>
+#include <QSize>
 #include <array>
 #include <cstdint>
 
@@ -55,3 +57,34 @@ void UpdatePlayPosition();
 // player's SubMenuTimer while a menu is open).
 void BuildSubtitleMenu();
 void BuildAngleMenu();
+
+// ---- Picture layout and the on-screen display refresh ----------------------------------------------------
+
+// Where the picture goes inside the video window, and how far it may be moved.
+struct TPictureLayout {
+    // The picture's rectangle in the window (truncated pixels); it may reach beyond the window.
+    QRect Picture;
+    // The offset limits in steps of 100 pixels: left() and right() the least and greatest horizontal
+    // offset, top() and bottom() the vertical ones.
+    QRect OffsetLimits;
+    // The offsets asked for, clamped to the limits.
+    int OffsetX = 0;
+    int OffsetY = 0;
+};
+
+// The picture of a film of FilmSize pixels in a window of WindowSize: the aspect ratio of AspectMode
+// (0 Free: the film's own pixel proportions stretched by SideRatio percent; 1 4:3, 2 16:9, 3 1.85,
+// 4 2.20, 5 2.35, 6 2.40; other values as Free), fitted to the window's height or width, scaled by
+// 1.15 to the power Zoom (at least 10 pixels a side), centred, then moved by OffsetX and OffsetY
+// steps of 100 pixels within limits that let it reach just outside the window. Zoom is taken within
+// -20..20 and SideRatio within 50..200, the ranges of the player's settings. FilmSize must not be empty.
+TPictureLayout PictureLayout(const QSize &WindowSize, const QSize &FilmSize, int AspectMode, int SideRatio, int Zoom,
+                             int OffsetX, int OffsetY);
+
+// The one refresh every change of the picture or the on-screen display ends in: while the player's
+// tab is in front (or the picture is in full screen) it lays the picture out for the loaded film,
+// clamps the player's offsets, hands the colour values and the volume to the graph, gives the display
+// the picture's rectangle, and has the display rendered anew (subtitles included) at the next paint.
+// Without a film only the display is refreshed; a film without a picture leaves the whole window to
+// the display.
+void UpdatePlayerOSD();

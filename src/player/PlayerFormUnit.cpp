@@ -28,6 +28,8 @@
 #include "ValEditCommon.h"
 #include "VideoOutput.h"
 #include "VokButtonValEdit.h"
+#include "VokOSDMenu.h"
+#include "VokProgressBar.h"
 
 TfrmPlayer *frmPlayer = nullptr;
 
@@ -121,6 +123,7 @@ void TfrmPlayer::createComponents()
     OSDPanel->OnPaint = [this](QPainter &Painter) { OSDPanelPaint(Painter); };
     layout->addWidget(OSDPanel);
     setCentralWidget(Video);
+    createOSD();
 
     FGraph = new MediaGraph(this);
     FVideo = new VideoOutput(this);
@@ -304,13 +307,30 @@ void TfrmPlayer::editSeekJmpButtonClick(QObject *Sender, int Button)
 
 void TfrmPlayer::ProgressSeekMouseDown(QProgressBar *Bar, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X)
 {
-    if (!Bar || !GraphActive() || DVDMode())
+    if (!Bar)
         return;
-    const int span = Bar->width() - 4;
+    seekBarPress(Bar->width(), Bar->maximum(), Button, Shift, X, [Bar](Extended Time) {
+        Bar->setValue(std::clamp(int(DelphiRound(Time)), Bar->minimum(), Bar->maximum()));
+    });
+}
+
+void TfrmPlayer::FSProgressSeekMouseDown(TVokProgressBar *Bar, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X)
+{
+    if (!Bar)
+        return;
+    seekBarPress(Bar->width(), Bar->Max(), Button, Shift, X, [Bar](Extended Time) { Bar->SetPosition(Time); });
+}
+
+void TfrmPlayer::seekBarPress(int Width, Extended Maximum, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                              const std::function<void(Extended)> &ShowPosition)
+{
+    if (!GraphActive() || DVDMode())
+        return;
+    const int span = Width - 4;
     if (span <= 0)
         return;
-    const Extended time = Extended(Bar->maximum()) * X / span;
-    Bar->setValue(std::clamp(int(DelphiRound(time)), Bar->minimum(), Bar->maximum()));
+    const Extended time = Maximum * X / span;
+    ShowPosition(time);
     if (Button == Qt::LeftButton) {
         const bool stayPaused = !GraphPlaying();
         if (ProgramTimeMode == 1)
@@ -366,43 +386,8 @@ void TfrmPlayer::MenuItemForwardClick(int Tag)
 void TfrmPlayer::ShowOSDMessage(const QString &Text)
 {
     FOSDMessage = Text;
-}
-
-// ---- Picture -------------------------------------------------------------------------------------------
-
-void TfrmPlayer::frameReady()
-{
-    OSDPanel->update();
-}
-
-QRect TfrmPlayer::VideoRect() const
-{
-    if (FVideoRect.isValid())
-        return FVideoRect;
-    const QSize frame = FVideo->FrameSize();
-    const QRect area = OSDPanel->rect();
-    if (frame.isEmpty() || area.isEmpty())
-        return area;
-    const QSize fitted = frame.scaled(area.size(), Qt::KeepAspectRatio);
-    return QRect(QPoint(area.x() + (area.width() - fitted.width()) / 2, area.y() + (area.height() - fitted.height()) / 2),
-                 fitted);
-}
-
-void TfrmPlayer::OSDPanelPaint(QPainter &Painter)
-{
-    const QRect area = OSDPanel->rect();
-    const QImage &frame = FVideo->Frame();
-    if (frame.isNull()) {
-        Painter.fillRect(area, Qt::black);
-    } else {
-        const QRect target = VideoRect();
-        // Black only where the picture does not cover the panel.
-        Painter.save();
-        Painter.setClipRegion(QRegion(area).subtracted(QRegion(target)));
-        Painter.fillRect(area, Qt::black);
-        Painter.restore();
-        Painter.drawImage(target, frame);
+    if (OSD) {
+        OSD->ShowMessage(Text);
+        OSDPanel->update();
     }
-    // The on-screen display is painted over the frame here.
-    FOSDInvalid = false;
 }

@@ -9,12 +9,16 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
+#include "Colors.h"
 #include "DelphiTypes.h"
 #include "MediaGraph.h"
 
+class QAction;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class QPainter;
 class QProgressBar;
 class QTimer;
@@ -22,6 +26,8 @@ class QToolBar;
 class QToolButton;
 class TPlayerOSDPanel;
 class TVokButtonValEdit;
+class TVokOSD;
+class TVokProgressBar;
 class VideoOutput;
 
 // What follows a seek: 0 play, 1 stay paused, 2 keep the state from before the seek.
@@ -89,15 +95,58 @@ public:
 
     // ---- Picture -----------------------------------------------------------------------------------
 
-    // The one paint of the picture: the frame into the video rectangle, then the on-screen display.
+    // The one paint of the picture: the frame into the video rectangle, then the on-screen display
+    // over the whole panel.
     void OSDPanelPaint(QPainter &Painter);
-    // The rectangle of the panel the frame is painted into: the rectangle the picture layout set,
-    // or the frame fitted into the panel with its own proportions until a layout is set.
+    // The rectangle of the panel the frame is painted into: the rectangle the picture layout set
+    // (UpdatePlayerOSD), or the frame fitted into the panel with its own proportions until a layout
+    // is set for the film.
     QRect VideoRect() const;
     void SetVideoRect(const QRect &Rect) { FVideoRect = Rect; }
-    // The on-screen display's cached image is rendered anew at the next paint.
-    void InvalidateOSD() { FOSDInvalid = true; }
-    bool OSDInvalid() const { return FOSDInvalid; }
+    // The film is gone: the next film is laid out afresh.
+    void ResetPictureLayout();
+    // The film's picture size in pixels as the layout takes it: the media information's, or while
+    // that has none the size of the frames shown; empty for a film without a picture.
+    QSize FilmPictureSize() const;
+    // The picture fills a screen of its own.
+    bool VideoFullScreen() const;
+    // The colour of the video window, which the display takes as its colour key (black).
+    TColor VideoColorKey() const;
+    // The on-screen display's image (subtitles included) is rendered anew at the next paint.
+    void InvalidateOSD();
+    bool OSDInvalid() const;
+    // The picture colour values to the video output: FGamma, FBrightness, FContrast. FBrightness counts
+    // from the neutral picture (0) up to the brightest (10000).
+    void ApplyColorControl();
+    // The graph's volume from FVolume (-10000..0) along a square-law curve.
+    void ApplyVolume();
+
+    // ---- On-screen display -------------------------------------------------------------------------
+
+    // Paints the current subtitles of both lists into Rect of the display (the display's
+    // OnSubtitlesRender handler; the display calls it only when its image is rendered anew).
+    void OSDSubtitlesRender(QObject *Sender, QPainter *Canvas, const QRect &Rect);
+    // Display states: ShowOSD cycles 0, 1, 2; ShowOSDMenu switches between 3 and 0; ShowOSDPlayer
+    // between 4 and 0; HideOSD sets 0.
+    Q_INVOKABLE void ShowOSD();
+    Q_INVOKABLE void ShowOSDMenu();
+    Q_INVOKABLE void ShowOSDPlayer();
+    Q_INVOKABLE void HideOSD();
+    // Colour key from the video window, then UpdatePlayerOSD.
+    void RepaintOSD();
+    void VideoColorKeyChanged();
+    // The transparent colour of the information panels (kept; transparency is the images' alpha).
+    void SetOsdColorKey(TColor Color);
+    TColor OsdColorKey() const { return FOsdColorKey; }
+    void OSDPanelMouseMove(QMouseEvent *Event);
+    void OSDPanelMouseDown(QMouseEvent *Event);
+    void OSDPanelMouseUp(QMouseEvent *Event);
+    void TimerOSDTimer();
+    void TimerCursorTimer();
+    // The display's fonts follow the panel's height; then UpdatePlayerOSD.
+    void FormResize();
+    // The mouse over the display's seek bar: the position under it as its hint.
+    void FSProgressSeekMouseMove(TVokProgressBar *Sender, Qt::KeyboardModifiers Shift, int X, int Y);
 
     // ---- Seek edits and seek bars ------------------------------------------------------------------
 
@@ -109,6 +158,8 @@ public:
     // (Shift the begin, Ctrl the end, Alt clears both; without a modifier the next mark not yet set,
     // or both cleared when both are set). Ignored without a film and on a DVD.
     void ProgressSeekMouseDown(QProgressBar *Bar, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X);
+    // The same for the on-screen display's seek bar.
+    void FSProgressSeekMouseDown(TVokProgressBar *Bar, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X);
     // A loop point: Value in seconds (IsTime) or frames. An enabled point is shown in its edit; with
     // UpdateItem the current playlist item's loop takes it.
     void SetLoop(bool IsBegin, bool IsTime, Extended Value, bool Enabled, bool UpdateItem);
@@ -134,6 +185,13 @@ public:
     VideoOutput *FVideo = nullptr;
     QWidget *Video = nullptr;
     TPlayerOSDPanel *OSDPanel = nullptr;
+    // The on-screen display painted over the picture, its seek bar and the bar of its value messages.
+    TVokOSD *OSD = nullptr;
+    TVokProgressBar *FSProgressSeek = nullptr;
+    TVokProgressBar *OSDMsgProgress = nullptr;
+    QAction *aOSDInfo = nullptr;
+    QAction *aOSDMenu = nullptr;
+    QAction *aOSDPlayer = nullptr;
     QToolBar *panelSeeking = nullptr;
     QToolBar *panelProgress = nullptr;
     QToolBar *panelLoop = nullptr;
@@ -233,9 +291,15 @@ private:
     // A graph error while a film is loaded: the film is unloaded and the user told why.
     void graphError(const QString &Text);
     void frameReady();
+    void createOSD();
+    // A press at X of a seek bar Width pixels wide whose range ends at Maximum.
+    void seekBarPress(int Width, Extended Maximum, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
+                      const std::function<void(Extended)> &ShowPosition);
 
     QRect FVideoRect;
-    bool FOSDInvalid = true;
+    // The frame size the picture was last laid out for (empty: none yet).
+    QSize FLaidOutFrame;
+    TColor FOsdColorKey = 0;
     QString FOSDMessage;
 };
 

@@ -18,6 +18,8 @@
 #include "PlayerVideoWindow.h"
 #include "SubtitlesUnit.h"
 #include "VirtualEditTreeExt.h"
+#include "VokOSDMenu.h"
+#include "VokProgressBar.h"
 
 namespace {
 
@@ -88,6 +90,14 @@ void TfrmPlayer::PlayTimerTimer()
         frmMain->DisplayPositions();
     }
 
+    // 6. The display's item times, and its seek bar.
+    OSD->ItemLength = MediaInfo.Duration;
+    OSD->ItemPosition = CurrentPlayTime;
+    OSD->ItemFrameCount = MediaInfo.FrameCount;
+    OSD->ItemFrame = CurrentPlayFrame;
+    FSProgressSeek->SetMax(MediaInfo.Duration);
+    FSProgressSeek->SetPosition(CurrentPlayTime);
+
     // 7. The second list, while both lists are shown.
     const Int64 frame = CurrentPlayFrame - FSubOffsetFrames;
     if (FShowBothSubs && SecondSubtitles && SecondSubtitles->Count() > 0) {
@@ -136,8 +146,13 @@ void TfrmPlayer::PlayTimerTimer()
         }
     }
 
-    // 11. The loop of the current playlist item.
+    // 10, 11. The loop of the current playlist item, marked on the display's seek bar.
     const TLoopInfo loop = currentItemLoop();
+    OSD->LoopInfo = loop;
+    FSProgressSeek->SetLoopBegin(loop.LoopBegin);
+    FSProgressSeek->SetLoopBEnabled(loop.LoopBEnabled);
+    FSProgressSeek->SetLoopEnd(loop.LoopEnd);
+    FSProgressSeek->SetLoopEEnabled(loop.LoopEEnabled);
 
     // 12. The next subtitle of the main list.
     FNextSubTime = 0;
@@ -149,6 +164,19 @@ void TfrmPlayer::PlayTimerTimer()
             FNextSubTime = sub->GetTime(0);
             FNextSubFrame = sub->GetFrame(0);
         }
+    }
+
+    OSD->NextSubtitleTime = FNextSubTime;
+    OSD->NextSubtitleFrame = FNextSubFrame;
+
+    // 13. Playlist times: the whole list, and how far into it playback is.
+    TPlayListItem *root = playListRoot();
+    if (DVDMode() || !root) {
+        OSD->PlayListLength = OSD->ItemLength;
+        OSD->PlayListPosition = OSD->ItemPosition;
+    } else {
+        OSD->PlayListLength = root->GetLength();
+        OSD->PlayListPosition = CurrentPlayTime - (loop.LoopBEnabled ? loop.LoopBegin : 0) + root->PlayOffset();
     }
 
     // 14. The end of the loop counts as the end of the media.
@@ -187,8 +215,12 @@ void TfrmPlayer::TimerClockTimer()
 {
     // While playing, the play timer refreshes the displays; paused, the clock keeps the position label
     // (and an on-screen display that shows anything) current.
-    if (!PlayTimer->isActive() && frmMain)
-        frmMain->DisplayPositions();
+    if (!PlayTimer->isActive()) {
+        if (OSD->DisplayState != 0)
+            OSDPanel->update();
+        if (frmMain)
+            frmMain->DisplayPositions();
+    }
     TimerClock->start();
 }
 

@@ -38,3 +38,17 @@ void TPlayerOSDPanel::mouseReleaseEvent(QMouseEvent *Event)
     if (OnMouseUp)
         OnMouseUp(Event);
 }
+
+void TPlayerOSDPanel::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    if (OnResize)
+        OnResize();
+}
+
+void TPlayerOSDPanel::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    if (OnShow)
+        OnShow();
+}

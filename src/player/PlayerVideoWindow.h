@@ -19,10 +19,15 @@ public:
     std::function<void(QMouseEvent *)> OnMouseDown;
     std::function<void(QMouseEvent *)> OnMouseMove;
     std::function<void(QMouseEvent *)> OnMouseUp;
+    // The panel changed size / came into view.
+    std::function<void()> OnResize;
+    std::function<void()> OnShow;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
     void mouseMoveEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 };

@@ -1,0 +1,286 @@
+// The on-screen display over the picture: the subtitles of both lists painted by the player in their
+// styles and places (both lists, the first list's position, synchronisation mode, subtitles off), and
+// the refresh rule: the subtitles are painted anew when a current subtitle changes or the picture is
+// laid out again, never merely because a frame arrived.
+#include <QTabWidget>
+
+#include "PixelBox.h"
+#include "PlayerTestSupport.h"
+#include "PlayerVideoWindow.h"
+#include "StyleGeneralUnit.h"
+#include "VideoOutput.h"
+#include "VokOSDMenu.h"
+
+using namespace playertest;
+
+namespace {
+
+// Style colours (Windows 0x00BBGGRR) and the pixels they give.
+constexpr std::uint32_t yellow = 0x00FFFF, magenta = 0xFF00FF, green = 0x00FF00, red = 0x0000FF;
+const QRgb yellowPx = qRgb(255, 255, 0), magentaPx = qRgb(255, 0, 255), greenPx = qRgb(0, 255, 0), redPx = qRgb(255, 0, 0);
+
+// A style of GlobalStyles with a solid colour, a large font and black outline at the given place
+// (0 bottom, 2 top).
+void makeStyle(const QString &Name, std::uint32_t Colour, int Position)
+{
+    TStyle *s = GlobalStyles->FindStyle(Name);
+    if (!s) {
+        s = GlobalStyles->Add();
+        s->SetStrValue(0, Name);
+    }
+    s->SetIntValue(0, 30);
+    s->SetIntValue(4, Position);
+    s->SetColor(0, Colour);
+    s->SetColor(2, 0);
+    s->SetColor(3, 0);
+}
+
+void addStyled(TSubtitles *Subs, double Start, double End, const QString &Text, const QString &Style)
+{
+    addSub(Subs, Start, End, Text);
+    Subs->Items(Subs->Count() - 1)->SetStyle(Style);
+}
+
+class PlayerOSD : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        startProgram();
+        // Paints reach the panel once the window is on the screen.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+        makeStyle(QStringLiteral("OsdMain"), yellow, 2); // the style puts it at the top
+        makeStyle(QStringLiteral("OsdSecond"), magenta, 0);
+        makeStyle(QStringLiteral("OsdPrev"), red, 0);
+        makeStyle(QStringLiteral("OsdNext"), green, 0);
+    }
+    void SetUp() override
+    {
+        resetPlayer();
+        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    }
+    void TearDown() override
+    {
+        frmPlayer->FShowSubs = true;
+        frmPlayer->FFirstSubPos = 0;
+        frmPlayer->FSyncCountPrev = 0;
+        frmPlayer->FSyncCountNext = 2;
+        frmPlayer->FSyncStylePrev.clear();
+        frmPlayer->FSyncStyleNext.clear();
+        frmPlayer->OSD->OnSubtitlesRender = [](QObject *Sender, QPainter *Canvas, const QRect &Rect) {
+            frmPlayer->OSDSubtitlesRender(Sender, Canvas, Rect);
+        };
+        resetPlayer();
+    }
+
+    // The blue film paused at Seconds, its frame on the panel and the tick done there.
+    static void showBlueAt(double Seconds)
+    {
+        ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("blue.mkv"))));
+        const quint64 before = frmPlayer->FVideo->FrameCount();
+        SeekToTime(Seconds);
+        ASSERT_TRUE(waitFor([&] { return frmPlayer->FVideo->FrameCount() > before; }));
+    }
+
+    static QImage shot()
+    {
+        frmPlayer->InvalidateOSD();
+        return frmPlayer->OSDPanel->grab().toImage();
+    }
+};
+
+TEST_F(PlayerOSD, BothListsArePaintedInTheirStylesAndPlaces)
+{
+    addStyled(MainSubtitles, 0.5, 1.5, QStringLiteral("MAIN LINE"), QStringLiteral("OsdMain"));
+    addStyled(SecondSubtitles, 0.5, 1.5, QStringLiteral("SECOND LINE"), QStringLiteral("OsdSecond"));
+    frmPlayer->FShowBothSubs = true;
+    showBlueAt(1.0);
+    ASSERT_EQ(frmPlayer->FCurrentSub1, 0);
+    ASSERT_EQ(frmPlayer->FCurrentSub2, 0);
+    const QRect picture = frmPlayer->VideoRect();
+    const int middle = frmPlayer->OSDPanel->height() / 2;
+
+    struct Case {
+        int firstSubPos;
+        bool mainAtBottom;
+    };
+    for (const Case c : {Case{1, true}, Case{0, false}}) {
+        frmPlayer->FFirstSubPos = c.firstSubPos;
+        const QImage image = shot();
+        const QRect main = boxOf(image, yellowPx);
+        const QRect second = boxOf(image, magentaPx);
+        ASSERT_FALSE(main.isEmpty()) << c.firstSubPos;
+        ASSERT_FALSE(second.isEmpty()) << c.firstSubPos;
+        // Over the picture, each list in its half whatever the main style says.
+        EXPECT_TRUE(picture.contains(main)) << c.firstSubPos;
+        EXPECT_TRUE(picture.contains(second)) << c.firstSubPos;
+        const QRect bottom = c.mainAtBottom ? main : second;
+        const QRect top = c.mainAtBottom ? second : main;
+        EXPECT_GT(bottom.top(), middle) << c.firstSubPos;
+        EXPECT_LT(top.bottom(), middle) << c.firstSubPos;
+        // Centred text.
+        EXPECT_LE(std::abs(main.center().x() - frmPlayer->OSDPanel->width() / 2), 8);
+        // The picture shows round the text.
+        const QColor beside = image.pixelColor(picture.left() + 3, (main.top() + main.bottom()) / 2);
+        EXPECT_GT(beside.blue(), 180);
+    }
+
+    // Without both lists the main list goes where its style puts it (the top) and the second list is
+    // not painted; with subtitles off neither is.
+    frmPlayer->FShowBothSubs = false;
+    QImage image = shot();
+    EXPECT_LT(boxOf(image, yellowPx).bottom(), middle);
+    EXPECT_TRUE(boxOf(image, magentaPx).isEmpty());
+    frmPlayer->FShowBothSubs = true;
+    frmPlayer->FShowSubs = false;
+    image = shot();
+    EXPECT_TRUE(boxOf(image, yellowPx).isEmpty());
+    EXPECT_TRUE(boxOf(image, magentaPx).isEmpty());
+}
+
+TEST_F(PlayerOSD, IndicesOutOfTheListsPaintNothing)
+{
+    addStyled(MainSubtitles, 0.5, 1.5, QStringLiteral("MAIN LINE"), QStringLiteral("OsdMain"));
+    frmPlayer->FShowBothSubs = true;
+    showBlueAt(1.0);
+    // The second list is empty; a stale index of either list is not painted.
+    for (const auto &[first, second] : {std::pair{5, 0}, std::pair{-7, 3}, std::pair{1, -2}}) {
+        frmPlayer->FCurrentSub1 = first;
+        frmPlayer->FCurrentSub2 = second;
+        const QImage image = shot();
+        EXPECT_TRUE(boxOf(image, yellowPx).isEmpty()) << first;
+        EXPECT_TRUE(boxOf(image, magentaPx).isEmpty()) << second;
+    }
+}
+
+TEST_F(PlayerOSD, SynchronisationModeStacksTheNeighboursAboveTheCurrentSubtitle)
+{
+    makeStyle(QStringLiteral("OsdCurrent"), yellow, 0);
+    for (int i = 0; i < 4; ++i)
+        addStyled(MainSubtitles, 0.2 + 0.4 * i, 0.5 + 0.4 * i, QStringLiteral("LINE %1").arg(i), QStringLiteral("OsdCurrent"));
+    frmPlayer->FSyncMode = true;
+    frmPlayer->FSyncCountPrev = 1;
+    frmPlayer->FSyncCountNext = 2;
+    frmPlayer->FSyncStylePrev = QStringLiteral("OsdPrev");
+    frmPlayer->FSyncStyleNext = QStringLiteral("OsdNext");
+
+    // At the start of the list: no previous one; the current one lowest, the next two above it.
+    showBlueAt(0.3);
+    ASSERT_EQ(frmPlayer->FCurrentSub1, 0);
+    QImage image = shot();
+    const QRect current = boxOf(image, yellowPx);
+    const QRect next = boxOf(image, greenPx);
+    ASSERT_FALSE(current.isEmpty());
+    ASSERT_FALSE(next.isEmpty());
+    EXPECT_TRUE(boxOf(image, redPx).isEmpty());
+    EXPECT_LT(next.bottom(), current.top());
+    // Two next subtitles one above the other: about twice the height of the current one.
+    EXPECT_GT(next.height(), current.height() * 3 / 2);
+
+    // At the end of the list: the previous one lowest, then the current one, no next one.
+    SeekToTime(1.5);
+    ASSERT_EQ(frmPlayer->FCurrentSub1, 3);
+    image = shot();
+    const QRect previous = boxOf(image, redPx);
+    const QRect last = boxOf(image, yellowPx);
+    ASSERT_FALSE(previous.isEmpty());
+    ASSERT_FALSE(last.isEmpty());
+    EXPECT_TRUE(boxOf(image, greenPx).isEmpty());
+    EXPECT_LT(last.bottom(), previous.top());
+}
+
+TEST_F(PlayerOSD, SubtitlesArePaintedAnewWhenTheyChangeNotForEveryFrame)
+{
+    // Main list: one subtitle from 1.0 to 2.0 s; second list: one from 2.2 to 2.8 s.
+    addStyled(MainSubtitles, 1.0, 2.0, QStringLiteral("MAIN"), QStringLiteral("OsdMain"));
+    addStyled(SecondSubtitles, 2.2, 2.8, QStringLiteral("SECOND"), QStringLiteral("OsdSecond"));
+    frmPlayer->FShowBothSubs = true;
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
+    const quint64 loaded = frmPlayer->FVideo->FrameCount();
+    SeekToTime(0.2);
+    // The first frame lays the picture out for the film (a new layout, painted anew).
+    ASSERT_TRUE(waitFor([&] { return frmPlayer->FVideo->FrameCount() > loaded; }));
+    frmPlayer->OSDPanel->repaint();
+    ASSERT_FALSE(frmPlayer->OSDInvalid());
+
+    // Every painting of the subtitles, with the current subtitles it painted.
+    QList<std::pair<int, int>> painted;
+    frmPlayer->OSD->OnSubtitlesRender = [&painted](QObject *Sender, QPainter *Canvas, const QRect &Rect) {
+        painted.append({frmPlayer->FCurrentSub1, frmPlayer->FCurrentSub2});
+        frmPlayer->OSDSubtitlesRender(Sender, Canvas, Rect);
+    };
+    const quint64 framesBefore = frmPlayer->FVideo->FrameCount();
+    PlayVideo();
+    ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 3.2L; }));
+    PauseVideo();
+    frmPlayer->OSDPanel->repaint();
+    const quint64 frames = frmPlayer->FVideo->FrameCount() - framesBefore;
+
+    // Each painting shows something other than the one before it, and the subtitles of both lists
+    // were painted while the frames kept coming.
+    std::pair<int, int> last{-1, -1};
+    for (const auto &p : painted) {
+        EXPECT_NE(p, last) << p.first << "," << p.second;
+        last = p;
+    }
+    EXPECT_TRUE(painted.contains(std::pair{0, -1}));
+    EXPECT_TRUE(painted.contains(std::pair{-1, 0}));
+    EXPECT_EQ(painted.last(), (std::pair{-1, -1}));
+    EXPECT_GT(frames, quint64(painted.size()));
+
+    // A new layout paints them anew once, the same subtitles.
+    painted.clear();
+    UpdatePlayerOSD();
+    frmPlayer->OSDPanel->repaint();
+    frmPlayer->OSDPanel->repaint();
+    EXPECT_EQ(painted, (QList<std::pair<int, int>>{{-1, -1}}));
+}
+
+TEST_F(PlayerOSD, MessagesShowOverThePictureAndGoWithTheirTimer)
+{
+    showBlueAt(1.0);
+    const QImage plain = shot();
+    frmPlayer->ShowOSDMessage(QStringLiteral("Volume"));
+    EXPECT_TRUE(frmPlayer->OSD->MessageVisible());
+    EXPECT_TRUE(frmPlayer->TimerOSD->isActive());
+    EXPECT_NE(shot(), plain);
+    // The timer's tick hides it.
+    ASSERT_TRUE(waitFor([] { return !frmPlayer->OSD->MessageVisible(); }));
+    EXPECT_FALSE(frmPlayer->TimerOSD->isActive());
+    EXPECT_EQ(shot(), plain);
+}
+
+TEST_F(PlayerOSD, DisplayStatesCycleAndEachRefreshesThePicture)
+{
+    showBlueAt(1.0);
+    TVokOSD *osd = frmPlayer->OSD;
+    QList<int> states;
+    for (int i = 0; i < 4; ++i) {
+        frmPlayer->ShowOSD();
+        EXPECT_TRUE(frmPlayer->OSDInvalid());
+        states << osd->DisplayState;
+    }
+    EXPECT_EQ(states, (QList<int>{1, 2, 0, 1}));
+    frmPlayer->ShowOSDMenu();
+    EXPECT_EQ(osd->DisplayState, 3);
+    frmPlayer->ShowOSDPlayer();
+    EXPECT_EQ(osd->DisplayState, 4);
+    frmPlayer->ShowOSDPlayer();
+    EXPECT_EQ(osd->DisplayState, 0);
+    frmPlayer->ShowOSDMenu();
+    frmPlayer->ShowOSDMenu();
+    EXPECT_EQ(osd->DisplayState, 0);
+    // The commands remember themselves on the display button and switch the same way.
+    frmPlayer->aOSDInfo->trigger();
+    EXPECT_EQ(osd->DisplayState, 1);
+    frmPlayer->HideOSD();
+    EXPECT_EQ(osd->DisplayState, 0);
+    // With the seek bar and time shown the picture still shows below them.
+    frmPlayer->ShowOSD();
+    const QImage image = shot();
+    EXPECT_FALSE(osd->SeekRect().isEmpty());
+    EXPECT_GT(image.pixelColor(frmPlayer->VideoRect().center()).blue(), 180);
+    frmPlayer->HideOSD();
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// The picture layout: where the frame goes in the video window for each aspect mode, side ratio, zoom
+// and offset, with the offset limits; UpdatePlayerOSD laying a real film out only while the player is
+// seen; films without a picture and windows or values out of all measure.
+#include <QLayout>
+#include <QTabWidget>
+
+#include "PlayerTestSupport.h"
+#include "PlayerVideoWindow.h"
+#include "VideoOutput.h"
+#include "VokOSDMenu.h"
+
+using namespace playertest;
+
+namespace {
+
+struct LayoutCase {
+    const char *what;
+    QSize window;
+    QSize film;
+    int aspectMode, sideRatio, zoom, offsetX, offsetY;
+    QRect picture;
+    int left, right, top, bottom; // offset limits
+    int clampedX, clampedY;
+};
+
+const QSize pal(720, 576);
+const QSize xga(1024, 768);
+
+const LayoutCase layoutCases[] = {
+    // Free: the film's own pixel proportions (1.25); the window is wider, so the height fills it.
+    {"free", xga, pal, 0, 100, 0, 0, 0, QRect(32, 0, 960, 768), -10, 10, -8, 8, 0, 0},
+    {"free, zoom 20", xga, pal, 0, 100, 20, 0, 0, QRect(-7343, -5900, 15711, 12569), -84, 84, -67, 67, 0, 0},
+    {"free, zoom -20", xga, pal, 0, 100, -20, 0, 0, QRect(482, 360, 58, 46), -5, 5, -4, 4, 0, 0},
+    {"free, side ratio 200", xga, pal, 0, 200, 0, 0, 0, QRect(0, 179, 1024, 409), -10, 10, -6, 6, 0, 0},
+    {"a mode beyond the list is free", xga, pal, 9, 100, 0, 0, 0, QRect(32, 0, 960, 768), -10, 10, -8, 8, 0, 0},
+    // The fixed ratios; 4:3 is the window's own ratio and fills it.
+    {"4:3", xga, pal, 1, 100, 0, 0, 0, QRect(0, 0, 1024, 768), -10, 10, -8, 8, 0, 0},
+    {"16:9", xga, pal, 2, 100, 0, 0, 0, QRect(0, 96, 1024, 576), -10, 10, -7, 7, 0, 0},
+    {"1.85", xga, pal, 3, 100, 0, 0, 0, QRect(0, 107, 1024, 553), -10, 10, -7, 7, 0, 0},
+    {"2.20", xga, pal, 4, 100, 0, 0, 0, QRect(0, 151, 1024, 465), -10, 10, -6, 6, 0, 0},
+    {"2.35", xga, pal, 5, 100, 0, 0, 0, QRect(0, 166, 1024, 435), -10, 10, -6, 6, 0, 0},
+    {"2.40", xga, pal, 6, 100, 0, 0, 0, QRect(0, 170, 1024, 426), -10, 10, -6, 6, 0, 0},
+    // The side ratio stretches only the free mode.
+    {"16:9 ignores the side ratio", xga, pal, 2, 50, 0, 0, 0, QRect(0, 96, 1024, 576), -10, 10, -7, 7, 0, 0},
+    // Offsets move by 100 pixels a step, within the limits.
+    {"offsets", xga, pal, 0, 100, 0, 3, -2, QRect(332, -200, 960, 768), -10, 10, -8, 8, 3, -2},
+    {"offsets beyond the limits", xga, pal, 0, 100, 0, 50, -50, QRect(1032, -800, 960, 768), -10, 10, -8, 8, 10, -8},
+    {"offsets of a zoomed picture", xga, pal, 0, 100, 20, -1000, 1000, QRect(-15743, 799, 15711, 12569), -84, 84, -67,
+     67, -84, 67},
+    // A tiny window still gets a picture of 10 pixels a side.
+    {"5 x 5 window", QSize(5, 5), pal, 0, 100, 0, 0, 0, QRect(-2, -1, 10, 8), 0, 0, 0, 0, 0, 0},
+    // Values out of the settings' ranges count as their nearest end.
+    {"zoom 1000", xga, pal, 0, 100, 1000, 0, 0, QRect(-7343, -5900, 15711, 12569), -84, 84, -67, 67, 0, 0},
+    {"side ratio 0", xga, pal, 0, 0, 0, 0, 0, QRect(272, 0, 480, 768), -8, 8, -8, 8, 0, 0},
+};
+
+TEST(PictureLayout, EachAspectModeZoomAndOffset)
+{
+    for (const LayoutCase &c : layoutCases) {
+        const TPictureLayout l = PictureLayout(c.window, c.film, c.aspectMode, c.sideRatio, c.zoom, c.offsetX, c.offsetY);
+        EXPECT_EQ(l.Picture, c.picture) << c.what;
+        EXPECT_EQ(l.OffsetLimits.left(), c.left) << c.what;
+        EXPECT_EQ(l.OffsetLimits.right(), c.right) << c.what;
+        EXPECT_EQ(l.OffsetLimits.top(), c.top) << c.what;
+        EXPECT_EQ(l.OffsetLimits.bottom(), c.bottom) << c.what;
+        EXPECT_EQ(l.OffsetX, c.clampedX) << c.what;
+        EXPECT_EQ(l.OffsetY, c.clampedY) << c.what;
+    }
+}
+
+TEST(PictureLayout, WindowsAndFilmsOutOfAllMeasureGiveAUsableRectangle)
+{
+    const QSize windows[] = {QSize(0, 0), QSize(0, 500), QSize(500, 0), QSize(-5, -5), QSize(100000, 1)};
+    const QSize films[] = {QSize(1, 100000), QSize(100000, 1), QSize(0, 0), QSize(65535, 65535)};
+    for (const QSize &w : windows)
+        for (const QSize &f : films)
+            for (int zoom : {-20, 0, 20}) {
+                const TPictureLayout l = PictureLayout(w, f, 0, 200, zoom, 1000000, -1000000);
+                // The side the picture is fitted to has at least 10 pixels; the other may shrink to none.
+                EXPECT_GE(std::max(l.Picture.width(), l.Picture.height()), 10);
+                EXPECT_GE(std::min(l.Picture.width(), l.Picture.height()), 0);
+                EXPECT_LE(l.Picture.width(), 1 << 24);
+                EXPECT_LE(l.Picture.height(), 1 << 24);
+                EXPECT_LE(l.OffsetLimits.left(), l.OffsetLimits.right());
+                EXPECT_LE(l.OffsetLimits.top(), l.OffsetLimits.bottom());
+            }
+}
+
+class PlayerLayout : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { startProgram(); }
+    void SetUp() override
+    {
+        resetPlayer();
+        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    }
+    void TearDown() override
+    {
+        frmPlayer->FAspectMode = 0;
+        frmPlayer->FSideRatio = 100;
+        frmPlayer->FZoom = 0;
+        frmPlayer->FOffsetX = 0;
+        frmPlayer->FOffsetY = 0;
+        resetPlayer();
+    }
+
+    // Loads a film and waits for its first frame on the panel.
+    static void loadAndShow(const QString &Name)
+    {
+        ASSERT_TRUE(loadFilm(MediaFixture::instance().path(Name)));
+        const quint64 before = frmPlayer->FVideo->FrameCount();
+        SeekToTime(0.5);
+        ASSERT_TRUE(waitFor([&] { return frmPlayer->FVideo->FrameCount() > before; }));
+    }
+};
+
+// The box of the pixels of Image for which Test holds.
+template <typename Test>
+QRect boxWhere(const QImage &Image, Test test)
+{
+    QRect box;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (test(Image.pixelColor(x, y)))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+bool isBlue(const QColor &C)
+{
+    return C.blue() > 180 && C.red() < 60 && C.green() < 60;
+}
+
+TEST_F(PlayerLayout, TheFrameIsPaintedWhereTheLayoutPutsItAndTheOffsetsAreClamped)
+{
+    loadAndShow(QStringLiteral("blue.mkv"));
+    const QRect panel = frmPlayer->OSDPanel->rect();
+    ASSERT_GT(panel.width(), panel.height()); // a wide panel: 4:3 leaves bars left and right
+
+    struct Step {
+        int aspect, zoom, offsetX, offsetY;
+    };
+    for (const Step s : {Step{0, 0, 0, 0}, Step{2, 0, 0, 0}, Step{0, 3, 1, -1}, Step{6, 0, 99, 99}}) {
+        frmPlayer->FAspectMode = TAspectRatioMode(s.aspect);
+        frmPlayer->FZoom = s.zoom;
+        frmPlayer->FOffsetX = s.offsetX;
+        frmPlayer->FOffsetY = s.offsetY;
+        UpdatePlayerOSD();
+        const TPictureLayout expected = PictureLayout(panel.size(), QSize(160, 120), s.aspect, 100, s.zoom, s.offsetX, s.offsetY);
+        EXPECT_EQ(frmPlayer->VideoRect(), expected.Picture);
+        EXPECT_EQ(frmPlayer->OSD->VideoRect, expected.Picture);
+        EXPECT_EQ(frmPlayer->FOffsetLimits, expected.OffsetLimits);
+        EXPECT_EQ(frmPlayer->FOffsetX, expected.OffsetX);
+        EXPECT_EQ(frmPlayer->FOffsetY, expected.OffsetY);
+        // The blue picture covers exactly its rectangle within the panel; the rest is black.
+        const QImage shot = frmPlayer->OSDPanel->grab().toImage();
+        const QRect blue = boxWhere(shot, isBlue);
+        const QRect shown = expected.Picture & panel;
+        EXPECT_LE(std::abs(blue.left() - shown.left()), 1) << s.aspect << " " << s.zoom;
+        EXPECT_LE(std::abs(blue.right() - shown.right()), 1);
+        EXPECT_LE(std::abs(blue.top() - shown.top()), 1);
+        EXPECT_LE(std::abs(blue.bottom() - shown.bottom()), 1);
+        if (shown.left() > 1) {
+            EXPECT_EQ(shot.pixelColor(shown.left() - 2, shown.center().y()), QColor(Qt::black));
+        }
+    }
+}
+
+TEST_F(PlayerLayout, NothingIsLaidOutWhileAnotherTabIsInFront)
+{
+    loadAndShow(QStringLiteral("blue.mkv"));
+    UpdatePlayerOSD();
+    const QRect before = frmPlayer->VideoRect();
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetSettingsX);
+    frmPlayer->FZoom = 5;
+    frmPlayer->FOffsetX = 500;
+    UpdatePlayerOSD();
+    EXPECT_EQ(frmPlayer->VideoRect(), before);
+    EXPECT_EQ(frmPlayer->FOffsetX, 500);
+    // Bringing the player to the front lays the picture out as it is now.
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    EXPECT_EQ(frmPlayer->VideoRect(),
+              PictureLayout(frmPlayer->OSDPanel->size(), QSize(160, 120), 0, 100, 5, 500, 0).Picture);
+    EXPECT_EQ(frmPlayer->FOffsetX, frmPlayer->FOffsetLimits.right());
+}
+
+TEST_F(PlayerLayout, AFilmWithoutPictureLeavesTheWholeWindowToTheDisplay)
+{
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("sound.mp3"))));
+    UpdatePlayerOSD();
+    EXPECT_EQ(frmPlayer->OSD->VideoRect, frmPlayer->OSDPanel->rect());
+    EXPECT_EQ(frmPlayer->VideoRect(), frmPlayer->OSDPanel->rect());
+    const QImage shot = frmPlayer->OSDPanel->grab().toImage();
+    EXPECT_EQ(boxWhere(shot, [](const QColor &c) { return c != QColor(Qt::black); }), QRect());
+}
+
+TEST_F(PlayerLayout, HugeZoomTinyAndEmptyPanelsPaintWithoutHarm)
+{
+    loadAndShow(QStringLiteral("blue.mkv"));
+    frmPlayer->FZoom = 1000;
+    frmPlayer->FSideRatio = -7;
+    frmPlayer->FOffsetX = -2000000000;
+    UpdatePlayerOSD();
+    const QImage shot = frmPlayer->OSDPanel->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(frmPlayer->FOffsetX, frmPlayer->FOffsetLimits.left());
+    for (const QSize size : {QSize(0, 0), QSize(1, 1), QSize(3, 0)}) {
+        frmPlayer->OSDPanel->resize(size);
+        UpdatePlayerOSD();
+        (void)frmPlayer->OSDPanel->grab();
+        frmPlayer->OSDPanel->repaint();
+    }
+    frmPlayer->OSDPanel->setGeometry(frmPlayer->Video->rect());
+    frmPlayer->FZoom = 0;
+    frmPlayer->FSideRatio = 100;
+    UpdatePlayerOSD();
+    EXPECT_EQ(frmPlayer->VideoRect().height(), frmPlayer->OSDPanel->height());
+}
+
+} // namespace

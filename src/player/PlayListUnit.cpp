@@ -1,15 +1,757 @@
 #include "PlayListUnit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "GlobalUnit.h"
+#include "GlobalUnitWidgets.h"
+#include "JclFileUtilsWide.h"
+#include "MainUnit.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "VTEditors.h"
+#include "ValEditCommon.h"
+#include "VirtualEditTreeExt.h"
+#include "VokButtonValEdit.h"
+
 TfrmPlayList *frmPlayList = nullptr;
+
+namespace {
+
+// The columns of the entry grid.
+constexpr int colImage = 0;
+constexpr int colName = 1;
+constexpr int colDuration = 2;
+constexpr int colLoop = 3;
+constexpr int colSubtitles = 4;
+
+// The indentation of one level of the entry grid (the image column grows by it per level).
+constexpr int levelIndent = 18;
+
+// What a drag inside the entry grid carries (the entry itself is the focused row).
+const QString rowDragFormat = QStringLiteral("application/x-cuewright-playlist-row");
+
+// The images the grids and their editors use, by the indices of the main window's image list: 4 browse,
+// 6 clear, 8 an entry with entries below it, 9 a single entry.
+QList<QPixmap> playListImages()
+{
+    QStyle *style = QApplication::style();
+    QList<QPixmap> images(10);
+    const auto put = [&](int Index, QStyle::StandardPixmap Which) { images[Index] = style->standardIcon(Which).pixmap(16, 16); };
+    put(4, QStyle::SP_DialogOpenButton);
+    put(6, QStyle::SP_DialogDiscardButton);
+    put(8, QStyle::SP_DirIcon);
+    put(9, QStyle::SP_FileIcon);
+    return images;
+}
+
+QAction *makeAction(QObject *Owner, const char *Name, const char *Caption, QStyle::StandardPixmap Icon)
+{
+    auto *action = new QAction(QString::fromLatin1(Caption), Owner);
+    action->setObjectName(QLatin1String(Name));
+    action->setProperty("Category", QStringLiteral("PlayList"));
+    if (Icon != QStyle::SP_CustomBase)
+        action->setIcon(QApplication::style()->standardIcon(Icon));
+    return action;
+}
+
+QToolButton *makeButton(QToolBar *Bar, const char *Name, QAction *Action)
+{
+    auto *button = new QToolButton(Bar);
+    button->setObjectName(QLatin1String(Name));
+    button->setDefaultAction(Action);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Bar->addWidget(button);
+    return button;
+}
+
+// A toggle of the toolbar without a command of its own: its caption is its hint.
+QToolButton *makeToggle(QToolBar *Bar, const char *Name, const char *Hint, QStyle::StandardPixmap Icon)
+{
+    auto *button = new QToolButton(Bar);
+    button->setObjectName(QLatin1String(Name));
+    button->setCheckable(true);
+    button->setText(QString::fromLatin1(Hint));
+    button->setToolTip(QString::fromLatin1(Hint));
+    button->setIcon(QApplication::style()->standardIcon(Icon));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    Bar->addWidget(button);
+    return button;
+}
+
+TVokButtonValEdit *makeLoopEdit(QWidget *Parent, const char *Name, const char *Hint)
+{
+    auto *edit = new TVokButtonValEdit(Parent);
+    edit->setObjectName(QLatin1String(Name));
+    edit->setToolTip(QString::fromLatin1(Hint));
+    edit->SetBtnCount(1);
+    edit->SetReadOnly(true);
+    edit->setMinimumWidth(120);
+    return edit;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Creation
 
 TfrmPlayList::TfrmPlayList(QWidget *Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmPlayList"));
-    setWindowTitle(QStringLiteral("Playlist"));
+    setWindowTitle(QStringLiteral("PlayList"));
+    setWindowFlag(Qt::Tool);
+    setProperty("HelpContext", 5100);
+    setMinimumSize(600, 100);
+    resize(700, 500);
+    createComponents();
+}
+
+TfrmPlayList::~TfrmPlayList()
+{
+    // The grids' events must not reach a window on its way out.
+    if (treePlayList) {
+        treePlayList->CancelEditNode();
+        treePlayList->disconnect(this);
+    }
+    if (treeProps) {
+        treeProps->CancelEditNode();
+        treeProps->disconnect(this);
+    }
+    if (frmPlayList == this)
+        frmPlayList = nullptr;
+}
+
+TPlayListItem *TfrmPlayList::root() const
+{
+    return frmMain ? frmMain->PlayListRoot : nullptr;
+}
+
+void TfrmPlayList::createComponents()
+{
+    frmPlayListTitle = new QWidget(this);
+    frmPlayListTitle->setObjectName(QStringLiteral("frmPlayListTitle"));
+    setCentralWidget(frmPlayListTitle);
+    auto *box = new QVBoxLayout(frmPlayListTitle);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    Splitter = new QSplitter(Qt::Vertical, frmPlayListTitle);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setChildrenCollapsible(false);
+    box->addWidget(Splitter);
+
+    createCommands();
+    createTree();
+    createProperties();
+    Splitter->addWidget(treePlayList);
+    Splitter->addWidget(panelEditor);
+    Splitter->setStretchFactor(0, 1);
+    Splitter->setStretchFactor(1, 0);
+    wireTree();
+    wireProperties();
+}
+
+void TfrmPlayList::createCommands()
+{
+    using S = QStyle;
+    aOpenPls = makeAction(this, "aOpenPls", "Open PlayList", S::SP_DialogOpenButton);
+    aSavePls = makeAction(this, "aSavePls", "Save PlayList", S::SP_DialogSaveButton);
+    aAddFile = makeAction(this, "aAddFile", "Add file", S::SP_FileDialogNewFolder);
+    aRemoveFile = makeAction(this, "aRemoveFile", "Remove selected file", S::SP_TrashIcon);
+    aMoveUp = makeAction(this, "aMoveUp", "Move up", S::SP_ArrowUp);
+    aMoveDown = makeAction(this, "aMoveDown", "Move down", S::SP_ArrowDown);
+    aMoveLevelUp = makeAction(this, "aMoveLevelUp", "Move one level up", S::SP_FileDialogToParent);
+    aPlaySelected = makeAction(this, "aPlaySelected", "Play selected file", S::SP_MediaPlay);
+    aStop = makeAction(this, "aStop", "Stop", S::SP_MediaStop);
+    aPlayPrev = makeAction(this, "aPlayPrev", "Play previous item", S::SP_MediaSkipBackward);
+    aPlayNext = makeAction(this, "aPlayNext", "Play next item", S::SP_MediaSkipForward);
+    aDeleteLoop = makeAction(this, "aDeleteLoop", "Delete loop", S::SP_DialogResetButton);
+    aStayExpanded = makeAction(this, "aStayExpanded", "Stay expanded", S::SP_ToolBarVerticalExtensionButton);
+    aStayExpanded->setCheckable(true);
+    aFullExpand = makeAction(this, "aFullExpand", "Expand all items", S::SP_ArrowRight);
+    aColapseAll = makeAction(this, "aColapseAll", "Collapse all items", S::SP_ArrowLeft);
+    aShowEditor = makeAction(this, "aShowEditor", "Show movie data editor", S::SP_FileDialogDetailedView);
+    // The editor panel shows while the button is checked, so the button toggles.
+    aShowEditor->setCheckable(true);
+    aShowEditor->setChecked(true);
+    aClearNames = makeAction(this, "aClearNames", "Clear all name in all items", S::SP_DialogDiscardButton);
+
+    connect(aOpenPls, &QAction::triggered, this, [this] { aOpenPlsExecute(); });
+    connect(aSavePls, &QAction::triggered, this, [this] { aSavePlsExecute(); });
+    connect(aAddFile, &QAction::triggered, this, [this] { aAddFileExecute(); });
+    connect(aRemoveFile, &QAction::triggered, this, [this] { aRemoveFileExecute(); });
+    connect(aMoveUp, &QAction::triggered, this, [this] { aMoveUpExecute(); });
+    connect(aMoveDown, &QAction::triggered, this, [this] { aMoveDownExecute(); });
+    connect(aMoveLevelUp, &QAction::triggered, this, [this] { aMoveLevelUpExecute(); });
+    connect(aPlaySelected, &QAction::triggered, this, [this] { aPlaySelectedExecute(); });
+    connect(aStop, &QAction::triggered, this, [this] { aStopExecute(); });
+    connect(aPlayPrev, &QAction::triggered, this, [this] { aPlayPrevExecute(); });
+    connect(aPlayNext, &QAction::triggered, this, [this] { aPlayNextExecute(); });
+    connect(aDeleteLoop, &QAction::triggered, this, [this] { aDeleteLoopExecute(); });
+    connect(aStayExpanded, &QAction::triggered, this, [this] { aStayExpandedExecute(); });
+    connect(aFullExpand, &QAction::triggered, this, [this] { aFullExpandExecute(); });
+    connect(aColapseAll, &QAction::triggered, this, [this] { aColapseAllExecute(); });
+    connect(aShowEditor, &QAction::triggered, this, [this] { aShowEditorExecute(); });
+    connect(aClearNames, &QAction::triggered, this, [this] { aClearNamesExecute(); });
+
+    menuEdit = new QMenu(this);
+    menuEdit->setObjectName(QStringLiteral("menuEdit"));
+    miChangeSource = menuEdit->addAction(QStringLiteral("Change source file..."));
+    miChangeSource->setObjectName(QStringLiteral("miChangeSource"));
+    miOffsetLoop = menuEdit->addAction(QStringLiteral("Offset loop..."));
+    miOffsetLoop->setObjectName(QStringLiteral("miOffsetLoop"));
+    miSubtitles = menuEdit->addMenu(QStringLiteral("Subtitles"));
+    miSubtitles->setObjectName(QStringLiteral("miSubtitles"));
+    miSubtitlesOpen = miSubtitles->addAction(QStringLiteral("Select file..."));
+    miSubtitlesOpen->setObjectName(QStringLiteral("miSubtitlesOpen"));
+    miSubtitlesRemove = miSubtitles->addAction(QStringLiteral("Remove"));
+    miSubtitlesRemove->setObjectName(QStringLiteral("miSubtitlesRemove"));
+    connect(miChangeSource, &QAction::triggered, this, [this] { miChangeSourceClick(); });
+    connect(miOffsetLoop, &QAction::triggered, this, [this] { miOffsetLoopClick(); });
+    connect(miSubtitlesOpen, &QAction::triggered, this, [this] { miSubtitlesOpenClick(); });
+    connect(miSubtitlesRemove, &QAction::triggered, this, [this] { miSubtitlesRemoveClick(); });
+
+    SelectFolder = new QFileDialog(this);
+    SelectFolder->setObjectName(QStringLiteral("SelectFolder"));
+    SelectFolder->setOption(QFileDialog::DontUseNativeDialog, true);
+    SelectFolder->setOption(QFileDialog::ShowDirsOnly, true);
+    SelectFolder->setFileMode(QFileDialog::Directory);
+    SelectFolder->setAcceptMode(QFileDialog::AcceptOpen);
+    SelectFolder->setWindowTitle(QStringLiteral("Select folder to place the MVDs."));
+}
+
+void TfrmPlayList::createTree()
+{
+    treePlayList = new TVirtualEditTreeExt(this);
+    treePlayList->setObjectName(QStringLiteral("treePlayList"));
+    TVTEditHeader *header = treePlayList->Header();
+    header->AddColumn(QString(), 40)->SetEditable(false);
+    header->AddColumn(QStringLiteral("Name"), 200);
+    header->AddColumn(QStringLiteral("Duration"), 60)->SetEditable(false);
+    header->AddColumn(QStringLiteral("Loop"), 120)->SetEditable(false);
+    header->AddColumn(QStringLiteral("Subtitles"), 140)->SetEditable(false);
+    TVirtualTreeOptions &o = treePlayList->TreeOptions();
+    o.Editable = true;
+    o.EditOnClick = true;
+    o.EditOnDblClick = false;
+    o.FullRowSelect = true;
+    o.MultiSelect = true;
+    o.ShowRoot = true;
+    treePlayList->ApplyTreeOptions();
+    treePlayList->setIndentation(levelIndent);
+    treePlayList->setExpandsOnDoubleClick(false);
+    treePlayList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    treePlayList->Images = playListImages();
+    treePlayList->setContextMenuPolicy(Qt::CustomContextMenu);
+    treePlayList->viewport()->setAcceptDrops(true);
+    treePlayList->viewport()->installEventFilter(this);
+    treePlayList->header()->installEventFilter(this);
+}
+
+void TfrmPlayList::createProperties()
+{
+    panelEditor = new QWidget(this);
+    panelEditor->setObjectName(QStringLiteral("panelEditor"));
+    auto *box = new QVBoxLayout(panelEditor);
+    box->setContentsMargins(2, 2, 2, 2);
+    box->setSpacing(2);
+
+    // The tabs only choose what the property grid below them shows.
+    tcMovieData = new QTabWidget(panelEditor);
+    tcMovieData->setObjectName(QStringLiteral("tcMovieData"));
+    tcMovieData->setDocumentMode(true);
+    tsSelectedItem = new QWidget(tcMovieData);
+    tsSelectedItem->setObjectName(QStringLiteral("tsSelectedItem"));
+    tsPlayList = new QWidget(tcMovieData);
+    tsPlayList->setObjectName(QStringLiteral("tsPlayList"));
+    tcMovieData->addTab(tsSelectedItem, QStringLiteral("Selected item"));
+    tcMovieData->addTab(tsPlayList, QStringLiteral("PlayList"));
+    tcMovieData->setCurrentIndex(1);
+    tcMovieData->setMaximumHeight(tcMovieData->tabBar()->sizeHint().height());
+    box->addWidget(tcMovieData);
+
+    auto *middle = new QHBoxLayout;
+    treeProps = new TVirtualEditTreeExt(panelEditor);
+    treeProps->setObjectName(QStringLiteral("treeProps"));
+    PropsEditLink = new TVokMultiTypeEditlink(this);
+    PropsEditLink->setObjectName(QStringLiteral("PropsEditLink"));
+    PropsEditLink->BtnImgList = playListImages();
+    treeProps->Header()->AddColumn(QString(), 100)->SetEditable(false);
+    treeProps->Header()->AddColumn(QString(), 300)->SetEditLink(PropsEditLink);
+    treeProps->Header()->SetVisible(false);
+    TVirtualTreeOptions &o = treeProps->TreeOptions();
+    o.Editable = true;
+    o.EditOnClick = true;
+    o.MultiSelect = false;
+    o.FullRowSelect = false;
+    o.ShowRoot = false;
+    treeProps->ApplyTreeOptions();
+    treeProps->SetRootNodeCount(PropertyRowCount);
+    treeProps->installEventFilter(this);
+    middle->addWidget(treeProps, 1);
+
+    auto *side = new QVBoxLayout;
+    edLoopBegin = makeLoopEdit(panelEditor, "edLoopBegin", "Loop start");
+    edloopEnd = makeLoopEdit(panelEditor, "edloopEnd", "Loop end");
+    side->addWidget(edLoopBegin);
+    side->addWidget(edloopEnd);
+    btnExportMVD = new QPushButton(QStringLiteral("Export MVDs"), panelEditor);
+    btnExportMVD->setObjectName(QStringLiteral("btnExportMVD"));
+    btnParser = new QPushButton(QStringLiteral("Extract from HTML"), panelEditor);
+    btnParser->setObjectName(QStringLiteral("btnParser"));
+    side->addWidget(btnExportMVD);
+    side->addWidget(btnParser);
+    side->addStretch(1);
+    middle->addLayout(side);
+    box->addLayout(middle, 1);
+
+    tlbPlayList = new QToolBar(panelEditor);
+    tlbPlayList->setObjectName(QStringLiteral("tlbPlayList"));
+    tlbPlayList->setWindowTitle(QStringLiteral("PlayList"));
+    tlbPlayList->setIconSize(QSize(16, 16));
+    using S = QStyle;
+    makeButton(tlbPlayList, "btnOpenPlayList", aOpenPls);
+    makeButton(tlbPlayList, "btnSavePlayList", aSavePls);
+    btnListQueue = makeToggle(tlbPlayList, "btnListQueue", "Enqueue opened PlayList", S::SP_FileDialogListView);
+    tlbPlayList->addSeparator();
+    makeButton(tlbPlayList, "btnAddFile", aAddFile);
+    makeButton(tlbPlayList, "btnRemoveFile", aRemoveFile);
+    makeButton(tlbPlayList, "btnMoveUp", aMoveUp);
+    makeButton(tlbPlayList, "btnMoveDown", aMoveDown);
+    makeButton(tlbPlayList, "btnLevelUp", aMoveLevelUp);
+    tlbPlayList->addSeparator();
+    makeButton(tlbPlayList, "btnPlaySelected", aPlaySelected);
+    makeButton(tlbPlayList, "btnStop", aStop);
+    makeButton(tlbPlayList, "btnPrevItem", aPlayPrev);
+    makeButton(tlbPlayList, "btnNextItem", aPlayNext);
+    tlbPlayList->addSeparator();
+    makeButton(tlbPlayList, "btnDeleteLoop", aDeleteLoop);
+    btnLoopBegin = makeToggle(tlbPlayList, "btnLoopBegin", "Enable/disable loop start", S::SP_MediaSeekBackward);
+    btnLoopEnd = makeToggle(tlbPlayList, "btnLoopEnd", "Enable/disable loop end", S::SP_MediaSeekForward);
+    tlbPlayList->addSeparator();
+    btnStayExpanded = makeButton(tlbPlayList, "btnStayExpanded", aStayExpanded);
+    makeButton(tlbPlayList, "btnExpandAll", aFullExpand);
+    makeButton(tlbPlayList, "btnCollapseAll", aColapseAll);
+    btnShowEditor = makeButton(tlbPlayList, "btnShowEditor", aShowEditor);
+    makeButton(tlbPlayList, "btnClearNames", aClearNames);
+    // The toolbar stays below the grids when the editor panel is hidden.
+    frmPlayListTitle->layout()->addWidget(tlbPlayList);
+
+    connect(btnLoopBegin, &QToolButton::clicked, this, [this] { btnLoopClick(true); });
+    connect(btnLoopEnd, &QToolButton::clicked, this, [this] { btnLoopClick(false); });
+    connect(edLoopBegin, &TVokButtonValEdit::enterPressed, this, [this] { edLoopEnterPress(true); });
+    connect(edloopEnd, &TVokButtonValEdit::enterPressed, this, [this] { edLoopEnterPress(false); });
+    // Only the loop start's unit switches between frames and time.
+    connect(edLoopBegin, &TVokButtonEdit::buttonClicked, this, [this](int Button) {
+        if (Button == 1)
+            SwitchButtonValEditUnit(edLoopBegin);
+    });
+    connect(btnExportMVD, &QPushButton::clicked, this, [this] { btnExportMVDClick(); });
+    connect(btnParser, &QPushButton::clicked, this, [this] { btnParserClick(); });
+    connect(tcMovieData, &QTabWidget::currentChanged, this, [this] { tcMovieDataChange(); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Rows and items
+
+TPlayListItem *TfrmPlayList::NodeItem(const PVirtualNode &Node) const
+{
+    TPlayListItem *item = root();
+    if (!item || !Node.isValid())
+        return nullptr;
+    std::vector<int> path;
+    for (QModelIndex n = Node.sibling(Node.row(), 0); n.isValid(); n = n.parent())
+        path.push_back(n.row());
+    for (auto it = path.rbegin(); it != path.rend() && item; ++it)
+        item = item->GetItem(*it);
+    return item;
+}
+
+PVirtualNode TfrmPlayList::ItemNode(const TPlayListItem *Item) const
+{
+    const TPlayListItem *top = root();
+    if (!Item || !top || Item == top || !top->Contains(Item))
+        return PVirtualNode();
+    std::vector<int> path;
+    for (const TPlayListItem *p = Item; p->Parent(); p = p->Parent())
+        path.push_back(p->Parent()->IndexOf(p));
+    QModelIndex node;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        node = treePlayList->model()->index(*it, 0, node);
+        if (!node.isValid())
+            return PVirtualNode();
+    }
+    return node;
+}
+
+TPlayListItem *TfrmPlayList::FocusedItem() const
+{
+    return NodeItem(treePlayList->FocusedNode());
+}
+
+std::vector<TPlayListItem *> TfrmPlayList::SelectedItems() const
+{
+    std::vector<TPlayListItem *> items;
+    QModelIndexList rows = treePlayList->selectionModel()->selectedRows(0);
+    // In tree order: by the path of positions.
+    std::vector<std::pair<std::vector<int>, TPlayListItem *>> ordered;
+    for (const QModelIndex &row : rows) {
+        std::vector<int> path;
+        for (QModelIndex n = row; n.isValid(); n = n.parent())
+            path.insert(path.begin(), n.row());
+        if (TPlayListItem *item = NodeItem(row))
+            ordered.emplace_back(std::move(path), item);
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &[path, item] : ordered)
+        items.push_back(item);
+    return items;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The entry grid
+
+void TfrmPlayList::wireTree()
+{
+    treePlayList->OnGetText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, TVSTTextType,
+                                     QString &Text) {
+        const TPlayListItem *item = NodeItem(Node);
+        if (!item)
+            return;
+        switch (Column) {
+        case colName: {
+            // The numbered caption, its positions read from the row itself.
+            QString path;
+            for (QModelIndex n = Node; n.isValid(); n = n.parent())
+                path.prepend((n.parent().isValid() ? QStringLiteral("-") : QString()) + QString::number(n.row() + 1));
+            Text = path + QLatin1String(": ") + item->GetName();
+            break;
+        }
+        case colDuration:
+            Text = SecondsToHMS(item->PlayDuration(), 0);
+            break;
+        case colLoop:
+            if (item->FileKind() != 6) {
+                const TLoopInfo &loop = item->Loop();
+                Text = (loop.LoopBEnabled ? QStringLiteral("[") : QString()) + SecondsToHMS(item->EffectiveLoopBegin(), 0)
+                       + QLatin1String(" <-> ") + SecondsToHMS(item->EffectiveLoopEnd(), 0)
+                       + (loop.LoopEEnabled ? QStringLiteral("]") : QString());
+            }
+            break;
+        case colSubtitles:
+            Text = WideExtractFileName(item->SubtitleFile);
+            break;
+        default:
+            break;
+        }
+    };
+    // The name is edited, not the numbered caption.
+    treePlayList->OnGetEditText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, TVSTTextType,
+                                         QString &Text) {
+        if (const TPlayListItem *item = NodeItem(Node); item && Column == colName)
+            Text = item->GetName();
+    };
+    treePlayList->OnEditing = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, bool &Allowed) {
+        Allowed = Allowed && Column == colName && NodeItem(Node);
+    };
+    treePlayList->OnNewText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, const QString &Text) {
+        if (TPlayListItem *item = NodeItem(Node); item && Column == colName) {
+            item->SetName(Text);
+            treeProps->Invalidate();
+        }
+    };
+    treePlayList->OnPaintText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, TVSTTextType,
+                                       QFont &Font, QColor &) {
+        const TPlayListItem *item = NodeItem(Node);
+        if (!item)
+            return;
+        if (root() && root()->GetCurrentItem() == item)
+            Font.setBold(true);
+        if (item->FileKind() == 6)
+            Font.setItalic(true);
+        if (Column == colLoop && !item->Loop().LoopBEnabled && !item->Loop().LoopEEnabled)
+            Font.setItalic(true);
+    };
+    treePlayList->OnGetImageIndex = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, int &Image) {
+        if (Column != colImage)
+            return;
+        if (const TPlayListItem *item = NodeItem(Node))
+            Image = item->Count() == 0 && item->FileKind() != 7 ? 9 : 8;
+    };
+    connect(treePlayList, &TVirtualEditTree::selectionChanged, this, [this] { treePlayListChange(); });
+    connect(treePlayList, &TVirtualEditTree::focusChanged, this, [this] { treePlayListChange(); });
+    connect(treePlayList, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &Index) { treePlayListDblClick(Index.sibling(Index.row(), 0)); });
+    connect(treePlayList, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        if (FMenuAllowed)
+            menuEdit->popup(treePlayList->viewport()->mapToGlobal(Pos));
+    });
+    connect(treePlayList->header(), &QHeaderView::sectionResized, this, [this](int Section) {
+        if (Section != colName)
+            resizeColumns();
+    });
+}
+
+int TfrmPlayList::ImageColumnWidth() const
+{
+    return FImageColumnWidth;
+}
+
+void TfrmPlayList::fillChildren(const PVirtualNode &Node, const TPlayListItem *Item)
+{
+    for (int i = 0; i < Item->Count(); ++i) {
+        const TPlayListItem *child = Item->GetItem(i);
+        if (child->Count() == 0)
+            continue;
+        const PVirtualNode node = treePlayList->model()->index(i, 0, Node);
+        treePlayList->SetChildCount(node, child->Count());
+        fillChildren(node, child);
+    }
+}
+
+void TfrmPlayList::RefreshPlayList()
+{
+    if (FRefilling)
+        return;
+    FRefilling = true;
+    treePlayList->CancelEditNode();
+    treePlayList->setUpdatesEnabled(false);
+    treePlayList->Clear();
+    TPlayListItem *top = root();
+    if (top) {
+        treePlayList->SetRootNodeCount(top->Count());
+        fillChildren(PVirtualNode(), top);
+        top->RebuildPlayOrder();
+        FImageColumnWidth = top->MaxLevel() * levelIndent + 16;
+    } else {
+        FImageColumnWidth = 16;
+    }
+    {
+        const QSignalBlocker block(treePlayList->header());
+        treePlayList->Header()->Column(colImage)->SetWidth(FImageColumnWidth);
+    }
+    resizeColumns();
+    if (btnStayExpanded->isChecked())
+        treePlayList->FullExpand();
+    treePlayList->setUpdatesEnabled(true);
+    treePlayList->Invalidate();
+    FRefilling = false;
+    treePlayListChange();
+}
+
+void TfrmPlayList::SelectPlayListItem(TPlayListItem *Item)
+{
+    const PVirtualNode node = ItemNode(Item);
+    treePlayList->ClearSelection();
+    if (!node.isValid())
+        return;
+    treePlayList->scrollTo(node);
+    treePlayList->SetFocusedNode(node);
+    treePlayList->SetSelected(node, true);
+}
+
+void TfrmPlayList::resizeColumns()
+{
+    TVTEditHeader *h = treePlayList->Header();
+    const int rest = treePlayList->viewport()->width() - h->Column(colImage)->Width() - h->Column(colDuration)->Width()
+                     - h->Column(colLoop)->Width() - h->Column(colSubtitles)->Width() - 22;
+    {
+        const QSignalBlocker block(treePlayList->header());
+        h->Column(colName)->SetWidth(std::max(40, rest));
+    }
+    TVTEditHeader *p = treeProps->Header();
+    p->Column(1)->SetWidth(std::max(40, treeProps->viewport()->width() - p->Column(0)->Width() - 22));
+}
+
+void TfrmPlayList::resizeEvent(QResizeEvent *Event)
+{
+    QMainWindow::resizeEvent(Event);
+    resizeColumns();
+}
+
+void TfrmPlayList::treePlayListChange()
+{
+    if (FRefilling)
+        return;
+    treeProps->Invalidate();
+    updateLoopControls();
+}
+
+void TfrmPlayList::updateLoopControls()
+{
+    TPlayListItem *item = FocusedItem();
+    const bool selected = item && treePlayList->Selected(treePlayList->FocusedNode()) && item->FileKind() != 6;
+    const TLoopInfo loop = selected ? item->Loop() : EmptyLoopInfo;
+    for (QToolButton *b : {btnLoopBegin, btnLoopEnd})
+        b->setEnabled(selected);
+    btnLoopBegin->setChecked(loop.LoopBEnabled);
+    btnLoopEnd->setChecked(loop.LoopEEnabled);
+    aDeleteLoop->setEnabled(selected);
+    SetButtonValEditTime(edLoopBegin, false, double(loop.LoopBegin));
+    SetButtonValEditTime(edloopEnd, false, double(loop.LoopEnd));
+    edLoopBegin->SetReadOnly(!selected);
+    edloopEnd->SetReadOnly(!selected);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Showing and hiding
+
+void TfrmPlayList::ShowPlayList()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmPlayList::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    // No context menu while a DVD plays: its entries are titles and chapters of the disc.
+    FMenuAllowed = !(frmPlayer && frmPlayer->DVDMode());
+    for (TVokButtonValEdit *edit : {edLoopBegin, edloopEnd}) {
+        if (ProgramTimeMode == 0)
+            SetButtonValEditFrames(edit, true, 0);
+        else
+            SetButtonValEditTime(edit, true, 0);
+    }
+    SetupPropertyRows();
+    RefreshPlayList();
+}
+
+void TfrmPlayList::hideEvent(QHideEvent *Event)
+{
+    treePlayList->CancelEditNode();
+    treeProps->CancelEditNode();
+    // The player's movie information may have changed here.
+    if (frmPlayer)
+        frmPlayer->InvalidateOSD();
+    QMainWindow::hideEvent(Event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Hints, drag and drop inside the entry grid
+
+bool TfrmPlayList::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == treePlayList->header() && Event->type() == QEvent::Resize) {
+        resizeColumns();
+        return false;
+    }
+    if (Watched == treeProps && Event->type() == QEvent::Resize) {
+        resizeColumns();
+        return false;
+    }
+    if (Watched != treePlayList->viewport())
+        return QMainWindow::eventFilter(Watched, Event);
+    switch (Event->type()) {
+    case QEvent::ToolTip: {
+        auto *help = static_cast<QHelpEvent *>(Event);
+        const QModelIndex cell = treePlayList->indexAt(help->pos());
+        const TPlayListItem *item = NodeItem(cell);
+        QString hint;
+        if (item && cell.column() == colName)
+            hint = item->GetName();
+        else if (item && cell.column() == colSubtitles)
+            hint = item->SubtitleFile;
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, treePlayList->viewport());
+        return true;
+    }
+    case QEvent::MouseButtonPress: {
+        auto *mouse = static_cast<QMouseEvent *>(Event);
+        if (mouse->button() == Qt::LeftButton)
+            FPressedAt = mouse->position().toPoint();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(Event);
+        // A drag starts from the one selected row.
+        if (!(mouse->buttons() & Qt::LeftButton) || treePlayList->IsEditing()
+            || (mouse->position().toPoint() - FPressedAt).manhattanLength() < QApplication::startDragDistance())
+            return false;
+        const QModelIndex under = treePlayList->indexAt(FPressedAt);
+        if (treePlayList->SelectedCount() != 1 || !under.isValid() || !treePlayList->Selected(under.sibling(under.row(), 0)))
+            return false;
+        auto *drag = new QDrag(treePlayList);
+        auto *data = new QMimeData;
+        data->setData(rowDragFormat, QByteArray());
+        drag->setMimeData(data);
+        drag->exec(Qt::MoveAction);
+        return true;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(Event);
+        // Rows of this grid only; drops from outside are not taken.
+        const QModelIndex target = treePlayList->indexAt(drag->position().toPoint());
+        const bool accepted = drag->source() == treePlayList && drag->mimeData()->hasFormat(rowDragFormat) && target.isValid()
+                              && target.sibling(target.row(), 0) != treePlayList->FocusedNode();
+        if (accepted)
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(Event);
+        const QModelIndex target = treePlayList->indexAt(drop->position().toPoint());
+        if (drop->source() != treePlayList || !drop->mimeData()->hasFormat(rowDragFormat) || !target.isValid()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        DropOnto(NodeItem(target));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The play roads of the playlist
+
+void PLSPlayItem(TPlayListItem *Item, bool, bool)
+{
+    // Opening the entry's film and subtitles comes with the player's playlist roads; the entry becomes
+    // the playlist's current one.
+    TPlayListItem *top = frmMain ? frmMain->PlayListRoot : nullptr;
+    if (!top)
+        return;
+    if (!Item)
+        Item = top->GetFirstPlayItem();
+    if (Item && top->Contains(Item))
+        top->SetCurrentItem(Item);
 }
 
 void PLSPlayNext(TPlayListItem *, bool, bool)
 {
     // The playlist's play roads come with the playlist: until then there is no play order to step
     // through.
+}
+
+void PLSPlayPrev(TPlayListItem *, bool)
+{
 }

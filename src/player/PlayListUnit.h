@@ -1,6 +1,46 @@
 #pragma once
-// The playlist window. An empty window until its own work lands.
+// The playlist window: the playlist tree (the main window's PlayListRoot) as a tree grid of entries
+// with their numbered names, durations, loops and subtitle files; below it a property grid of the
+// selected entry or of the whole playlist; the loop of the selected entry; the export of movie
+// description files; a toolbar of playlist commands and a context menu for the selected rows.
+//
+// The grid keeps no copy of the tree: a row is its path of positions among siblings, and every cell is
+// read from the item at that path when it is painted. Every change of the tree's structure is followed
+// by a refill (RefreshPlayList), every other change by a repaint.
 #include <QMainWindow>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "DelphiTypes.h"
+#include "VirtualEditTree.h"
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class TPlayListItem;
+class TVirtualEditTreeExt;
+class TVokButtonValEdit;
+class TVokMultiTypeEditlink;
+
+// File names of exported movie description files: the entry's name and its 1-based position.
+extern const QString MvdNameTemplate; // "%s.CD%d.mvd"
+
+// Writes the movie description file FileName for Item (the main window's description writer); true when
+// it was written. The export of the playlist window writes through it; while none is installed the
+// export writes nothing.
+using TMvdWriter = std::function<bool(const QString &FileName, TPlayListItem *Item)>;
+void SetMvdWriter(TMvdWriter Writer);
+
+// The name part of an exported description for Item: its full name without the characters a file name
+// may not hold ("'*+,/:;<=>?[]| and the double quote), cut so that the file name fits the file system.
+QString MvdExportName(const TPlayListItem *Item);
 
 class TfrmPlayList : public QMainWindow
 {
@@ -8,13 +48,167 @@ class TfrmPlayList : public QMainWindow
 
 public:
     explicit TfrmPlayList(QWidget *Parent = nullptr);
+    ~TfrmPlayList() override;
+
+    // The number of rows of the property grid and the property code each row shows on the present tab.
+    static constexpr int PropertyRowCount = 16;
+    int PropertyCode(int Row) const;
+    // The item the property grid shows: the root on the "PlayList" tab, else the focused row's item.
+    TPlayListItem *PropertyTarget() const;
+    // The text of a property of Item by its code (0..10 movie data, 11 file, 12 own subtitles, 13 subtitle
+    // language, 14 history, 15 language, 16 note) and the storing of a new one ("|" becomes a blank).
+    static QString PropertyText(const TPlayListItem *Item, int Code);
+    void SetPropertyText(TPlayListItem *Item, int Code, const QString &Text);
+
+    // ---- Rows and items ----
+    // The item of a grid row; nullptr for none or for a row the tree no longer has.
+    TPlayListItem *NodeItem(const PVirtualNode &Node) const;
+    // The row of Item (invalid when the grid does not show it).
+    PVirtualNode ItemNode(const TPlayListItem *Item) const;
+    TPlayListItem *FocusedItem() const;
+    // The items of the selected rows, in tree order.
+    std::vector<TPlayListItem *> SelectedItems() const;
+
+    // ---- Interfaces ----
+    void ShowPlayList();
+    // Rebuilds the grid from the tree (after every change of its structure).
+    void RefreshPlayList();
+    // Selects (and focuses) the row of Item and no other.
+    void SelectPlayListItem(TPlayListItem *Item);
+    // Sets the property rows of the present tab and repaints the property grid.
+    void SetupPropertyRows();
+    // The width of the image column, as the last refill set it.
+    int ImageColumnWidth() const;
+
+    // ---- Handlers ----
+    void treePlayListChange();
+    void btnLoopClick(bool IsBegin);
+    void edLoopEnterPress(bool IsBegin);
+    void treePlayListDblClick(const PVirtualNode &Node);
+    // A drop of the focused row's entry on the row of Target.
+    void DropOnto(TPlayListItem *Target);
+    void treePropsButtonClick(int Button);
+    void tcMovieDataChange();
+
+    // ---- Commands ----
+    void aOpenPlsExecute();
+    void aSavePlsExecute();
+    void aAddFileExecute();
+    void aRemoveFileExecute();
+    void aMoveUpExecute();
+    void aMoveDownExecute();
+    void aMoveLevelUpExecute();
+    void aPlaySelectedExecute();
+    void aStopExecute();
+    void aPlayPrevExecute();
+    void aPlayNextExecute();
+    void aDeleteLoopExecute();
+    void aStayExpandedExecute();
+    void aFullExpandExecute();
+    void aColapseAllExecute();
+    void aShowEditorExecute();
+    void aClearNamesExecute();
+    void miChangeSourceClick();
+    void miOffsetLoopClick();
+    void miSubtitlesOpenClick();
+    void miSubtitlesRemoveClick();
+    void btnParserClick();
+    void btnExportMVDClick();
+    // Writes a description file for every top-level film entry into Folder; the number written.
+    int ExportMVDs(const QString &Folder);
+
+    // ---- Components ----
+    QWidget *frmPlayListTitle = nullptr;
+    QSplitter *Splitter = nullptr;
+    TVirtualEditTreeExt *treePlayList = nullptr;
+    QWidget *panelEditor = nullptr;
+    QTabWidget *tcMovieData = nullptr;
+    QWidget *tsSelectedItem = nullptr;
+    QWidget *tsPlayList = nullptr;
+    TVirtualEditTreeExt *treeProps = nullptr;
+    TVokMultiTypeEditlink *PropsEditLink = nullptr;
+    TVokButtonValEdit *edLoopBegin = nullptr;
+    TVokButtonValEdit *edloopEnd = nullptr;
+    QPushButton *btnExportMVD = nullptr;
+    QPushButton *btnParser = nullptr;
+    QToolBar *tlbPlayList = nullptr;
+    QToolButton *btnListQueue = nullptr;
+    QToolButton *btnLoopBegin = nullptr;
+    QToolButton *btnLoopEnd = nullptr;
+    QToolButton *btnStayExpanded = nullptr;
+    QToolButton *btnShowEditor = nullptr;
+    QMenu *menuEdit = nullptr;
+    QAction *miChangeSource = nullptr;
+    QAction *miOffsetLoop = nullptr;
+    QMenu *miSubtitles = nullptr;
+    QAction *miSubtitlesOpen = nullptr;
+    QAction *miSubtitlesRemove = nullptr;
+    QFileDialog *SelectFolder = nullptr;
+
+    QAction *aOpenPls = nullptr;
+    QAction *aSavePls = nullptr;
+    QAction *aAddFile = nullptr;
+    QAction *aRemoveFile = nullptr;
+    QAction *aMoveUp = nullptr;
+    QAction *aMoveDown = nullptr;
+    QAction *aMoveLevelUp = nullptr;
+    QAction *aPlaySelected = nullptr;
+    QAction *aStop = nullptr;
+    QAction *aPlayPrev = nullptr;
+    QAction *aPlayNext = nullptr;
+    QAction *aDeleteLoop = nullptr;
+    QAction *aStayExpanded = nullptr;
+    QAction *aFullExpand = nullptr;
+    QAction *aColapseAll = nullptr;
+    QAction *aShowEditor = nullptr;
+    QAction *aClearNames = nullptr;
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+    void hideEvent(QHideEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void createComponents();
+    void createCommands();
+    void createTree();
+    void createProperties();
+    void wireTree();
+    void wireProperties();
+    // Column widths after a resize of the window or of a column.
+    void resizeColumns();
+    // Fills the rows below Node from Item's children.
+    void fillChildren(const PVirtualNode &Node, const TPlayListItem *Item);
+    // The loop controls show the focused entry (enabled) or nothing (disabled).
+    void updateLoopControls();
+    // After a loop change of Item: the player follows when it is the current entry, the grid repaints and
+    // the root's play offset is updated.
+    void loopChanged(TPlayListItem *Item, bool IsBegin, bool Both);
+    // The sibling positions of the selected top-level rows.
+    std::vector<int> selectedTopLevelIndices() const;
+    // The playing entry's own subtitle file into the main list, or the main list cleared without one.
+    void followPlayingSubtitles(bool OpenOnly);
+    TPlayListItem *root() const;
+
+    int FImageColumnWidth = 16;
+    bool FRefilling = false;
+    // The context menu opens (not while a DVD plays).
+    bool FMenuAllowed = true;
+    // Where the left button went down in the entry grid (a drag starts from there).
+    QPoint FPressedAt;
 };
 
 extern TfrmPlayList *frmPlayList;
 
 class TPlayListItem;
 
+// Plays Item (nullptr: the first play-order entry): it becomes the playlist's current entry; with Play
+// playback starts; NoOpen keeps the film already loaded.
+void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen);
 // Plays the play-order entry after the current item of Root (the first one after the last, playing
 // only with PlayAtEnd); with Continuous a next entry that continues the same film's loop is not
 // opened again. Nothing while the play order is empty.
 void PLSPlayNext(TPlayListItem *Root, bool PlayAtEnd, bool Continuous);
+// Plays the entry before the current item of Root (from the first one, the last with Wrap).
+void PLSPlayPrev(TPlayListItem *Root, bool Wrap);

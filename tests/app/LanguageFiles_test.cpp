@@ -95,6 +95,9 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmPlayer/lblSpeed/Caption"),      QStringLiteral("frmPlayer/btnAudioSwitch/Caption"),
     QStringLiteral("frmPlayer/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayer/edLoopEnd/Btn1Caption"),
     QStringLiteral("frmPlayer/edBookmark1/Btn1Caption"),
+    // The playlist window's loop edits show the unit of the time mode; its grid headers are named texts.
+    QStringLiteral("frmPlayList/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayList/edloopEnd/Btn1Caption"),
+    QStringLiteral("frmPlayList/treePlayList/Header"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.

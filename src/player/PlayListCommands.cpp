@@ -1,0 +1,451 @@
+// The commands of the playlist window: the loop of the selected entry, playing, moving and removing
+// entries, the context menu over the selected rows, and the export of movie description files.
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "AskTimeUnit.h"
+#include "DelphiFormat.h"
+#include "GlobalUnit.h"
+#include "GlobalUnitWidgets.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MediaState.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "VirtualEditTreeExt.h"
+#include "VokButtonValEdit.h"
+#include "VokCommonDialogs.h"
+
+const QString MvdNameTemplate = QStringLiteral("%s.CD%d.mvd");
+
+namespace {
+
+TMvdWriter &mvdWriter()
+{
+    static TMvdWriter writer;
+    return writer;
+}
+
+// The longest file name the file systems take, in bytes of its UTF-8 form.
+constexpr qsizetype maxFileNameBytes = 255;
+
+// Runs a command of another window by its object name; false when that window has no such command.
+bool triggerCommand(QObject *Window, const char *Name)
+{
+    QAction *action = Window ? Window->findChild<QAction *>(QLatin1String(Name)) : nullptr;
+    if (!action)
+        return false;
+    action->trigger();
+    return true;
+}
+
+} // namespace
+
+void SetMvdWriter(TMvdWriter Writer)
+{
+    mvdWriter() = std::move(Writer);
+}
+
+QString MvdExportName(const TPlayListItem *Item)
+{
+    if (!Item)
+        return QString();
+    static const QString removed = QStringLiteral("\"'*+,/:;<=>?[]|");
+    QString name;
+    for (const QChar c : Item->GetFullName()) {
+        if (!removed.contains(c))
+            name.append(c);
+    }
+    // The file name (with its ".CD<n>.mvd") has to fit the file system; a long name is cut, never in the
+    // middle of a character.
+    const qsizetype room = maxFileNameBytes - QStringLiteral(".CD%1.mvd").arg(99999).toUtf8().size();
+    while (name.toUtf8().size() > room) {
+        name.chop(1);
+        if (!name.isEmpty() && name.back().isHighSurrogate())
+            name.chop(1);
+    }
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The loop of the focused entry
+
+void TfrmPlayList::loopChanged(TPlayListItem *Item, bool IsBegin, bool Both)
+{
+    TPlayListItem *top = root();
+    if (top && top->GetCurrentItem() == Item && frmPlayer) {
+        const TLoopInfo &loop = Item->Loop();
+        if (Both || IsBegin)
+            frmPlayer->SetLoop(true, true, loop.LoopBegin, loop.LoopBEnabled, true);
+        if (Both || !IsBegin)
+            frmPlayer->SetLoop(false, true, loop.LoopEnd, loop.LoopEEnabled, true);
+    }
+    treePlayList->Invalidate();
+    if (top)
+        top->UpdatePlayOffset();
+}
+
+void TfrmPlayList::btnLoopClick(bool IsBegin)
+{
+    TPlayListItem *item = FocusedItem();
+    if (!item || item->FileKind() == 6)
+        return;
+    TLoopInfo loop = item->Loop();
+    if (IsBegin)
+        loop.LoopBEnabled = btnLoopBegin->isChecked();
+    else
+        loop.LoopEEnabled = btnLoopEnd->isChecked();
+    item->SetLoop(loop);
+    loopChanged(item, IsBegin, false);
+}
+
+void TfrmPlayList::edLoopEnterPress(bool IsBegin)
+{
+    TPlayListItem *item = FocusedItem();
+    if (!item || item->FileKind() == 6)
+        return;
+    TLoopInfo loop = item->Loop();
+    const Extended seconds = GetButtonValEditTime(IsBegin ? edLoopBegin : edloopEnd);
+    if (IsBegin)
+        loop.LoopBegin = seconds;
+    else
+        loop.LoopEnd = seconds;
+    item->SetLoop(loop);
+    loopChanged(item, IsBegin, false);
+}
+
+void TfrmPlayList::aDeleteLoopExecute()
+{
+    TPlayListItem *item = FocusedItem();
+    if (!item || item->FileKind() == 6)
+        return;
+    item->SetLoop(EmptyLoopInfo);
+    loopChanged(item, true, true);
+    updateLoopControls();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Playing
+
+void TfrmPlayList::treePlayListDblClick(const PVirtualNode &Node)
+{
+    TPlayListItem *item = NodeItem(Node);
+    if (!item)
+        return;
+    if (item->FileKind() == 6) {
+        treePlayList->setExpanded(Node, !treePlayList->isExpanded(Node));
+        return;
+    }
+    const bool dvd = frmPlayer && frmPlayer->DVDMode();
+    PLSPlayItem(dvd ? item : item->FirstLeaf(), true, false);
+    treePlayList->Invalidate();
+    // A film's chapters may have come in as its entries.
+    if (item->Parent() == root() && MediaInfo.ContainerKind == 7) {
+        RefreshPlayList();
+        SelectPlayListItem(item);
+    }
+}
+
+void TfrmPlayList::aPlaySelectedExecute()
+{
+    if (frmPlayer && frmPlayer->GraphPlaying()) {
+        PauseVideo();
+        return;
+    }
+    TPlayListItem *item = FocusedItem();
+    if (!item) {
+        PlayVideo();
+        return;
+    }
+    if (item->FileKind() == 6)
+        return;
+    PLSPlayItem(item, true, false);
+    treePlayList->Invalidate();
+}
+
+void TfrmPlayList::aStopExecute()
+{
+    StopVideo();
+}
+
+void TfrmPlayList::aPlayPrevExecute()
+{
+    if (!triggerCommand(frmPlayer, "aTrackPrev"))
+        PLSPlayPrev(root(), true);
+    treePlayList->Invalidate();
+}
+
+void TfrmPlayList::aPlayNextExecute()
+{
+    if (!triggerCommand(frmPlayer, "aTrackNext"))
+        PLSPlayNext(root(), true, false);
+    treePlayList->Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Moving and removing entries
+
+void TfrmPlayList::DropOnto(TPlayListItem *Target)
+{
+    TPlayListItem *dragged = FocusedItem();
+    if (!dragged || !Target || dragged == Target)
+        return;
+    if (Target->FileKind() == 6)
+        dragged->MoveTo(Target, 0);
+    else if (Target->Parent())
+        dragged->MoveTo(Target->Parent(), Target->Parent()->IndexOf(Target));
+    RefreshPlayList();
+    SelectPlayListItem(dragged);
+}
+
+void TfrmPlayList::aMoveUpExecute()
+{
+    TPlayListItem *item = FocusedItem();
+    TPlayListItem *parent = item ? item->Parent() : nullptr;
+    if (!parent)
+        return;
+    const int index = parent->IndexOf(item);
+    if (index > 0)
+        parent->Exchange(index, index - 1);
+    RefreshPlayList();
+    SelectPlayListItem(item);
+}
+
+void TfrmPlayList::aMoveDownExecute()
+{
+    TPlayListItem *item = FocusedItem();
+    TPlayListItem *parent = item ? item->Parent() : nullptr;
+    if (!parent)
+        return;
+    const int index = parent->IndexOf(item);
+    if (index + 1 < parent->Count())
+        parent->Exchange(index, index + 1);
+    RefreshPlayList();
+    SelectPlayListItem(item);
+}
+
+void TfrmPlayList::aMoveLevelUpExecute()
+{
+    TPlayListItem *item = FocusedItem();
+    TPlayListItem *parent = item ? item->Parent() : nullptr;
+    if (!parent || !parent->Parent())
+        return;
+    TPlayListItem *grandParent = parent->Parent();
+    item->MoveTo(grandParent, grandParent->IndexOf(parent));
+    RefreshPlayList();
+    SelectPlayListItem(item);
+}
+
+void TfrmPlayList::aRemoveFileExecute()
+{
+    std::vector<TPlayListItem *> items = SelectedItems();
+    if (items.empty())
+        return;
+    // Chapters (entries that inherit their subtitles) stay; an entry below another removed one goes with it.
+    std::vector<TPlayListItem *> removed;
+    for (TPlayListItem *item : items) {
+        if (item->InheritSubtitles)
+            continue;
+        const bool below = std::any_of(removed.begin(), removed.end(),
+                                       [item](const TPlayListItem *r) { return r != item && r->Contains(item); });
+        if (!below)
+            removed.push_back(item);
+    }
+    treePlayList->Clear();
+    for (TPlayListItem *item : removed)
+        TPlayListItem::DeleteItem(item);
+    RefreshPlayList();
+}
+
+void TfrmPlayList::aOpenPlsExecute()
+{
+    if (!frmMain || !frmMain->OpenPlsDialog || !frmMain->OpenPlsDialog->Execute())
+        return;
+    treePlayList->CancelEditNode();
+    treeProps->CancelEditNode();
+    treePlayList->Clear();
+    frmMain->openPlayList(frmMain->OpenPlsDialog->FileName(), btnListQueue->isChecked());
+    SetupPropertyRows();
+    RefreshPlayList();
+}
+
+void TfrmPlayList::aSavePlsExecute()
+{
+    if (root() && root()->Count() > 0)
+        triggerCommand(frmMain, "aSavePlaylist");
+}
+
+void TfrmPlayList::aAddFileExecute()
+{
+    if (!frmMain || !frmMain->OpenPlayableDialog)
+        return;
+    TVokOpenDialog *dialog = frmMain->OpenPlayableDialog;
+    dialog->SetAllowMultiSelect(true);
+    const bool chosen = dialog->Execute();
+    dialog->SetAllowMultiSelect(false);
+    if (!chosen)
+        return;
+    for (const QString &file : dialog->Files())
+        frmMain->OpenFilmQueue(file, true);
+    RefreshPlayList();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Expanding, the editor panel and the names
+
+void TfrmPlayList::aStayExpandedExecute()
+{
+    if (aStayExpanded->isChecked())
+        treePlayList->FullExpand();
+}
+
+void TfrmPlayList::aFullExpandExecute()
+{
+    treePlayList->FullExpand();
+}
+
+void TfrmPlayList::aColapseAllExecute()
+{
+    aStayExpanded->setChecked(false);
+    treePlayList->FullCollapse();
+}
+
+void TfrmPlayList::aShowEditorExecute()
+{
+    panelEditor->setVisible(aShowEditor->isChecked());
+}
+
+void TfrmPlayList::aClearNamesExecute()
+{
+    if (ShowMessageBox(S_MSG_ClearAllNames, 0, MB_YESNO) != IDYES)
+        return;
+    if (TPlayListItem *top = root()) {
+        if (top->PlayItemCount() == 0)
+            top->RebuildPlayOrder();
+        for (int i = 0; i < top->PlayItemCount(); ++i)
+            top->GetPlayItem(i)->SetName(QString());
+    }
+    treePlayList->Invalidate();
+    treeProps->Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The context menu: the selected top-level rows
+
+std::vector<int> TfrmPlayList::selectedTopLevelIndices() const
+{
+    std::vector<int> indices;
+    TPlayListItem *top = root();
+    if (!top)
+        return indices;
+    for (TPlayListItem *item : SelectedItems()) {
+        if (item->Parent() == top)
+            indices.push_back(top->IndexOf(item));
+    }
+    return indices;
+}
+
+void TfrmPlayList::miChangeSourceClick()
+{
+    const std::vector<int> indices = selectedTopLevelIndices();
+    if (indices.empty() || !frmMain || !frmMain->OpenPlayableDialog)
+        return;
+    frmMain->OpenPlayableDialog->SetAllowMultiSelect(false);
+    if (!frmMain->OpenPlayableDialog->Execute())
+        return;
+    root()->SetChildrenFileName(indices, frmMain->OpenPlayableDialog->FileName());
+    RefreshPlayList();
+}
+
+void TfrmPlayList::miOffsetLoopClick()
+{
+    const std::vector<int> indices = selectedTopLevelIndices();
+    if (indices.empty())
+        return;
+    const Extended offset = AskTime(S_OFFSET_Caption, QString());
+    if (offset == 0)
+        return;
+    root()->OffsetChildrenLoops(indices, offset);
+    if (TPlayListItem *current = root()->GetCurrentItem(); current && current->Parent() == root())
+        loopChanged(current, true, true);
+    treePlayList->Invalidate();
+    updateLoopControls();
+}
+
+void TfrmPlayList::miSubtitlesOpenClick()
+{
+    const std::vector<int> indices = selectedTopLevelIndices();
+    if (indices.empty() || !frmMain || !frmMain->OpenSubDialog || !frmMain->OpenSubDialog->Execute())
+        return;
+    root()->SetChildrenSubtitles(indices, frmMain->OpenSubDialog->FileName());
+    followPlayingSubtitles(true);
+    treePlayList->Invalidate();
+    treeProps->Invalidate();
+}
+
+void TfrmPlayList::miSubtitlesRemoveClick()
+{
+    const std::vector<int> indices = selectedTopLevelIndices();
+    if (indices.empty())
+        return;
+    root()->SetChildrenSubtitles(indices, QString());
+    followPlayingSubtitles(false);
+    treePlayList->Invalidate();
+    treeProps->Invalidate();
+}
+
+void TfrmPlayList::btnParserClick()
+{
+    // The movie-data parser fills the target's movie data (the playlist on the "PlayList" tab); the grids
+    // show what it changed.
+    treePlayList->Invalidate();
+    treeProps->Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Export of movie description files
+
+void TfrmPlayList::btnExportMVDClick()
+{
+    SelectFolder->setLabelText(QFileDialog::FileType, S_Template + QLatin1String(": ")
+                                                          + Format(MvdNameTemplate, {S_MD_Name, 0}));
+    if (SelectFolder->exec() != QDialog::Accepted || SelectFolder->selectedFiles().isEmpty())
+        return;
+    const QString folder = SelectFolder->selectedFiles().constFirst();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
+    const int count = ExportMVDs(folder);
+    ShowMessageBoxFmt(S_MSG_FilesExported, {count}, 2, MB_OK);
+}
+
+int TfrmPlayList::ExportMVDs(const QString &Folder)
+{
+    TPlayListItem *top = root();
+    const QDir folder(Folder);
+    const QString folderPath = folder.absolutePath();
+    if (!top || Folder.isEmpty())
+        return 0;
+    int count = 0;
+    for (int i = 0; i < top->Count(); ++i) {
+        TPlayListItem *item = top->GetItem(i);
+        if (item->FileKind() != 5)
+            continue;
+        const QString fileName = Format(MvdNameTemplate, {MvdExportName(item), i + 1});
+        const QString path = folder.absoluteFilePath(fileName);
+        // The name comes from the entry's texts: it never leads out of the chosen folder.
+        if (fileName.contains(QLatin1Char('/')) || QFileInfo(path).absolutePath() != folderPath) {
+            LogFormat(QStringLiteral("MVD export: \"%s\" skipped, it would leave the folder"), {fileName});
+            continue;
+        }
+        if (mvdWriter() && mvdWriter()(path, item))
+            ++count;
+    }
+    return count;
+}

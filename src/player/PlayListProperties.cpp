@@ -1,0 +1,299 @@
+// The property grid of the playlist window: the movie data and texts of the selected entry or of the
+// whole playlist, one property a row, edited in place or through a dialog.
+#include <QPointer>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "FilmDataUnit.h"
+#include "EditorFormUnit.h"
+#include "GenreEditorUnit.h"
+#include "GlobalUnit.h"
+#include "HistoryEditorFormUnit.h"
+#include "MainUnit.h"
+#include "MemoEditorUnit.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
+#include "ProgramTexts.h"
+#include "SubtitlesUnit.h"
+#include "VTEditors.h"
+#include "VirtualEditTreeExt.h"
+#include "VokCommonDialogs.h"
+#include "VokTools.h"
+
+namespace {
+
+// Property codes beyond the eleven fields of the movie data.
+constexpr int pcFileName = 11;
+constexpr int pcSubtitles = 12;
+constexpr int pcSubLanguage = 13;
+constexpr int pcHistory = 14;
+constexpr int pcLanguage = 15;
+constexpr int pcNote = 16;
+
+// The rows of each tab: "Selected item" has no history, "PlayList" no file name.
+constexpr int selectedItemRows[TfrmPlayList::PropertyRowCount] = {2, 15, 16, 13, 11, 12, 0, 1, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr int playListRows[TfrmPlayList::PropertyRowCount] = {2, 3, 14, 15, 16, 13, 12, 0, 1, 4, 5, 6, 7, 8, 9, 10};
+
+constexpr int colLabel = 0;
+constexpr int colValue = 1;
+
+QString propertyLabel(int Code)
+{
+    switch (Code) {
+    case pcFileName: return S_FileName;
+    case pcSubtitles: return S_Subtitles;
+    case pcSubLanguage: return S_SubLanguage;
+    case pcHistory: return S_History;
+    case pcLanguage: return S_Language;
+    case pcNote: return S_Note;
+    default: return TMovieData::FieldLabel(Code);
+    }
+}
+
+// Codes whose value opens a dialog through the "..." button.
+bool hasDialog(int Code)
+{
+    return Code == mdGenre || Code == mdCountry || Code == mdActors || Code == mdAbstract || Code == pcHistory
+           || Code == pcNote;
+}
+
+QStringList languageNames()
+{
+    QStringList names;
+    for (int i = 0; i < LangTableCount; ++i)
+        names.append(LangTableLocaleName(i));
+    return names;
+}
+
+QStringList languageEntries()
+{
+    QStringList entries;
+    for (int i = 0; i < LangTableCount; ++i) {
+        const QString text = LangTableEntryText(i);
+        if (!entries.contains(text))
+            entries.append(text);
+    }
+    return entries;
+}
+
+} // namespace
+
+int TfrmPlayList::PropertyCode(int Row) const
+{
+    if (Row < 0 || Row >= PropertyRowCount)
+        return -1;
+    return tcMovieData->currentIndex() == 0 ? selectedItemRows[Row] : playListRows[Row];
+}
+
+TPlayListItem *TfrmPlayList::PropertyTarget() const
+{
+    if (tcMovieData->currentIndex() == 0) {
+        if (TPlayListItem *item = FocusedItem())
+            return item;
+    }
+    return root();
+}
+
+QString TfrmPlayList::PropertyText(const TPlayListItem *Item, int Code)
+{
+    if (!Item)
+        return QString();
+    switch (Code) {
+    case pcFileName: return Item->FileName();
+    case pcSubtitles: return Item->SubtitleFile;
+    case pcSubLanguage: return Item->SubLanguage();
+    case pcHistory: return Item->History();
+    case pcLanguage: return Item->Language();
+    case pcNote: return Item->Note();
+    default: return Item->MovieData().Field(Code);
+    }
+}
+
+void TfrmPlayList::SetPropertyText(TPlayListItem *Item, int Code, const QString &Text)
+{
+    if (!Item)
+        return;
+    const QString text = SanitizeDataText(Text);
+    switch (Code) {
+    case pcFileName:
+        Item->SetFileName(text);
+        RefreshPlayList();
+        break;
+    case pcSubtitles: Item->SetSubtitles(text); break;
+    case pcSubLanguage: Item->SetSubLanguage(text); break;
+    case pcHistory: Item->SetHistory(text); break;
+    case pcLanguage: Item->SetLanguage(text); break;
+    case pcNote: Item->SetNote(text); break;
+    default: Item->MovieData().SetField(Code, text); break;
+    }
+    treePlayList->Invalidate();
+    treeProps->Invalidate();
+}
+
+void TfrmPlayList::SetupPropertyRows()
+{
+    treeProps->CancelEditNode();
+    treeProps->Invalidate();
+}
+
+void TfrmPlayList::tcMovieDataChange()
+{
+    SetupPropertyRows();
+}
+
+void TfrmPlayList::wireProperties()
+{
+    treeProps->OnGetText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, TVSTTextType,
+                                  QString &Text) {
+        const int code = PropertyCode(Node.row());
+        if (Column == colLabel)
+            Text = propertyLabel(code);
+        else if (Column == colValue)
+            Text = PropertyText(PropertyTarget(), code);
+    };
+    treeProps->OnEditing = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, bool &Allowed) {
+        const int code = PropertyCode(Node.row());
+        TPlayListItem *target = PropertyTarget();
+        Allowed = Allowed && Column == colValue && target && code >= 0 && !(code == pcFileName && target == root());
+        if (!Allowed)
+            return;
+        TVokMultiTypeEditlink &link = *PropsEditLink;
+        link.ReadOnly = false;
+        link.BtnCount = 1;
+        link.BtnWidth1 = 20;
+        for (int i = 0; i < 5; ++i) {
+            link.BtnImg[i] = -1;
+            link.BtnTxt[i].clear();
+        }
+        switch (code) {
+        case pcLanguage:
+            link.EditType = meCombo;
+            link.ComboStyle = csDropDown;
+            link.SetComboPickList(languageNames());
+            break;
+        case pcSubLanguage:
+            link.EditType = meCombo;
+            link.ComboStyle = csDropDown;
+            link.SetComboPickList(languageEntries());
+            break;
+        case pcFileName:
+            link.EditType = meButtonEdit;
+            link.ReadOnly = true;
+            link.BtnImg[0] = 4;
+            break;
+        case pcSubtitles:
+            link.EditType = meButtonEdit;
+            link.ReadOnly = true;
+            link.BtnCount = 2;
+            link.BtnImg[0] = 4;
+            link.BtnImg[1] = 6;
+            break;
+        default:
+            if (hasDialog(code)) {
+                link.EditType = meButtonEdit;
+                link.BtnTxt[0] = QStringLiteral("...");
+            } else {
+                link.EditType = meEdit;
+            }
+            break;
+        }
+    };
+    treeProps->OnNewText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, const QString &Text) {
+        const int code = PropertyCode(Node.row());
+        // Files change through their buttons only (an inheriting entry would hand its own subtitle file to
+        // the entry it inherits from).
+        if (Column != colValue || code == pcFileName || code == pcSubtitles)
+            return;
+        SetPropertyText(PropertyTarget(), code, Text);
+    };
+    treeProps->OnEditorButtonClick = [this](QObject *, int Button, TColumnIndex Column) {
+        if (Column == colValue)
+            treePropsButtonClick(Button);
+    };
+    // Focusing a value starts its editing.
+    connect(treeProps, &TVirtualEditTree::focusChanged, this, [this] {
+        if (treeProps->FocusedColumn() != colValue || !treeProps->FocusedNode().isValid() || treeProps->IsEditing())
+            return;
+        QPointer<TVirtualEditTreeExt> grid(treeProps);
+        QTimer::singleShot(0, this, [grid] {
+            if (grid && !grid->IsEditing() && grid->FocusedNode().isValid() && grid->FocusedColumn() == colValue)
+                grid->EditNode(grid->FocusedNode(), colValue);
+        });
+    });
+}
+
+void TfrmPlayList::treePropsButtonClick(int Button)
+{
+    const PVirtualNode node = treeProps->IsEditing() ? treeProps->EditNodeIndex() : treeProps->FocusedNode();
+    const int code = PropertyCode(node.row());
+    TPlayListItem *target = PropertyTarget();
+    treeProps->CancelEditNode();
+    if (!target || code < 0)
+        return;
+    const QString value = PropertyText(target, code);
+    QString result;
+    switch (code) {
+    case mdGenre:
+        EditGenres(PlayListGenres.isEmpty() ? S_MD_DefaultGenres : PlayListGenres, value, S_MD_Genre, result);
+        SetPropertyText(target, code, result);
+        break;
+    case mdCountry:
+        EditGenres(CountryNameList(), value, S_MD_Country, result);
+        SetPropertyText(target, code, result);
+        break;
+    case mdActors:
+    case mdAbstract:
+    case pcNote:
+        EditMemo(code == mdActors ? S_MD_Actors : code == mdAbstract ? S_MD_Abstract : S_Note, value, result);
+        SetPropertyText(target, code, result);
+        break;
+    case pcHistory:
+        EditHistory(S_History, value, result);
+        SetPropertyText(target, code, result);
+        break;
+    case pcFileName:
+        if (target != root() && frmMain && frmMain->OpenPlayableDialog) {
+            frmMain->OpenPlayableDialog->SetAllowMultiSelect(false);
+            if (frmMain->OpenPlayableDialog->Execute()) {
+                target->SetFileName(frmMain->OpenPlayableDialog->FileName());
+                RefreshPlayList();
+                SelectPlayListItem(target);
+            }
+        }
+        break;
+    case pcSubtitles: {
+        bool changed = false;
+        if (Button == 1) {
+            if (frmMain && frmMain->OpenSubDialog && frmMain->OpenSubDialog->Execute()) {
+                target->SetSubtitles(frmMain->OpenSubDialog->FileName());
+                changed = true;
+            }
+        } else if (Button == 2) {
+            target->SetSubtitles(QString());
+            changed = true;
+        }
+        if (changed)
+            followPlayingSubtitles(false);
+        break;
+    }
+    default:
+        break;
+    }
+    treePlayList->Invalidate();
+    treeProps->Invalidate();
+}
+
+void TfrmPlayList::followPlayingSubtitles(bool OpenOnly)
+{
+    TPlayListItem *top = root();
+    TPlayListItem *playing = top ? top->GetCurrentItem() : nullptr;
+    if (!playing || !frmMain)
+        return;
+    const QString subtitles = playing->GetSubtitles();
+    if (!subtitles.isEmpty()) {
+        frmMain->OpenSubFile(subtitles, 0, -1);
+    } else if (!OpenOnly && MainSubtitles) {
+        MainSubtitles->Clear();
+        RefreshSubtitleViews();
+    }
+}

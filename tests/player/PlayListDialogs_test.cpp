@@ -1,0 +1,179 @@
+// The small dialogs of the playlist window, answered as a user would: the time prompt, the genre list,
+// the memo and the viewing history. OK gives the edited value, Cancel the value as it was; every value
+// comes back as a data text (no "|", no line break).
+#include <QDateEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include "AskTimeUnit.h"
+#include "GenreEditorUnit.h"
+#include "HistoryEditorFormUnit.h"
+#include "MemoEditorUnit.h"
+#include "ModalDialogAnswerer.h"
+#include "ProgramTexts.h"
+#include "ProgramWindows.h"
+#include "QStringPrinter.h"
+#include "VokValEdit.h"
+
+namespace {
+
+class PlayListDialogsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ShowProgramWindowsOnce(); }
+};
+
+// The entries of the genre list as "text" or "[x] text" for a checked one.
+QStringList genreRows(QDialog *Dialog)
+{
+    QStringList rows;
+    auto *list = Dialog->findChild<QListWidget *>(QStringLiteral("lbGenres"));
+    for (int i = 0; i < list->count(); ++i)
+        rows << (list->item(i)->checkState() == Qt::Checked ? QStringLiteral("[x] ") : QString()) + list->item(i)->text();
+    return rows;
+}
+
+TEST_F(PlayListDialogsTest, TheGenreListChecksTheCurrentGenresAndGivesThemInListOrder)
+{
+    struct Case {
+        const char *What;
+        QString Current;
+        QStringList Shown;
+        std::function<void(QListWidget *)> User;
+        bool Ok;
+        QString Result;
+    };
+    const QString choices = QStringLiteral("Drama, Action,, Comedy ,War");
+    const std::vector<Case> cases = {
+        {"slash-separated, other case", QStringLiteral("drama/Comedy"),
+         {QStringLiteral("Action"), QStringLiteral("[x] Comedy"), QStringLiteral("[x] Drama"), QStringLiteral("War")},
+         {}, true, QStringLiteral("Comedy, Drama")},
+        {"a genre without a choice is appended", QStringLiteral("Western,\u00A0War"),
+         {QStringLiteral("Action"), QStringLiteral("Comedy"), QStringLiteral("Drama"), QStringLiteral("[x] War"),
+          QStringLiteral("[x] Western")},
+         {}, true, QStringLiteral("War, Western")},
+        {"everything unchecked", QStringLiteral("Action"), {QStringLiteral("[x] Action"), QStringLiteral("Comedy"),
+                                                            QStringLiteral("Drama"), QStringLiteral("War")},
+         [](QListWidget *List) { List->item(0)->setCheckState(Qt::Unchecked); }, true, QString()},
+        {"checked by the user", QString(), {QStringLiteral("Action"), QStringLiteral("Comedy"), QStringLiteral("Drama"),
+                                            QStringLiteral("War")},
+         [](QListWidget *List) { List->item(3)->setCheckState(Qt::Checked); }, true, QStringLiteral("War")},
+        {"cancel keeps the value, read", QStringLiteral(" Drama/Pipe|genre "),
+         {QStringLiteral("Action"), QStringLiteral("Comedy"), QStringLiteral("[x] Drama"), QStringLiteral("War"),
+          QStringLiteral("[x] Pipe|genre")},
+         [](QListWidget *List) { List->item(0)->setCheckState(Qt::Checked); }, false, QStringLiteral("Drama,Pipe genre")},
+    };
+    for (const Case &c : cases) {
+        QStringList shown;
+        QString title;
+        ModalDialogAnswerer answers({[&](QDialog *d) {
+            shown = genreRows(d);
+            title = d->windowTitle();
+            if (c.User)
+                c.User(d->findChild<QListWidget *>(QStringLiteral("lbGenres")));
+            if (c.Ok)
+                d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+            else
+                d->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        }});
+        QString result = QStringLiteral("unchanged");
+        EXPECT_EQ(EditGenres(choices, c.Current, S_MD_Genre, result), c.Ok) << c.What;
+        EXPECT_EQ(shown, c.Shown) << c.What;
+        EXPECT_EQ(title, S_MD_Genre) << c.What;
+        EXPECT_EQ(result, c.Result) << c.What;
+    }
+}
+
+TEST_F(PlayListDialogsTest, TheMemoGivesItsTextTrimmedAsOneLine)
+{
+    struct Case {
+        const char *What;
+        QString Current;
+        QString Shown;
+        QString Typed; // empty: left as shown
+        bool Ok;
+        QString Result;
+    };
+    const std::vector<Case> cases = {
+        {"leading empty lines dropped", QStringLiteral("\r\n\r\nFirst line\r\nSecond"), QStringLiteral("First line\nSecond"),
+         QString(), true, QStringLiteral("First line Second")},
+        {"typed text trimmed, breaks and bars become blanks", QStringLiteral("old"), QStringLiteral("old"),
+         QStringLiteral("\n\n  Actors: A | B\nC\n\n"), true, QStringLiteral("Actors: A   B C")},
+        {"cancel keeps the value", QStringLiteral("Kept|value"), QStringLiteral("Kept|value"), QStringLiteral("other"),
+         false, QStringLiteral("Kept value")},
+    };
+    for (const Case &c : cases) {
+        QString shown;
+        ModalDialogAnswerer answers({[&](QDialog *d) {
+            auto *memo = d->findChild<QPlainTextEdit *>(QStringLiteral("memo"));
+            shown = memo->toPlainText();
+            if (!c.Typed.isEmpty())
+                memo->setPlainText(c.Typed);
+            c.Ok ? d->accept() : d->reject();
+        }});
+        QString result;
+        EditMemo(S_MD_Actors, c.Current, result);
+        EXPECT_EQ(shown, c.Shown) << c.What;
+        EXPECT_EQ(result, c.Result) << c.What;
+    }
+}
+
+TEST_F(PlayListDialogsTest, TheHistoryListsTheDatesAndTheButtonsEditThem)
+{
+    const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    const QString newYear = QLocale::system().toString(QDate(2020, 1, 1), QLocale::ShortFormat);
+    QStringList shown;
+    QString picked;
+    ModalDialogAnswerer answers({[&](QDialog *d) {
+        auto *form = static_cast<TfrmHistoryEditor *>(d);
+        for (int i = 0; i < form->lbHistory->count(); ++i)
+            shown << form->lbHistory->item(i)->text();
+        picked = form->PickedDateText();
+        form->btnAddDate->click();          // today at the top
+        form->date->setDate(QDate(2020, 1, 1));
+        form->lbHistory->setCurrentRow(2);  // the second of the old dates
+        form->btnReplaceDate->click();
+        form->lbHistory->setCurrentRow(1);
+        form->btnRemoveDate->click();
+        form->btnToday->click();
+        picked += QLatin1Char('|') + form->PickedDateText();
+        form->btnOK->click();
+    }});
+    QString result;
+    EXPECT_TRUE(EditHistory(S_History, QStringLiteral("1.1.2001, , 2.2.2002,"), result));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("1.1.2001"), QStringLiteral("2.2.2002")}));
+    EXPECT_EQ(picked, today + QLatin1Char('|') + today);
+    EXPECT_EQ(result, today + QStringLiteral(", ") + newYear);
+
+    // Cancel keeps the value (as a data text).
+    ModalDialogAnswerer cancel({[](QDialog *d) {
+        static_cast<TfrmHistoryEditor *>(d)->btnAddDate->click();
+        d->reject();
+    }});
+    EXPECT_FALSE(EditHistory(S_History, QStringLiteral("1.1.2001|x"), result));
+    EXPECT_EQ(result, QStringLiteral("1.1.2001 x"));
+}
+
+TEST_F(PlayListDialogsTest, TheTimePromptGivesTheTimeOnOkAndZeroOtherwise)
+{
+    QString title;
+    ModalDialogAnswerer answers({[&](QDialog *d) {
+                                     auto *edit = d->findChild<TVokValEdit *>(QStringLiteral("edTime"));
+                                     title = d->windowTitle();
+                                     edit->SetFloatValue(90.5L);
+                                     emit edit->unitClicked(); // the unit changes the sign
+                                     d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+                                 },
+                                 [](QDialog *d) {
+                                     d->findChild<TVokValEdit *>(QStringLiteral("edTime"))->SetFloatValue(12);
+                                     d->close(); // the close box
+                                 }});
+    EXPECT_EQ(AskTime(S_OFFSET_Caption, QString()), -90.5L);
+    EXPECT_EQ(title, S_OFFSET_Caption);
+    EXPECT_EQ(AskTime(S_OFFSET_Caption, QString()), 0);
+}
+
+} // namespace

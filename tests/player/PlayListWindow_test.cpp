@@ -1,0 +1,498 @@
+// The playlist window over the program's playlist, offscreen: the grid shows the tree as it is (numbered
+// rows of nested lists, durations, loops, subtitle files) and follows every change; entries move by drag
+// and drop and the move commands; loops typed and toggled below the grid are the entry's loop (and the
+// player's, for the playing entry); the property grid edits the entry or the whole list; movie
+// description files are exported under names made from the entries, never outside the chosen folder;
+// empty names, huge texts and entries whose files are gone are shown and nothing breaks.
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "GlobalUnit.h"
+#include "GlobalUnitWidgets.h"
+#include "MainUnit.h"
+#include "ModalDialogAnswerer.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "ProgramWindows.h"
+#include "QStringPrinter.h"
+#include "ScratchFolder.h"
+#include "ScriptedMessageBox.h"
+#include "VTEditors.h"
+#include "VirtualEditTreeExt.h"
+#include "VokButtonValEdit.h"
+#include "VokValEdit.h"
+
+namespace {
+
+TPlayListItem *root()
+{
+    return frmMain->PlayListRoot;
+}
+
+class PlayListWindowTest : public ::testing::Test, protected ScratchFolder
+{
+protected:
+    static void SetUpTestSuite() { ShowProgramWindowsOnce(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        StartInFramesAt25Fps();
+        root()->SetCurrentItem(nullptr);
+        root()->Clear();
+        root()->MovieData().Clear();
+        SetMvdWriter({});
+        frmPlayList->tcMovieData->setCurrentIndex(1);
+        frmPlayList->show();
+        grid = frmPlayList->treePlayList;
+    }
+    void TearDown() override
+    {
+        frmPlayList->hide();
+        root()->SetCurrentItem(nullptr);
+        root()->Clear();
+        SetMvdWriter({});
+    }
+
+    // A new entry below Parent: file, name and length.
+    static TPlayListItem *add(TPlayListItem *Parent, const QString &File, const QString &Name, Extended Length = 0)
+    {
+        TPlayListItem *item = Parent->GetItem(Parent->AddFile(File));
+        item->SetName(Name);
+        item->SetLength(Length);
+        return item;
+    }
+    // A nested playlist file with three films.
+    QString nestedList()
+    {
+        return write(QStringLiteral("nested.m3u"), "one.avi\r\ntwo.avi\r\nthree.avi\r\n");
+    }
+    QString text(const TPlayListItem *Item, int Column)
+    {
+        return grid->Text(frmPlayList->ItemNode(Item), Column);
+    }
+    QFont font(const TPlayListItem *Item, int Column)
+    {
+        QFont f;
+        QColor c;
+        grid->OnPaintText(grid, frmPlayList->ItemNode(Item), Column, ttNormal, f, c);
+        return f;
+    }
+    // The property row that shows Code on the present tab, -1 when none does.
+    int propertyRow(int Code)
+    {
+        for (int r = 0; r < TfrmPlayList::PropertyRowCount; ++r)
+            if (frmPlayList->PropertyCode(r) == Code)
+                return r;
+        return -1;
+    }
+    static void pressEnter(QWidget *Target)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(Target, &press);
+    }
+
+    TVirtualEditTreeExt *grid = nullptr;
+};
+
+TEST_F(PlayListWindowTest, ANestedListShowsItsEntriesNumberedBelowItInItalics)
+{
+    add(root(), path(QStringLiteral("a.avi")), QStringLiteral("A"), 100);
+    TPlayListItem *nested = add(root(), nestedList(), QStringLiteral("Nested"));
+    add(root(), path(QStringLiteral("c.avi")), QStringLiteral("C"), 30);
+    ASSERT_EQ(nested->Count(), 3);
+    nested->GetItem(1)->SetLength(60);
+    frmPlayList->RefreshPlayList();
+
+    EXPECT_EQ(grid->RootNodeCount(), 3);
+    EXPECT_EQ(grid->ChildCount(frmPlayList->ItemNode(nested)), 3);
+    EXPECT_EQ(text(nested, 1), QStringLiteral("2: Nested"));
+    const QStringList expected = {QStringLiteral("2-1: one.avi"), QStringLiteral("2-2: two.avi"), QStringLiteral("2-3: three.avi")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(text(nested->GetItem(i), 1), expected[i]);
+    EXPECT_EQ(text(root()->GetItem(2), 1), QStringLiteral("3: C"));
+    EXPECT_TRUE(font(nested, 1).italic());
+    EXPECT_FALSE(font(root()->GetItem(0), 1).italic());
+    // A nested list plays as long as its entries; it has no loop of its own.
+    EXPECT_EQ(text(nested, 2), QStringLiteral("0:01:00"));
+    EXPECT_EQ(text(nested, 3), QString());
+    EXPECT_EQ(text(root()->GetItem(0), 3), QStringLiteral("0:00:00 <-> 0:01:40"));
+    EXPECT_TRUE(font(root()->GetItem(0), 3).italic()); // no loop point set
+    // Two levels: the image column is 2 x 18 + 16 pixels wide.
+    EXPECT_EQ(grid->Header()->Column(0)->Width(), 52);
+    EXPECT_EQ(frmPlayList->ImageColumnWidth(), 52);
+
+    // The playing entry is bold; an entry without entries below it has the single-entry image.
+    root()->SetCurrentItem(nested->GetItem(1));
+    EXPECT_TRUE(font(nested->GetItem(1), 1).bold());
+    EXPECT_FALSE(font(nested->GetItem(0), 1).bold());
+    int image = -1;
+    grid->OnGetImageIndex(grid, frmPlayList->ItemNode(nested), 0, image);
+    EXPECT_EQ(image, 8);
+    grid->OnGetImageIndex(grid, frmPlayList->ItemNode(root()->GetItem(0)), 0, image);
+    EXPECT_EQ(image, 9);
+}
+
+TEST_F(PlayListWindowTest, DroppingOntoANestedListMakesTheEntryItsFirstEntry)
+{
+    TPlayListItem *a = add(root(), path(QStringLiteral("a.avi")), QStringLiteral("A"), 10);
+    TPlayListItem *nested = add(root(), nestedList(), QStringLiteral("Nested"));
+    TPlayListItem *c = add(root(), path(QStringLiteral("c.avi")), QStringLiteral("C"), 30);
+    frmPlayList->RefreshPlayList();
+    const Extended nestedLength = nested->GetLength();
+
+    frmPlayList->SelectPlayListItem(c);
+    frmPlayList->DropOnto(nested);
+    ASSERT_EQ(nested->Count(), 4);
+    EXPECT_EQ(nested->GetItem(0), c);
+    EXPECT_EQ(root()->Count(), 2);
+    EXPECT_EQ(nested->GetLength(), nestedLength + 30);
+    EXPECT_EQ(text(c, 1), QStringLiteral("2-1: C"));
+    EXPECT_EQ(frmPlayList->FocusedItem(), c);
+    EXPECT_EQ(grid->SelectedCount(), 1);
+
+    // Onto another entry: just before it, in its list.
+    frmPlayList->DropOnto(a);
+    EXPECT_EQ(root()->GetItem(0), c);
+    EXPECT_EQ(root()->GetItem(1), a);
+    EXPECT_EQ(text(a, 1), QStringLiteral("2: A"));
+
+    // A nested list dropped onto one of its own entries stays where it is.
+    frmPlayList->SelectPlayListItem(nested);
+    frmPlayList->DropOnto(nested->GetItem(0));
+    EXPECT_EQ(root()->GetItem(2), nested);
+    EXPECT_EQ(nested->Count(), 3);
+
+    // Drags from outside the program are not taken.
+    QMimeData outside;
+    outside.setData(QStringLiteral("application/x-cuewright-playlist-row"), QByteArray());
+    const QPoint onA = grid->visualRect(frmPlayList->ItemNode(a)).center();
+    QDragEnterEvent enter(onA, Qt::MoveAction, &outside, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(PlayListWindowTest, LoopsTypedAndToggledBelowTheGridAreTheEntrysLoop)
+{
+    TPlayListItem *film = add(root(), path(QStringLiteral("film.avi")), QStringLiteral("Film"), 100);
+    TPlayListItem *other = add(root(), path(QStringLiteral("other.avi")), QStringLiteral("Other"), 50);
+    frmPlayList->RefreshPlayList();
+    root()->SetCurrentItem(film);
+    frmPlayList->SelectPlayListItem(film);
+    EXPECT_FALSE(frmPlayList->edLoopBegin->ReadOnly());
+    EXPECT_TRUE(frmPlayList->btnLoopBegin->isEnabled());
+
+    // 10 s typed as frames (250 at 25 fps), Enter; then the begin switched on.
+    SetButtonValEditFrames(frmPlayList->edLoopBegin, true, 250);
+    pressEnter(frmPlayList->edLoopBegin->InnerEdit());
+    EXPECT_EQ(film->Loop().LoopBegin, 10);
+    EXPECT_FALSE(film->Loop().LoopBEnabled);
+    EXPECT_EQ(film->PlayDuration(), 100);
+    frmPlayList->btnLoopBegin->click();
+    EXPECT_TRUE(film->Loop().LoopBEnabled);
+    EXPECT_EQ(film->PlayDuration(), 90);
+    EXPECT_EQ(root()->GetLength(), 140);
+    EXPECT_EQ(text(film, 2), QStringLiteral("0:01:30"));
+    EXPECT_EQ(text(film, 3), QStringLiteral("[0:00:10 <-> 0:01:40"));
+    EXPECT_FALSE(font(film, 3).italic());
+    // The playing entry's loop is the player's at once.
+    EXPECT_EQ(GetButtonValEditTime(frmPlayer->edLoopBegin), 10.0);
+    EXPECT_EQ(root()->GetCurrentItem()->Loop().LoopBegin, 10);
+
+    // The end: 80 s in time units, switched on.
+    SetButtonValEditTime(frmPlayList->edloopEnd, true, 80);
+    pressEnter(frmPlayList->edloopEnd->InnerEdit());
+    frmPlayList->btnLoopEnd->click();
+    EXPECT_EQ(film->Loop(), (TLoopInfo{10, 80, true, true}));
+    EXPECT_EQ(film->PlayDuration(), 70);
+    EXPECT_EQ(text(film, 3), QStringLiteral("[0:00:10 <-> 0:01:20]"));
+
+    // Another entry's loop leaves the player alone.
+    SetButtonValEditTime(frmPlayer->edLoopBegin, true, 3);
+    frmPlayList->SelectPlayListItem(other);
+    EXPECT_FALSE(frmPlayList->btnLoopBegin->isChecked());
+    SetButtonValEditTime(frmPlayList->edLoopBegin, true, 5);
+    pressEnter(frmPlayList->edLoopBegin->InnerEdit());
+    frmPlayList->btnLoopBegin->click();
+    EXPECT_EQ(other->Loop(), (TLoopInfo{5, 0, true, false}));
+    EXPECT_EQ(GetButtonValEditTime(frmPlayer->edLoopBegin), 3.0);
+    EXPECT_EQ(film->Loop(), (TLoopInfo{10, 80, true, true}));
+
+    // Selecting the film again shows its loop; deleting it clears it.
+    frmPlayList->SelectPlayListItem(film);
+    EXPECT_TRUE(frmPlayList->btnLoopBegin->isChecked());
+    EXPECT_TRUE(frmPlayList->btnLoopEnd->isChecked());
+    EXPECT_EQ(GetButtonValEditTime(frmPlayList->edloopEnd), 80.0);
+    frmPlayList->aDeleteLoop->trigger();
+    EXPECT_EQ(film->Loop(), EmptyLoopInfo);
+    EXPECT_EQ(root()->GetLength(), 145);
+    EXPECT_FALSE(frmPlayList->btnLoopBegin->isChecked());
+
+    // Without a selected entry the loop controls are off.
+    grid->UnselectAll();
+    EXPECT_TRUE(frmPlayList->edLoopBegin->ReadOnly());
+    EXPECT_FALSE(frmPlayList->btnLoopEnd->isEnabled());
+}
+
+TEST_F(PlayListWindowTest, TheExportNamesFilesAfterTheEntriesInsideTheChosenFolder)
+{
+    root()->SetName(QStringLiteral("Series"));
+    add(root(), path(QStringLiteral("a.avi")), QStringLiteral("A"));
+    add(root(), path(QStringLiteral("a.srt")), QStringLiteral("Subtitles"));
+    add(root(), path(QStringLiteral("b.mkv")), QStringLiteral("B"));
+    add(root(), path(QStringLiteral("c.avi")), QStringLiteral("../x"));
+    add(root(), path(QStringLiteral("d.avi")), QStringLiteral("Who? <Me>: \"yes\"|no"));
+    frmPlayList->RefreshPlayList();
+    QStringList written;
+    SetMvdWriter([&](const QString &FileName, TPlayListItem *) {
+        written.append(FileName);
+        QFile file(FileName);
+        return file.open(QIODevice::WriteOnly) && file.write("[Micro DVD Ini File]\r\n") > 0;
+    });
+    const QString folder = path(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    ScriptedMessageBox box;
+    {
+        ModalDialogAnswerer answers({ModalDialogAnswerer::fileDialog(0, folder)});
+        frmPlayList->btnExportMVD->click();
+    }
+    const QStringList expected = {QStringLiteral("Series - A.CD1.mvd"), QStringLiteral("Series - B.CD3.mvd"),
+                                  QStringLiteral("Series - ..x.CD4.mvd"), QStringLiteral("Series - Who Me yes no.CD5.mvd")};
+    ASSERT_EQ(written.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(QFileInfo(written[i]).fileName(), expected[i]);
+        EXPECT_EQ(QFileInfo(written[i]).absolutePath(), QDir(folder).absolutePath());
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name).size(), 4);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("x.CD4.mvd"))));
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls[0].Text, QStringLiteral("4 files exported."));
+
+    // Without a name of the list, a name that climbs is still a name in the folder; a name too long for
+    // the file system is cut to fit it.
+    root()->SetName(QString());
+    root()->GetItem(3)->SetName(QStringLiteral("../../etc/x"));
+    root()->GetItem(4)->SetName(QString(100000, QChar(0x017E)));
+    written.clear();
+    EXPECT_EQ(frmPlayList->ExportMVDs(folder), 4);
+    EXPECT_EQ(QFileInfo(written[2]).fileName(), QStringLiteral("....etcx.CD4.mvd"));
+    EXPECT_LE(QFileInfo(written[3]).fileName().toUtf8().size(), 255);
+    EXPECT_TRUE(QFileInfo::exists(written[3]));
+    for (const QString &file : written)
+        EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
+
+    // Cancelling the folder choice exports nothing.
+    written.clear();
+    {
+        ModalDialogAnswerer answers({ModalDialogAnswerer::reject()});
+        frmPlayList->btnExportMVD->click();
+    }
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(box.calls.size(), 1);
+}
+
+TEST_F(PlayListWindowTest, ThePropertyGridEditsTheEntryOrTheWholeList)
+{
+    TPlayListItem *film = add(root(), path(QStringLiteral("film.avi")), QStringLiteral("Film"));
+    frmPlayList->RefreshPlayList();
+    TVirtualEditTreeExt *props = frmPlayList->treeProps;
+
+    // The "PlayList" tab shows the list's own data and has no file name row.
+    frmPlayList->tcMovieData->setCurrentIndex(1);
+    EXPECT_EQ(propertyRow(11), -1);
+    EXPECT_EQ(props->Text(props->RootNode(0), 0), S_MD_Name);
+    ASSERT_TRUE(props->EditNode(props->RootNode(0), 1));
+    props->CurrentEditLink()->SetEditText(QStringLiteral("My | list\r\nof films"));
+    props->EndEditNode();
+    EXPECT_EQ(root()->GetName(), QStringLiteral("My   list of films"));
+    EXPECT_EQ(film->GetName(), QStringLiteral("Film"));
+
+    // The "Selected item" tab shows the focused entry; its file name is changed through the button only.
+    frmPlayList->SelectPlayListItem(film);
+    frmPlayList->tcMovieData->setCurrentIndex(0);
+    EXPECT_EQ(frmPlayList->PropertyTarget(), film);
+    EXPECT_EQ(propertyRow(14), -1);
+    const int fileRow = propertyRow(11);
+    ASSERT_GE(fileRow, 0);
+    EXPECT_EQ(props->Text(props->RootNode(fileRow), 1), film->FileName());
+    ASSERT_TRUE(props->EditNode(props->RootNode(fileRow), 1));
+    props->CurrentEditLink()->SetEditText(QStringLiteral("typed.avi"));
+    props->EndEditNode();
+    EXPECT_EQ(film->FileName(), path(QStringLiteral("film.avi")));
+    // A language picked from the list.
+    const int languageRow = propertyRow(15);
+    ASSERT_TRUE(props->EditNode(props->RootNode(languageRow), 1));
+    props->CurrentEditLink()->SetEditText(QStringLiteral("Esperanto"));
+    props->EndEditNode();
+    EXPECT_EQ(film->Language(), QStringLiteral("Esperanto"));
+
+    // The note's "..." button opens the memo editor; its text comes back as one line.
+    const int noteRow = propertyRow(16);
+    ASSERT_TRUE(props->EditNode(props->RootNode(noteRow), 1));
+    {
+        ModalDialogAnswerer answers({[](QDialog *d) {
+            d->findChild<QPlainTextEdit *>(QStringLiteral("memo"))->setPlainText(QStringLiteral("first\nsecond|third\n"));
+            d->accept();
+        }});
+        frmPlayList->treePropsButtonClick(1);
+    }
+    EXPECT_FALSE(props->IsEditing());
+    EXPECT_EQ(film->Note(), QStringLiteral("first second third"));
+
+    // With nothing focused the tab shows the list, whose file name cannot be edited.
+    grid->UnselectAll();
+    EXPECT_EQ(frmPlayList->PropertyTarget(), root());
+    EXPECT_FALSE(props->EditNode(props->RootNode(fileRow), 1));
+}
+
+TEST_F(PlayListWindowTest, TheNameIsEditedInTheGridAndEmptyOrHugeNamesAreShown)
+{
+    TPlayListItem *film = add(root(), path(QStringLiteral("gone.avi")), QString());
+    TPlayListItem *other = add(root(), path(QStringLiteral("other.avi")), QStringLiteral("Other"));
+    frmPlayList->RefreshPlayList();
+    EXPECT_EQ(text(film, 1), QStringLiteral("1: "));
+
+    const QModelIndex node = frmPlayList->ItemNode(film);
+    ASSERT_TRUE(grid->EditNode(node, 1));
+    EXPECT_EQ(grid->CurrentEditLink()->GetEditText(), QString()); // the name, not the caption
+    grid->CurrentEditLink()->SetEditText(QStringLiteral("Pasted|name"));
+    grid->EndEditNode();
+    EXPECT_EQ(film->GetName(), QStringLiteral("Pasted name"));
+    EXPECT_EQ(text(film, 1), QStringLiteral("1: Pasted name"));
+
+    // A huge name (as a playlist file may bring) is shown and edited without harm.
+    const QString huge = QString(1000000, QLatin1Char('x'));
+    other->SetName(huge);
+    EXPECT_TRUE(text(other, 1).startsWith(QStringLiteral("2: xxx")));
+    grid->viewport()->repaint();
+    ASSERT_TRUE(grid->EditNode(frmPlayList->ItemNode(other), 1));
+    grid->CancelEditNode();
+    EXPECT_EQ(other->GetName(), huge);
+
+    // An entry whose film is gone is played as any other and nothing breaks.
+    frmPlayList->SelectPlayListItem(film);
+    frmPlayList->treePlayListDblClick(node);
+    EXPECT_EQ(root()->GetCurrentItem(), film);
+    EXPECT_TRUE(font(film, 1).bold());
+}
+
+TEST_F(PlayListWindowTest, MovingAndRemovingEntries)
+{
+    TPlayListItem *a = add(root(), path(QStringLiteral("a.avi")), QStringLiteral("A"), 10);
+    TPlayListItem *film = add(root(), path(QStringLiteral("film.mkv")), QStringLiteral("Film"), 60);
+    TPlayListItem *c = add(root(), path(QStringLiteral("c.avi")), QStringLiteral("C"), 30);
+    // The film in two chapters, which inherit its subtitles.
+    for (int i = 0; i < 2; ++i) {
+        TPlayListItem *chapter = add(film, path(QStringLiteral("film.mkv")), QStringLiteral("Chapter %1").arg(i + 1), 30);
+        chapter->InheritSubtitles = true;
+    }
+    frmPlayList->RefreshPlayList();
+
+    frmPlayList->SelectPlayListItem(c);
+    frmPlayList->aMoveUp->trigger();
+    EXPECT_EQ(root()->GetItem(1), c);
+    EXPECT_EQ(frmPlayList->FocusedItem(), c);
+    frmPlayList->SelectPlayListItem(a);
+    frmPlayList->aMoveUp->trigger(); // already first
+    EXPECT_EQ(root()->GetItem(0), a);
+    frmPlayList->aMoveDown->trigger();
+    EXPECT_EQ(root()->GetItem(1), a);
+
+    // A chapter moved one level up lands just before its film.
+    TPlayListItem *second = film->GetItem(1);
+    frmPlayList->SelectPlayListItem(second);
+    frmPlayList->aMoveLevelUp->trigger();
+    EXPECT_EQ(root()->IndexOf(second), root()->IndexOf(film) - 1);
+    EXPECT_EQ(film->Count(), 1);
+    EXPECT_EQ(text(second, 1), QStringLiteral("%1: Chapter 2").arg(root()->IndexOf(second) + 1));
+
+    // The film selected with its chapter goes once, with its chapter; a chapter alone stays.
+    TPlayListItem *first = film->GetItem(0);
+    grid->FullExpand();
+    frmPlayList->SelectPlayListItem(first);
+    frmPlayList->aRemoveFile->trigger();
+    EXPECT_EQ(film->Count(), 1);
+    frmPlayList->SelectPlayListItem(film);
+    grid->SetSelected(frmPlayList->ItemNode(first), true);
+    root()->SetCurrentItem(first);
+    const int before = root()->Count();
+    frmPlayList->aRemoveFile->trigger();
+    EXPECT_EQ(root()->Count(), before - 1);
+    EXPECT_EQ(root()->IndexOf(film), -1);
+    EXPECT_EQ(root()->GetCurrentItem(), nullptr);
+    EXPECT_EQ(grid->RootNodeCount(), root()->Count());
+}
+
+TEST_F(PlayListWindowTest, ClearingTheNamesAsksFirst)
+{
+    add(root(), path(QStringLiteral("a.avi")), QStringLiteral("A"));
+    TPlayListItem *nested = add(root(), nestedList(), QStringLiteral("Nested"));
+    frmPlayList->RefreshPlayList();
+    {
+        ScriptedMessageBox box({IDNO});
+        frmPlayList->aClearNames->trigger();
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls[0].Text, S_MSG_ClearAllNames);
+    }
+    EXPECT_EQ(text(root()->GetItem(0), 1), QStringLiteral("1: A"));
+    {
+        ScriptedMessageBox box({IDYES});
+        frmPlayList->aClearNames->trigger();
+    }
+    EXPECT_EQ(text(root()->GetItem(0), 1), QStringLiteral("1: "));
+    EXPECT_EQ(text(nested->GetItem(2), 1), QStringLiteral("2-3: "));
+    EXPECT_EQ(nested->GetName(), QStringLiteral("Nested")); // not a play-order entry
+}
+
+TEST_F(PlayListWindowTest, TheContextMenuActsOnTheSelectedTopLevelEntries)
+{
+    TPlayListItem *a = add(root(), path(QStringLiteral("a.avi")), QStringLiteral("A"), 100);
+    TPlayListItem *b = add(root(), path(QStringLiteral("b.avi")), QStringLiteral("B"), 100);
+    TPlayListItem *c = add(root(), path(QStringLiteral("c.avi")), QStringLiteral("C"), 100);
+    a->SetLoop({10, 50, true, true});
+    c->SetLoop({20, 0, true, false});
+    frmPlayList->RefreshPlayList();
+    frmPlayList->SelectPlayListItem(a);
+    grid->SetSelected(frmPlayList->ItemNode(c), true);
+
+    {
+        ModalDialogAnswerer answers({[](QDialog *d) {
+            auto *edit = d->findChild<TVokValEdit *>(QStringLiteral("edTime"));
+            edit->SetFloatValue(-15);
+            d->accept();
+        }});
+        frmPlayList->miOffsetLoop->trigger();
+    }
+    EXPECT_EQ(a->Loop(), (TLoopInfo{0, 35, true, true}));
+    EXPECT_EQ(c->Loop(), (TLoopInfo{5, 0, true, false}));
+    EXPECT_EQ(b->Loop(), EmptyLoopInfo);
+
+    {
+        ModalDialogAnswerer answers({ModalDialogAnswerer::reject()});
+        frmPlayList->miOffsetLoop->trigger();
+    }
+    EXPECT_EQ(a->Loop(), (TLoopInfo{0, 35, true, true}));
+
+    a->SubtitleFile = path(QStringLiteral("a.srt"));
+    c->SubtitleFile = path(QStringLiteral("c.srt"));
+    b->SubtitleFile = path(QStringLiteral("b.srt"));
+    frmPlayList->miSubtitlesRemove->trigger();
+    EXPECT_TRUE(a->SubtitleFile.isEmpty());
+    EXPECT_TRUE(c->SubtitleFile.isEmpty());
+    EXPECT_EQ(text(b, 4), QStringLiteral("b.srt"));
+}
+
+} // namespace

@@ -8,7 +8,9 @@
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "ProgramTexts.h"
+#include "SearchUnit.h"
 #include "SubtitlesUnit.h"
+#include "TranslatorFormUnit.h"
 
 
 // ---------------------------------------------------------------------------------------------------
@@ -44,7 +46,7 @@ void TfrmEditor::createCommands()
     make(aRemove, "aRemove", "Remove", "btnRemove", &TfrmEditor::aRemoveExecute);
     button(aSplitSubtitle, "btnSplitSubtitle"); // made with the split dialog's command
     make(aMerge2Subs, "aMerge2Subs", "Merge selected", "btnMergeSubtitles", &TfrmEditor::aMerge2SubsExecute);
-    make(aSearch, "aSearch", "Search", "btnSearch", nullptr);
+    make(aSearch, "aSearch", "Search", "btnSearch", &TfrmEditor::aSearchExecute);
 }
 
 void TfrmEditor::selectRowAfterCommand(int Row)
@@ -107,3 +109,16 @@ void TfrmEditor::aMerge2SubsExecute()
     selectRowAfterCommand(rows.first());
 }
 
+
+void TfrmEditor::aSearchExecute()
+{
+    UpdateSubtitles(CurrentSubtitleIndex);
+    if (!frmSearch)
+        return;
+    frmSearch->SearchTopPane = frmTranslator ? frmTranslator->FirstSubOnTop : true;
+    if (MainSubtitles->Count() == 0)
+        return;
+    frmSearch->show();
+    frmSearch->raise();
+    frmSearch->activateWindow();
+}

@@ -126,6 +126,8 @@ public:
     void aRemoveExecute();
     // Asks with the number of selected rows, then joins them into the first; that row is selected after.
     void aMerge2SubsExecute();
+    // Shows the search window (when the main list holds subtitles), set to search the main list.
+    void aSearchExecute();
 
     QAction *aInsertBefore = nullptr;
     QAction *aInsertAfter = nullptr;

@@ -20,6 +20,35 @@ QString compared(const QString &text, bool caseSensitive)
     return caseSensitive ? text : WideUpperCase(text);
 }
 
+// The same into Buffer, whose storage serves call after call (a search over a whole list upper-cases
+// every line of it): the text itself when case counts. Upper-cased one character at a time, as
+// WideUpperCase does.
+const QString &comparedInto(const QString &text, bool caseSensitive, QString &buffer)
+{
+    if (caseSensitive)
+        return text;
+    buffer.resize(text.size());
+    const QChar *from = text.constData();
+    QChar *to = buffer.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = from[i].unicode();
+        to[i] = c < 0x80 ? QChar(c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) : from[i].toUpper();
+    }
+    return buffer;
+}
+
+// The buffers of the needle and of the line being searched.
+QString &needleBuffer()
+{
+    thread_local QString buffer;
+    return buffer;
+}
+QString &lineBuffer()
+{
+    thread_local QString buffer;
+    return buffer;
+}
+
 // Finds the N-th occurrence of Needle (already under the case rule) over the lines in order, the
 // next occurrence in a line searched from one character after the previous one. An empty needle
 // occurs nowhere.
@@ -28,7 +57,7 @@ bool findNth(const TSubtitle &sub, const QString &needle, bool caseSensitive, in
     if (needle.isEmpty() || n < 0)
         return false;
     for (int l = 0; l < sub.GetLineCount(); ++l) {
-        const QString text = compared(sub.Lines().at(l).Text, caseSensitive);
+        const QString &text = comparedInto(sub.Lines().at(l).Text, caseSensitive, lineBuffer());
         qsizetype at = text.indexOf(needle, 0);
         while (at >= 0) {
             if (n == 0) {
@@ -96,7 +125,8 @@ void Search(const TSubtitle &Sub, const TSubSearchData &Data, int MaxWidth, int 
     if (Data.SearchFor) {
         int line = 0;
         int offset = 0;
-        if (!findNth(Sub, compared(Data.SearchText, Data.CaseSensitive), Data.CaseSensitive, N, line, offset))
+        if (!findNth(Sub, comparedInto(Data.SearchText, Data.CaseSensitive, needleBuffer()), Data.CaseSensitive, N, line,
+                     offset))
             return;
         pos = offset;
         for (int l = 0; l < line; ++l)
@@ -104,9 +134,9 @@ void Search(const TSubtitle &Sub, const TSubSearchData &Data, int MaxWidth, int 
         len = int(Data.SearchText.size());
     }
     if (Data.Exclude && !Data.ExcludeText.isEmpty()) {
-        const QString needle = compared(Data.ExcludeText, Data.CaseSensitive);
+        const QString &needle = comparedInto(Data.ExcludeText, Data.CaseSensitive, needleBuffer());
         for (const TSubLine &l : Sub.Lines())
-            if (compared(l.Text, Data.CaseSensitive).contains(needle))
+            if (comparedInto(l.Text, Data.CaseSensitive, lineBuffer()).contains(needle))
                 return;
     }
     if (Data.MarkedTest != 0 && !testHolds(Data.MarkedTest, Sub.Marked()))
@@ -158,6 +188,24 @@ void Search(const TGenSubtitles &Subs, const TSubSearchData &Data, int From, int
             }
         }
     }
+}
+
+int CountOccurrencesBefore(const TSubtitle &Sub, const TSubSearchData &Data, int End)
+{
+    const QString needle = compared(Data.SearchText, Data.CaseSensitive);
+    if (needle.isEmpty())
+        return 0;
+    int count = 0;
+    qsizetype lineStart = 0;
+    for (const TSubLine &l : Sub.Lines()) {
+        if (lineStart >= End)
+            break;
+        const QString &text = comparedInto(l.Text, Data.CaseSensitive, lineBuffer());
+        for (qsizetype at = text.indexOf(needle, 0); at >= 0 && lineStart + at < End; at = text.indexOf(needle, at + 1))
+            ++count;
+        lineStart += l.Text.size() + 2;
+    }
+    return count;
 }
 
 void ReplaceNth(TSubtitle &Sub, const TSubSearchData &Data, int N)

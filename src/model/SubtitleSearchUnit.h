@@ -58,6 +58,10 @@ void Search(const TSubtitle &Sub, const TSubSearchData &Data, int MaxWidth, int 
 // match.
 void Search(const TGenSubtitles &Subs, const TSubSearchData &Data, int From, int MaxWidth, TDocSearchResult &Res);
 
+// The number of occurrences of the search text (counted as Search counts them, whatever the other
+// conditions say) that begin before position End of the subtitle's text.
+int CountOccurrencesBefore(const TSubtitle &Sub, const TSubSearchData &Data, int End);
+
 // Replaces the N-th occurrence of SearchText by ReplaceText in the line that holds it (through
 // SetLineValue); nothing when there are fewer occurrences.
 void ReplaceNth(TSubtitle &Sub, const TSubSearchData &Data, int N);

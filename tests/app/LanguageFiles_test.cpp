@@ -92,6 +92,8 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmEditor/edTSMin/Btn1Caption"),
     QStringLiteral("frmEditor/edTSMax/Btn1Caption"),
     QStringLiteral("frmInput/tree/Header"),
+    // The search window's style choices are the names of the program's styles.
+    QStringLiteral("frmSearch/cmbStyle/Items"),
     QStringLiteral("frmPlayer/lblSpeed/Caption"),      QStringLiteral("frmPlayer/btnAudioSwitch/Caption"),
     QStringLiteral("frmPlayer/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayer/edLoopEnd/Btn1Caption"),
     QStringLiteral("frmPlayer/edBookmark1/Btn1Caption"),

@@ -77,6 +77,7 @@ QString S_MSG_DoYouWantDeleteAllStyles;
 QString S_MSG_LoadStyles;
 QString S_MSG_DoYouWantDeleteUnusedStyles;
 QString S_MSG_DoYouWantDeleteStyle;
+QString S_MSG_StyleNameEmpty;
 QString S_MSG_NoSubtitles;
 QString S_MSG_Off;
 QString S_MSG_On;
@@ -424,6 +425,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_LoadStyles, "S_MSG_LoadStyles", "Do you really want to load new styles?%s(existing styles will be deleted!)", "Do you really want to load new styles?%s(existing styles will be deleted!)"},
     {&S_MSG_DoYouWantDeleteUnusedStyles, "S_MSG_DoYouWantDeleteUnusedStyles", "Do you really want to remove unused styles?", "Do you really want to remove unused styles?"},
     {&S_MSG_DoYouWantDeleteStyle, "S_MSG_DoYouWantDeleteStyle", "Do you want to remove style %s?", "Do you want to remove style %s?"},
+    {&S_MSG_StyleNameEmpty, "S_MSG_StyleNameEmpty", "Styl musí mít jméno. Jméno zůstává, jak bylo.", "A style must have a name. The name stays as it was."},
     {&S_MSG_NoSubtitles, "S_MSG_NoSubtitles", "No subtitles loaded.", "No subtitles loaded."},
     {&S_MSG_Off, "S_MSG_Off", "Off", "Off"},
     {&S_MSG_On, "S_MSG_On", "On", "On"},

@@ -89,6 +89,7 @@ extern QString S_MSG_DoYouWantDeleteAllStyles;
 extern QString S_MSG_LoadStyles;
 extern QString S_MSG_DoYouWantDeleteUnusedStyles;
 extern QString S_MSG_DoYouWantDeleteStyle;
+extern QString S_MSG_StyleNameEmpty;
 extern QString S_MSG_NoSubtitles;
 extern QString S_MSG_Off;
 extern QString S_MSG_On;

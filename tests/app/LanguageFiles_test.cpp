@@ -101,6 +101,12 @@ const QSet<QString> codeBuilt = {
     // and its property grid shows no header.
     QStringLiteral("frmPlayList/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayList/edloopEnd/Btn1Caption"),
     QStringLiteral("frmPlayList/treePlayList/Header"), QStringLiteral("frmPlayList/treeProps/Header"),
+    // The style organizer: its list's header and the embedding box are named texts; the character sets
+    // and the colours are the program's tables.
+    QStringLiteral("frmStyleOrganizer/StyleTree/Header"), QStringLiteral("frmStyleOrganizer/cbEmbedable/Caption"),
+    QStringLiteral("frmStyleOrganizer/cmbCharset/Items"), QStringLiteral("frmStyleOrganizer/edColor1/Items"),
+    QStringLiteral("frmStyleOrganizer/edColor2/Items"), QStringLiteral("frmStyleOrganizer/edColor3/Items"),
+    QStringLiteral("frmStyleOrganizer/edColorS/Items"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.

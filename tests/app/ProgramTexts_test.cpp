@@ -39,7 +39,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
 {
     InitProgramTexts();
     const auto table = ProgramTextTable();
-    EXPECT_EQ(table.size(), 309u);
+    EXPECT_EQ(table.size(), 310u); // the design's texts and S_MSG_StyleNameEmpty
     QSet<QString> names;
     QSet<const QString *> variables;
     for (const TProgramText &t : table) {

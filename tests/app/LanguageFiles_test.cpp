@@ -107,6 +107,11 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmStyleOrganizer/cmbCharset/Items"), QStringLiteral("frmStyleOrganizer/edColor1/Items"),
     QStringLiteral("frmStyleOrganizer/edColor2/Items"), QStringLiteral("frmStyleOrganizer/edColor3/Items"),
     QStringLiteral("frmStyleOrganizer/edColorS/Items"),
+    // The subtitle properties: the offset's unit follows the time mode; the facts about a list.
+    QStringLiteral("frmSubSettings/edOffset/UnitValue"), QStringLiteral("frmSubSettings/lblPath/Caption"),
+    QStringLiteral("frmSubSettings/lblPath/Hint"), QStringLiteral("frmSubSettings/lblFormat/Caption"),
+    QStringLiteral("frmSubSettings/lblTimeMode/Caption"), QStringLiteral("frmSubSettings/lblCount/Caption"),
+    QStringLiteral("frmSubSettings/lblChanged/Caption"), QStringLiteral("frmSubSettings/lblEncoding/Caption"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.

@@ -2,6 +2,7 @@
 // styles and places (both lists, the first list's position, synchronisation mode, subtitles off), and
 // the refresh rule: the subtitles are painted anew when a current subtitle changes or the picture is
 // laid out again, never merely because a frame arrived.
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include "PixelBox.h"
@@ -280,6 +281,38 @@ TEST_F(PlayerOSD, DisplayStatesCycleAndEachRefreshesThePicture)
     const QImage image = shot();
     EXPECT_FALSE(osd->SeekRect().isEmpty());
     EXPECT_GT(image.pixelColor(frmPlayer->VideoRect().center()).blue(), 180);
+    frmPlayer->HideOSD();
+}
+
+TEST_F(PlayerOSD, TheDisplaysSeekBarSeeksAndTellsThePositionUnderTheMouse)
+{
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
+    SeekToTime(1.0);
+    // The tick gave the display the film's times.
+    EXPECT_EQ(frmPlayer->OSD->ItemPosition, CurrentPlayTime);
+    EXPECT_EQ(frmPlayer->OSD->ItemLength, MediaInfo.Duration);
+    frmPlayer->ShowOSD();
+    frmPlayer->OSDPanel->repaint();
+    const QRect bar = frmPlayer->OSD->SeekRect();
+    ASSERT_FALSE(bar.isEmpty());
+    const QPoint half(bar.left() + (bar.width() - 4) / 2, bar.center().y());
+
+    // Hovering names the frame and the time there.
+    QTest::mouseMove(frmPlayer->OSDPanel, half);
+    const QRegularExpressionMatch hint =
+        QRegularExpression(QStringLiteral("^(\\d+) / 0:00:(\\d\\d)$")).match(frmPlayer->OSD->SeekHoverText);
+    ASSERT_TRUE(hint.hasMatch()) << frmPlayer->OSD->SeekHoverText.toStdString();
+    EXPECT_NEAR(hint.captured(1).toDouble() / 25, double(MediaInfo.Duration) / 2, 1.0);
+    EXPECT_EQ(hint.captured(2).toInt(), int(hint.captured(1).toInt() / 25));
+
+    // A press there seeks to the middle of the film and stays paused.
+    QTest::mousePress(frmPlayer->OSDPanel, Qt::LeftButton, {}, half);
+    EXPECT_NEAR(double(CurrentPlayTime), double(MediaInfo.Duration) / 2, 0.2);
+    EXPECT_FALSE(frmPlayer->Playing());
+    // Off the bar a press seeks nowhere.
+    const Extended at = CurrentPlayTime;
+    QTest::mousePress(frmPlayer->OSDPanel, Qt::LeftButton, {}, frmPlayer->VideoRect().center());
+    EXPECT_EQ(CurrentPlayTime, at);
     frmPlayer->HideOSD();
 }
 

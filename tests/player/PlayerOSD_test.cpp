@@ -192,9 +192,9 @@ TEST_F(PlayerOSD, SynchronisationModeStacksTheNeighboursAboveTheCurrentSubtitle)
 
 TEST_F(PlayerOSD, SubtitlesArePaintedAnewWhenTheyChangeNotForEveryFrame)
 {
-    // Main list: one subtitle from 1.0 to 2.0 s; second list: one from 2.2 to 2.8 s.
+    // Main list: one subtitle from 1.0 to 2.0 s; second list: one from 2.2 to 3.2 s.
     addStyled(MainSubtitles, 1.0, 2.0, QStringLiteral("MAIN"), QStringLiteral("OsdMain"));
-    addStyled(SecondSubtitles, 2.2, 2.8, QStringLiteral("SECOND"), QStringLiteral("OsdSecond"));
+    addStyled(SecondSubtitles, 2.2, 3.2, QStringLiteral("SECOND"), QStringLiteral("OsdSecond"));
     frmPlayer->FShowBothSubs = true;
     ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
     const quint64 loaded = frmPlayer->FVideo->FrameCount();
@@ -212,7 +212,7 @@ TEST_F(PlayerOSD, SubtitlesArePaintedAnewWhenTheyChangeNotForEveryFrame)
     };
     const quint64 framesBefore = frmPlayer->FVideo->FrameCount();
     PlayVideo();
-    ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 3.2L; }));
+    ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 3.6L; }));
     PauseVideo();
     frmPlayer->OSDPanel->repaint();
     const quint64 frames = frmPlayer->FVideo->FrameCount() - framesBefore;

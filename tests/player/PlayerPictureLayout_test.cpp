@@ -3,6 +3,7 @@
 // seen; films without a picture and windows or values out of all measure.
 #include <QLayout>
 #include <QTabWidget>
+#include <gst/gst.h>
 
 #include "PlayerTestSupport.h"
 #include "PlayerVideoWindow.h"
@@ -216,6 +217,51 @@ TEST_F(PlayerLayout, HugeZoomTinyAndEmptyPanelsPaintWithoutHarm)
     frmPlayer->FSideRatio = 100;
     UpdatePlayerOSD();
     EXPECT_EQ(frmPlayer->VideoRect().height(), frmPlayer->OSDPanel->height());
+}
+
+// The first element of Bin (at any depth) made by the factory Name.
+GstElement *findByFactory(GstElement *Bin, const char *Name)
+{
+    GstElement *found = nullptr;
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(Bin));
+    GValue item = G_VALUE_INIT;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *element = GST_ELEMENT(g_value_get_object(&item));
+        GstElementFactory *factory = gst_element_get_factory(element);
+        if (factory && g_strcmp0(GST_OBJECT_NAME(factory), Name) == 0)
+            found = element;
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
+
+TEST_F(PlayerLayout, TheRefreshHandsVolumeAndColourToTheGraph)
+{
+    loadAndShow(QStringLiteral("blue.mkv"));
+    GstElement *balance = findByFactory(frmPlayer->FGraph->Pipeline(), "videobalance");
+    ASSERT_NE(balance, nullptr);
+    struct Case {
+        int volume, level;       // the player's volume, the level the graph gets (square law)
+        int brightness;          // the player's brightness
+        double balanceBrightness;
+    };
+    for (const Case c : {Case{0, 0, 0, 0.0}, Case{-5000, -7499, 10000, 1.0}, Case{-10000, -10000, 0, 0.0}}) {
+        frmPlayer->FVolume = c.volume;
+        frmPlayer->FBrightness = c.brightness;
+        UpdatePlayerOSD();
+        double volume = -1;
+        g_object_get(frmPlayer->FGraph->Pipeline(), "volume", &volume, nullptr);
+        EXPECT_NEAR(volume, MediaGraph::VolumeFactor(c.level), 1e-9) << c.volume;
+        double brightness = -9;
+        g_object_get(balance, "brightness", &brightness, nullptr);
+        // The player's default brightness shows the picture as it is.
+        EXPECT_NEAR(brightness, c.balanceBrightness, 1e-9) << c.brightness;
+    }
+    frmPlayer->FVolume = 0;
+    frmPlayer->FBrightness = 0;
+    UpdatePlayerOSD();
 }
 
 } // namespace

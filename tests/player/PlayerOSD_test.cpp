@@ -139,12 +139,17 @@ TEST_F(PlayerOSD, BothListsArePaintedInTheirStylesAndPlaces)
     EXPECT_TRUE(boxOf(image, magentaPx).isEmpty());
 }
 
-TEST_F(PlayerOSD, IndicesOutOfTheListsPaintNothing)
+TEST_F(PlayerOSD, AnEmptySecondListAndStaleIndicesPaintNothingOfThem)
 {
     addStyled(MainSubtitles, 0.5, 1.5, QStringLiteral("MAIN LINE"), QStringLiteral("OsdMain"));
     frmPlayer->FShowBothSubs = true;
     showBlueAt(1.0);
-    // The second list is empty; a stale index of either list is not painted.
+    // The second list is shown but empty: the main list alone is painted.
+    ASSERT_EQ(frmPlayer->FCurrentSub1, 0);
+    QImage alone = shot();
+    EXPECT_FALSE(boxOf(alone, yellowPx).isEmpty());
+    EXPECT_TRUE(boxOf(alone, magentaPx).isEmpty());
+    // A stale index of either list is not painted.
     for (const auto &[first, second] : {std::pair{5, 0}, std::pair{-7, 3}, std::pair{1, -2}}) {
         frmPlayer->FCurrentSub1 = first;
         frmPlayer->FCurrentSub2 = second;

@@ -1,7 +1,7 @@
 // The player's picture and on-screen display: the one paint of frame and display, the display's
 // states and colour key, the painting of the current subtitles of both lists, the mouse on the
-// display and its timers. Part of TfrmPlayer (PlayerFormUnit.h); the layout of the picture is
-// UpdatePlayerOSD's (PlayerPictureLayout.cpp).
+// display and its timers. These are members of TfrmPlayer (PlayerFormUnit.h); the layout of the
+// picture is UpdatePlayerOSD's (PlayerPictureLayout.cpp).
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>

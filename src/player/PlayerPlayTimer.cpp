@@ -1,6 +1,6 @@
 // The player's timers: the play timer's tick (position, progress displays, the current subtitles of
 // both lists, the editor following playback, loop ends), the end of the media by repeat mode, the
-// clock and the deferred rebuild of the stream menus. Part of TfrmPlayer (PlayerFormUnit.h).
+// clock and the deferred rebuild of the stream menus; members of TfrmPlayer (PlayerFormUnit.h).
 #include <QTimer>
 #include <QToolButton>
 

@@ -55,16 +55,23 @@ public:
                        QStringLiteral("--allow-simulate"), conf.fileName()});
         if (!process.waitForStarted())
             return false;
-        // Ready once both its TCP port and the socket irsend talks to are there.
-        return QTest::qWaitFor(
-            [this] {
-                if (process.state() != QProcess::Running || !QFile::exists(socketPath()))
-                    return false;
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, port);
-                return probe.waitForConnected(1000);
-            },
-            20000);
+        // Ready once it says so: its TCP port and the socket irsend talks to are open then.
+        return QTest::qWaitFor([this] { return said("ready, using") > 0 || process.state() != QProcess::Running; }, 20000)
+            && process.state() == QProcess::Running;
+    }
+
+    // How often lircd's log holds Text so far.
+    int said(const char *Text)
+    {
+        log += process.readAllStandardOutput();
+        return int(log.count(Text));
+    }
+
+    // A connection counts once lircd has taken it in: only then does a button press reach it (a client
+    // can be connected while lircd has not accepted it yet).
+    bool waitForClients(int Count)
+    {
+        return QTest::qWaitFor([&] { return said("accepted new client") >= Count; }, 20000);
     }
 
     // Presses Button as if the remote sent it, with the server's repeat count.
@@ -99,6 +106,7 @@ private:
 
     QTemporaryDir dir;
     QProcess process;
+    QByteArray log;
 };
 
 class RemoteControl : public ::testing::Test
@@ -165,6 +173,7 @@ TEST_F(RemoteControl, ButtonsOfARealDaemonRunTheirActionsOrFillTheEditorsField)
     ASSERT_TRUE(lircd.launchLircd());
     connectTo(lircd.port);
     ASSERT_TRUE(statusBecomes(QStringLiteral("WinLIRC: Connected")));
+    ASSERT_TRUE(lircd.waitForClients(1));
 
     // A held button repeats the line with a rising count: every repetition acts again.
     ASSERT_TRUE(lircd.press("KEY_PLAY"));

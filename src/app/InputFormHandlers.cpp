@@ -21,6 +21,7 @@
 #include "CWHTMLHelp.h"
 #include "DelphiFormat.h"
 #include "EditorFormUnit.h"
+#include "FileListEditorUnit.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
 #include "MruUnit.h"
@@ -395,9 +396,9 @@ void TfrmInput::CfgSubFormatsOnChangeValue(TVokConfigObject *Sender)
     }
 }
 
-void TfrmInput::TVokOSDMenuPages0Items2Items2Items0EditStringList(TVokOSDMenuPage * /*Sender*/, QStringList & /*EditList*/)
+void TfrmInput::TVokOSDMenuPages0Items2Items2Items0EditStringList(TVokOSDMenuPage * /*Sender*/, QStringList &EditList)
 {
-    // The file list editor comes with its own work; until then the list is edited as text in the grid.
+    EditFileList(EditList, S_ScriptFilesFilter);
 }
 
 // ---------------------------------------------------------------------------------------------------

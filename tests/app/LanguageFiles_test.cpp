@@ -22,6 +22,7 @@
 #include <map>
 #include <ostream>
 
+#include "AboutUnit.h"
 #include "AllDragDropUnit.h"
 #include "EncodingTable.h"
 #include "GeneralUnit.h"
@@ -112,6 +113,9 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmSubSettings/lblPath/Hint"), QStringLiteral("frmSubSettings/lblFormat/Caption"),
     QStringLiteral("frmSubSettings/lblTimeMode/Caption"), QStringLiteral("frmSubSettings/lblCount/Caption"),
     QStringLiteral("frmSubSettings/lblChanged/Caption"), QStringLiteral("frmSubSettings/lblEncoding/Caption"),
+    // The about window names the product and its version from the build.
+    QStringLiteral("AboutForm//Caption"), QStringLiteral("AboutForm/lblNazev/Caption"),
+    QStringLiteral("AboutForm/lblVerze/Caption"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.
@@ -299,7 +303,8 @@ TEST_F(LanguageTest, TheEnglishFileHoldsTheProgramsOwnWordingAndCzechHasEveryEnt
 
 TEST_F(LanguageTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile)
 {
-    TfrmAllDragDrop dropped(frmMain); // a window made when needed
+    TfrmAllDragDrop dropped(frmMain); // windows made when needed
+    TAboutForm about(frmMain);
     // A window or component added without its entry in the language files fails here: add it to
     // resources/lang/English.lng and Czech.lng (or, for a text built in code, to codeBuilt above).
     const std::map<QString, QString> english = fileEntries(englishFile);
@@ -376,7 +381,9 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
     // Every entry of the shipped files reaches something (a misspelt name would be a text never shown),
     // except the elements of windows made when needed, which they apply when they are made.
     for (const QString &line : log().split(QLatin1Char('\n'))) {
-        if (!line.trimmed().endsWith(QLatin1String("Language file: no window frmAllDragDrop"))) {
+        const QString l = line.trimmed();
+        if (!l.endsWith(QLatin1String("Language file: no window frmAllDragDrop"))
+            && !l.endsWith(QLatin1String("Language file: no window AboutForm"))) {
             EXPECT_FALSE(line.contains(QLatin1String("Language file:"))) << line.toStdString();
         }
     }

@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "ControlEditorUnit.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "InputFormCatalogue.h"
@@ -231,6 +232,7 @@ void TfrmInput::createComponents()
     SaveKeysDialog->SetFilter(QStringLiteral("HTML Files (*.htm)|*.htm|HTML Files (*.html)|*.html"));
     SaveKeysDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     connect(SaveKeysDialog, &TVokFileDialogBase::shown, this, [this] { SaveKeysDialogShow(); });
+    OnEditKeyboardAction = [](TVokKbdItem *Action) { EditControl(Action); };
     connect(SaveKeysDialog, &QFileDialog::directoryEntered, this,
             [this](const QString &Folder) { SaveKeysDialogFolderChange(Folder); });
 }

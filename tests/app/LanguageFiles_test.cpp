@@ -24,6 +24,7 @@
 
 #include "AboutUnit.h"
 #include "AllDragDropUnit.h"
+#include "ControlEditorUnit.h"
 #include "EncodingTable.h"
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
@@ -116,6 +117,10 @@ const QSet<QString> codeBuilt = {
     // The about window names the product and its version from the build.
     QStringLiteral("AboutForm//Caption"), QStringLiteral("AboutForm/lblNazev/Caption"),
     QStringLiteral("AboutForm/lblVerze/Caption"),
+    // The control editor: the action's name and availability texts, the key names' table.
+    QStringLiteral("frmControlEditor//Caption"), QStringLiteral("frmControlEditor/lblPrimAvail/Caption"),
+    QStringLiteral("frmControlEditor/lblSecAvail/Caption"), QStringLiteral("frmControlEditor/cmbPrimKey/Items"),
+    QStringLiteral("frmControlEditor/cmbSecKey/Items"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.
@@ -305,6 +310,7 @@ TEST_F(LanguageTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile)
 {
     TfrmAllDragDrop dropped(frmMain); // windows made when needed
     TAboutForm about(frmMain);
+    TfrmControlEditor controls(frmMain);
     // A window or component added without its entry in the language files fails here: add it to
     // resources/lang/English.lng and Czech.lng (or, for a text built in code, to codeBuilt above).
     const std::map<QString, QString> english = fileEntries(englishFile);
@@ -383,7 +389,8 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
     for (const QString &line : log().split(QLatin1Char('\n'))) {
         const QString l = line.trimmed();
         if (!l.endsWith(QLatin1String("Language file: no window frmAllDragDrop"))
-            && !l.endsWith(QLatin1String("Language file: no window AboutForm"))) {
+            && !l.endsWith(QLatin1String("Language file: no window AboutForm"))
+            && !l.endsWith(QLatin1String("Language file: no window frmControlEditor"))) {
             EXPECT_FALSE(line.contains(QLatin1String("Language file:"))) << line.toStdString();
         }
     }

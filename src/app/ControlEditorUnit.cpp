@@ -69,13 +69,13 @@ TfrmControlEditor::TfrmControlEditor(QWidget *Parent) : QDialog(Parent)
 
     auto *outer = new QVBoxLayout(this);
     auto build = [this, outer](const keyGroup &G, const char *Prefix, const char *Title) {
-        auto name = [Prefix](const char *Part) { return QString::fromLatin1(Prefix) + QString::fromLatin1(Part); };
+        auto name = [Prefix](const char *Suffix) { return QString::fromLatin1(Prefix) + QString::fromLatin1(Suffix); };
         G.Group = new QGroupBox(QString::fromLatin1(Title), this);
         G.Group->setObjectName(QStringLiteral("grp") + QString::fromLatin1(Title));
         auto *grid = new QGridLayout(G.Group);
-        auto caption = [&](const char *Part, const char *Text) {
+        auto caption = [&](const char *Suffix, const char *Text) {
             auto *l = new QLabel(QString::fromLatin1(Text), G.Group);
-            l->setObjectName(QStringLiteral("capt") + name(Part));
+            l->setObjectName(QStringLiteral("capt") + name(Suffix));
             return l;
         };
         grid->addWidget(caption("Avail", "Available:"), 0, 0);
@@ -89,10 +89,10 @@ TfrmControlEditor::TfrmControlEditor(QWidget *Parent) : QDialog(Parent)
         G.Key->Loaded();
         grid->addWidget(G.Key, 1, 1, 1, 4);
         int column = 1;
-        for (const auto &[box, part, text] : {std::tuple{&G.Shift, "Shift", "Shift"}, std::tuple{&G.Alt, "Alt", "Alt"},
+        for (const auto &[box, suffix, text] : {std::tuple{&G.Shift, "Shift", "Shift"}, std::tuple{&G.Alt, "Alt", "Alt"},
                                                std::tuple{&G.Ctrl, "Ctrl", "Ctrl"}, std::tuple{&G.Win, "Win", "Win"}}) {
             *box = new QCheckBox(QString::fromLatin1(text), G.Group);
-            (*box)->setObjectName(QStringLiteral("cb") + name(part));
+            (*box)->setObjectName(QStringLiteral("cb") + name(suffix));
             grid->addWidget(*box, 2, column++);
         }
         grid->addWidget(caption("KeyStr", "WinLIRC string"), 3, 0);

@@ -22,6 +22,7 @@
 #include "StyleOrganizerUnit.h"
 #include "SubtitlesUnit.h"
 #include "UnreadableFile.h"
+#include "VirtualEditTree.h"
 #include "VokValEdit.h"
 
 namespace {
@@ -149,8 +150,9 @@ TEST_F(StyleOrganizerWindow, AStyleMadeInTheWindowComesBackFromItsStyleFile)
     EXPECT_EQ(back.MarginR, StyleUnsetInt);
     EXPECT_TRUE(back.FontName.isEmpty());
 
-    // The window shows it as it was made.
-    form.StyleTreeSelectCell(1);
+    // The window shows it as it was made when its row is chosen.
+    form.StyleTree->SetFocusedNode(form.StyleTree->RootNode(1));
+    ASSERT_EQ(form.CurrentStyleIndex, 1);
     EXPECT_EQ(form.edStyleName->text(), QStringLiteral("AB"));
     EXPECT_EQ(form.edFontSize->GetInt64Value(), 30);
     EXPECT_TRUE(form.rbspTop->isChecked());
@@ -177,15 +179,18 @@ TEST_F(StyleOrganizerWindow, LoadingAskedNoOpensNothingAndABadFileLeavesTheStyle
     }
     const QString noStyles = write(QStringLiteral("notes.cws"), "just some words\n[Other]\nKey=1\n");
     const QString unreadable = write(QStringLiteral("locked.cws"), "[Styles]\nStyleCount=1\n");
-    UnreadableFile guard(unreadable);
-    for (const QString &file : {noStyles, unreadable}) {
-        ScriptedMessageBox box({IDYES});
-        ModalDialogAnswerer answers({ModalDialogAnswerer::fileDialog(0, file)});
-        form.btnLoadStylesClick();
-        ASSERT_EQ(box.calls.size(), 2) << file.toStdString();
-        EXPECT_TRUE(box.calls[1].Text.startsWith(QStringLiteral("Error loading file ") + file)) << box.calls[1].Text.toStdString();
-        EXPECT_EQ(box.calls[1].Kind, MK_Error);
-        EXPECT_EQ(names(), (QStringList{DefaultStyleName, QStringLiteral("Kept")}));
+    {
+        UnreadableFile guard(unreadable);
+        for (const QString &file : {noStyles, unreadable}) {
+            ScriptedMessageBox box({IDYES});
+            ModalDialogAnswerer answers({ModalDialogAnswerer::fileDialog(0, file)});
+            form.btnLoadStylesClick();
+            ASSERT_EQ(box.calls.size(), 2) << file.toStdString();
+            EXPECT_TRUE(box.calls[1].Text.startsWith(QStringLiteral("Error loading file ") + file))
+                << box.calls[1].Text.toStdString();
+            EXPECT_EQ(box.calls[1].Kind, MK_Error);
+            EXPECT_EQ(names(), (QStringList{DefaultStyleName, QStringLiteral("Kept")}));
+        }
     }
 }
 

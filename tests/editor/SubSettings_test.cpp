@@ -63,7 +63,7 @@ TEST_F(SubSettingsWindow, OkWritesEveryTabsEditsAndTheDefaultHeaderIsKeptInTheCo
     form.edTitle->setText(QStringLiteral("T1"));
     form.edTimedBy->setText(QStringLiteral("Timer"));
     form.edCheckedBy->setText(QStringLiteral("Checker"));
-    form.memoSynchPoint->setPlainText(QStringLiteral("first part\n\nsecond part\n"));
+    form.memoSynchPoint->setPlainText(QStringLiteral("first half\n\nsecond half\n"));
     form.rbgcReverse->setChecked(true);
 
     form.tabcontrolMain->setCurrentIndex(1);
@@ -72,7 +72,7 @@ TEST_F(SubSettingsWindow, OkWritesEveryTabsEditsAndTheDefaultHeaderIsKeptInTheCo
 
     form.tabcontrolMain->setCurrentIndex(0); // the first tab's edits were kept on leaving it
     EXPECT_EQ(form.edTitle->text(), QStringLiteral("T1"));
-    EXPECT_EQ(form.memoSynchPoint->toPlainText(), QStringLiteral("first part second part"));
+    EXPECT_EQ(form.memoSynchPoint->toPlainText(), QStringLiteral("first half second half"));
     EXPECT_TRUE(form.rbgcReverse->isChecked());
 
     form.tabcontrolMain->setCurrentIndex(2);
@@ -84,7 +84,7 @@ TEST_F(SubSettingsWindow, OkWritesEveryTabsEditsAndTheDefaultHeaderIsKeptInTheCo
     EXPECT_EQ(main.Title, QStringLiteral("T1"));
     EXPECT_EQ(main.TimedBy, QStringLiteral("Timer"));
     EXPECT_EQ(main.CheckedBy, QStringLiteral("Checker"));
-    EXPECT_EQ(main.SynchPoint, QStringLiteral("first part second part"));
+    EXPECT_EQ(main.SynchPoint, QStringLiteral("first half second half"));
     EXPECT_EQ(main.Collisions, 1);
     EXPECT_EQ(SecondSubtitles->Info.Title, QStringLiteral("T2"));
     EXPECT_TRUE(MainSubtitles->Modified());

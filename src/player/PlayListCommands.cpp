@@ -66,10 +66,18 @@ QString MvdExportName(const TPlayListItem *Item)
     // The file name (with its ".CD<n>.mvd") has to fit the file system; a long name is cut, never in the
     // middle of a character.
     const qsizetype room = maxFileNameBytes - QStringLiteral(".CD%1.mvd").arg(99999).toUtf8().size();
-    while (name.toUtf8().size() > room) {
-        name.chop(1);
-        if (!name.isEmpty() && name.back().isHighSurrogate())
-            name.chop(1);
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool pair = c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        const qsizetype size = pair ? 4 : c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+        if (bytes + size > room) {
+            name.truncate(i);
+            break;
+        }
+        bytes += size;
+        if (pair)
+            ++i;
     }
     return name;
 }

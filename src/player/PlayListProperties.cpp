@@ -130,6 +130,24 @@ void TfrmPlayList::SetPropertyText(TPlayListItem *Item, int Code, const QString 
     treeProps->Invalidate();
 }
 
+TPlayListItem *TfrmPlayList::editTarget() const
+{
+    // Looked up by its address only: an entry removed meanwhile is never touched.
+    TPlayListItem *top = root();
+    if (!top || !FEditTarget)
+        return nullptr;
+    std::vector<TPlayListItem *> pending{top};
+    while (!pending.empty()) {
+        TPlayListItem *item = pending.back();
+        pending.pop_back();
+        if (item == FEditTarget)
+            return item;
+        for (int i = 0; i < item->Count(); ++i)
+            pending.push_back(item->GetItem(i));
+    }
+    return nullptr;
+}
+
 void TfrmPlayList::SetupPropertyRows()
 {
     treeProps->CancelEditNode();
@@ -157,6 +175,9 @@ void TfrmPlayList::wireProperties()
         Allowed = Allowed && Column == colValue && target && code >= 0 && !(code == pcFileName && target == root());
         if (!Allowed)
             return;
+        // The value goes back to the item it was read from, whatever is focused when the edit ends.
+        FEditTarget = target;
+        FEditCode = code;
         TVokMultiTypeEditlink &link = *PropsEditLink;
         link.ReadOnly = false;
         link.BtnCount = 1;
@@ -198,13 +219,13 @@ void TfrmPlayList::wireProperties()
             break;
         }
     };
-    treeProps->OnNewText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, const QString &Text) {
-        const int code = PropertyCode(Node.row());
+    treeProps->OnNewText = [this](TVirtualEditTree *, const PVirtualNode &, TColumnIndex Column, const QString &Text) {
+        const int code = FEditCode;
         // Files change through their buttons only (an inheriting entry would hand its own subtitle file to
         // the entry it inherits from).
         if (Column != colValue || code == pcFileName || code == pcSubtitles)
             return;
-        SetPropertyText(PropertyTarget(), code, Text);
+        SetPropertyText(editTarget(), code, Text);
     };
     treeProps->OnEditorButtonClick = [this](QObject *, int Button, TColumnIndex Column) {
         if (Column == colValue)
@@ -224,9 +245,9 @@ void TfrmPlayList::wireProperties()
 
 void TfrmPlayList::treePropsButtonClick(int Button)
 {
-    const PVirtualNode node = treeProps->IsEditing() ? treeProps->EditNodeIndex() : treeProps->FocusedNode();
-    const int code = PropertyCode(node.row());
-    TPlayListItem *target = PropertyTarget();
+    const bool editing = treeProps->IsEditing();
+    const int code = editing ? FEditCode : PropertyCode(treeProps->FocusedNode().row());
+    TPlayListItem *target = editing ? editTarget() : PropertyTarget();
     treeProps->CancelEditNode();
     if (!target || code < 0)
         return;

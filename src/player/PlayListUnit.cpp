@@ -593,6 +593,9 @@ void TfrmPlayList::treePlayListChange()
 {
     if (FRefilling)
         return;
+    // An edit of another entry's property ends (it goes to that entry).
+    if (treeProps->IsEditing() && tcMovieData->currentIndex() == 0 && editTarget() != PropertyTarget())
+        treeProps->EndEditNode();
     treeProps->Invalidate();
     updateLoopControls();
 }

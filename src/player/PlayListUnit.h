@@ -190,6 +190,8 @@ private:
     // The playing entry's own subtitle file into the main list, or the main list cleared without one.
     void followPlayingSubtitles(bool OpenOnly);
     TPlayListItem *root() const;
+    // The item whose property is being edited, while it is still in the tree.
+    TPlayListItem *editTarget() const;
 
     int FImageColumnWidth = 16;
     bool FRefilling = false;
@@ -197,6 +199,9 @@ private:
     bool FMenuAllowed = true;
     // Where the left button went down in the entry grid (a drag starts from there).
     QPoint FPressedAt;
+    // The item and property code of the edit running in the property grid.
+    TPlayListItem *FEditTarget = nullptr;
+    int FEditCode = -1;
 };
 
 extern TfrmPlayList *frmPlayList;

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -211,6 +212,11 @@ TEST_F(PlayListWindowTest, LoopsTypedAndToggledBelowTheGridAreTheEntrysLoop)
     EXPECT_EQ(GetButtonValEditTime(frmPlayer->edLoopBegin), 10.0);
     EXPECT_EQ(root()->GetCurrentItem()->Loop().LoopBegin, 10);
 
+    // The entries after it start earlier in the playlist's time.
+    root()->SetCurrentItem(other);
+    EXPECT_EQ(root()->PlayOffset(), 90);
+    root()->SetCurrentItem(film);
+
     // The end: 80 s in time units, switched on.
     SetButtonValEditTime(frmPlayList->edloopEnd, true, 80);
     pressEnter(frmPlayList->edloopEnd->InnerEdit());
@@ -356,6 +362,89 @@ TEST_F(PlayListWindowTest, ThePropertyGridEditsTheEntryOrTheWholeList)
     grid->UnselectAll();
     EXPECT_EQ(frmPlayList->PropertyTarget(), root());
     EXPECT_FALSE(props->EditNode(props->RootNode(fileRow), 1));
+}
+
+TEST_F(PlayListWindowTest, APropertyEditGoesToTheEntryItWasReadFromAndFilesChangeThroughTheirButtons)
+{
+    TPlayListItem *a = add(root(), path(QStringLiteral("a.avi")), QStringLiteral("A"));
+    TPlayListItem *b = add(root(), path(QStringLiteral("b.avi")), QStringLiteral("B"));
+    frmPlayList->RefreshPlayList();
+    TVirtualEditTreeExt *props = frmPlayList->treeProps;
+    frmPlayList->tcMovieData->setCurrentIndex(0);
+    frmPlayList->SelectPlayListItem(a);
+
+    // Focusing a value starts its editing.
+    QSignalSpy started(props, &TVirtualEditTree::editingStarted);
+    props->SetFocusedNode(props->RootNode(propertyRow(16)));
+    props->SetFocusedColumn(1);
+    ASSERT_TRUE(started.wait());
+    ASSERT_TRUE(props->IsEditing());
+    props->CurrentEditLink()->SetEditText(QStringLiteral("Note of A"));
+    // Another entry chosen meanwhile: the note still goes to A.
+    frmPlayList->SelectPlayListItem(b);
+    EXPECT_FALSE(props->IsEditing());
+    EXPECT_EQ(a->Note(), QStringLiteral("Note of A"));
+    EXPECT_TRUE(b->Note().isEmpty());
+
+    // An edit whose entry was removed meanwhile is dropped.
+    ASSERT_TRUE(props->EditNode(props->RootNode(propertyRow(16)), 1));
+    props->CurrentEditLink()->SetEditText(QStringLiteral("lost"));
+    TPlayListItem::DeleteItem(b);
+    props->EndEditNode();
+    EXPECT_EQ(a->Note(), QStringLiteral("Note of A"));
+    frmPlayList->RefreshPlayList();
+
+    // The file name's button: a playlist chosen becomes the entry's entries at once.
+    frmPlayList->SelectPlayListItem(a);
+    const QString list = nestedList();
+    ASSERT_TRUE(props->EditNode(props->RootNode(propertyRow(11)), 1));
+    {
+        ModalDialogAnswerer answers({ModalDialogAnswerer::fileDialog(0, list)});
+        frmPlayList->treePropsButtonClick(1);
+    }
+    EXPECT_EQ(a->FileName(), list);
+    EXPECT_EQ(a->Count(), 3);
+    EXPECT_EQ(grid->ChildCount(frmPlayList->ItemNode(a)), 3);
+    EXPECT_EQ(frmPlayList->FocusedItem(), a);
+
+    // The subtitle file's second button clears it; the playing entry's main list follows.
+    TPlayListItem *one = a->GetItem(0);
+    one->SubtitleFile = path(QStringLiteral("one.srt"));
+    root()->SetCurrentItem(one);
+    frmPlayList->SelectPlayListItem(one);
+    const int subtitleRow = propertyRow(12);
+    EXPECT_EQ(props->Text(props->RootNode(subtitleRow), 1), one->SubtitleFile);
+    ASSERT_TRUE(props->EditNode(props->RootNode(subtitleRow), 1));
+    frmPlayList->treePropsButtonClick(2);
+    EXPECT_TRUE(one->SubtitleFile.isEmpty());
+    EXPECT_EQ(text(one, 4), QString());
+}
+
+TEST_F(PlayListWindowTest, AListOpenedInTheWindowReplacesOrJoinsTheEntries)
+{
+    add(root(), path(QStringLiteral("old.avi")), QStringLiteral("Old"));
+    frmPlayList->RefreshPlayList();
+    const QString list = nestedList();
+    frmPlayList->btnListQueue->setChecked(true);
+    {
+        ModalDialogAnswerer answers({ModalDialogAnswerer::fileDialog(0, list)});
+        frmPlayList->aOpenPls->trigger();
+    }
+    ASSERT_EQ(root()->Count(), 4);
+    EXPECT_EQ(text(root()->GetItem(3), 1), QStringLiteral("4: three.avi"));
+    frmPlayList->btnListQueue->setChecked(false);
+    {
+        ModalDialogAnswerer answers({ModalDialogAnswerer::fileDialog(0, list)});
+        frmPlayList->aOpenPls->trigger();
+    }
+    EXPECT_EQ(root()->Count(), 3);
+    EXPECT_EQ(grid->RootNodeCount(), 3);
+    EXPECT_EQ(text(root()->GetItem(0), 1), QStringLiteral("1: one.avi"));
+    {
+        ModalDialogAnswerer answers({ModalDialogAnswerer::reject()});
+        frmPlayList->aOpenPls->trigger();
+    }
+    EXPECT_EQ(root()->Count(), 3);
 }
 
 TEST_F(PlayListWindowTest, TheNameIsEditedInTheGridAndEmptyOrHugeNamesAreShown)

@@ -390,7 +390,8 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
         const QString l = line.trimmed();
         if (!l.endsWith(QLatin1String("Language file: no window frmAllDragDrop"))
             && !l.endsWith(QLatin1String("Language file: no window AboutForm"))
-            && !l.endsWith(QLatin1String("Language file: no window frmControlEditor"))) {
+            && !l.endsWith(QLatin1String("Language file: no window frmControlEditor"))
+            && !l.endsWith(QLatin1String("Language file: no window frmHistoryEditor"))) {
             EXPECT_FALSE(line.contains(QLatin1String("Language file:"))) << line.toStdString();
         }
     }

@@ -11,6 +11,7 @@
 #include "AskTimeUnit.h"
 #include "GenreEditorUnit.h"
 #include "HistoryEditorFormUnit.h"
+#include "MainUnit.h"
 #include "MemoEditorUnit.h"
 #include "ModalDialogAnswerer.h"
 #include "ProgramTexts.h"
@@ -155,6 +156,22 @@ TEST_F(PlayListDialogsTest, TheHistoryListsTheDatesAndTheButtonsEditThem)
     }});
     EXPECT_FALSE(EditHistory(S_History, QStringLiteral("1.1.2001|x"), result));
     EXPECT_EQ(result, QStringLiteral("1.1.2001 x"));
+}
+
+TEST_F(PlayListDialogsTest, TheHistoryEditorTakesItsCaptionsFromTheLanguageFile)
+{
+    frmMain->Translate(QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng"));
+    QStringList captions;
+    ModalDialogAnswerer answers({[&](QDialog *d) {
+        auto *form = static_cast<TfrmHistoryEditor *>(d);
+        captions << form->btnAddDate->text() << form->btnToday->text() << form->btnOK->text() << form->btnCancel->text();
+        d->reject();
+    }});
+    QString result;
+    EditHistory(S_History, QString(), result);
+    frmMain->Translate(QString());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Přidat datum"), QStringLiteral("Dnes"), QStringLiteral("OK"),
+                                     QStringLiteral("&Storno")}));
 }
 
 TEST_F(PlayListDialogsTest, TheTimePromptGivesTheTimeOnOkAndZeroOtherwise)

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabBar>
@@ -629,6 +630,9 @@ void TfrmPlayList::ShowPlayList()
 void TfrmPlayList::showEvent(QShowEvent *Event)
 {
     QMainWindow::showEvent(Event);
+    // A window restored by the desktop (from its minimised state) keeps its rows and selection.
+    if (Event->spontaneous())
+        return;
     // No context menu while a DVD plays: its entries are titles and chapters of the disc.
     FMenuAllowed = !(frmPlayer && frmPlayer->DVDMode());
     for (TVokButtonValEdit *edit : {edLoopBegin, edloopEnd}) {

@@ -108,7 +108,7 @@ TVokButtonValEdit *makeLoopEdit(QWidget *Parent, const char *Name, const char *H
     edit->setToolTip(QString::fromLatin1(Hint));
     edit->SetBtnCount(1);
     edit->SetReadOnly(true);
-    edit->setMinimumWidth(120);
+    edit->setMinimumSize(120, 23);
     return edit;
 }
 

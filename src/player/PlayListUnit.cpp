@@ -566,6 +566,9 @@ void TfrmPlayList::SelectPlayListItem(TPlayListItem *Item)
     treePlayList->ClearSelection();
     if (!node.isValid())
         return;
+    // The row is shown: the entries above it open.
+    for (QModelIndex above = node.parent(); above.isValid(); above = above.parent())
+        treePlayList->expand(above);
     treePlayList->scrollTo(node);
     treePlayList->SetFocusedNode(node);
     treePlayList->SetSelected(node, true);

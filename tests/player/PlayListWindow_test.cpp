@@ -163,6 +163,7 @@ TEST_F(PlayListWindowTest, DroppingOntoANestedListMakesTheEntryItsFirstEntry)
     EXPECT_EQ(text(c, 1), QStringLiteral("2-1: C"));
     EXPECT_EQ(frmPlayList->FocusedItem(), c);
     EXPECT_EQ(grid->SelectedCount(), 1);
+    EXPECT_TRUE(grid->isExpanded(frmPlayList->ItemNode(nested))); // the moved entry is in sight
 
     // Onto another entry: just before it, in its list.
     frmPlayList->DropOnto(a);

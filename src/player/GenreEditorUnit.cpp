@@ -13,16 +13,16 @@
 
 namespace {
 
-// The pieces of a comma-separated text, trimmed, without the empty ones.
-QStringList commaPieces(const QString &Text)
+// The entries of a comma-separated text, trimmed, without the empty ones.
+QStringList commaEntries(const QString &Text)
 {
-    QStringList pieces;
-    for (const QString &piece : Text.split(QLatin1Char(','))) {
-        const QString trimmed = WideTrim(piece);
+    QStringList entries;
+    for (const QString &entry : Text.split(QLatin1Char(','))) {
+        const QString trimmed = WideTrim(entry);
         if (!trimmed.isEmpty())
-            pieces.append(trimmed);
+            entries.append(trimmed);
     }
-    return pieces;
+    return entries;
 }
 
 // The result as a field of the movie data takes it: trimmed, no "|" and no line break.
@@ -69,7 +69,7 @@ bool EditGenres(const QString &Choices, const QString &Current, const QString &C
     form.btnOK->setText(S_BTNOK);
     form.btnCancel->setText(S_AccelCancel);
 
-    QStringList choices = commaPieces(Choices);
+    QStringList choices = commaEntries(Choices);
     choices.sort();
     QString current = Current;
     current.replace(QLatin1Char('/'), QLatin1Char(','));
@@ -86,9 +86,9 @@ bool EditGenres(const QString &Choices, const QString &Current, const QString &C
     };
     for (const QString &choice : choices)
         add(choice);
-    for (const QString &piece : commaPieces(current)) {
-        const int found = int(keys.indexOf(WideUpperCase(piece)));
-        QListWidgetItem *item = found >= 0 ? form.lbGenres->item(found) : add(piece);
+    for (const QString &entry : commaEntries(current)) {
+        const int found = int(keys.indexOf(WideUpperCase(entry)));
+        QListWidgetItem *item = found >= 0 ? form.lbGenres->item(found) : add(entry);
         item->setCheckState(Qt::Checked);
     }
 

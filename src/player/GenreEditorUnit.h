@@ -18,7 +18,7 @@ public:
     QPushButton *btnCancel = nullptr;
 };
 
-// Choices and Current are comma-separated. The list holds the choices, sorted once; the pieces of
+// Choices and Current are comma-separated. The list holds the choices, sorted once; the entries of
 // Current ("/" read as "," and no-break spaces as blanks) are checked, matched without regard to
 // case, and those without a choice are appended checked. On OK Result is the checked entries in list
 // order joined by ", "; on Cancel it is Current with those two replacements. Either way it is trimmed

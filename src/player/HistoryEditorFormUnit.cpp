@@ -118,8 +118,8 @@ bool EditHistory(const QString &Caption, const QString &Current, QString &Result
     form.btnOK->setText(S_BTNOK);
     form.btnCancel->setText(S_AccelCancel);
     form.setWindowTitle(Caption);
-    for (const QString &piece : Current.split(QLatin1Char(','))) {
-        const QString trimmed = WideTrim(piece);
+    for (const QString &entry : Current.split(QLatin1Char(','))) {
+        const QString trimmed = WideTrim(entry);
         if (!trimmed.isEmpty())
             form.lbHistory->addItem(trimmed);
     }

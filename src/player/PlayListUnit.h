@@ -38,7 +38,7 @@ extern const QString MvdNameTemplate; // "%s.CD%d.mvd"
 using TMvdWriter = std::function<bool(const QString &FileName, TPlayListItem *Item)>;
 void SetMvdWriter(TMvdWriter Writer);
 
-// The name part of an exported description for Item: its full name without the characters a file name
+// The name of an exported description for Item: its full name without the characters a file name
 // may not hold ("'*+,/:;<=>?[]| and the double quote), cut so that the file name fits the file system.
 QString MvdExportName(const TPlayListItem *Item);
 

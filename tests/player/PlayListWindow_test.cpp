@@ -521,7 +521,8 @@ TEST_F(PlayListWindowTest, MovingAndRemovingEntries)
     const int before = root()->Count();
     frmPlayList->aRemoveFile->trigger();
     EXPECT_EQ(root()->Count(), before - 1);
-    EXPECT_EQ(root()->IndexOf(film), -1);
+    for (int i = 0; i < root()->Count(); ++i)
+        EXPECT_NE(root()->GetItem(i), film); // gone (compared by address only)
     EXPECT_EQ(root()->GetCurrentItem(), nullptr);
     EXPECT_EQ(grid->RootNodeCount(), root()->Count());
 }

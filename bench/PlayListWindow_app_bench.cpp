@@ -1,10 +1,13 @@
 // The playlist window over a playlist of 10,000 entries (every 50th a film split into four chapters, so
 // the tree has two levels): opening the window (the refill of the grid from the tree, the property grid
 // and the paint), scrolling the grid a page and from one end to the other with the paint, and a change
-// of an entry's loop with its repaint. Goal: opening and every scroll step under 100 ms.
+// of an entry's loop with its repaint; last, a 10,000-entry M3U file opened into the window by the open
+// command's road (read, refill, paint). Goal: opening and every scroll step under 100 ms.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -118,6 +121,29 @@ void BM_ToggleALoop(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ToggleALoop)->Unit(benchmark::kMillisecond);
+
+// The list read from its file (the open command's road) and shown: replaces the entries made above.
+void BM_OpenAListFile(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("big.m3u"));
+    {
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the list");
+            return;
+        }
+        for (int i = 0; i < entryCount; ++i)
+            file.write(QStringLiteral("film number %1.avi\r\n").arg(i).toUtf8());
+    }
+    frmPlayList->show();
+    for (auto _ : state) {
+        frmMain->openPlayList(name, false);
+        frmPlayList->RefreshPlayList();
+        paint();
+    }
+}
+BENCHMARK(BM_OpenAListFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -507,6 +507,7 @@ void TfrmPlayList::wireTree()
         if (FMenuAllowed)
             menuEdit->popup(treePlayList->viewport()->mapToGlobal(Pos));
     });
+    // A column the user resized: the name column takes what is left.
     connect(treePlayList->header(), &QHeaderView::sectionResized, this, [this](int Section) {
         if (Section != colName)
             resizeColumns();
@@ -547,10 +548,9 @@ void TfrmPlayList::RefreshPlayList()
     } else {
         FImageColumnWidth = 16;
     }
-    {
-        const QSignalBlocker block(treePlayList->header());
-        treePlayList->Header()->Column(colImage)->SetWidth(FImageColumnWidth);
-    }
+    FResizing = true;
+    treePlayList->Header()->Column(colImage)->SetWidth(FImageColumnWidth);
+    FResizing = false;
     resizeColumns();
     if (btnStayExpanded->isChecked())
         treePlayList->FullExpand();
@@ -576,15 +576,16 @@ void TfrmPlayList::SelectPlayListItem(TPlayListItem *Item)
 
 void TfrmPlayList::resizeColumns()
 {
+    if (FResizing)
+        return;
+    FResizing = true;
     TVTEditHeader *h = treePlayList->Header();
     const int rest = treePlayList->viewport()->width() - h->Column(colImage)->Width() - h->Column(colDuration)->Width()
                      - h->Column(colLoop)->Width() - h->Column(colSubtitles)->Width() - 22;
-    {
-        const QSignalBlocker block(treePlayList->header());
-        h->Column(colName)->SetWidth(std::max(40, rest));
-    }
+    h->Column(colName)->SetWidth(std::max(40, rest));
     TVTEditHeader *p = treeProps->Header();
     p->Column(1)->SetWidth(std::max(40, treeProps->viewport()->width() - p->Column(0)->Width() - 22));
+    FResizing = false;
 }
 
 void TfrmPlayList::resizeEvent(QResizeEvent *Event)

@@ -195,6 +195,8 @@ private:
 
     int FImageColumnWidth = 16;
     bool FRefilling = false;
+    // The column widths are being set (their own resize signals change nothing).
+    bool FResizing = false;
     // The context menu opens (not while a DVD plays).
     bool FMenuAllowed = true;
     // Where the left button went down in the entry grid (a drag starts from there).

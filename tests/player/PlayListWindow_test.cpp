@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -134,6 +135,12 @@ TEST_F(PlayListWindowTest, ANestedListShowsItsEntriesNumberedBelowItInItalics)
     // Two levels: the image column is 2 x 18 + 16 pixels wide.
     EXPECT_EQ(grid->Header()->Column(0)->Width(), 52);
     EXPECT_EQ(frmPlayList->ImageColumnWidth(), 52);
+    // A column made wider by the user takes its room from the name column.
+    const int nameWidth = grid->Header()->Column(1)->Width();
+    grid->header()->resizeSection(2, grid->Header()->Column(2)->Width() + 30);
+    EXPECT_EQ(grid->Header()->Column(1)->Width(), nameWidth - 30);
+    grid->header()->resizeSection(2, grid->Header()->Column(2)->Width() - 30);
+    EXPECT_EQ(grid->Header()->Column(1)->Width(), nameWidth);
 
     // The playing entry is bold; an entry without entries below it has the single-entry image.
     root()->SetCurrentItem(nested->GetItem(1));

@@ -152,12 +152,16 @@ void TfrmPlayList::treePlayListDblClick(const PVirtualNode &Node)
         return;
     }
     const bool dvd = frmPlayer && frmPlayer->DVDMode();
+    TPlayListItem *top = root();
+    const int topIndex = item->Parent() == top ? top->IndexOf(item) : -1;
     PLSPlayItem(dvd ? item : item->FirstLeaf(), true, false);
     treePlayList->Invalidate();
-    // A film's chapters may have come in as its entries.
-    if (item->Parent() == root() && MediaInfo.ContainerKind == 7) {
+    // A film's chapters may have come in as its entries. (Playing may have changed the list: the entry is
+    // looked for by address before it is used again.)
+    if (topIndex >= 0 && MediaInfo.ContainerKind == 7) {
         RefreshPlayList();
-        SelectPlayListItem(item);
+        if (root() == top && topIndex < top->Count() && top->GetItem(topIndex) == item)
+            SelectPlayListItem(item);
     }
 }
 
@@ -362,25 +366,24 @@ std::vector<int> TfrmPlayList::selectedTopLevelIndices() const
 
 void TfrmPlayList::miChangeSourceClick()
 {
-    const std::vector<int> indices = selectedTopLevelIndices();
-    if (indices.empty() || !frmMain || !frmMain->OpenPlayableDialog)
+    if (selectedTopLevelIndices().empty() || !frmMain || !frmMain->OpenPlayableDialog)
         return;
     frmMain->OpenPlayableDialog->SetAllowMultiSelect(false);
     if (!frmMain->OpenPlayableDialog->Execute())
         return;
-    root()->SetChildrenFileName(indices, frmMain->OpenPlayableDialog->FileName());
+    // The rows as they are after the dialog (the player runs on meanwhile).
+    root()->SetChildrenFileName(selectedTopLevelIndices(), frmMain->OpenPlayableDialog->FileName());
     RefreshPlayList();
 }
 
 void TfrmPlayList::miOffsetLoopClick()
 {
-    const std::vector<int> indices = selectedTopLevelIndices();
-    if (indices.empty())
+    if (selectedTopLevelIndices().empty())
         return;
     const Extended offset = AskTime(S_OFFSET_Caption, QString());
     if (offset == 0)
         return;
-    root()->OffsetChildrenLoops(indices, offset);
+    root()->OffsetChildrenLoops(selectedTopLevelIndices(), offset);
     if (TPlayListItem *current = root()->GetCurrentItem(); current && current->Parent() == root())
         loopChanged(current, true, true);
     treePlayList->Invalidate();
@@ -389,10 +392,9 @@ void TfrmPlayList::miOffsetLoopClick()
 
 void TfrmPlayList::miSubtitlesOpenClick()
 {
-    const std::vector<int> indices = selectedTopLevelIndices();
-    if (indices.empty() || !frmMain || !frmMain->OpenSubDialog || !frmMain->OpenSubDialog->Execute())
+    if (selectedTopLevelIndices().empty() || !frmMain || !frmMain->OpenSubDialog || !frmMain->OpenSubDialog->Execute())
         return;
-    root()->SetChildrenSubtitles(indices, frmMain->OpenSubDialog->FileName());
+    root()->SetChildrenSubtitles(selectedTopLevelIndices(), frmMain->OpenSubDialog->FileName());
     followPlayingSubtitles(true);
     treePlayList->Invalidate();
     treeProps->Invalidate();

@@ -130,22 +130,27 @@ void TfrmPlayList::SetPropertyText(TPlayListItem *Item, int Code, const QString 
     treeProps->Invalidate();
 }
 
-TPlayListItem *TfrmPlayList::editTarget() const
+TPlayListItem *TfrmPlayList::inTree(const TPlayListItem *Item) const
 {
     // Looked up by its address only: an entry removed meanwhile is never touched.
     TPlayListItem *top = root();
-    if (!top || !FEditTarget)
+    if (!top || !Item)
         return nullptr;
     std::vector<TPlayListItem *> pending{top};
     while (!pending.empty()) {
         TPlayListItem *item = pending.back();
         pending.pop_back();
-        if (item == FEditTarget)
+        if (item == Item)
             return item;
         for (int i = 0; i < item->Count(); ++i)
             pending.push_back(item->GetItem(i));
     }
     return nullptr;
+}
+
+TPlayListItem *TfrmPlayList::editTarget() const
+{
+    return inTree(FEditTarget);
 }
 
 void TfrmPlayList::SetupPropertyRows()
@@ -253,29 +258,32 @@ void TfrmPlayList::treePropsButtonClick(int Button)
         return;
     const QString value = PropertyText(target, code);
     QString result;
+    // The player runs on while a dialog is open and may change the list: the value goes to the entry only
+    // when it is still there.
+    const auto store = [&] { SetPropertyText(inTree(target), code, result); };
     switch (code) {
     case mdGenre:
         EditGenres(PlayListGenres.isEmpty() ? S_MD_DefaultGenres : PlayListGenres, value, S_MD_Genre, result);
-        SetPropertyText(target, code, result);
+        store();
         break;
     case mdCountry:
         EditGenres(CountryNameList(), value, S_MD_Country, result);
-        SetPropertyText(target, code, result);
+        store();
         break;
     case mdActors:
     case mdAbstract:
     case pcNote:
         EditMemo(code == mdActors ? S_MD_Actors : code == mdAbstract ? S_MD_Abstract : S_Note, value, result);
-        SetPropertyText(target, code, result);
+        store();
         break;
     case pcHistory:
         EditHistory(S_History, value, result);
-        SetPropertyText(target, code, result);
+        store();
         break;
     case pcFileName:
         if (target != root() && frmMain && frmMain->OpenPlayableDialog) {
             frmMain->OpenPlayableDialog->SetAllowMultiSelect(false);
-            if (frmMain->OpenPlayableDialog->Execute()) {
+            if (frmMain->OpenPlayableDialog->Execute() && inTree(target)) {
                 target->SetFileName(frmMain->OpenPlayableDialog->FileName());
                 RefreshPlayList();
                 SelectPlayListItem(target);
@@ -285,7 +293,7 @@ void TfrmPlayList::treePropsButtonClick(int Button)
     case pcSubtitles: {
         bool changed = false;
         if (Button == 1) {
-            if (frmMain && frmMain->OpenSubDialog && frmMain->OpenSubDialog->Execute()) {
+            if (frmMain && frmMain->OpenSubDialog && frmMain->OpenSubDialog->Execute() && inTree(target)) {
                 target->SetSubtitles(frmMain->OpenSubDialog->FileName());
                 changed = true;
             }

@@ -190,6 +190,8 @@ private:
     // The playing entry's own subtitle file into the main list, or the main list cleared without one.
     void followPlayingSubtitles(bool OpenOnly);
     TPlayListItem *root() const;
+    // Item when it is still in the tree (found by its address, never read before it is found).
+    TPlayListItem *inTree(const TPlayListItem *Item) const;
     // The item whose property is being edited, while it is still in the tree.
     TPlayListItem *editTarget() const;
 

@@ -1,5 +1,6 @@
 #include "PlayerFormUnit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -175,6 +176,8 @@ void TfrmPlayer::createComponents()
     btnAudioSwitch->setText(QStringLiteral("1"));
     btnAudioSwitch->setProperty("Tag", 1);
     panelAudio->addWidget(btnAudioSwitch);
+
+    createCommands();
 }
 
 void TfrmPlayer::FormCreate()
@@ -366,6 +369,22 @@ void TfrmPlayer::SetLoop(bool IsBegin, bool IsTime, Extended Value, bool Enabled
         else
             SetButtonValEditFrames(edit, true, DelphiRound(Value));
         edit->setProperty("Tag", 0);
+    }
+    // The toggle, the display's seek bar marks and the display's own copy of the loop.
+    if (QAction *toggle = IsBegin ? aLoopBegin : aLoopEnd)
+        toggle->setChecked(Enabled);
+    if (IsBegin) {
+        FSProgressSeek->SetLoopBEnabled(Enabled);
+        if (Enabled)
+            FSProgressSeek->SetLoopBegin(seconds);
+        OSD->LoopInfo.LoopBEnabled = Enabled;
+        OSD->LoopInfo.LoopBegin = seconds;
+    } else {
+        FSProgressSeek->SetLoopEEnabled(Enabled);
+        if (Enabled)
+            FSProgressSeek->SetLoopEnd(seconds);
+        OSD->LoopInfo.LoopEEnabled = Enabled;
+        OSD->LoopInfo.LoopEnd = seconds;
     }
     if (UpdateItem && frmMain && frmMain->PlayListRoot)
         frmMain->PlayListRoot->SetCurrentLoopPoint(IsBegin, Enabled, seconds);

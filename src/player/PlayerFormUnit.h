@@ -173,6 +173,93 @@ public:
     void ShowOSDMessage(const QString &Text);
     QString LastOSDMessage() const { return FOSDMessage; }
 
+    // ---- Player commands (PlayerCommands.cpp) --------------------------------------------------------
+
+    // The buttons of the loop and bookmark edits: 1 switches frames and time, 2 seeks to the value and
+    // plays, 3 seeks only, 4 unsets the edit (a loop point is disabled), 5 takes the current position
+    // (a loop point is enabled there).
+    void edLoopBeginButtonClick(QObject *Sender, int Button);
+    // Modes; with ShowMsg the change is announced on the display ("<caption>: On").
+    void SetIgnoreLoops(bool Value, bool ShowMsg);
+    void SetEnqueue(bool Value, bool ShowMsg);
+    void SetShowSubs(bool Value, bool ShowMsg);
+    // The repeat mode Mode, or with Next the one after Mode (3 wraps to 0).
+    void ChgRepeatMode(int Mode, bool Next, bool ShowMsg);
+    // Steps of the volume and the picture, clamped to their ranges, each shown as a value bar.
+    Q_INVOKABLE void Volume(bool Up);
+    Q_INVOKABLE void Gamma(bool Up);
+    Q_INVOKABLE void Brightness(bool Up);
+    Q_INVOKABLE void Contrast(bool Up);
+    Q_INVOKABLE void Zoom(bool In);
+    Q_INVOKABLE void SideRatio(bool Up);
+    // One step of the picture's offset by the sign of DX and of DY (0 leaves that one).
+    Q_INVOKABLE void Offset(int DX, int DY);
+    // Side ratio 100, no zoom, no offsets, aspect Free.
+    Q_INVOKABLE void ResetPicture();
+    // The aspect mode Mode, or with Next the one after Mode (6 wraps to 0).
+    void AspectMode(int Mode, bool Next);
+    // The aspect menu's items (Tag = mode).
+    void miarmFreeClick(int Tag);
+    // The subtitles are looked up Delta seconds earlier than the position (more and more offset).
+    Q_INVOKABLE void ChangeSubOffset(double Delta);
+    void StartFullScreen(bool Resize);
+    void EndFullScreen(bool Resize);
+    // The full-screen monitor: Index clamped to the monitors there are, or with Next the one after it.
+    void ChangeMonitor(int Index, bool Next);
+    // An extra media file rendered into the graph (a separate sound track): not available.
+    void AddMediaStream(const QString &FileName);
+
+    // The routines the keyboard actions call by name.
+    Q_INVOKABLE void StopVideo();
+    Q_INVOKABLE void SeekBy(int Kind, double Amount);
+    Q_INVOKABLE void JumpToNextSub();
+    Q_INVOKABLE void JumpToPrevSub();
+    Q_INVOKABLE void ChangeMonitorNext();
+    Q_INVOKABLE void ChgRepeatModeNext();
+    Q_INVOKABLE void ToggleEnqueue();
+    Q_INVOKABLE void ToggleIgnoreLoops();
+    Q_INVOKABLE void AspectModeNext();
+
+    // The commands of the toolbars, menus and keys (objectName = the variable's name).
+    QAction *aPlayPause = nullptr;
+    QAction *aStop = nullptr;
+    QAction *aTrackPrev = nullptr;
+    QAction *aTrackNext = nullptr;
+    QAction *aSpeedBackInc = nullptr;
+    QAction *aSpeedBackDec = nullptr;
+    QAction *aSpeedFwdInc = nullptr;
+    QAction *aSpeedFwdDec = nullptr;
+    QAction *aSpeedSet1 = nullptr;
+    QAction *aJumpToPrevSub = nullptr;
+    QAction *aJumpToNextSub = nullptr;
+    QAction *aLoopBegin = nullptr;
+    QAction *aLoopSplit = nullptr;
+    QAction *aLoopEnd = nullptr;
+    QAction *aToggleFullScreen = nullptr;
+    QAction *aQueueToggle = nullptr;
+    QAction *aRepeatMode1xPLS = nullptr;
+    QAction *aRepeatMode1xFile = nullptr;
+    QAction *aRepeatModeRptPls = nullptr;
+    QAction *aRepeatModeRptFile = nullptr;
+    QAction *aRepeatModeToggle = nullptr;
+    QAction *aIgnoreLoopsToggle = nullptr;
+    QAction *aShowSubsToggle = nullptr;
+    QAction *aAudioStreamSwitch = nullptr;
+    QAction *aSubtitleStreamSwitch = nullptr;
+    // The mode toolbar and the items whose checks follow the modes.
+    QToolBar *panelMainToolbar = nullptr;
+    QToolButton *btnPlayQueue = nullptr;
+    QToolButton *btnRepeatMode = nullptr;
+    QToolButton *btnFullScreen = nullptr;
+    QToolButton *tbLoopBegin = nullptr;
+    QToolButton *tbLoopEnd = nullptr;
+    QAction *miPlsLoops = nullptr;
+    QAction *miShowSubs = nullptr;
+    // Repeat modes 0..3 and aspect modes 0..6 (radio items, Tag = mode).
+    std::array<QAction *, 4> RepeatModeItems{};
+    std::array<QAction *, 7> AspectModeItems{};
+    QToolBar *tlbMonitor = nullptr;
+
     // ---- Components --------------------------------------------------------------------------------
 
     QTimer *PlayTimer = nullptr;
@@ -293,6 +380,11 @@ private:
     void frameReady();
     void createOSD();
     // A press at X of a seek bar Width pixels wide whose range ends at Maximum.
+    void createCommands();
+    // Shows a value step as a bar on the display: Caption, the range, the value and the default mark.
+    void showValueBar(const QString &Caption, int Min, int Max, int Value, int Default);
+    // "<Caption>: On" or "...: Off" on the display, then the display refreshed.
+    void showModeMessage(const QString &Caption, bool Value);
     void seekBarPress(int Width, Extended Maximum, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                       const std::function<void(Extended)> &ShowPosition);
 

@@ -601,10 +601,12 @@ void TfrmStyleOrganizer::DeleteStyleAndUses(const QString &Name, const QString &
     const TStyle *s = GlobalStyles->FindStyle(Name);
     if (!s || s->Index() == 0)
         return;
-    GlobalStyles->DeleteStyle(Name);
+    // Name may be the style's own name, which goes with the style.
+    const QString name = Name;
+    GlobalStyles->DeleteStyle(name);
     for (TSubtitles *list : {MainSubtitles, SecondSubtitles})
         if (list)
-            list->RenameStyle(Name, NewName);
+            list->RenameStyle(name, NewName);
 }
 
 // ---------------------------------------------------------------------------------------------------

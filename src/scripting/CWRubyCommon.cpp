@@ -414,13 +414,15 @@ TRubyValue ScriptCallReturn(const TScriptCallOutcome &Outcome)
 {
     switch (Outcome.Error) {
     case TScriptCallOutcome::NoMemory:
+        BeforeRubyJump();
         rb_memerror();
     case TScriptCallOutcome::Failed:
+        BeforeRubyJump();
         rb_raise(rb_eRuntimeError, "%s", Outcome.Message);
     default:
         break;
     }
     if (Outcome.JumpState)
-        rb_jump_tag(Outcome.JumpState);
+        RubyJump(Outcome.JumpState);
     return Outcome.Value;
 }

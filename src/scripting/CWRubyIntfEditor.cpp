@@ -34,7 +34,7 @@ VALUE get_selected_area(VALUE)
 VALUE select_by_array(VALUE, VALUE flags)
 {
     TraceScriptCall("select_by_array", {flags});
-    Check_Type(flags, T_ARRAY);
+    ArgArray(flags);
     return ScriptCall([&] {
         TVirtualEditTreeExt *grid = subtitleGrid();
         if (!grid)

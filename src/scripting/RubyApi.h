@@ -11,6 +11,10 @@
 
 #include <type_traits>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include "RubyEval.h"
 
 static_assert(std::is_same_v<VALUE, TRubyValue>, "TRubyValue must be Ruby's VALUE");
@@ -35,22 +39,72 @@ template <auto F> constexpr TScriptFunction ScriptFunction(const char *Name)
     return TScriptFunction{Name, scriptdetail::arityOf(F), &scriptdetail::defineModuleFunction<F>};
 }
 
+// ---- Leaving our frames by Ruby's jumps ------------------------------------------------------------
+
+// Ruby raises and throws with __builtin_longjmp, which the address sanitizer cannot follow: the guard
+// zones of the frames it jumps over would stay marked, and a later call reusing that stack would be
+// reported as an overflow. Every jump that leaves one of our own frames first clears them here; Ruby
+// calls that may raise run under rb_protect (RubyChecked) and jump on from our frame.
+inline void BeforeRubyJump()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __asan_handle_no_return();
+#endif
+}
+
+[[noreturn]] inline void RubyJump(int State)
+{
+    BeforeRubyJump();
+    rb_jump_tag(State);
+    __builtin_unreachable();
+}
+
+// Convert(X), which may raise: a raise goes on through RubyJump.
+template <typename T> T RubyChecked(T (*Convert)(VALUE), VALUE X)
+{
+    struct Call {
+        T (*Convert)(VALUE);
+        VALUE In;
+        T Out;
+    } call{Convert, X, T()};
+    int state = 0;
+    rb_protect(
+        [](VALUE P) -> VALUE {
+            auto *c = reinterpret_cast<Call *>(P);
+            c->Out = c->Convert(c->In);
+            return Qnil;
+        },
+        reinterpret_cast<VALUE>(&call), &state);
+    if (state)
+        RubyJump(state);
+    return call.Out;
+}
+
 // ---- Arguments of module functions (each may raise Ruby's TypeError or RangeError) ----------------
 
 inline int ArgInt(VALUE X)
 {
-    return NUM2INT(X);
+    return RubyChecked<int>([](VALUE V) { return int(NUM2INT(V)); }, X);
 }
 
 // Frames: whole numbers of 64 bits.
 inline long long ArgFrame(VALUE X)
 {
-    return NUM2LL(X);
+    return RubyChecked<long long>([](VALUE V) { return (long long)NUM2LL(V); }, X);
 }
 
 inline double ArgFloat(VALUE X)
 {
-    return NUM2DBL(X);
+    return RubyChecked<double>([](VALUE V) { return double(NUM2DBL(V)); }, X);
+}
+
+// An Array argument (anything else raises TypeError).
+inline VALUE ArgArray(VALUE X)
+{
+    return RubyChecked<VALUE>([](VALUE V) {
+        Check_Type(V, T_ARRAY);
+        return V;
+    }, X);
 }
 
 // True only for true itself.
@@ -63,5 +117,5 @@ inline bool ArgTruth(VALUE X)
 // C++ part with RubyStringToText.
 inline VALUE ArgText(VALUE X)
 {
-    return StringValue(X);
+    return RubyChecked<VALUE>([](VALUE V) { return StringValue(V); }, X);
 }

@@ -79,10 +79,12 @@ VALUE scriptOutputWrite(int Argc, VALUE *Argv, VALUE)
     for (int i = 0; i < Argc; ++i) {
         VALUE str = Argv[i];
         if (!RB_TYPE_P(str, T_STRING))
-            str = rb_obj_as_string(str);
+            str = RubyChecked<VALUE>([](VALUE V) { return rb_obj_as_string(V); }, str);
         const long n = RSTRING_LEN(str);
-        if (n > 0 && !appendOutput(RSTRING_PTR(str), n))
+        if (n > 0 && !appendOutput(RSTRING_PTR(str), n)) {
+            BeforeRubyJump();
             rb_memerror();
+        }
         RB_GC_GUARD(str);
         total += n;
     }
@@ -139,7 +141,7 @@ VALUE scriptStreamPutc(VALUE Self, VALUE Char)
     if (RB_TYPE_P(Char, T_STRING)) {
         str = rb_str_substr(Char, 0, 1);
     } else {
-        const char c = NUM2CHR(Char);
+        const char c = RubyChecked<char>([](VALUE V) { return char(NUM2CHR(V)); }, Char);
         str = rb_str_new(&c, 1);
     }
     rb_io_write(Self, str);

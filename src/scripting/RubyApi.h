@@ -12,7 +12,7 @@
 #include <type_traits>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
+#include <sanitizer/asan_interface.h>
 #endif
 
 #include "RubyEval.h"

@@ -823,7 +823,7 @@ void readVideoAttributes(const video_attr_t &attr, TDVDVideoAttributes &out)
 {
     out.MpegVersion = attr.mpeg_version == 0 ? 1 : 2;
     const bool pal = attr.video_format == 1;
-    out.FrameRate = pal ? 25.0L : 30000.0L / 1001.0L;
+    out.FrameRate = pal ? 50 : 60;
     const int fullHeight = pal ? 576 : 480;
     switch (attr.picture_size) {
     case 0: out.Width = 720; out.Height = fullHeight; break;
@@ -838,6 +838,23 @@ void readVideoAttributes(const video_attr_t &attr, TDVDVideoAttributes &out)
         out.AspectX = 4;
         out.AspectY = 3;
     }
+}
+
+void readAudioAttributes(const audio_attr_t &attr, TDVDAudioAttributes &out)
+{
+    // The IFO's coding mode; MPEG sound with dynamic range control has it in its quantisation bits.
+    const bool drc = attr.quantization == 1;
+    switch (attr.audio_format) {
+    case 0: out.Format = 0; break;
+    case 2: out.Format = drc ? 2 : 1; break;
+    case 3: out.Format = drc ? 4 : 3; break;
+    case 4: out.Format = 5; break;
+    case 6: out.Format = 6; break;
+    case 7: out.Format = 7; break;
+    default: out.Format = 8; break;
+    }
+    out.Frequency = attr.sample_frequency == 1 ? 96000 : 48000;
+    out.Channels = quint8(attr.channels + 1);
 }
 
 QString dvdLanguage(uint16_t code)
@@ -1635,8 +1652,12 @@ void GetDVDInfoFromPath(const QString &Path, TVokDVDInfo &Info)
             readVideoAttributes(mat->vts_video_attr, out.TitleAttributes.Video);
             readVideoAttributes(mat->vtsm_video_attr, out.MenuAttributes.Video);
             out.TitleAttributes.AudioStreamCount = qMin<quint32>(mat->nr_of_vts_audio_streams, 8);
-            for (quint32 a = 0; a < out.TitleAttributes.AudioStreamCount; ++a)
+            for (quint32 a = 0; a < out.TitleAttributes.AudioStreamCount; ++a) {
+                TDVDAudioAttributes audio;
+                readAudioAttributes(mat->vts_audio_attr[a], audio);
+                out.TitleAttributes.AudioStreams.append(audio);
                 out.TitleAttributes.AudioLanguages.append(dvdLanguage(mat->vts_audio_attr[a].lang_code));
+            }
             out.TitleAttributes.SubpictureStreamCount = qMin<quint32>(mat->nr_of_vts_subp_streams, 32);
             for (quint32 s = 0; s < out.TitleAttributes.SubpictureStreamCount; ++s)
                 out.TitleAttributes.SubpictureLanguages.append(dvdLanguage(mat->vts_subp_attr[s].lang_code));

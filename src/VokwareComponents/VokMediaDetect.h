@@ -189,17 +189,30 @@ extern const TVokMediaInfo EmptyMediaInfo;
 struct TDVDVideoAttributes
 {
     quint8 MpegVersion = 0;  // 1 or 2
-    Extended FrameRate = 0;  // 25 (PAL) or 30000/1001 (NTSC)
+    // The field rate of the video standard as the disc gives it: 50 (PAL) or 60 (NTSC). Frames come
+    // at half of it (25, or 30 as the program counts NTSC).
+    quint32 FrameRate = 0;
     qint32 Width = 0;
     qint32 Height = 0;
     quint8 AspectX = 0;  // 4:3 or 16:9
     quint8 AspectY = 0;
 };
 
+// One audio stream of a title.
+struct TDVDAudioAttributes
+{
+    // 0 AC-3, 1 MPEG-1, 2 MPEG-1 with dynamic range control, 3 MPEG-2, 4 MPEG-2 with dynamic range
+    // control, 5 linear PCM, 6 DTS, 7 SDDS, 8 other (0xFF00 + the code is its WAVE format tag).
+    quint8 Format = 8;
+    quint32 Frequency = 0;  // samples per second
+    quint8 Channels = 0;
+};
+
 struct TDVDTitleAttributes
 {
     TDVDVideoAttributes Video;
     quint32 AudioStreamCount = 0;
+    QList<TDVDAudioAttributes> AudioStreams;  // AudioStreamCount entries
     QStringList AudioLanguages;  // ISO 639-2 codes, empty when not given
     quint32 SubpictureStreamCount = 0;
     QStringList SubpictureLanguages;

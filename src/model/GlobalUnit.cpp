@@ -1,5 +1,7 @@
 #include "GlobalUnit.h"
 
+#include <QSize>
+
 #include <memory>
 
 #include "GeneralUnit.h"
@@ -154,6 +156,15 @@ std::uint8_t GetAutoAspectMode(int Width, int Height)
     if (AspectSizes43.contains(size, Qt::CaseInsensitive))
         mode = 1;
     return mode;
+}
+
+std::uint8_t GetVideoStandard(int Width, int Height)
+{
+    static const QSize palSizes[] = {{480, 576}, {720, 576}, {360, 288}, {352, 288}};
+    for (const QSize &size : palSizes)
+        if (size == QSize(Width, Height))
+            return 1;
+    return 0;
 }
 
 QString GeneratedByText()

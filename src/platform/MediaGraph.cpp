@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 #include <QThread>
 #include <QUrl>
 
@@ -407,21 +408,133 @@ gboolean MediaGraph::busCallback(GstBus *, GstMessage *message, gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
-QString MediaGraph::takeBusError()
+GstStateChangeReturn MediaGraph::waitForPreroll(int timeoutMs)
 {
-    QString text;
-    if (!m_pipeline)
-        return text;
     GstBus *bus = gst_element_get_bus(m_pipeline);
     if (!bus)
-        return text;
-    while (GstMessage *msg = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-        if (text.isEmpty())
-            text = messageText(msg);
-        gst_message_unref(msg);
+        return gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(timeoutMs) * GST_MSECOND);
+    // Every message met goes back on the bus in its order, for inspectBuild and the watch.
+    QList<GstMessage *> held;
+    GstStateChangeReturn result = GST_STATE_CHANGE_ASYNC;
+    const gint64 deadline = g_get_monotonic_time() + gint64(timeoutMs) * 1000;
+    while (result == GST_STATE_CHANGE_ASYNC) {
+        const gint64 left = deadline - g_get_monotonic_time();
+        GstMessage *msg = left > 0 ? gst_bus_timed_pop(bus, GstClockTime(left) * GST_USECOND) : nullptr;
+        if (!msg)
+            break;
+        held.append(msg);
+        switch (GST_MESSAGE_TYPE(msg)) {
+        case GST_MESSAGE_ASYNC_DONE:
+            if (GST_MESSAGE_SRC(msg) == GST_OBJECT(m_pipeline))
+                result = GST_STATE_CHANGE_SUCCESS;
+            break;
+        case GST_MESSAGE_ERROR:
+            result = GST_STATE_CHANGE_FAILURE;
+            break;
+        case GST_MESSAGE_ELEMENT:
+            // A DVD source whose streams lack a decoder never prerolls: what it lacks is reason enough.
+            if (m_dvd && gst_is_missing_plugin_message(msg))
+                result = GST_STATE_CHANGE_FAILURE;
+            break;
+        default:
+            break;
+        }
     }
+    for (GstMessage *msg : held)
+        gst_bus_post(bus, msg);  // takes the message
     gst_object_unref(bus);
-    return text;
+    if (result == GST_STATE_CHANGE_SUCCESS)
+        result = gst_element_get_state(m_pipeline, nullptr, nullptr, 0);
+    return result;
+}
+
+QString MediaGraph::inspectBuild(bool Built, bool Keep)
+{
+    m_openStatus = TMediaOpenStatus();
+    QString firstError;
+    GQuark errorDomain = 0;
+    gint errorCode = 0;
+    bool codecMissing = false;
+    QStringList missing;
+    GstBus *bus = m_pipeline ? gst_element_get_bus(m_pipeline) : nullptr;
+    QList<GstMessage *> seen;
+    while (GstMessage *msg = bus ? gst_bus_pop(bus) : nullptr) {
+        seen.append(msg);
+        switch (GST_MESSAGE_TYPE(msg)) {
+        case GST_MESSAGE_ERROR:
+        case GST_MESSAGE_WARNING: {
+            GError *err = nullptr;
+            gchar *debug = nullptr;
+            const bool error = GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR;
+            if (error)
+                gst_message_parse_error(msg, &err, &debug);
+            else
+                gst_message_parse_warning(msg, &err, &debug);
+            if (err && err->domain == GST_STREAM_ERROR && err->code == GST_STREAM_ERROR_CODEC_NOT_FOUND)
+                codecMissing = true;
+            if (error && firstError.isEmpty()) {
+                firstError = err ? QString::fromUtf8(err->message) : QStringLiteral("Unknown error");
+                errorDomain = err ? err->domain : 0;
+                errorCode = err ? err->code : 0;
+            }
+            if (!Keep && err)
+                LogFormat(error ? QStringLiteral("GStreamer error (%s): %s") : QStringLiteral("GStreamer warning (%s): %s"),
+                          {sourceName(msg), QString::fromUtf8(err->message)});
+            if (err)
+                g_error_free(err);
+            g_free(debug);
+            break;
+        }
+        case GST_MESSAGE_ELEMENT:
+            if (gst_is_missing_plugin_message(msg)) {
+                gchar *detail = gst_missing_plugin_message_get_installer_detail(msg);
+                const QString text = MissingPluginText(QString::fromUtf8(detail ? detail : ""));
+                g_free(detail);
+                if (!missing.contains(text))
+                    missing.append(text);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    for (GstMessage *msg : seen) {
+        if (Keep)
+            gst_bus_post(bus, msg);  // takes the message
+        else
+            gst_message_unref(msg);
+    }
+    if (bus)
+        gst_object_unref(bus);
+    // The watch reports the missing pieces of a graph that stays; a graph that goes takes its
+    // messages with it, so they are reported here.
+    if (!Keep)
+        for (const QString &text : missing)
+            ReportMissingMediaPiece(text);
+
+    TMediaOpenStatus &status = m_openStatus;
+    if (Built) {
+        if (!missing.isEmpty() || codecMissing) {
+            status.Result = TMediaOpenResult::Partial;
+            status.StreamsFailed = true;
+        }
+    } else if (!missing.isEmpty() || codecMissing
+               || (errorDomain == GST_CORE_ERROR && errorCode == GST_CORE_ERROR_MISSING_PLUGIN)) {
+        status.Result = TMediaOpenResult::DecodersMissing;
+    } else if (m_dvd && errorDomain == GST_RESOURCE_ERROR && errorCode == GST_RESOURCE_ERROR_NOT_FOUND) {
+        status.Result = TMediaOpenResult::Partial;
+        status.VolumeInvalid = true;
+    } else if (m_dvd && errorDomain == GST_RESOURCE_ERROR
+               && (errorCode == GST_RESOURCE_ERROR_OPEN_READ || errorCode == GST_RESOURCE_ERROR_READ)) {
+        status.Result = TMediaOpenResult::Partial;
+        status.VolumeUnknown = true;
+    } else if ((errorDomain == GST_RESOURCE_ERROR && errorCode == GST_RESOURCE_ERROR_SETTINGS)
+               || (errorDomain == GST_LIBRARY_ERROR && errorCode == GST_LIBRARY_ERROR_SETTINGS)) {
+        status.Result = TMediaOpenResult::InvalidArgument;
+    } else {
+        status.Result = TMediaOpenResult::RenderFailed;
+    }
+    return firstError;
 }
 
 bool MediaGraph::SetState(GstState state)
@@ -859,13 +972,23 @@ bool MediaGraph::renderUri(const QString &uri)
                               }),
                               g_strdup(device.constData()), +[](gpointer d, GClosure *) { g_free(d); },
                               GConnectFlags(0));
+        // The DVD source starts the first title at once by default and skips the disc's first-play
+        // program (which may choose another title, a menu or the disc's languages): it runs as on a
+        // player.
+        g_signal_connect(playbin, "deep-element-added", G_CALLBACK(+[](GstBin *, GstBin *, GstElement *element, gpointer) {
+                             GstElementFactory *factory = gst_element_get_factory(element);
+                             if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "rsndvdsrc") == 0
+                                 && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "fast-start"))
+                                 g_object_set(element, "fast-start", FALSE, nullptr);
+                         }),
+                         nullptr);
     }
     attachBus();
     GstStateChangeReturn ret = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     if (ret == GST_STATE_CHANGE_ASYNC)
-        ret = gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
+        ret = waitForPreroll(PrerollTimeoutMs);
     if (ret == GST_STATE_CHANGE_FAILURE || ret == GST_STATE_CHANGE_ASYNC) {
-        QString error = takeBusError();
+        QString error = inspectBuild(false, false);
         if (error.isEmpty())
             error = ret == GST_STATE_CHANGE_ASYNC ? QStringLiteral("The media did not open in time.")
                                                   : QStringLiteral("The media cannot be played.");
@@ -873,6 +996,7 @@ bool MediaGraph::renderUri(const QString &uri)
         m_lastError = error;
         return false;
     }
+    inspectBuild(true, true);
     return true;
 }
 
@@ -880,9 +1004,11 @@ bool MediaGraph::RenderFile(const QString &fileName)
 {
     Clear();
     m_lastError.clear();
+    m_openStatus = TMediaOpenStatus();
     QFileInfo fi(fileName);
     if (!fi.exists() || !fi.isFile()) {
         m_lastError = QStringLiteral("File not found: %1").arg(fileName);
+        m_openStatus.Result = TMediaOpenResult::InvalidArgument;
         return false;
     }
     const QString uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded);
@@ -892,32 +1018,110 @@ bool MediaGraph::RenderFile(const QString &fileName)
     return true;
 }
 
-// The folder above VIDEO_TS when VIDEO_TS itself is named; any other path as it is.
-static QString dvdRootPath(const QString &folderOrDevice)
+QString DVDRootPath(const QString &folderOrDevice)
 {
-    const QFileInfo fi(folderOrDevice);
+    QFileInfo fi(QDir::cleanPath(folderOrDevice));  // without a trailing "/"
+    // An IFO file (VIDEO_TS.IFO or a title set's) stands for the folder it lies in.
+    if (fi.isFile() && fi.suffix().compare(QLatin1String("IFO"), Qt::CaseInsensitive) == 0)
+        fi = QFileInfo(fi.absolutePath());
     if (fi.isDir() && fi.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
         return fi.absolutePath();
+    if (fi.isDir())
+        return fi.absoluteFilePath();
     return folderOrDevice;
 }
 
 dvd_reader_t *OpenDVDReader(const QString &folderOrDevice)
 {
-    const QString path = dvdRootPath(folderOrDevice);
+    const QString path = DVDRootPath(folderOrDevice);
     // libdvdread keeps the memory of a reader it failed to open; a path with nothing there is not tried.
-    if (!QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return nullptr;
     return DVDOpen(QFile::encodeName(path).constData());
+}
+
+namespace {
+
+// The number of titles the disc's table of titles lists (0 when it cannot be read).
+int dvdTitleCount(dvd_reader_t *dvd)
+{
+    ifo_handle_t *vmg = ifoOpen(dvd, 0);
+    if (!vmg)
+        return 0;
+    const int count = vmg->tt_srpt ? int(vmg->tt_srpt->nr_of_srpts) : 0;
+    ifoClose(vmg);
+    return count;
+}
+
+// The label written on a disc or image: the UDF volume identifier, else the ISO 9660 one.
+QString discLabel(const QString &path)
+{
+    dvd_reader_t *dvd = OpenDVDReader(path);
+    if (!dvd)
+        return {};
+    char name[33] = {};
+    QString label;
+    if (DVDUDFVolumeInfo(dvd, name, sizeof name, nullptr, 0) == 0)
+        label = QString::fromLatin1(name);
+    if (label.trimmed().isEmpty() && DVDISOVolumeInfo(dvd, name, sizeof name, nullptr, 0) == 0)
+        label = QString::fromLatin1(name);
+    DVDClose(dvd);
+    return label.trimmed();
+}
+
+QString realVolumeLabel(const QString &folderOrDevice)
+{
+    const QString path = DVDRootPath(folderOrDevice);
+    if (QFileInfo(path).isDir())
+        return QStorageInfo(path).name().trimmed();
+    return discLabel(path);
+}
+
+TVolumeLabelReader &volumeLabelReader()
+{
+    static TVolumeLabelReader reader;
+    return reader;
+}
+
+} // namespace
+
+QString DVDVolumeLabel(const QString &folderOrDevice)
+{
+    if (const TVolumeLabelReader &reader = volumeLabelReader())
+        return reader(folderOrDevice);
+    return realVolumeLabel(folderOrDevice);
+}
+
+void SetVolumeLabelReader(TVolumeLabelReader Reader)
+{
+    volumeLabelReader() = std::move(Reader);
 }
 
 bool MediaGraph::RenderDVD(const QString &folderOrDevice)
 {
     Clear();
     m_lastError.clear();
-    const QString path = dvdRootPath(folderOrDevice);
+    m_openStatus = TMediaOpenStatus();
+    if (folderOrDevice.trimmed().isEmpty()) {
+        m_lastError = QStringLiteral("No DVD was named.");
+        m_openStatus.Result = TMediaOpenResult::InvalidArgument;
+        return false;
+    }
+    const QString path = DVDRootPath(folderOrDevice);
+    if (!QFileInfo::exists(path)) {
+        m_lastError = QStringLiteral("%1 does not exist.").arg(folderOrDevice);
+        m_openStatus.Result = TMediaOpenResult::Partial;
+        m_openStatus.VolumeInvalid = true;
+        return false;
+    }
     dvd_reader_t *dvd = OpenDVDReader(path);
-    if (!dvd) {
-        m_lastError = QStringLiteral("No DVD-Video found at %1").arg(folderOrDevice);
+    const int titles = dvd ? dvdTitleCount(dvd) : 0;
+    if (titles <= 0) {
+        if (dvd)
+            DVDClose(dvd);
+        m_lastError = QStringLiteral("No DVD-Video with titles found at %1").arg(folderOrDevice);
+        m_openStatus.Result = TMediaOpenResult::Partial;
+        m_openStatus.VolumeUnknown = true;
         return false;
     }
     const bool encrypted = dvdIsEncrypted(dvd);
@@ -926,6 +1130,7 @@ bool MediaGraph::RenderDVD(const QString &folderOrDevice)
         m_lastError = QStringLiteral("This DVD is encrypted (CSS). Encrypted DVDs cannot be played with "
                                      "the packages of Debian's main archive; copy the disc to a folder "
                                      "with a tool that removes the encryption, or use an unencrypted disc.");
+        m_openStatus.Result = TMediaOpenResult::Refused;
         return false;
     }
     m_dvd = true;

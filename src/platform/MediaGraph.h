@@ -63,6 +63,26 @@ private:
     GstCaps *m_c = nullptr;
 };
 
+// How the last RenderFile or RenderDVD went. A graph that was built may still have lost streams
+// (Partial with StreamsFailed); every other result but Ok leaves the graph empty.
+enum class TMediaOpenResult {
+    Ok,
+    RenderFailed,     // the media did not open (a broken file, an error while building the graph)
+    DecodersMissing,  // GStreamer lacks a decoder or another piece the media needs (MissingPieces names it)
+    InvalidArgument,  // no name given, or the graph refused its settings
+    Partial,          // see the reasons below
+    Refused,          // an encrypted disc (LastError says why)
+};
+
+struct TMediaOpenStatus
+{
+    TMediaOpenResult Result = TMediaOpenResult::Ok;
+    // Reasons of a partial result, any of them.
+    bool VolumeInvalid = false;  // the DVD volume named does not exist
+    bool VolumeUnknown = false;  // no DVD-Video was found there, or it holds no title
+    bool StreamsFailed = false;  // at least one stream cannot be played (a decoder is missing)
+};
+
 class MediaGraph : public QObject
 {
     Q_OBJECT
@@ -84,8 +104,10 @@ public:
     // pads and caps exist. Waits at most PrerollTimeoutMs. On failure the graph is empty again and
     // LastError() tells why.
     bool RenderFile(const QString &fileName);
-    // Same for a DVD-Video folder (the folder holding VIDEO_TS, or VIDEO_TS itself) or a device.
-    // An encrypted disc is refused with a clear message: it cannot be read without libdvdcss.
+    // Same for a DVD-Video folder, a disc image or a device. The folder may be named as the folder
+    // holding VIDEO_TS, as VIDEO_TS itself or by one of its IFO files (".../VIDEO_TS/VIDEO_TS.IFO");
+    // the DVD source gets the folder holding VIDEO_TS. The disc's first-play program runs, as on a
+    // player. An encrypted disc is refused with a clear message: it cannot be read without libdvdcss.
     bool RenderDVD(const QString &folderOrDevice);
     // Takes over a pipeline built elsewhere (transfer full; a floating reference is sunk).
     void Adopt(GstElement *pipeline);
@@ -100,6 +122,9 @@ public:
     QString DVDPath() const { return m_dvdPath; }
     QString FileName() const { return m_fileName; }
     QString LastError() const { return m_lastError; }
+    // The outcome of the last RenderFile or RenderDVD, classified from what the graph said on its
+    // bus while it was built (errors, warnings, missing-plugin messages).
+    TMediaOpenStatus OpenStatus() const { return m_openStatus; }
 
     // State changes; WaitForState waits at most timeoutMs for a pending change to end.
     bool SetState(GstState state);
@@ -164,7 +189,14 @@ private:
     static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
     bool renderUri(const QString &uri);
     void attachBus();
-    QString takeBusError();
+    // Looks at what the graph said while it was built: the first error, warnings and missing-plugin
+    // messages classify the outcome into m_openStatus. With Keep every message goes back on the bus
+    // for the watch; otherwise they are dropped (the graph is about to go) and the missing pieces
+    // are reported here, since the watch will not see them. Returns the first error's text.
+    QString inspectBuild(bool Built, bool Keep);
+    // Waits for the graph to preroll after it was set to PAUSED: SUCCESS once it has, FAILURE on an
+    // error (or, for a DVD, a missing decoder), ASYNC when the time ran out.
+    GstStateChangeReturn waitForPreroll(int timeoutMs);
     GstElement *newVideoSink();
     GstElement *newAudioSink();
     bool seekWithRate(Extended rate, gint64 position);
@@ -188,6 +220,7 @@ private:
     QString m_fileName;
     QString m_subtitleFile;
     QString m_lastError;
+    TMediaOpenStatus m_openStatus;
     QStringList m_missing;
 };
 
@@ -206,10 +239,22 @@ void EnsureGStreamer();
 // reported (ReportMissingMediaPiece, naming the Debian package) and the result is null.
 GstElement *MakeMediaElement(const char *factory, const char *name = nullptr);
 
-// Opens a DVD-Video folder (the folder holding VIDEO_TS, or VIDEO_TS itself), an image or a device
-// with libdvdread; null when there is nothing there or it is no DVD. Close the reader with DVDClose.
+// Opens a DVD-Video folder (any of the forms RenderDVD takes), an image or a device with libdvdread;
+// null when there is nothing there or it is no DVD. Close the reader with DVDClose.
 struct dvd_reader_s;
 dvd_reader_s *OpenDVDReader(const QString &folderOrDevice);
+// The path the DVD source and libdvdread are given for one of the forms RenderDVD takes: the folder
+// holding VIDEO_TS for that folder, for VIDEO_TS itself and for an IFO file in it; any other path
+// (an image, a device) as it is.
+QString DVDRootPath(const QString &folderOrDevice);
+
+// The volume label of the volume that holds a DVD: for a folder (a mounted disc, or a copy on another
+// volume) the label of the mounted volume it lies on; for a disc image or a device the label written
+// on the disc. Empty when there is none. Tests may install a reader of their own (nullptr brings the
+// real one back).
+QString DVDVolumeLabel(const QString &folderOrDevice);
+using TVolumeLabelReader = std::function<QString(const QString &Path)>;
+void SetVolumeLabelReader(TVolumeLabelReader Reader);
 
 // The elements the program needs (the table's rows for the program) that GStreamer lacks.
 QStringList MissingProgramElements();

@@ -1,5 +1,6 @@
 // A piece of GStreamer that is missing (an element the program makes, a decoder a film needs) is named
 // to the user with its Debian package and logged; the picture never goes black without a word.
+#include "HiddenFactory.h"
 #include "MediaFixture.h"
 #include "MediaGraph.h"
 #include "RuntimeNeeds.h"
@@ -11,31 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Takes an element factory out of GStreamer's registry for the life of the object, as if its plugin
-// were not installed, and puts it back afterwards.
-class HiddenFactory
-{
-public:
-    explicit HiddenFactory(const char *name)
-    {
-        EnsureGStreamer();
-        m_feature = gst_registry_find_feature(gst_registry_get(), name, GST_TYPE_ELEMENT_FACTORY);
-        if (m_feature)
-            gst_registry_remove_feature(gst_registry_get(), m_feature);
-    }
-    ~HiddenFactory()
-    {
-        if (!m_feature)
-            return;
-        gst_registry_add_feature(gst_registry_get(), m_feature);
-        gst_object_unref(m_feature);
-    }
-    bool hidden() const { return m_feature != nullptr; }
-
-private:
-    GstPluginFeature *m_feature = nullptr;
-};
 
 // The reports are shown from the event loop: everything posted so far is delivered.
 void deliverPostedReports()

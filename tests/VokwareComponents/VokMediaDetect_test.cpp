@@ -784,15 +784,26 @@ TEST(MediaDetect, DVDTitleTableFromIfoFiles)
     ASSERT_EQ(info.TitleCount, 1u);
     ASSERT_EQ(info.Titles.size(), 2);  // one more than the titles
     EXPECT_EQ(info.Titles[0].Chapters, 2u);
-    EXPECT_EQ(info.Titles[0].TitleAttributes.Video.FrameRate, 25.0L);
+    // The field rate of PAL as the disc gives it (frames come at half of it).
+    EXPECT_EQ(info.Titles[0].TitleAttributes.Video.FrameRate, 50u);
     EXPECT_EQ(info.Titles[0].TitleAttributes.Video.MpegVersion, 2);
     EXPECT_EQ(info.Titles[0].TitleAttributes.Video.Height, 576);
+    // ffmpeg's PAL DVD sound of the mono test tone: AC-3, 48 kHz, one channel.
+    const TDVDTitleAttributes &title = info.Titles[0].TitleAttributes;
+    ASSERT_EQ(title.AudioStreamCount, 1u);
+    ASSERT_EQ(title.AudioStreams.size(), 1);
+    EXPECT_EQ(title.AudioStreams[0].Format, 0);
+    EXPECT_EQ(title.AudioStreams[0].Frequency, 48000u);
+    EXPECT_EQ(title.AudioStreams[0].Channels, 1);
     EXPECT_EQ(info.Titles[1].Chapters, 0u);
 
-    // The same through the VIDEO_TS folder itself; a folder without a disc gives nothing.
-    TVokDVDInfo again;
-    GetDVDInfoFromPath(folder + QStringLiteral("/VIDEO_TS"), again);
-    EXPECT_EQ(again.TitleCount, 1u);
+    // The same through the VIDEO_TS folder itself and through its IFO files; a folder without a
+    // disc gives nothing.
+    for (const char *form : {"/VIDEO_TS", "/VIDEO_TS/", "/VIDEO_TS/VIDEO_TS.IFO", "/VIDEO_TS/VTS_01_0.IFO"}) {
+        TVokDVDInfo again;
+        GetDVDInfoFromPath(folder + QString::fromLatin1(form), again);
+        EXPECT_EQ(again.TitleCount, 1u) << form;
+    }
     TVokDVDInfo none;
     GetDVDInfoFromPath(media().dir() + QStringLiteral("/nothing-here"), none);
     EXPECT_EQ(none.TitleCount, 0u);

@@ -8,6 +8,7 @@
 //   forward.ts     4 s of MPEG-2 video in a transport stream (its demuxer refuses backward rates)
 //   unknown.avi    1 s of video whose codec no decoder knows (FourCC "ZZZZ")
 //   truncated.avi  the first 4000 bytes of film25.avi
+//   ntsc.mpg       1 s of NTSC DVD video (720x480), for DVD folders of both standards
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -16,6 +17,7 @@
 // a file work on a copy in a folder of their own (scratch()).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QString>
@@ -68,6 +70,44 @@ public:
                 && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env))
                 writeRecipe(QStringLiteral("dvd"), recipe);
         }
+        return folder;
+    }
+
+    // A DVD-Video folder of two one-chapter titles in two title sets, the first PAL, the second NTSC
+    // (Pal false: one NTSC title only), made on first use.
+    QString dvdOfStandards(bool Pal)
+    {
+        dvd();  // makes the PAL title's dvd.mpg
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        make(QStringLiteral("ntsc.mpg"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=720x480:rate=30000/1001"),
+              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QStringLiteral("1"),
+              QStringLiteral("-target"), QStringLiteral("ntsc-dvd"), path(QStringLiteral("ntsc.mpg"))});
+        const QString name = Pal ? QStringLiteral("dvd-pal-ntsc") : QStringLiteral("dvd-ntsc");
+        QList<std::pair<QString, QString>> titles;  // title file, video format
+        if (Pal)
+            titles.append({path(QStringLiteral("dvd.mpg")), QStringLiteral("PAL")});
+        titles.append({path(QStringLiteral("ntsc.mpg")), QStringLiteral("NTSC")});
+        const QString folder = path(name);
+        QByteArray recipe = "dvdauthor -t per title; dvdauthor -T\n";
+        for (const auto &title : titles)
+            recipe += title.second.toUtf8() + ' ' + recipeOf(QFileInfo(title.first).fileName());
+        if (recipeOf(name) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
+            return folder;
+        QFile::remove(recipeFile(name));
+        QDir(folder).removeRecursively();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        bool made = true;
+        for (const auto &title : titles) {
+            env.insert(QStringLiteral("VIDEO_FORMAT"), title.second);
+            made = made && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-t"), title.first}, env);
+        }
+        if (made && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env))
+            writeRecipe(name, recipe);
         return folder;
     }
 

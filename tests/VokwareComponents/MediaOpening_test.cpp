@@ -1,0 +1,163 @@
+// How the media graph opens films and DVDs and how it tells what went wrong: every form a DVD folder is
+// named by opens it, and what the graph said on its bus while it was built classifies a failure (a
+// broken file, a decoder GStreamer lacks, a volume that is not there or holds no title).
+#include "HiddenFactory.h"
+#include "MediaFixture.h"
+#include "MediaGraph.h"
+#include "MediaWait.h"
+#include "QStringPrinter.h"
+#include "ScriptedMessageBox.h"
+#include "VokMediaDetect.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+MediaFixture &media()
+{
+    return MediaFixture::instance();
+}
+
+const char *resultName(TMediaOpenResult result)
+{
+    switch (result) {
+    case TMediaOpenResult::Ok: return "Ok";
+    case TMediaOpenResult::RenderFailed: return "RenderFailed";
+    case TMediaOpenResult::DecodersMissing: return "DecodersMissing";
+    case TMediaOpenResult::InvalidArgument: return "InvalidArgument";
+    case TMediaOpenResult::Partial: return "Partial";
+    case TMediaOpenResult::Refused: return "Refused";
+    }
+    return "?";
+}
+
+} // namespace
+
+TEST(MediaOpening, EveryFormOfADVDFolderOpensTheFolder)
+{
+    const QString folder = media().dvd();
+    const QString canonical = QDir(folder).absolutePath();
+    for (const QString &form : {folder, folder + QStringLiteral("/VIDEO_TS"), folder + QStringLiteral("/VIDEO_TS/"),
+                                folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"),
+                                folder + QStringLiteral("/VIDEO_TS/VTS_01_0.IFO")}) {
+        SCOPED_TRACE(form.toStdString());
+        EXPECT_EQ(DVDRootPath(form).toStdString(), canonical.toStdString());
+        MediaGraph graph;
+        ASSERT_TRUE(graph.RenderDVD(form)) << graph.LastError().toStdString();
+        EXPECT_TRUE(graph.IsDVD());
+        EXPECT_EQ(graph.DVDPath().toStdString(), canonical.toStdString());
+        EXPECT_EQ(graph.OpenStatus().Result, TMediaOpenResult::Ok);
+        // The DVD source's title format exists once the graph has been built.
+        const GstFormat title = gst_format_get_by_nick("title");
+        gint64 titles = 0;
+        ASSERT_NE(title, GST_FORMAT_UNDEFINED);
+        ASSERT_TRUE(gst_element_query_duration(graph.Pipeline(), title, &titles));
+        EXPECT_EQ(titles, 1);
+    }
+    // An image or a device is given as it is.
+    EXPECT_EQ(DVDRootPath(QStringLiteral("/dev/sr0")), QStringLiteral("/dev/sr0"));
+}
+
+TEST(MediaOpening, FailuresAreClassifiedFromWhatTheGraphSaid)
+{
+    ScriptedMessageBox box;
+    const QString scratch = media().scratch();
+    // A folder with an empty VIDEO_TS, and one whose table of titles is junk.
+    QDir(scratch).mkpath(QStringLiteral("empty-disc/VIDEO_TS"));
+    QDir(scratch).mkpath(QStringLiteral("junk-disc/VIDEO_TS"));
+    {
+        QFile junk(scratch + QStringLiteral("/junk-disc/VIDEO_TS/VIDEO_TS.IFO"));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+    }
+    struct Case
+    {
+        const char *name;
+        bool dvd;
+        QString path;
+        bool opens;
+        TMediaOpenResult result;
+        bool volumeInvalid, volumeUnknown, streamsFailed;
+    } cases[] = {
+        {"a film", false, media().path(QStringLiteral("film.avi")), true, TMediaOpenResult::Ok, false, false, false},
+        {"sound only", false, media().path(QStringLiteral("sound.mp3")), true, TMediaOpenResult::Ok, false, false, false},
+        {"a broken header", false, media().path(QStringLiteral("truncated.avi")), false, TMediaOpenResult::RenderFailed, false, false, false},
+        {"text with a film's name", false, media().path(QStringLiteral("notmedia.avi")), false, TMediaOpenResult::RenderFailed, false, false, false},
+        {"a codec no decoder knows", false, media().path(QStringLiteral("unknown.avi")), false, TMediaOpenResult::DecodersMissing, false, false, false},
+        {"no file", false, media().path(QStringLiteral("no-such.avi")), false, TMediaOpenResult::InvalidArgument, false, false, false},
+        {"no DVD named", true, QStringLiteral(" "), false, TMediaOpenResult::InvalidArgument, false, false, false},
+        {"a DVD that is not there", true, scratch + QStringLiteral("/no-such-disc"), false, TMediaOpenResult::Partial, true, false, false},
+        {"a DVD folder without titles", true, scratch + QStringLiteral("/empty-disc"), false, TMediaOpenResult::Partial, false, true, false},
+        {"a DVD with a junk table of titles", true, scratch + QStringLiteral("/junk-disc/VIDEO_TS/VIDEO_TS.IFO"), false, TMediaOpenResult::Partial, false, true, false},
+        {"a DVD", true, media().dvd(), true, TMediaOpenResult::Ok, false, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MediaGraph graph;
+        EXPECT_EQ(c.dvd ? graph.RenderDVD(c.path) : graph.RenderFile(c.path), c.opens) << graph.LastError().toStdString();
+        const TMediaOpenStatus status = graph.OpenStatus();
+        EXPECT_STREQ(resultName(status.Result), resultName(c.result));
+        EXPECT_EQ(status.VolumeInvalid, c.volumeInvalid);
+        EXPECT_EQ(status.VolumeUnknown, c.volumeUnknown);
+        EXPECT_EQ(status.StreamsFailed, c.streamsFailed);
+        EXPECT_EQ(graph.IsEmpty(), !c.opens);
+        if (!c.opens)
+            EXPECT_FALSE(graph.LastError().isEmpty());
+    }
+}
+
+TEST(MediaOpening, AFilmThatLosesAStreamOpensWithTheLossTold)
+{
+    HiddenFactory hidden("avdec_mpeg4");
+    ASSERT_TRUE(hidden.hidden());
+    ScriptedMessageBox box;
+    MediaGraph graph;
+    QSignalSpy missing(&graph, &MediaGraph::MissingPiece);
+    // The sound still plays; the picture's decoder is named.
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
+    EXPECT_EQ(graph.OpenStatus().Result, TMediaOpenResult::Partial);
+    EXPECT_TRUE(graph.OpenStatus().StreamsFailed);
+    // What the build met stays on the bus for the graph's watch, which reports it.
+    ASSERT_TRUE(missing.count() > 0 || missing.wait(MediaDeadlineMs)) << "no missing decoder was reported";
+    EXPECT_TRUE(missing.first().first().toString().contains(QLatin1String("MPEG-4")));
+}
+
+TEST(MediaOpening, AFilmWithoutAnyDecoderNamesTheMissingOne)
+{
+    ScriptedMessageBox box;
+    MediaGraph graph;
+    ASSERT_FALSE(graph.RenderFile(media().path(QStringLiteral("unknown.avi"))));
+    EXPECT_EQ(graph.OpenStatus().Result, TMediaOpenResult::DecodersMissing);
+    // The graph went with its messages: the missing piece was told from the build.
+    QCoreApplication::sendPostedEvents();
+    ASSERT_FALSE(box.calls.isEmpty());
+    EXPECT_TRUE(box.calls.last().Text.contains(QLatin1String("decoder"))) << box.calls.last().Text.toStdString();
+}
+
+TEST(MediaOpening, DVDWithoutItsVideoDecodersIsNotPlayable)
+{
+    HiddenFactory mpeg2dec("mpeg2dec");
+    HiddenFactory libav("avdec_mpeg2video");
+    HiddenFactory libavMpeg1("avdec_mpegvideo");
+    ScriptedMessageBox box;
+    MediaGraph graph;
+    const bool opened = graph.RenderDVD(media().dvd());
+    const TMediaOpenStatus status = graph.OpenStatus();
+    // Either the graph does not build for want of a decoder, or it builds without its picture.
+    if (opened) {
+        EXPECT_EQ(status.Result, TMediaOpenResult::Partial);
+        EXPECT_TRUE(status.StreamsFailed);
+    } else {
+        EXPECT_STREQ(resultName(status.Result), resultName(TMediaOpenResult::DecodersMissing)) << graph.LastError().toStdString();
+    }
+}
+
+TEST(MediaOpening, AFileThatHoldsNoDiscHasNoVolumeLabel)
+{
+    EXPECT_EQ(DVDVolumeLabel(media().path(QStringLiteral("notmedia.avi"))), QString());
+    EXPECT_EQ(DVDVolumeLabel(media().path(QStringLiteral("no-such.iso"))), QString());
+}

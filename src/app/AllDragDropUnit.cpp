@@ -115,7 +115,8 @@ void TfrmAllDragDrop::openSelected(int Kind)
         case 4: if (frmInput) frmInput->OpenWorkspace(fileName); break;
         case 5: frmMain->OpenFilmQueue(fileName, enqueue); break;
         case 6: frmMain->openPlayList(fileName, false); break;
-        default: break; // DVDs open with the player
+        case 7: frmMain->OpenFilm(fileName, true, true, false); break;
+        default: break;
         }
         if (wasEnabled)
             EnableMessageBoxes();

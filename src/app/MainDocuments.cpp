@@ -93,7 +93,7 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     mruPLS->SetOwnerMenuItem(menu);
     mruDVD->OnMenuClick = [this](QObject *, const QString &Name) {
         KillFocus();
-        OpenFilmQueue(Name, false);
+        OpenFilm(Name, true, true, false);
     };
     mruPLS->OnMenuClick = [this](QObject *, const QString &Name) {
         KillFocus();
@@ -236,5 +236,5 @@ void TfrmMain::BuildDriveMenu(QMenu *Menu)
 
 void TfrmMain::DriveMenuClick(QAction *Sender)
 {
-    OpenFilmQueue(WidePathAddSeparator(Sender->data().toString()) + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO"), false);
+    OpenFilm(WidePathAddSeparator(Sender->data().toString()) + QStringLiteral("VIDEO_TS/VIDEO_TS.IFO"), true, true, true);
 }

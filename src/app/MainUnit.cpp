@@ -617,6 +617,11 @@ bool TfrmMain::EditIsFocused() const
 void TfrmMain::resizeEvent(QResizeEvent *Event)
 {
     QMainWindow::resizeEvent(Event);
+    FormResize();
+}
+
+void TfrmMain::FormResize()
+{
     const Qt::ToolBarArea area = toolBarArea(tlbMain);
     // The path panel takes the room the toolbar's other items leave.
     if (tlbMain->isFloating() || area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea) {
@@ -1057,11 +1062,6 @@ void TfrmMain::SaveWsp(const QString &FileName)
     }
 }
 
-bool TfrmMain::OpenFilmQueue(const QString &, bool)
-{
-    return false;
-}
-
 namespace {
 
 // The integer position bars: the player's seek bar and the editor's bar.
@@ -1107,11 +1107,6 @@ void TfrmMain::SetProgressPos(Extended Value)
 {
     for (QProgressBar *bar : integerPositionBars())
         bar->setValue(std::clamp(barValue(Value), bar->minimum(), bar->maximum()));
-}
-
-bool TfrmMain::OpenMVDQueue(const QString &, bool)
-{
-    return false;
 }
 
 bool TfrmMain::openPlayList(const QString &FileName, bool Append)

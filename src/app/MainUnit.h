@@ -89,14 +89,24 @@ public:
     // Saves what the "General.SaveAll" settings name; the Save button then saves all again.
     void SaveAll();
 
-    // ---- Films, movie descriptions and playlists (their roads come with the player) -------------
+    // ---- Films, DVDs, movie descriptions and playlists (MainFilm.cpp) ------------------------------
 
+    // Puts a media file or a DVD (IsDVD: a DVD-Video folder, its VIDEO_TS folder or an IFO file in it,
+    // an image or a device) into the player: the graph, the media information, the program frame rate
+    // and time units, audio and aspect; a DVD with its patches and playlist, a film with the subtitle
+    // files beside it (AutoLoadSubtitles). A DVD starts playing; a film stays paused at its start. A
+    // failure is told to the user and leaves no film loaded. Success shows as a loaded graph.
+    void OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, bool SkipExistsCheck);
+    // Opens a media file through the program's playlist: the file becomes its only entry (or, with
+    // Enqueue outside DVD mode, one more entry) and plays, unless enqueued while something plays.
+    // True when a film is loaded afterwards.
     bool OpenFilmQueue(const QString &FileName, bool Enqueue);
     // Minimum, maximum or position of the three position bars (the player's seek bar, the full-screen
     // seek bar and the editor's bar); the integer bars take the value rounded.
     void SetProgressMin(Extended Value);
     void SetProgressMax(Extended Value);
     void SetProgressPos(Extended Value);
+    // Movie description files are not read yet: a missing file is told, an existing one logged.
     bool OpenMVDQueue(const QString &FileName, bool Enqueue);
     bool openPlayList(const QString &FileName, bool Append);
 
@@ -115,6 +125,8 @@ public:
     bool FormCloseQuery();
     // Refreshes the path panel.
     void ShowPaths();
+    // The path panel takes the room the main toolbar's other items leave.
+    void FormResize();
 
     // ---- Time mode and position display (MainTimeMode.cpp) ---------------------------------------
 

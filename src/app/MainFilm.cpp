@@ -1,0 +1,363 @@
+// Opening films and DVDs: the one routine that puts a media file or a DVD into the player (OpenFilm)
+// and the queue roads that go through the program's playlist. Part of TfrmMain (MainUnit.h).
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <exception>
+#include <vector>
+
+#include "DelphiMath.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "InputFormUnit.h"
+#include "JclFileUtilsWide.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MediaGraph.h"
+#include "MediaState.h"
+#include "MruUnit.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "SubtitlesUnit.h"
+#include "VirtualEditTreeExt.h"
+#include "VokConfigObject.h"
+#include "VokMediaDetect.h"
+#include "VokOSDMenuPages.h"
+
+namespace {
+
+QString boolText(bool Value)
+{
+    return Value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The entries of Folder whose names begin with Prefix, by name (the order a disc's folder lists them
+// in), files and folders alike. Names are compared as they are: no pattern characters.
+QFileInfoList entriesStartingWith(const QString &Folder, const QString &Prefix)
+{
+    QFileInfoList found;
+    const QFileInfoList all = QDir(Folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                                                         QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : all)
+        if (entry.fileName().startsWith(Prefix))
+            found.append(entry);
+    return found;
+}
+
+// The settings item of the current frame rate takes the rate the film fixes, read-only, and its
+// handler runs as if the user had set it.
+void fixCurrentFrameRate()
+{
+    if (!frmInput || !frmInput->Config)
+        return;
+    TVokOSDMenuPage *page = frmInput->Config->FindPage(QStringLiteral("FrameRate.Current"));
+    if (!page || page == frmInput->Config->RootItem() || !page->Config())
+        return;
+    TVokConfigObject *item = page->Config();
+    item->FloatValue = Extended(GlobalFPS);
+    item->ReadOnly = true;
+    if (page->CfgOnChangeValue)
+        page->CfgOnChangeValue(item);
+    if (frmInput->tree)
+        frmInput->tree->viewport()->update();
+}
+
+// Only audio stream Index (0-based) of the graph plays.
+void playOnlyAudioStream(int Index)
+{
+    MediaGraph *graph = frmPlayer->FGraph;
+    if (!graph->IsPlaybin())
+        return;
+    g_object_set(graph->Pipeline(), "current-audio", gint(Index), nullptr);
+    CurrentAudioStream = Index;
+}
+
+// The messages of a DVD that did not open, as the media layer classified what went wrong.
+void showDVDFailure(const MediaGraph &Graph)
+{
+    const TMediaOpenStatus status = Graph.OpenStatus();
+    switch (status.Result) {
+    case TMediaOpenResult::Ok:
+        break;
+    case TMediaOpenResult::RenderFailed:
+        ShowMessageBox(S_DVD_ERR_Renderfail, MK_Error, MB_OK);
+        break;
+    case TMediaOpenResult::DecodersMissing:
+        ShowMessageBox(S_DVD_ERR_DecNotEnough, MK_Error, MB_OK);
+        break;
+    case TMediaOpenResult::InvalidArgument:
+        ShowMessageBox(S_DVD_ERR_InvalidArg, MK_Error, MB_OK);
+        break;
+    case TMediaOpenResult::Partial:
+        if (status.VolumeInvalid)
+            ShowMessageBox(S_DVD_ERR_DvdVolInvalid, MK_Error, MB_OK);
+        if (status.VolumeUnknown)
+            ShowMessageBox(S_DVD_ERR_DvdVolUnknown, MK_Error, MB_OK);
+        if (status.StreamsFailed)
+            ShowMessageBox(S_DVD_ERR_NumStreamsFailed, MK_Error, MB_OK);
+        break;
+    case TMediaOpenResult::Refused:
+        ShowMessageBoxFmt(QStringLiteral("%s"), {Graph.LastError()}, MK_Error, MB_OK);
+        break;
+    }
+}
+
+// A new entry of the program's playlist is opened and played from its start.
+void playNewEntry(TPlayListItem *Item)
+{
+    TPlayListItem *root = frmMain->PlayListRoot;
+    root->SetCurrentItem(Item);
+    LogFormat(QStringLiteral("Playing playlist entry (itemname:%s)"), {Item->NumberedCaption()});
+    if (!WideFileExists(Item->FileName()))
+        return;
+    if (MediaInfo.FileName != Item->FileName())
+        frmMain->OpenFilm(Item->FileName(), false, true, false);
+    if (!frmPlayer->GraphActive() || frmPlayer->DVDMode())
+        return;
+    Item->SetLength(MediaInfo.Duration);
+    SeekToTime(0);
+    PlayVideo();
+}
+
+} // namespace
+
+void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, bool SkipExistsCheck)
+{
+    LogFormat(QStringLiteral("OpenFilm started (fn:\"%s\", dvd:%s)"), {FileName, boolText(IsDVD)});
+    // A DVD may be named by its folder or its device as well as by a file.
+    if (!SkipExistsCheck && !(IsDVD ? QFileInfo::exists(FileName) : WideFileExists(FileName))) {
+        ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+        return;
+    }
+    if (AddToRecent)
+        (IsDVD ? mruDVD : mruAvi)->AddFile(FileName);
+    if (!frmPlayer)
+        return;
+    TfrmPlayer *player = frmPlayer;
+    MediaGraph *graph = player->FGraph;
+
+    bool cursorSet = false;
+    try {
+        UnloadFilm();
+        player->FPlaySpeed = 1.0L;
+        player->lblSpeed->setText(Format(QStringLiteral("%.3f"), {player->FPlaySpeed}));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cursorSet = true;
+
+        // The clean-up that every way out of the build runs.
+        auto cleanUp = [&] {
+            player->btnAudioSwitch->setEnabled(true);
+            FormResize();
+            if (cursorSet) {
+                QApplication::restoreOverrideCursor();
+                cursorSet = false;
+            }
+        };
+
+        if (IsDVD) {
+            if (!graph->RenderDVD(FileName)) {
+                LogFormat(QStringLiteral("OpenFilm: the DVD \"%s\" did not open: %s"), {FileName, graph->LastError()});
+                cleanUp();
+                showDVDFailure(*graph);
+                UnloadFilm();
+                return;
+            }
+            if (graph->OpenStatus().Result != TMediaOpenResult::Ok) {
+                cleanUp();
+                showDVDFailure(*graph);
+                UnloadFilm();
+                return;
+            }
+            PlayListRoot->Clear();
+            GetDVDInfo(graph, DVDInfo);
+            if (DVDInfo.TitleCount > 1)
+                SetGlobalFPS(Extended(DVDInfo.Titles[1].TitleAttributes.Video.FrameRate) / 2);
+            else
+                SetGlobalFPS(25.0L);
+            DetectMediaStreams(FileName, graph, true, MediaInfo, 0);
+            MediaInfo.TimeUnits = TimeModeFrames | TimeModeTime;
+            MediaInfo.HasVideo = true;
+            MediaInfo.AudioCount = 0;
+            MediaInfo.AudioStreams.clear();
+
+            // Subtitles and a playlist kept for this disc in the DVD patch folder, named by its label.
+            bool playListTaken = false;
+            if (DVDPatchEnabled) {
+                QString folder = DVDPatchPath;
+                if (!WidePathIsAbsolute(folder))
+                    folder = WidePathCanonicalize(WidePathAddSeparator(ProgramFolder) + folder);
+                folder = WidePathAddSeparator(folder);
+                const QString label = DVDVolumeLabel(FileName);
+                if (label.isEmpty()) {
+                    LogFormat(QStringLiteral("dvd patch: no volume label for \"%s\", no patches"), {FileName});
+                } else {
+                    bool subtitlesTaken = false;
+                    for (const QFileInfo &entry : entriesStartingWith(folder, label)) {
+                        LogFormat(QStringLiteral("dvd patch: %s"), {entry.absoluteFilePath()});
+                        if (entry.isDir())
+                            continue;
+                        const TFileKind kind = GetFileKind(WideExtractFileExt(entry.fileName()));
+                        if (kind == 1 && !subtitlesTaken)
+                            subtitlesTaken = OpenSubFile(entry.absoluteFilePath(), 0, -1);
+                        else if (kind == 6 && LoadPlayList(PlayListRoot, entry.absoluteFilePath(), false, QString(), 0))
+                            playListTaken = true;
+                        if (subtitlesTaken && playListTaken)
+                            break;
+                    }
+                }
+            }
+            if (!playListTaken) {
+                std::vector<quint32> chapters;
+                for (quint32 t = 0; t < DVDInfo.TitleCount; ++t)
+                    chapters.push_back(DVDInfo.Titles[int(t)].Chapters);
+                PlayListRoot->LoadDVDTitles(chapters);
+            }
+        } else {
+            LogFormat(QStringLiteral("OpenFilm:File \"%s\" rendering starting."), {FileName});
+            const bool rendered = graph->RenderFile(FileName);
+            LogFormat(QStringLiteral("OpenFilm:File \"%s\" rendered."), {FileName});
+            if (!rendered) {
+                LogFormat(QStringLiteral("OpenFilm: \"%s\" did not open: %s"), {FileName, graph->LastError()});
+                UnloadFilm();
+                MediaInfo = EmptyMediaInfo;
+                cleanUp();
+                ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+                return;
+            }
+            const quint8 container = DetectMatroskaSplitter(graph);
+            if (container == 7 || player->FEnforceVobSub)
+                player->FVobSubFilter = InsertDirectVobSub(graph);
+            else
+                player->FVobSubFilter.reset();
+            DetectMediaStreams(FileName, graph, true, MediaInfo, container);
+            SelectSubtitleStream(graph, player->FSubtitleStream);
+            player->SubMenuTimer->start();
+            SetGlobalFPS(MediaInfo.Video.FrameRate);
+            if (MediaInfo.TimeUnits == 0) {
+                LogFormat(QStringLiteral("OpenFilm: \"%s\" has neither a length nor frames"), {FileName});
+                UnloadFilm();
+                MediaInfo = EmptyMediaInfo;
+                cleanUp();
+                ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+                return;
+            }
+        }
+
+        MovieFileName = FileName;
+        ShowPaths();
+        const bool framesUsable = (MediaInfo.TimeUnits & TimeModeFrames) != 0;
+        const bool timeUsable = (MediaInfo.TimeUnits & TimeModeTime) != 0;
+        for (auto [button, usable] : {std::pair{btnModeFrame, framesUsable}, std::pair{btnModeTime, timeUsable}}) {
+            if (QAction *action = button->defaultAction())
+                action->setEnabled(usable);
+            button->setEnabled(usable);
+        }
+        if (MediaInfo.TimeUnits & (1u << ProgramTimeMode))
+            ChangeMainMode(ProgramTimeMode);
+        else if (framesUsable)
+            ChangeMainMode(0);
+        else if (timeUsable)
+            ChangeMainMode(1);
+        FrameDurationMs = Extended(DelphiRound(1.0L / Extended(GlobalFPS) * 1000.0L));
+        fixCurrentFrameRate();
+
+        CurrentPlayFrame = 0;
+        CurrentPlayTime = 0;
+        SetProgressMin(0);
+        SetProgressPos(0);
+        SetProgressMax(IsDVD ? 0 : MediaInfo.Duration);
+
+        if (IsDVD) {
+            UpdatePlayPosition();
+        } else {
+            LogWrite(QStringLiteral("OpenFilm:Handling Audio Streams..."));
+            player->btnAudioSwitch->setText(MediaInfo.AudioCount > 1 ? S_STREAM_Audio_All : QStringLiteral("1"));
+            player->btnAudioSwitch->setProperty("Tag", 1);
+            const int stream = player->FDefaultAudioStream;
+            if (player->FDefaultAudioAutoSwitch && stream >= 1 && stream <= MediaInfo.AudioCount) {
+                playOnlyAudioStream(stream - 1);
+                player->btnAudioSwitch->setText(QString::number(stream));
+                player->btnAudioSwitch->setProperty("Tag", 0);
+            }
+            LogWrite(QStringLiteral("OpenFilm:Audio streams done."));
+        }
+
+        // A PAL frame size shows at 4:3; the free aspect comes back when the next film is not PAL.
+        const std::uint8_t standard = GetVideoStandard(MediaInfo.Video.Width, MediaInfo.Video.Height);
+        if (standard != 0) {
+            player->FAspectMode = standard;
+            player->FAutoAspect = true;
+        } else if (player->FAutoAspect) {
+            player->FAspectMode = 0;
+        }
+        player->InvalidateOSD();
+        cleanUp();
+
+        LogFormat(QStringLiteral("OpenFilm ended (fn:\"%s\", dvd:%s)"), {FileName, boolText(IsDVD)});
+        player->FShowSubs = true;
+        player->InvalidateOSD();
+        if (IsDVD)
+            PlayVideo();
+        else
+            player->btnAudioSwitch->setEnabled(true);
+
+        if (AutoLoadSubtitles && !IsDVD) {
+            // Every subtitle file whose name begins with the film's name; the last one found stays loaded.
+            const QFileInfo film(FileName);
+            for (const QFileInfo &entry : entriesStartingWith(film.absolutePath(), film.completeBaseName())) {
+                if (entry.isFile() && GetFileKind(WideExtractFileExt(entry.fileName())) == 1)
+                    OpenSubFile(entry.absoluteFilePath(), 0, -1);
+            }
+        }
+    } catch (const std::exception &e) {
+        LogFormat(QStringLiteral("OpenFilm: exception: %s"), {QString::fromLocal8Bit(e.what())});
+        if (cursorSet)
+            QApplication::restoreOverrideCursor();
+        UnloadFilm();
+        MediaInfo = EmptyMediaInfo;
+        ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+        player->btnAudioSwitch->setEnabled(true);
+    }
+}
+
+bool TfrmMain::OpenFilmQueue(const QString &FileName, bool Enqueue)
+{
+    if (!WideFileExists(FileName)) {
+        ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+        return false;
+    }
+    if (!PlayListRoot || !frmPlayer)
+        return false;
+    const bool dvd = frmPlayer->DVDMode();
+    if (!Enqueue || dvd) {
+        PlayListRoot->Clear();
+        if (dvd)
+            UnloadFilm();
+    }
+    const int index = PlayListRoot->AddFile(FileName);
+    TPlayListItem *item = PlayListRoot->GetItem(index);
+    if (Enqueue && !dvd && frmPlayer->GraphPlaying())
+        return true;
+    if (item)
+        playNewEntry(item);
+    return frmPlayer->GraphActive();
+}
+
+bool TfrmMain::OpenMVDQueue(const QString &FileName, bool Enqueue)
+{
+    if (!WideFileExists(FileName)) {
+        ShowMessageBoxFmt(S_MSG_FileNotExist, {FileName}, MK_Error, MB_OK);
+        return false;
+    }
+    Q_UNUSED(Enqueue);
+    LogFormat(QStringLiteral("OpenMVDQueue: movie description \"%s\" not opened: movie description files cannot be read yet"),
+              {FileName});
+    return false;
+}

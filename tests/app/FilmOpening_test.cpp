@@ -1,0 +1,551 @@
+// Films and DVDs opened into the player through the main window's roads: the program's start with a film
+// on its command line, OpenFilm for films and DVDs (rate, time units, audio, aspect, subtitles beside the
+// film, DVD patches by volume label, the DVD's playlist) and what the user is told when the media cannot
+// be played. Media are made at test time (MediaFixture).
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "AllDragDropUnit.h"
+#include "GlobalUnit.h"
+#include "HiddenFactory.h"
+#include "InputFormUnit.h"
+#include "JclFileUtilsWide.h"
+#include "MainUnit.h"
+#include "MediaFixture.h"
+#include "MediaGraph.h"
+#include "MediaState.h"
+#include "MediaWait.h"
+#include "MruUnit.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "PlayerVideoWindow.h"
+#include "ProgramWindows.h"
+#include "QStringPrinter.h"
+#include "ScriptedMessageBox.h"
+#include "SubtitlesUnit.h"
+#include "VideoOutput.h"
+#include "VokConfigObject.h"
+#include "VokMediaDetect.h"
+#include "VokOSDMenuPages.h"
+
+namespace {
+
+MediaFixture &media()
+{
+    return MediaFixture::instance();
+}
+
+const char *const twoSubs = "1\r\n00:00:00,500 --> 00:00:01,500\r\nHello\r\n\r\n2\r\n00:00:02,000 --> 00:00:03,000\r\nWorld\r\n";
+const char *const threeSubs = "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\n"
+                              "Two\r\n\r\n3\r\n00:00:05,000 --> 00:00:06,000\r\nThree\r\n";
+
+bool waitFor(const std::function<bool()> &Condition)
+{
+    return QTest::qWaitFor(Condition, MediaDeadlineMs);
+}
+
+QString writeFile(const QString &Path, const QByteArray &Content)
+{
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile f(Path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
+    f.write(Content);
+    return Path;
+}
+
+QStringList texts(const ScriptedMessageBox &Box)
+{
+    QStringList result;
+    for (const ScriptedMessageBox::Call &call : Box.calls)
+        result.append(call.Text);
+    return result;
+}
+
+TVokConfigObject *currentRateSetting()
+{
+    TVokOSDMenuPage *page = frmInput->Config->FindPage(QStringLiteral("FrameRate.Current"));
+    return page ? page->Config() : nullptr;
+}
+
+// The player has shown a picture of the film: a frame with something other than black in it.
+bool pictureShown()
+{
+    const QImage &frame = frmPlayer->FVideo->Frame();
+    if (frame.isNull())
+        return false;
+    for (int y = 0; y < frame.height(); y += 8)
+        for (int x = 0; x < frame.width(); x += 8)
+            if (qGray(frame.pixel(x, y)) > 40)
+                return true;
+    return false;
+}
+
+} // namespace
+
+// The program started as "cuewright film.avi" with film.srt beside the film and the setting that looks
+// for subtitles beside a film switched on.
+TEST(FilmStart, AFilmOnTheCommandLineOpensWithTheSubtitlesBesideIt)
+{
+    qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+    ScriptedMessageBox box;
+    QTemporaryDir program;
+    QTemporaryDir work;
+    ASSERT_TRUE(program.isValid() && work.isValid());
+    writeFile(program.filePath(QStringLiteral("Cuewright.ini")),
+              "[CW_Config.General.AutoOpenFiles]\r\nAutoLoadSubtitles=1\r\n");
+    const QString film = work.filePath(QStringLiteral("film.avi"));
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("short.avi")), film));
+    const QString subtitles = writeFile(work.filePath(QStringLiteral("film.srt")), twoSubs);
+
+    CreateProgramWindows();
+    // The program folder with its configuration is the scratch one.
+    ProgramFolder = WidePathAddSeparator(program.path());
+    ConfigFileName = QStringLiteral("./Cuewright.ini");
+    frmMain->CommandLineParams = {QStringLiteral("-LOG"), film};
+    frmMain->resize(1000, 700);
+    frmMain->show();
+    frmMain->OnFirstExecute();
+
+    ASSERT_TRUE(frmPlayer->GraphActive()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MovieFileName, film);
+    EXPECT_EQ(frmMain->PlayListRoot->Count(), 1);
+    EXPECT_EQ(MainSubtitles->FileName, subtitles);
+    EXPECT_EQ(MainSubtitles->Count(), 2);
+    // The film's first picture reaches the player's picture.
+    EXPECT_TRUE(waitFor(pictureShown));
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    const QImage shot = frmPlayer->OSDPanel->grab().toImage();
+    const QRect picture = frmPlayer->VideoRect();
+    ASSERT_FALSE(picture.isEmpty());
+    EXPECT_GT(qGray(shot.pixel(picture.center())), 0);
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    UnloadFilm();
+    DestroyProgramWindows();
+}
+
+namespace {
+
+class FilmOpening : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+        ShowProgramWindowsOnce();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid() && work.isValid());
+        ProgramFolder = WidePathAddSeparator(program.path());
+        UnloadFilm();
+        MediaInfo = EmptyMediaInfo;
+        StartInFramesAt25Fps();
+        frmMain->AutoLoadSubtitles = false;
+        frmMain->DVDPatchEnabled = true;
+        frmMain->DVDPatchPath = QStringLiteral("patches/dvd/");
+        frmMain->PlayListRoot->Clear();
+        frmPlayer->FDefaultAudioStream = 1;
+        frmPlayer->FDefaultAudioAutoSwitch = true;
+        frmPlayer->FAspectMode = 0;
+        frmPlayer->FAutoAspect = false;
+        MainSubtitles->Clear();
+        MainSubtitles->FileName.clear();
+        MainSubtitles->SetModified(false);
+        SetVolumeLabelReader(nullptr);
+    }
+
+    void TearDown() override
+    {
+        UnloadFilm();
+        SetVolumeLabelReader(nullptr);
+    }
+
+    // The main list holds unsaved work.
+    void loadUnsavedWork()
+    {
+        ScriptedMessageBox quiet;
+        ASSERT_TRUE(frmMain->OpenSubFile(writeFile(work.filePath(QStringLiteral("work.srt")), threeSubs), 0, -1));
+        MainSubtitles->Items(0)->SetText(QStringLiteral("changed"));
+        MainSubtitles->SetModified(true);
+    }
+
+    void expectUnsavedWorkKept()
+    {
+        EXPECT_EQ(MainSubtitles->Count(), 3);
+        EXPECT_EQ(MainSubtitles->Items(0)->GetText(), QStringLiteral("changed"));
+        EXPECT_TRUE(MainSubtitles->Modified());
+    }
+
+    QTemporaryDir program;
+    QTemporaryDir work;
+};
+
+} // namespace
+
+TEST_F(FilmOpening, AFilmSetsTheRateTheUnitsAndTheAspect)
+{
+    struct Case
+    {
+        const char *file;
+        double fps;
+        TTimeModeSet units;
+        std::uint8_t mode;  // the program's time mode afterwards
+        std::uint8_t aspect;
+        bool vobsub;
+    } cases[] = {
+        {"film25.avi", 25, TimeModeFrames | TimeModeTime, 0, 0, true},
+        {"rate2997.mkv", 30000.0 / 1001, TimeModeFrames | TimeModeTime, 0, 0, true},
+        // Sound alone: time only, and the program leaves frames for it.
+        {"sound.mp3", 25, TimeModeTime, 1, 0, true},
+        // A PAL frame size shows at 4:3 (the aspect the film chose itself).
+        {"dvd.mpg", 25, TimeModeFrames | TimeModeTime, 1, 1, true},
+        // The next film without a PAL size has the free aspect again; frames are there again but the
+        // program stays in time, which the film allows.
+        {"film25.avi", 25, TimeModeFrames | TimeModeTime, 1, 0, true},
+    };
+    media().dvd();  // dvd.mpg
+    ScriptedMessageBox box;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = media().path(QString::fromLatin1(c.file));
+        frmMain->OpenFilm(file, false, true, false);
+        ASSERT_TRUE(frmPlayer->GraphActive()) << texts(box).join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(frmPlayer->DVDMode());
+        EXPECT_EQ(MovieFileName, file);
+        EXPECT_EQ(frmMain->mruAvi->GetFileName(0), file);
+        EXPECT_NEAR(GlobalFPS, c.fps, 1e-6);
+        EXPECT_NEAR(double(MainSubtitles->FPS()), c.fps, 1e-6);
+        EXPECT_EQ(frmMain->FrameDurationMs, Extended(qRound(1000.0 / c.fps)));
+        EXPECT_EQ(MediaInfo.TimeUnits, c.units);
+        EXPECT_EQ(frmMain->btnModeFrame->isEnabled(), (c.units & TimeModeFrames) != 0);
+        EXPECT_EQ(frmMain->btnModeTime->isEnabled(), (c.units & TimeModeTime) != 0);
+        EXPECT_EQ(ProgramTimeMode, c.mode);
+        EXPECT_EQ(frmPlayer->FAspectMode, c.aspect);
+        EXPECT_EQ(bool(frmPlayer->FVobSubFilter), c.vobsub);
+        // The current rate follows the film and is no longer the user's to set.
+        TVokConfigObject *rate = currentRateSetting();
+        ASSERT_TRUE(rate);
+        EXPECT_NEAR(double(rate->FloatValue), c.fps, 1e-6);
+        EXPECT_TRUE(rate->ReadOnly);
+        // The bars span the film; the position is its start; a film is not started here.
+        EXPECT_EQ(frmPlayer->ProgressSeek->maximum(), qMax(1, int(qRound(double(MediaInfo.Duration)))));
+        EXPECT_EQ(frmPlayer->ProgressSeek->value(), 0);
+        EXPECT_EQ(CurrentPlayTime, 0);
+        EXPECT_FALSE(frmPlayer->Playing());
+        EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("1.000"));
+        EXPECT_TRUE(frmPlayer->btnAudioSwitch->isEnabled());
+    }
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+
+    // Without the setting that puts every film through the in-video renderer, only Matroska gets one.
+    frmPlayer->FEnforceVobSub = false;
+    frmMain->OpenFilm(media().path(QStringLiteral("film25.avi")), false, false, false);
+    EXPECT_FALSE(frmPlayer->FVobSubFilter);
+    frmMain->OpenFilm(media().path(QStringLiteral("rate25.mkv")), false, false, false);
+    EXPECT_TRUE(frmPlayer->FVobSubFilter);
+    frmPlayer->FEnforceVobSub = true;
+}
+
+TEST_F(FilmOpening, TheDefaultAudioStreamPlaysAlone)
+{
+    ScriptedMessageBox box;
+    const QString film = media().path(QStringLiteral("two.mkv"));
+    struct Case
+    {
+        int stream;
+        bool autoSwitch;
+        const char *caption;
+        int tag;
+        int playing;  // playbin's current audio stream
+    } cases[] = {{2, true, "2", 0, 1}, {2, false, nullptr, 1, 0}, {3, true, nullptr, 1, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stream);
+        frmPlayer->FDefaultAudioStream = c.stream;
+        frmPlayer->FDefaultAudioAutoSwitch = c.autoSwitch;
+        frmMain->OpenFilm(film, false, false, false);
+        ASSERT_TRUE(frmPlayer->GraphActive());
+        ASSERT_EQ(MediaInfo.AudioCount, 2);
+        EXPECT_EQ(frmPlayer->btnAudioSwitch->text(), c.caption ? QString::fromLatin1(c.caption) : S_STREAM_Audio_All);
+        EXPECT_EQ(frmPlayer->btnAudioSwitch->property("Tag").toInt(), c.tag);
+        gint current = -1;
+        g_object_get(frmPlayer->FGraph->Pipeline(), "current-audio", &current, nullptr);
+        EXPECT_EQ(current, c.playing);
+    }
+}
+
+TEST_F(FilmOpening, SubtitlesBesideTheFilmAreLoadedTheLastOneStays)
+{
+    ScriptedMessageBox box;
+    const QString film = work.filePath(QStringLiteral("film.avi"));
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("short.avi")), film));
+    writeFile(work.filePath(QStringLiteral("film.en.srt")), twoSubs);
+    const QString last = writeFile(work.filePath(QStringLiteral("film.srt")), threeSubs);
+    writeFile(work.filePath(QStringLiteral("other.srt")), twoSubs);
+    writeFile(work.filePath(QStringLiteral("film.doc")), "not subtitles");
+
+    frmMain->OpenFilm(film, false, false, false);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    EXPECT_EQ(MainSubtitles->Count(), 0);  // the setting is off
+
+    frmMain->AutoLoadSubtitles = true;
+    frmMain->OpenFilm(film, false, false, false);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    EXPECT_EQ(MainSubtitles->FileName, last);
+    EXPECT_EQ(MainSubtitles->Count(), 3);
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FilmOpening, BadFilmsAreRefusedAndNothingIsLost)
+{
+    loadUnsavedWork();
+    // A Matroska file with a subtitle stream and nothing else.
+    const QString textOnly = media().scratch() + QStringLiteral("/textonly.mkv");
+    ASSERT_TRUE(QProcess::execute(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                                             QStringLiteral("-i"), media().path(QStringLiteral("subs.srt")),
+                                                             QStringLiteral("-c:s"), QStringLiteral("srt"), textOnly})
+                == 0);
+    struct Case
+    {
+        const char *name;
+        QString file;
+        bool decoderNamed;
+    } cases[] = {
+        {"a broken header", media().path(QStringLiteral("truncated.avi")), false},
+        {"text with a film's name", media().path(QStringLiteral("notmedia.avi")), false},
+        {"no picture and no sound", textOnly, false},
+        {"a codec no decoder knows", media().path(QStringLiteral("unknown.avi")), true},
+    };
+    // A name with no file behind it changes nothing: the film loaded stays.
+    frmMain->OpenFilm(media().path(QStringLiteral("short.avi")), false, false, false);
+    {
+        ScriptedMessageBox box;
+        frmMain->OpenFilm(work.filePath(QStringLiteral("gone.avi")), false, true, false);
+        EXPECT_EQ(texts(box), QStringList{S_MSG_MovieLoadError});
+        EXPECT_TRUE(frmPlayer->GraphActive());
+        EXPECT_EQ(MovieFileName, media().path(QStringLiteral("short.avi")));
+        EXPECT_NE(frmMain->mruAvi->GetFileName(0), work.filePath(QStringLiteral("gone.avi")));
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A film that played before goes when the next one is opened.
+        frmMain->OpenFilm(media().path(QStringLiteral("short.avi")), false, false, false);
+        ASSERT_TRUE(frmPlayer->GraphActive());
+        ScriptedMessageBox box;
+        frmMain->OpenFilm(c.file, false, true, false);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_FALSE(box.calls.isEmpty());
+        EXPECT_EQ(box.calls[0].Text, S_MSG_MovieLoadError);
+        EXPECT_EQ(box.calls[0].Kind, MK_Error);
+        if (c.decoderNamed) {
+            EXPECT_TRUE(texts(box).join(QLatin1Char('\n')).contains(QLatin1String("decoder")))
+                << texts(box).join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_FALSE(frmPlayer->GraphActive());
+        EXPECT_EQ(MediaInfo.TimeUnits, 0);
+        EXPECT_TRUE(frmPlayer->btnAudioSwitch->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        expectUnsavedWorkKept();
+    }
+}
+
+TEST_F(FilmOpening, AQueuedFilmBecomesThePlaylistEntryAndPlays)
+{
+    ScriptedMessageBox box;
+    const QString first = media().path(QStringLiteral("short.avi"));
+    const QString second = media().path(QStringLiteral("film25.avi"));
+    ASSERT_TRUE(frmMain->OpenFilmQueue(first, false));
+    TPlayListItem *root = frmMain->PlayListRoot;
+    ASSERT_EQ(root->Count(), 1);
+    EXPECT_EQ(root->GetCurrentItem(), root->GetItem(0));
+    EXPECT_EQ(root->GetItem(0)->FileName(), first);
+    EXPECT_TRUE(frmPlayer->Playing());
+    // Enqueued while one plays: only added.
+    EXPECT_TRUE(frmMain->OpenFilmQueue(second, true));
+    ASSERT_EQ(root->Count(), 2);
+    EXPECT_EQ(MovieFileName, first);
+    // Not enqueued: the list is the new film alone.
+    ASSERT_TRUE(frmMain->OpenFilmQueue(second, false));
+    ASSERT_EQ(root->Count(), 1);
+    EXPECT_EQ(MovieFileName, second);
+    // A missing file changes nothing.
+    EXPECT_FALSE(frmMain->OpenFilmQueue(work.filePath(QStringLiteral("gone.avi")), false));
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls[0].Text, S_MSG_MovieLoadError);
+    EXPECT_EQ(root->Count(), 1);
+    EXPECT_EQ(MovieFileName, second);
+}
+
+TEST_F(FilmOpening, ADVDStartsPlayingAtOnceInEveryForm)
+{
+    ScriptedMessageBox box;
+    const QString folder = media().dvd();
+    for (const QString &form : {folder, folder + QStringLiteral("/VIDEO_TS"), folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")}) {
+        SCOPED_TRACE(form.toStdString());
+        frmMain->OpenFilm(form, true, true, false);
+        ASSERT_TRUE(frmPlayer->DVDMode()) << texts(box).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(frmPlayer->Playing());
+        EXPECT_EQ(frmMain->mruDVD->GetFileName(0), form);
+        EXPECT_EQ(MovieFileName, form);
+        ASSERT_EQ(DVDInfo.TitleCount, 1u);
+        EXPECT_EQ(DVDInfo.Titles[0].Chapters, 2u);
+        EXPECT_EQ(GlobalFPS, 25.0);
+        EXPECT_EQ(MediaInfo.TimeUnits, TimeModeFrames | TimeModeTime);
+        EXPECT_EQ(frmPlayer->FAspectMode, 0);
+        // The playlist is the disc's title with its chapters.
+        TPlayListItem *root = frmMain->PlayListRoot;
+        ASSERT_EQ(root->Count(), 1);
+        EXPECT_EQ(root->GetItem(0)->Count(), 2);
+        // It plays the title, not a menu: the position moves on in title 1 and pictures come.
+        const quint64 framesBefore = frmPlayer->FVideo->FrameCount();
+        EXPECT_TRUE(waitFor([&] {
+            UpdatePlayPosition();
+            return DVDLocation.Title == 1 && CurrentPlayTime > 0 && frmPlayer->FVideo->FrameCount() > framesBefore + 2;
+        }));
+    }
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FilmOpening, ADVDsRateFollowsItsSecondTitle)
+{
+    ScriptedMessageBox box;
+    struct Case
+    {
+        const char *name;
+        QString folder;
+        double fps;
+        quint32 titles;
+    } cases[] = {
+        {"one PAL title", media().dvd(), 25, 1},
+        {"one NTSC title", media().dvdOfStandards(false), 25, 1},
+        {"a PAL title, then an NTSC one", media().dvdOfStandards(true), 30, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        frmMain->OpenFilm(c.folder, true, false, false);
+        ASSERT_TRUE(frmPlayer->DVDMode()) << texts(box).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(DVDInfo.TitleCount, c.titles);
+        EXPECT_EQ(GlobalFPS, c.fps);
+        EXPECT_EQ(frmMain->FrameDurationMs, Extended(qRound(1000.0 / c.fps)));
+        EXPECT_EQ(frmMain->PlayListRoot->Count(), int(c.titles));
+    }
+}
+
+TEST_F(FilmOpening, TheDVDPatchesOfTheVolumeLabelAreApplied)
+{
+    ScriptedMessageBox box;
+    const QString folder = media().dvd();
+    const QString patches = program.filePath(QStringLiteral("patches/dvd/"));
+    const QString film = writeFile(work.filePath(QStringLiteral("a.avi")), "x");
+    writeFile(work.filePath(QStringLiteral("b.avi")), "x");
+    writeFile(patches + QStringLiteral("OTHER_DISC.srt"), twoSubs);
+    writeFile(patches + QStringLiteral("MY_DISC.m3u"),
+              (work.filePath(QStringLiteral("a.avi")) + QStringLiteral("\n") + work.filePath(QStringLiteral("b.avi")) + QStringLiteral("\n")).toUtf8());
+    const QString subs = writeFile(patches + QStringLiteral("MY_DISC.srt"), threeSubs);
+    writeFile(patches + QStringLiteral("MY_DISC_2.srt"), twoSubs);
+    QDir().mkpath(patches + QStringLiteral("MY_DISC_folder.srt"));
+
+    SetVolumeLabelReader([](const QString &) { return QStringLiteral("MY_DISC"); });
+    frmMain->OpenFilm(folder, true, false, false);
+    ASSERT_TRUE(frmPlayer->DVDMode()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    // The first subtitle file by name and the playlist named by the label.
+    EXPECT_EQ(MainSubtitles->FileName, subs);
+    EXPECT_EQ(MainSubtitles->Count(), 3);
+    TPlayListItem *root = frmMain->PlayListRoot;
+    ASSERT_EQ(root->Count(), 2);
+    EXPECT_EQ(root->GetItem(0)->FileName(), film);
+
+    // A disc without a label takes no patch (not every file of the folder); with patches off none either:
+    // the playlist is the disc's titles.
+    for (bool labelled : {false, true}) {
+        SCOPED_TRACE(labelled);
+        MainSubtitles->Clear();
+        MainSubtitles->FileName.clear();
+        SetVolumeLabelReader([labelled](const QString &) { return labelled ? QStringLiteral("MY_DISC") : QString(); });
+        frmMain->DVDPatchEnabled = !labelled;
+        frmMain->OpenFilm(folder, true, false, false);
+        ASSERT_TRUE(frmPlayer->DVDMode());
+        EXPECT_EQ(MainSubtitles->Count(), 0);
+        ASSERT_EQ(root->Count(), 1);
+        EXPECT_EQ(root->GetItem(0)->Count(), 2);
+    }
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FilmOpening, BadDVDsAreRefusedWithTheirMessagesAndNothingIsLost)
+{
+    loadUnsavedWork();
+    const QString empty = work.filePath(QStringLiteral("empty-disc"));
+    QDir().mkpath(empty + QStringLiteral("/VIDEO_TS"));
+    struct Case
+    {
+        const char *name;
+        QString path;
+        bool skipExistsCheck;
+        QStringList messages;
+    } cases[] = {
+        {"no name", QString(), true, {S_DVD_ERR_InvalidArg}},
+        {"a folder that is not there", work.filePath(QStringLiteral("gone")), true, {S_DVD_ERR_DvdVolInvalid}},
+        {"a folder that is not there, checked first", work.filePath(QStringLiteral("gone")), false, {S_MSG_MovieLoadError}},
+        {"a folder without titles", empty, false, {S_DVD_ERR_DvdVolUnknown}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBox box;
+        frmMain->OpenFilm(c.path, true, false, c.skipExistsCheck);
+        EXPECT_EQ(texts(box), c.messages);
+        EXPECT_FALSE(frmPlayer->GraphActive());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        expectUnsavedWorkKept();
+    }
+
+    // Without a decoder for its picture the disc does not play.
+    HiddenFactory mpeg2dec("mpeg2dec");
+    HiddenFactory libav("avdec_mpeg2video");
+    HiddenFactory libavMpeg1("avdec_mpegvideo");
+    ScriptedMessageBox box;
+    frmMain->OpenFilm(media().dvd(), true, false, false);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_FALSE(box.calls.isEmpty());
+    EXPECT_TRUE(box.calls[0].Text == S_DVD_ERR_DecNotEnough || box.calls[0].Text == S_DVD_ERR_NumStreamsFailed)
+        << box.calls[0].Text.toStdString();
+    EXPECT_FALSE(frmPlayer->GraphActive());
+    expectUnsavedWorkKept();
+}
+
+TEST_F(FilmOpening, DroppedFilmsOpenWithTheirSubtitlesAndADroppedDVDOpensFromTheDialog)
+{
+    ScriptedMessageBox box;
+    const QString film = work.filePath(QStringLiteral("Movie.avi"));
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("short.avi")), film));
+    const QString subtitles = writeFile(work.filePath(QStringLiteral("movie.SRT")), threeSubs);
+    const QString notes = writeFile(work.filePath(QStringLiteral("notes.doc")), "notes");
+    const QString ifo = media().dvd() + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+
+    // The film opens, the subtitle file of its name (in any case) goes with it (and pauses the film, as
+    // every subtitle load does); what has no kind, and the DVD, stay for the dialog.
+    QStringList dropped{notes, film, ifo, subtitles};
+    AutoOpenFiles(dropped);
+    EXPECT_EQ(dropped, (QStringList{notes, ifo}));
+    EXPECT_TRUE(frmPlayer->GraphActive());
+    EXPECT_EQ(MovieFileName, film);
+    EXPECT_EQ(MainSubtitles->FileName, subtitles);
+
+    // The dialog's DVD button opens the DVD of the selected IFO file.
+    TfrmAllDragDrop dialog;
+    dialog.SetFiles({ifo});
+    dialog.FileList->item(0)->setSelected(true);
+    dialog.aDVD->trigger();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    ASSERT_TRUE(frmPlayer->DVDMode());
+    EXPECT_EQ(MovieFileName, ifo);
+    EXPECT_EQ(frmMain->mruDVD->GetFileName(0), ifo);
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+}

@@ -105,8 +105,7 @@ TEST(MediaOpening, FailuresAreClassifiedFromWhatTheGraphSaid)
         EXPECT_EQ(status.VolumeUnknown, c.volumeUnknown);
         EXPECT_EQ(status.StreamsFailed, c.streamsFailed);
         EXPECT_EQ(graph.IsEmpty(), !c.opens);
-        if (!c.opens)
-            EXPECT_FALSE(graph.LastError().isEmpty());
+        EXPECT_EQ(graph.LastError().isEmpty(), c.opens);
     }
 }
 

@@ -10,7 +10,7 @@ CW_PACKAGES=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   libgstreamer1.0-0 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools gstreamer1.0-x
   ffmpeg xvfb xauth
-  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libdvdread-dev dvdauthor mkvtoolnix
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libdvdread-dev dvdauthor genisoimage mkvtoolnix
   gstreamer1.0-alsa gstreamer1.0-plugins-base-apps
   fontconfig fonts-dejavu-core fonts-liberation locales libc-bin
   libaspell-dev libaspell15 aspell aspell-en

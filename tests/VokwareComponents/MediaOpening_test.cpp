@@ -155,6 +155,18 @@ TEST(MediaOpening, DVDWithoutItsVideoDecodersIsNotPlayable)
     }
 }
 
+TEST(MediaOpening, ADiscImageOpensWithTheLabelWrittenOnIt)
+{
+    const QString image = media().dvdImage();
+    EXPECT_EQ(DVDRootPath(image).toStdString(), image.toStdString());
+    EXPECT_EQ(DVDVolumeLabel(image).toStdString(), "CW_TEST_DISC");
+    MediaGraph graph;
+    ASSERT_TRUE(graph.RenderDVD(image)) << graph.LastError().toStdString();
+    TVokDVDInfo info;
+    GetDVDInfo(&graph, info);
+    EXPECT_EQ(info.TitleCount, 1u);
+}
+
 TEST(MediaOpening, AFileThatHoldsNoDiscHasNoVolumeLabel)
 {
     EXPECT_EQ(DVDVolumeLabel(media().path(QStringLiteral("notmedia.avi"))), QString());

@@ -479,6 +479,22 @@ TEST_F(FilmOpening, TheDVDPatchesOfTheVolumeLabelAreApplied)
     EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(FilmOpening, ADiscImageTakesThePatchesOfItsOwnLabel)
+{
+    ScriptedMessageBox box;
+    const QString image = media().dvdImage();
+    const QString patches = program.filePath(QStringLiteral("patches/dvd/"));
+    const QString subs = writeFile(patches + QStringLiteral("CW_TEST_DISC.srt"), threeSubs);
+    writeFile(patches + QStringLiteral("CW_OTHER.srt"), twoSubs);
+    frmMain->OpenFilm(image, true, true, false);
+    ASSERT_TRUE(frmPlayer->DVDMode()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(frmPlayer->Playing());
+    EXPECT_EQ(MainSubtitles->FileName, subs);
+    EXPECT_EQ(DVDInfo.TitleCount, 1u);
+    EXPECT_EQ(frmMain->PlayListRoot->Count(), 1);
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(FilmOpening, BadDVDsAreRefusedWithTheirMessagesAndNothingIsLost)
 {
     loadUnsavedWork();

@@ -9,6 +9,7 @@
 //   unknown.avi    1 s of video whose codec no decoder knows (FourCC "ZZZZ")
 //   truncated.avi  the first 4000 bytes of film25.avi
 //   ntsc.mpg       1 s of NTSC DVD video (720x480), for DVD folders of both standards
+//   dvd.iso        the DVD folder as a disc image labelled CW_TEST_DISC
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -71,6 +72,20 @@ public:
                 writeRecipe(QStringLiteral("dvd"), recipe);
         }
         return folder;
+    }
+
+    // A disc image of the DVD-Video folder of dvd() whose volume label is "CW_TEST_DISC", made on first use.
+    QString dvdImage()
+    {
+        const QString folder = dvd();
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        make(QStringLiteral("dvd.iso"), QStringLiteral("genisoimage"),
+             {QStringLiteral("-quiet"), QStringLiteral("-dvd-video"), QStringLiteral("-V"), QStringLiteral("CW_TEST_DISC"),
+              QStringLiteral("-o"), path(QStringLiteral("dvd.iso")), folder},
+             recipeOf(QStringLiteral("dvd")));
+        return path(QStringLiteral("dvd.iso"));
     }
 
     // A DVD-Video folder of two one-chapter titles in two title sets, the first PAL, the second NTSC

@@ -297,12 +297,12 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
         } else if (player->FAutoAspect) {
             player->FAspectMode = 0;
         }
-        player->InvalidateOSD();
+        UpdatePlayerOSD();
         cleanUp();
 
         LogFormat(QStringLiteral("OpenFilm ended (fn:\"%s\", dvd:%s)"), {FileName, boolText(IsDVD)});
         player->FShowSubs = true;
-        player->InvalidateOSD();
+        UpdatePlayerOSD();
         if (IsDVD)
             PlayVideo();
         else

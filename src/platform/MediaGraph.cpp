@@ -443,8 +443,10 @@ GstStateChangeReturn MediaGraph::waitForPreroll(int timeoutMs)
     for (GstMessage *msg : held)
         gst_bus_post(bus, msg);  // takes the message
     gst_object_unref(bus);
+    // The answer comes before the graph has committed its new state: that is waited for too.
     if (result == GST_STATE_CHANGE_SUCCESS)
-        result = gst_element_get_state(m_pipeline, nullptr, nullptr, 0);
+        result = gst_element_get_state(m_pipeline, nullptr, nullptr,
+                                       GstClockTime(std::max<gint64>(deadline - g_get_monotonic_time(), 0)) * GST_USECOND);
     return result;
 }
 

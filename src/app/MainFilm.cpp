@@ -177,10 +177,9 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
             }
             PlayListRoot->Clear();
             GetDVDInfo(graph, DVDInfo);
-            if (DVDInfo.TitleCount > 1)
-                SetGlobalFPS(Extended(DVDInfo.Titles[1].TitleAttributes.Video.FrameRate) / 2);
-            else
-                SetGlobalFPS(25.0L);
+            // A second title whose attributes cannot be read gives no rate: the disc counts at 25.
+            const quint32 fieldRate = DVDInfo.TitleCount > 1 ? DVDInfo.Titles[1].TitleAttributes.Video.FrameRate : 0;
+            SetGlobalFPS(fieldRate > 0 ? Extended(fieldRate) / 2 : 25.0L);
             DetectMediaStreams(FileName, graph, true, MediaInfo, 0);
             MediaInfo.TimeUnits = TimeModeFrames | TimeModeTime;
             MediaInfo.HasVideo = true;
@@ -239,8 +238,8 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
             DetectMediaStreams(FileName, graph, true, MediaInfo, container);
             SelectSubtitleStream(graph, player->FSubtitleStream);
             player->SubMenuTimer->start();
-            SetGlobalFPS(MediaInfo.Video.FrameRate);
-            if (MediaInfo.TimeUnits == 0) {
+            // The program's rate follows only a film that is kept.
+            if (MediaInfo.TimeUnits == 0 || !(MediaInfo.Video.FrameRate > 0)) {
                 LogFormat(QStringLiteral("OpenFilm: \"%s\" has neither a length nor frames"), {FileName});
                 UnloadFilm();
                 MediaInfo = EmptyMediaInfo;
@@ -248,6 +247,7 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
                 ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
                 return;
             }
+            SetGlobalFPS(MediaInfo.Video.FrameRate);
         }
 
         MovieFileName = FileName;

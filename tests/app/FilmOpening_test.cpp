@@ -339,7 +339,10 @@ TEST_F(FilmOpening, BadFilmsAreRefusedAndNothingIsLost)
         frmMain->OpenFilm(media().path(QStringLiteral("short.avi")), false, false, false);
         ASSERT_TRUE(frmPlayer->GraphActive());
         ScriptedMessageBox box;
+        SetGlobalFPS(23.976L);
         frmMain->OpenFilm(c.file, false, true, false);
+        // The program's rate is not taken from a film that was refused.
+        EXPECT_EQ(GlobalFPS, double(23.976L));
         QCoreApplication::sendPostedEvents();
         ASSERT_FALSE(box.calls.isEmpty());
         EXPECT_EQ(box.calls[0].Text, S_MSG_MovieLoadError);
@@ -381,6 +384,14 @@ TEST_F(FilmOpening, AQueuedFilmBecomesThePlaylistEntryAndPlays)
     EXPECT_EQ(box.calls[0].Text, S_MSG_MovieLoadError);
     EXPECT_EQ(root->Count(), 1);
     EXPECT_EQ(MovieFileName, second);
+    // A film queued while a DVD plays replaces the disc and its titles, enqueued or not.
+    frmMain->OpenFilm(media().dvd(), true, false, false);
+    ASSERT_TRUE(frmPlayer->DVDMode());
+    ASSERT_TRUE(frmMain->OpenFilmQueue(first, true));
+    EXPECT_FALSE(frmPlayer->DVDMode());
+    ASSERT_EQ(root->Count(), 1);
+    EXPECT_EQ(root->GetItem(0)->FileName(), first);
+    EXPECT_TRUE(frmPlayer->Playing());
 }
 
 TEST_F(FilmOpening, ADVDStartsPlayingAtOnceInEveryForm)
@@ -416,6 +427,16 @@ TEST_F(FilmOpening, ADVDStartsPlayingAtOnceInEveryForm)
 TEST_F(FilmOpening, ADVDsRateFollowsItsSecondTitle)
 {
     ScriptedMessageBox box;
+    // The PAL and NTSC disc with the second title set's information unreadable.
+    const QString twoStandards = media().dvdOfStandards(true);
+    const QString damaged = work.filePath(QStringLiteral("damaged"));
+    QDir().mkpath(damaged + QStringLiteral("/VIDEO_TS"));
+    for (const QString &name : QDir(twoStandards + QStringLiteral("/VIDEO_TS")).entryList(QDir::Files)) {
+        if (name.startsWith(QLatin1String("VTS_02_0.")))
+            writeFile(damaged + QStringLiteral("/VIDEO_TS/") + name, QByteArray(2048, 'x'));
+        else
+            ASSERT_TRUE(QFile::copy(twoStandards + QStringLiteral("/VIDEO_TS/") + name, damaged + QStringLiteral("/VIDEO_TS/") + name));
+    }
     struct Case
     {
         const char *name;
@@ -425,7 +446,8 @@ TEST_F(FilmOpening, ADVDsRateFollowsItsSecondTitle)
     } cases[] = {
         {"one PAL title", media().dvd(), 25, 1},
         {"one NTSC title", media().dvdOfStandards(false), 25, 1},
-        {"a PAL title, then an NTSC one", media().dvdOfStandards(true), 30, 2},
+        {"a PAL title, then an NTSC one", twoStandards, 30, 2},
+        {"a second title whose information cannot be read", damaged, 25, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

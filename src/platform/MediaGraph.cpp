@@ -745,6 +745,61 @@ void MediaGraph::SetVolume(int hundredthsOfDb)
         g_object_set(m_pipeline, "volume", VolumeFactor(hundredthsOfDb), nullptr);
 }
 
+int MediaGraph::CurrentAudioStream() const
+{
+    if (!IsPlaybin())
+        return -1;
+    gint current = -1;
+    g_object_get(m_pipeline, "current-audio", &current, nullptr);
+    return current;
+}
+
+bool MediaGraph::SelectAudioStream(int index)
+{
+    if (!IsPlaybin() || m_dvd || index < 0)
+        return false;
+    gint count = 0;
+    g_object_get(m_pipeline, "n-audio", &count, nullptr);
+    if (index >= count)
+        return false;
+    const int shown = CurrentAudioStream();
+    if (shown == index)
+        return true;
+    GstState state = GST_STATE_NULL;
+    gst_element_get_state(m_pipeline, &state, nullptr, 0);
+    if (state < GST_STATE_PAUSED || shown < 0) {
+        g_object_set(m_pipeline, "current-audio", gint(index), nullptr);
+        return true;
+    }
+    gint64 position = 0;
+    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) || position < 0)
+        position = 0;
+    // The sound of the old stream already on its way to the output is dropped at once: its
+    // selector's output is flushed, and the seek to where the graph stands (which passes its own
+    // flush down the new stream) ends that flush and plays the new stream from there.
+    GstPadRef output;
+    GstPad *shownPad = nullptr;
+    g_signal_emit_by_name(m_pipeline, "get-audio-pad", shown, &shownPad);
+    if (shownPad) {
+        if (GstElement *selector = gst_pad_get_parent_element(shownPad)) {
+            output = GstPadRef::adopt(gst_element_get_static_pad(selector, "src"));
+            gst_object_unref(selector);
+        }
+        gst_object_unref(shownPad);
+    }
+    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
+    dropPendingAsyncDone();
+    if (output)
+        gst_pad_push_event(output.get(), gst_event_new_flush_start());
+    g_object_set(m_pipeline, "current-audio", gint(index), nullptr);
+    if (seekWithRate(m_rate, position) && waitForAsyncDone(SeekTimeoutMs))
+        return true;
+    // The graph did not take the seek: the output is not left flushing.
+    if (output)
+        gst_pad_push_event(output.get(), gst_event_new_flush_stop(TRUE));
+    return false;
+}
+
 namespace {
 
 // Watches the subtitle renderers of a graph (the renderers playbin puts inside its subtitleoverlay) for

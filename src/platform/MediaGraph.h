@@ -168,6 +168,15 @@ public:
     bool SetSubtitleFile(const QString &fileName);
     QString SubtitleFile() const { return m_subtitleFile; }
 
+    // The audio stream heard: playbin's audio stream index (0-based) from now on. A playing or paused
+    // graph goes on from the same position, in the same state and at the same rate; the call returns
+    // once the graph has answered on the bus. False for a graph that is not a playbin (a DVD source
+    // has one audio output and chooses its streams itself), for a stream it does not have, and when
+    // the graph does not answer.
+    bool SelectAudioStream(int index);
+    // The audio stream playbin plays, -1 when none.
+    int CurrentAudioStream() const;
+
     int PrerollTimeoutMs = 15000;
     int SeekTimeoutMs = 10000;
 

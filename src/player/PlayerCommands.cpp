@@ -3,6 +3,7 @@
 // volume and picture steps, the aspect modes, the subtitle offset and full screen. Part of TfrmPlayer
 // (PlayerFormUnit.h); playback itself goes through the control routines of PlayerControlUnit.h.
 #include <QAction>
+#include <QApplication>
 #include <QActionGroup>
 #include <QGuiApplication>
 #include <QMenu>
@@ -212,6 +213,32 @@ void TfrmPlayer::createCommands()
     tlbMonitor = new QToolBar(this);
     tlbMonitor->setObjectName(QStringLiteral("tlbMonitor"));
     addToolBar(Qt::TopToolBarArea, tlbMonitor);
+    BuildMonitorMenu();
+    connect(qApp, &QGuiApplication::screenAdded, this, [] { BuildMonitorMenu(); });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [] { BuildMonitorMenu(); });
+
+    // Stream choices: the next audio stream, the next subtitle choice, and their menus.
+    makeAction(aAudioStreamSwitch, "aAudioStreamSwitch", QStringLiteral("Next audio stream"), [this] {
+        const int count = btnAudioSwitch->menu() ? int(btnAudioSwitch->menu()->actions().size()) : 0;
+        if (count > 0)
+            AudioSwitchClick((std::clamp(CurrentAudioStream, 0, count - 1) + 1) % count);
+    });
+    makeAction(aSubtitleStreamSwitch, "aSubtitleStreamSwitch", QStringLiteral("Next subtitles"),
+               [] { CycleSubtitleChoice(true); });
+    btnDVDSubPicture = new QToolButton(panelAudio);
+    btnDVDSubPicture->setObjectName(QStringLiteral("btnDVDSubPicture"));
+    panelAudio->addWidget(btnDVDSubPicture);
+    btnDVDAngle = new QToolButton(panelAudio);
+    btnDVDAngle->setObjectName(QStringLiteral("btnDVDAngle"));
+    btnDVDAngle->setText(QStringLiteral("Angle"));
+    panelAudio->addWidget(btnDVDAngle);
+    miFilters = new QMenu(QStringLiteral("Filters"), this);
+    miFilters->setObjectName(QStringLiteral("miFilters"));
+    miFilters->setEnabled(false);
+    miPlayListMenu = new QMenu(QStringLiteral("PlayList"), this);
+    miPlayListMenu->setObjectName(QStringLiteral("miPlayListMenu"));
+    BuildSubtitleMenu();
+    BuildAngleMenu();
 }
 
 // ---- Loop and bookmark edits ---------------------------------------------------------------------------
@@ -521,6 +548,52 @@ void TfrmPlayer::AddMediaStream(const QString &FileName)
     if (!DVDMode())
         ShowMessageBox(QStringLiteral("A separate media file cannot be added to the film being played."), MK_Information,
                        MB_OK);
+}
+
+// ---- Clicks on the selection menus ---------------------------------------------------------------------
+
+void TfrmPlayer::AudioSwitchClick(int Tag)
+{
+    const QList<QAction *> items = btnAudioSwitch->menu() ? btnAudioSwitch->menu()->actions() : QList<QAction *>();
+    if (Tag < 0 || Tag >= items.size())
+        return;
+    FDefaultAudioStream = Tag + 1;
+    btnAudioSwitch->setText(QString::number(Tag + 1));
+    btnAudioSwitch->setProperty("Tag", 0);
+    DisableSoundStreams(Tag, true);
+    ShowOSDMessage(items[Tag]->text());
+    UpdatePlayerOSD();
+}
+
+void TfrmPlayer::SubtitleMenuItemClick(int Tag)
+{
+    SelectSubtitleChoice(Tag, true);
+}
+
+void TfrmPlayer::AngleMenuItemClick(int /*Tag*/)
+{
+    // Angles are listed on DVDs only, whose navigation steps through them.
+}
+
+void TfrmPlayer::PlayListMenuClick(int Tag)
+{
+    TPlayListItem *root = playListRoot();
+    if (!root || Tag < 0 || Tag >= root->PlayItemCount())
+        return;
+    PLSPlayItem(root->GetPlayItem(Tag), true, false);
+    RepaintOSD();
+}
+
+void TfrmPlayer::MonitorMenuClick(int Tag)
+{
+    ChangeMonitor(Tag, false);
+}
+
+void TfrmPlayer::FilterMenuClick(QAction *Item)
+{
+    // The graph's elements have no property pages; their items are never enabled.
+    if (Item)
+        LogFormat(QStringLiteral("No properties to show for \"%s\""), {Item->text()});
 }
 
 // ---- Routines the keyboard actions call -----------------------------------------------------------------

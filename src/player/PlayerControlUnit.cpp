@@ -366,15 +366,3 @@ void UpdatePlayPosition()
         CurrentPlayFrame = SecondsToFrames(seconds, rate);
     }
 }
-
-// ---- Stream menus ---------------------------------------------------------------------------------------
-
-void BuildSubtitleMenu()
-{
-    // The subtitle-stream menu comes with the stream choices of the player's commands.
-}
-
-void BuildAngleMenu()
-{
-    // The angle menu comes with DVD navigation.
-}

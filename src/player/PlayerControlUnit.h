@@ -53,10 +53,29 @@ void SetProperTimeMode();
 // Reads the position into CurrentPlayTime and CurrentPlayFrame.
 void UpdatePlayPosition();
 
-// The player's subtitle-stream and DVD-angle menus, rebuilt from the graph's streams (deferred by the
-// player's SubMenuTimer while a menu is open).
-void BuildSubtitleMenu();
+// ---- Stream choices and the selection menus (PlayerStreams.cpp) ------------------------------------------
+
+// What subtitles are shown: 0 none, 1 the program's own (painted on the display), 2 + n the film's
+// embedded stream n (on a DVD its subpicture stream n).
+using TSubtitleChoice = int;
+
+// The audio stream heard: stream AudioIndex (0-based) of the film from now on, in the same position,
+// play state and rate (the graph switches it as it plays, so RunOnly changes nothing but the log
+// line). CurrentAudioStream follows a switch that succeeded. Nothing without a film.
+void DisableSoundStreams(int AudioIndex, bool RunOnly);
+// The next subtitle choice in the cycle none, own, stream 0, stream 1, ..., none.
+void CycleSubtitleChoice(bool ShowMsg);
+// Applies a subtitle choice; with ShowMsg the display names it ("Subtitles: None").
+void SelectSubtitleChoice(TSubtitleChoice Choice, bool ShowMsg);
+// The player's selection menus and the matching pages of its on-screen menu, rebuilt from the media
+// information, the DVD state, the playlist and the screens (the subtitle and angle menus are deferred
+// by the player's SubMenuTimer while a menu is open).
 void BuildAngleMenu();
+void BuildAudioMenu();
+void BuildFilterMenu();
+void BuildPlayListMenu();
+void BuildMonitorMenu();
+void BuildSubtitleMenu();
 
 // ---- Picture layout and the on-screen display refresh ----------------------------------------------------
 

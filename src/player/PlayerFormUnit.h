@@ -209,6 +209,14 @@ public:
     // An extra media file rendered into the graph (a separate sound track): not available.
     void AddMediaStream(const QString &FileName);
 
+    // Clicks on the items of the selection menus (the item's Tag).
+    void AudioSwitchClick(int Tag);
+    void SubtitleMenuItemClick(int Tag);
+    void AngleMenuItemClick(int Tag);
+    void PlayListMenuClick(int Tag);
+    void MonitorMenuClick(int Tag);
+    void FilterMenuClick(QAction *Item);
+
     // The routines the keyboard actions call by name.
     Q_INVOKABLE void StopVideo();
     Q_INVOKABLE void SeekBy(int Kind, double Amount);
@@ -259,6 +267,12 @@ public:
     std::array<QAction *, 4> RepeatModeItems{};
     std::array<QAction *, 7> AspectModeItems{};
     QToolBar *tlbMonitor = nullptr;
+    // The selection menus: subtitles (its caption names the choice), DVD angles, the graph's
+    // elements and the playlist entries.
+    QToolButton *btnDVDSubPicture = nullptr;
+    QToolButton *btnDVDAngle = nullptr;
+    QMenu *miFilters = nullptr;
+    QMenu *miPlayListMenu = nullptr;
 
     // ---- Components --------------------------------------------------------------------------------
 

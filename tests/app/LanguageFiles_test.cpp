@@ -99,6 +99,8 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmPlayer/lblSpeed/Caption"),      QStringLiteral("frmPlayer/btnAudioSwitch/Caption"),
     QStringLiteral("frmPlayer/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayer/edLoopEnd/Btn1Caption"),
     QStringLiteral("frmPlayer/edBookmark1/Btn1Caption"),
+    // The subtitle button names the subtitle choice.
+    QStringLiteral("frmPlayer/btnDVDSubPicture/Caption"),
     // The playlist window's loop edits show the unit of the time mode; its grid headers are named texts
     // and its property grid shows no header.
     QStringLiteral("frmPlayList/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayList/edloopEnd/Btn1Caption"),

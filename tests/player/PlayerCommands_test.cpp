@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
-#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
 #include <cmath>
@@ -16,7 +15,7 @@
 #include "GeneralUnit.h"
 #include "GlobalUnitWidgets.h"
 #include "KeyboardActions.h"
-#include "MediaWait.h"
+#include "PlayerSound.h"
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
 #include "VokButtonValEdit.h"
@@ -57,57 +56,6 @@ protected:
 QString rateText(Extended Rate)
 {
     return Format(QStringLiteral("%.3f"), {Rate});
-}
-
-// The sound heard, as the test's measuring sink (CW_AUDIO_SINK) of the loaded film takes it.
-GstElement *measuringSink()
-{
-    GstElement *bin = nullptr;
-    g_object_get(frmPlayer->FGraph->Pipeline(), "audio-sink", &bin, nullptr);
-    GstElement *sink = bin && GST_IS_BIN(bin) ? gst_bin_get_by_name(GST_BIN(bin), "measure") : nullptr;
-    if (bin)
-        gst_object_unref(bin);
-    return sink;
-}
-
-// The frequency of the tone in the samples the sink gets next (mono 32-bit float), after Skip seconds
-// of them, over Seconds: by the zero crossings and the time between the first and the last, so that
-// silence before or after the tone does not count. 0 when the sound ends first.
-double toneFrequency(GstElement *Sink, double Skip, double Seconds)
-{
-    double taken = 0;
-    long crossings = 0;
-    double firstCrossing = -1, lastCrossing = -1;
-    float last = 0;
-    bool first = true;
-    while (taken < Skip + Seconds) {
-        GstSample *sample = NextSample(Sink);
-        if (!sample)
-            return 0;
-        int rate = 0;
-        gst_structure_get_int(gst_caps_get_structure(gst_sample_get_caps(sample), 0), "rate", &rate);
-        GstMapInfo map;
-        GstBuffer *buffer = gst_sample_get_buffer(sample);
-        if (rate > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            const auto *values = reinterpret_cast<const float *>(map.data);
-            const size_t n = map.size / sizeof(float);
-            for (size_t i = 0; i < n; ++i) {
-                const double at = taken + double(i) / rate;
-                if (at >= Skip && !first && ((last < 0) != (values[i] < 0))) {
-                    ++crossings;
-                    if (firstCrossing < 0)
-                        firstCrossing = at;
-                    lastCrossing = at;
-                }
-                last = values[i];
-                first = false;
-            }
-            taken += double(n) / rate;
-            gst_buffer_unmap(buffer, &map);
-        }
-        gst_sample_unref(sample);
-    }
-    return crossings > 1 && lastCrossing > firstCrossing ? (crossings - 1) / 2.0 / (lastCrossing - firstCrossing) : 0;
 }
 
 } // namespace
@@ -161,10 +109,7 @@ TEST_F(PlayerCommands, SpeedStepsTurnTheDirectionAndStayWithinTheTable)
 
 TEST_F(PlayerCommands, AFasterRateAdvancesFasterAndKeepsThePitch)
 {
-    qputenv("CW_AUDIO_SINK", "audioconvert ! audio/x-raw,format=F32LE,channels=1 ! appsink name=measure sync=true");
-    const bool loaded = load("film25.avi");  // 14 s, 440 Hz
-    qputenv("CW_AUDIO_SINK", "fakesink sync=true");
-    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(loadMeasured(MediaFixture::instance().path(QStringLiteral("film25.avi"))));  // 14 s, 440 Hz
     GstElement *sink = measuringSink();
     ASSERT_TRUE(sink);
 

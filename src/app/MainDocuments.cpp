@@ -136,6 +136,7 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     newSubmenu(SaveMenu, menu, "miSaveWorkspace", "Workspace");
     menu->addAction(aSaveWorkspaceQuick);
     menu->addAction(aSaveWorkspace);
+    CreatePatchCommands(SaveMenu);
     SaveMenu->addSeparator();
     SaveMenu->addAction(aSaveAll);
 

@@ -53,6 +53,29 @@ public:
     bool SaveSubFile(TSubtitles *Subs, const QString &FileName, std::uint8_t Format, int Encoding);
     // SaveSubFile under FileName in the list's own format (native when it has none), its own encoding.
     void QuickSaveSubtitles(TSubtitles *Subs, const QString &FileName);
+    // ---- Patch saves (MainPatches.cpp) ------------------------------------------------------------
+    // The "Save Patch" submenu of the Save menu with its seven commands.
+    void CreatePatchCommands(QMenu *SaveMenu);
+    // The patch folder of PatchPath (below the program folder unless absolute), with its separator;
+    // made when it is not there yet.
+    QString PatchFolder(const QString &PatchPath) const;
+    // The list saved in its own format under its file's name into the subtitle patch folder (the list
+    // then carries the patch's name); "Original file does not exist." for a list without a file.
+    bool SaveSubtitlesPatch(TSubtitles *Subs);
+    // The DVD subtitle patch: in DVD mode, the list saved as the disc's volume label plus the extension
+    // of the list's file into the DVD patch folder, asking before an existing patch is replaced.
+    bool SaveSubsPatch(TSubtitles *Subs);
+    // The movie description and the playlist written in place, then copied into their patch folders.
+    bool SaveMVDPatch();
+    bool SavePlayListPatch();
+    // The playlist as an M3U named by the disc's volume label in the DVD patch folder.
+    bool SaveDVDPlayListPatch();
+    // The label of the disc in the player, usable as a file name; empty after telling why not.
+    QString DVDPatchLabel();
+    // Writes the movie description of the playlist's current entry to the file, where the program can
+    // write movie descriptions (unset until then).
+    std::function<bool(const QString &FileName)> MovieDescriptionSaver;
+
     // The save dialog for a list that holds subtitles; the outcome goes to LastSaveOK.
     void SaveSubtitlesDialog(TSubtitles *Subs, int Encoding);
     // Sets the filter of the main window's dialogs by their kind and the places bar rule of every dialog.
@@ -241,6 +264,14 @@ public:
     QAction *aSaveWorkspaceQuick = nullptr;
     QAction *aSaveAll = nullptr;
     QAction *aSaveAllQuick = nullptr;
+    QMenu *miSavePatch = nullptr;
+    QAction *apSave1Sub = nullptr;
+    QAction *apSave2Sub = nullptr;
+    QAction *apSave1SubDVD = nullptr;
+    QAction *apSave2SubDVD = nullptr;
+    QAction *apSaveMVD = nullptr;
+    QAction *apSavePLS = nullptr;
+    QAction *apSaveDVDPls = nullptr;
 
     // ---- State -----------------------------------------------------------------------------------
 

@@ -167,12 +167,14 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
                 cleanUp();
                 showDVDFailure(*graph);
                 UnloadFilm();
+                MediaInfo = EmptyMediaInfo;
                 return;
             }
             if (graph->OpenStatus().Result != TMediaOpenResult::Ok) {
                 cleanUp();
                 showDVDFailure(*graph);
                 UnloadFilm();
+                MediaInfo = EmptyMediaInfo;
                 return;
             }
             PlayListRoot->Clear();

@@ -536,10 +536,15 @@ TEST_F(FilmOpening, BadDVDsAreRefusedWithTheirMessagesAndNothingIsLost)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        frmMain->OpenFilm(media().path(QStringLiteral("short.avi")), false, false, false);
+        ASSERT_TRUE(frmPlayer->GraphActive());
         ScriptedMessageBox box;
         frmMain->OpenFilm(c.path, true, false, c.skipExistsCheck);
         EXPECT_EQ(texts(box), c.messages);
-        EXPECT_FALSE(frmPlayer->GraphActive());
+        // The existence check comes before anything changes; past it the film before is gone.
+        const bool checkedFirst = !c.skipExistsCheck && !QFileInfo::exists(c.path);
+        EXPECT_EQ(frmPlayer->GraphActive(), checkedFirst);
+        EXPECT_EQ(MediaInfo.TimeUnits == 0, !checkedFirst);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         expectUnsavedWorkKept();
     }

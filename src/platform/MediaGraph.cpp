@@ -14,12 +14,14 @@
 #include <QThread>
 #include <QUrl>
 
+#include <gst/gsttracer.h>
 #include <gst/pbutils/pbutils.h>
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
@@ -408,6 +410,96 @@ gboolean MediaGraph::busCallback(GstBus *, GstMessage *message, gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
+namespace {
+
+// Errors of graphs that are being built, seen as they are posted. An element's error can be lost on its
+// way to the bus: decodebin drops the errors of an element it is still bringing up (a demuxer whose
+// file ends inside its header says so from its own thread at that very moment), and the graph then
+// neither prerolls nor fails. The tracer's hook sees every message before it leaves its element; an
+// error of a graph being built is posted again on that graph's bus as an application message
+// "cw-build-error" holding it.
+constexpr char buildErrorName[] = "cw-build-error";
+
+std::mutex buildingLock;
+QSet<GstElement *> &graphsBeingBuilt()
+{
+    static QSet<GstElement *> graphs;
+    return graphs;
+}
+
+void onPostMessage(GObject *, GstClockTime, GstElement *element, GstMessage *message)
+{
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR || !element)
+        return;
+    GstObject *top = GST_OBJECT(gst_object_ref(element));
+    while (GstObject *parent = gst_object_get_parent(top)) {
+        gst_object_unref(top);
+        top = parent;
+    }
+    bool building = false;
+    {
+        std::lock_guard guard(buildingLock);
+        building = graphsBeingBuilt().contains(GST_ELEMENT(top));
+    }
+    if (building && GST_ELEMENT(top) != element) {
+        if (GstBus *bus = gst_element_get_bus(GST_ELEMENT(top))) {
+            GstStructure *s = gst_structure_new(buildErrorName, "message", GST_TYPE_MESSAGE, message, nullptr);
+            gst_bus_post(bus, gst_message_new_application(top, s));
+            gst_object_unref(bus);
+        }
+    }
+    gst_object_unref(top);
+}
+
+// Installs the hook once.
+void watchBuildErrors()
+{
+    static const bool installed = [] {
+        const GType type = g_type_register_static_simple(GST_TYPE_TRACER, "CwBuildErrorTracer", sizeof(GstTracerClass),
+                                                         nullptr, sizeof(GstTracer), nullptr, GTypeFlags(0));
+        auto *tracer = GST_TRACER(gst_object_ref_sink(g_object_new(type, nullptr)));  // kept for the run
+        gst_tracing_register_hook(tracer, "element-post-message-pre", G_CALLBACK(onPostMessage));
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+// The error an application message "cw-build-error" holds (transfer none), else null.
+GstMessage *buildError(GstMessage *msg)
+{
+    if (GST_MESSAGE_TYPE(msg) != GST_MESSAGE_APPLICATION)
+        return nullptr;
+    const GstStructure *s = gst_message_get_structure(msg);
+    if (!s || !gst_structure_has_name(s, buildErrorName))
+        return nullptr;
+    const GValue *value = gst_structure_get_value(s, "message");
+    return value ? GST_MESSAGE(g_value_get_boxed(value)) : nullptr;
+}
+
+// Marks a graph as being built for as long as the object lives.
+class BuildingGraph
+{
+public:
+    explicit BuildingGraph(GstElement *graph) : m_graph(graph)
+    {
+        watchBuildErrors();
+        std::lock_guard guard(buildingLock);
+        graphsBeingBuilt().insert(m_graph);
+    }
+    ~BuildingGraph()
+    {
+        std::lock_guard guard(buildingLock);
+        graphsBeingBuilt().remove(m_graph);
+    }
+    BuildingGraph(const BuildingGraph &) = delete;
+    BuildingGraph &operator=(const BuildingGraph &) = delete;
+
+private:
+    GstElement *m_graph;
+};
+
+} // namespace
+
 GstStateChangeReturn MediaGraph::waitForPreroll(int timeoutMs)
 {
     GstBus *bus = gst_element_get_bus(m_pipeline);
@@ -430,6 +522,10 @@ GstStateChangeReturn MediaGraph::waitForPreroll(int timeoutMs)
             break;
         case GST_MESSAGE_ERROR:
             result = GST_STATE_CHANGE_FAILURE;
+            break;
+        case GST_MESSAGE_APPLICATION:
+            if (buildError(msg))
+                result = GST_STATE_CHANGE_FAILURE;
             break;
         case GST_MESSAGE_ELEMENT:
             // A DVD source whose streams lack a decoder never prerolls: what it lacks is reason enough.
@@ -460,8 +556,16 @@ QString MediaGraph::inspectBuild(bool Built, bool Keep)
     QStringList missing;
     GstBus *bus = m_pipeline ? gst_element_get_bus(m_pipeline) : nullptr;
     QList<GstMessage *> seen;
-    while (GstMessage *msg = bus ? gst_bus_pop(bus) : nullptr) {
-        seen.append(msg);
+    QList<GstMessage *> dropped;
+    while (GstMessage *popped = bus ? gst_bus_pop(bus) : nullptr) {
+        // An error seen as it was posted stands for itself; the copy itself is not passed on.
+        GstMessage *msg = popped;
+        if (GstMessage *inner = buildError(popped)) {
+            msg = inner;
+            dropped.append(popped);
+        } else {
+            seen.append(popped);
+        }
         switch (GST_MESSAGE_TYPE(msg)) {
         case GST_MESSAGE_ERROR:
         case GST_MESSAGE_WARNING: {
@@ -506,6 +610,8 @@ QString MediaGraph::inspectBuild(bool Built, bool Keep)
         else
             gst_message_unref(msg);
     }
+    for (GstMessage *msg : dropped)
+        gst_message_unref(msg);
     if (bus)
         gst_object_unref(bus);
     // The watch reports the missing pieces of a graph that stays; a graph that goes takes its
@@ -1041,9 +1147,11 @@ bool MediaGraph::renderUri(const QString &uri)
                          nullptr);
     }
     attachBus();
+    std::optional<BuildingGraph> building(std::in_place, m_pipeline);
     GstStateChangeReturn ret = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     if (ret == GST_STATE_CHANGE_ASYNC)
         ret = waitForPreroll(PrerollTimeoutMs);
+    building.reset();
     if (ret == GST_STATE_CHANGE_FAILURE || ret == GST_STATE_CHANGE_ASYNC) {
         QString error = inspectBuild(false, false);
         if (error.isEmpty())

@@ -1,5 +1,5 @@
 // Opening films and DVDs: the one routine that puts a media file or a DVD into the player (OpenFilm)
-// and the queue roads that go through the program's playlist. Part of TfrmMain (MainUnit.h).
+// and the queue roads that go through the program's playlist. A share of TfrmMain (MainUnit.h).
 #include <QAction>
 #include <QApplication>
 #include <QDir>

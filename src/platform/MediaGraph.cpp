@@ -614,7 +614,7 @@ QString MediaGraph::inspectBuild(bool Built, bool Keep)
         gst_message_unref(msg);
     if (bus)
         gst_object_unref(bus);
-    // The watch reports the missing pieces of a graph that stays; a graph that goes takes its
+    // The watch reports what a graph that stays lacks; a graph that goes takes its
     // messages with it, so they are reported here.
     if (!Keep)
         for (const QString &text : missing)

@@ -68,7 +68,7 @@ private:
 enum class TMediaOpenResult {
     Ok,
     RenderFailed,     // the media did not open (a broken file, an error while building the graph)
-    DecodersMissing,  // GStreamer lacks a decoder or another piece the media needs (MissingPieces names it)
+    DecodersMissing,  // GStreamer lacks a decoder or an element the media needs (MissingPieces() names it)
     InvalidArgument,  // no name given, or the graph refused its settings
     Partial,          // see the reasons below
     Refused,          // an encrypted disc (LastError says why)
@@ -200,8 +200,8 @@ private:
     void attachBus();
     // Looks at what the graph said while it was built: the first error, warnings and missing-plugin
     // messages classify the outcome into m_openStatus. With Keep every message goes back on the bus
-    // for the watch; otherwise they are dropped (the graph is about to go) and the missing pieces
-    // are reported here, since the watch will not see them. Returns the first error's text.
+    // for the watch; otherwise they are dropped (the graph is about to go) and what GStreamer lacks
+    // is reported here, since the watch will not see them. Returns the first error's text.
     QString inspectBuild(bool Built, bool Keep);
     // Waits for the graph to preroll after it was set to PAUSED: SUCCESS once it has, FAILURE on an
     // error (or, for a DVD, a missing decoder), ASYNC when the time ran out.

@@ -131,7 +131,7 @@ TEST(MediaOpening, AFilmWithoutAnyDecoderNamesTheMissingOne)
     MediaGraph graph;
     ASSERT_FALSE(graph.RenderFile(media().path(QStringLiteral("unknown.avi"))));
     EXPECT_EQ(graph.OpenStatus().Result, TMediaOpenResult::DecodersMissing);
-    // The graph went with its messages: the missing piece was told from the build.
+    // The graph went with its messages: the missing decoder was told from the build.
     QCoreApplication::sendPostedEvents();
     ASSERT_FALSE(box.calls.isEmpty());
     EXPECT_TRUE(box.calls.last().Text.contains(QLatin1String("decoder"))) << box.calls.last().Text.toStdString();

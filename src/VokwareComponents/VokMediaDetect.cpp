@@ -550,11 +550,62 @@ void switchPlaybinStream(GstElement *playbin, int kind, int index)
                             position);
 }
 
-GstTagList *playbinStreamTags(GstElement *playbin, const char *signal, int index)
+// The tags of a stream as they were sent out on its way to one of playbin's stream selectors, the ones
+// nearest the selector first, up to the demuxer's output (or to the start of a subtitle file's chain).
+// Tags reach the selector only with the stream's first data, after the decoder: a stream that is not the
+// one shown (a second sound track) may not have come that far when the film has prerolled, while the
+// demuxer has sent a track's tags out as it opened the track's output, before any data.
+GstTagList *streamPathTags(GstPad *selectorPad)
+{
+    GstTagList *merged = padTags(selectorPad);
+    GstPadRef pad = GstPadRef::share(selectorPad);
+    for (int guard = 0; pad && guard < 32; ++guard) {
+        GstPadRef out = resolvePeer(pad.get());
+        GstElementRef owner = out ? padOwner(out.get()) : GstElementRef();
+        if (!owner)
+            break;
+        if (GstTagList *tags = padTags(out.get())) {
+            GstTagList *next = gst_tag_list_merge(merged, tags, GST_TAG_MERGE_KEEP);
+            if (merged)
+                gst_tag_list_unref(merged);
+            gst_tag_list_unref(tags);
+            merged = next;
+        }
+        if (factoryKlass(owner.get()).contains(QLatin1String("Demux")))
+            break;
+        // On through the element: the input that feeds this output.
+        GstIterator *it = gst_pad_iterate_internal_links(out.get());
+        GValue item = G_VALUE_INIT;
+        pad.reset();
+        if (it && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            pad = GstPadRef::share(GST_PAD(g_value_get_object(&item)));
+            g_value_unset(&item);
+        }
+        if (it)
+            gst_iterator_free(it);
+    }
+    return merged;
+}
+
+// The tags of playbin's audio or text stream Index: what playbin has seen of them, completed from the
+// stream's way to playbin (null when there are none).
+GstTagList *playbinStreamTags(GstElement *playbin, const char *kind, int index)
 {
     GstTagList *tags = nullptr;
-    g_signal_emit_by_name(playbin, signal, index, &tags);
-    return tags;
+    g_signal_emit_by_name(playbin, qPrintable(QStringLiteral("get-%1-tags").arg(QLatin1String(kind))), index, &tags);
+    GstPad *pad = nullptr;
+    g_signal_emit_by_name(playbin, qPrintable(QStringLiteral("get-%1-pad").arg(QLatin1String(kind))), index, &pad);
+    if (!pad)
+        return tags;
+    GstTagList *sent = streamPathTags(pad);
+    gst_object_unref(pad);
+    if (!sent)
+        return tags;
+    GstTagList *merged = gst_tag_list_merge(tags, sent, GST_TAG_MERGE_KEEP);
+    if (tags)
+        gst_tag_list_unref(tags);
+    gst_tag_list_unref(sent);
+    return merged;
 }
 
 // MPEG version of the system stream a demuxer reads. A demuxer that pulls its data gets no caps, so
@@ -762,7 +813,7 @@ QList<TVokSubtitleInfo> playbinTextRows(GstElement *playbin)
 {
     QList<TVokSubtitleInfo> rows;
     for (int index : playbinTextOrder(playbin)) {
-        GstTagList *tags = playbinStreamTags(playbin, "get-text-tags", index);
+        GstTagList *tags = playbinStreamTags(playbin, "text", index);
         TVokSubtitleInfo sub;
         sub.Language = iso6392Code(tagString(tags, GST_TAG_LANGUAGE_CODE));
         sub.Name = tagString(tags, GST_TAG_TITLE);
@@ -786,7 +837,7 @@ void readPlaybinStreams(GstElement *playbin, TVokMediaInfo &info)
     for (int i = 0; i < audioCount; ++i) {
         GstPad *pad = nullptr;
         g_signal_emit_by_name(playbin, "get-audio-pad", i, &pad);
-        GstTagList *tags = playbinStreamTags(playbin, "get-audio-tags", i);
+        GstTagList *tags = playbinStreamTags(playbin, "audio", i);
         TVokStreamInfo desc;
         if (pad) {
             GstCapsRef caps = undecodedCaps(pad);

@@ -52,6 +52,60 @@ void replaceSink(GstElement *&slot, GstElement *sink)
     slot = sink;
 }
 
+bool isSubtitleOverlay(GstObject *o)
+{
+    GstElementFactory *factory = o && GST_IS_ELEMENT(o) ? gst_element_get_factory(GST_ELEMENT(o)) : nullptr;
+    return factory && g_strcmp0(GST_OBJECT_NAME(factory), "subtitleoverlay") == 0;
+}
+
+// A subtitle renderer (textoverlay, assrender) takes in the subtitle stream's descriptions (its tags, the
+// film's table of contents) and passes them on through its picture output. While that output flushes - a
+// seek has passed the picture input and not yet the subtitle input - they are refused there, the renderer
+// answers the subtitle stream with an error, and the subtitleoverlay around it takes that for a broken
+// renderer: it shows the picture without subtitles until the film is opened again. On a busy machine the
+// first data of a subtitle stream (or of one just switched on) easily meets a seek made right after it.
+// The renderer is given the descriptions here, and what became of them downstream is not passed back.
+thread_local bool handingOverDescription = false;
+
+GstPadProbeReturn handOverDescription(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (handingOverDescription || !event
+        || (GST_EVENT_TYPE(event) != GST_EVENT_TAG && GST_EVENT_TYPE(event) != GST_EVENT_TOC))
+        return GST_PAD_PROBE_OK;
+    handingOverDescription = true;
+    gst_pad_send_event(pad, event);  // the renderer's own handling; its answer is left here
+    handingOverDescription = false;
+    return GST_PAD_PROBE_HANDLED;
+}
+
+void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer)
+{
+    if (!isSubtitleOverlay(GST_OBJECT(subBin)))
+        return;
+    GstPad *video = gst_element_get_static_pad(element, "video_sink");
+    if (!video)
+        return;  // a parser, a converter: no picture output of its own
+    gst_object_unref(video);
+    GstIterator *it = gst_element_iterate_sink_pads(element);
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *pad = GST_PAD(g_value_get_object(&item));
+        if (g_strcmp0(GST_OBJECT_NAME(pad), "video_sink") != 0)
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, handOverDescription, nullptr, nullptr);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+}
+
+// Every subtitle renderer a graph gets, now or later, inside a subtitleoverlay (playbin's or ours).
+void guardSubtitleRenderers(GstElement *pipeline)
+{
+    if (GST_IS_BIN(pipeline))
+        g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(rendererAdded), nullptr);
+}
+
 // A new element as a reference of the caller's own: a floating reference is sunk.
 GstElement *ownedElement(GstElement *element)
 {
@@ -360,6 +414,7 @@ void MediaGraph::Adopt(GstElement *pipeline)
     if (g_object_is_floating(pipeline))
         gst_object_ref_sink(pipeline);
     m_pipeline = pipeline;
+    guardSubtitleRenderers(m_pipeline);
     attachBus();
 }
 
@@ -956,12 +1011,6 @@ GstPadProbeReturn subtitleDataProbe(GstPad *, GstPadProbeInfo *info, gpointer sh
     return GST_PAD_PROBE_OK;
 }
 
-bool isSubtitleOverlay(GstObject *o)
-{
-    GstElementFactory *factory = o && GST_IS_ELEMENT(o) ? gst_element_get_factory(GST_ELEMENT(o)) : nullptr;
-    return factory && g_strcmp0(GST_OBJECT_NAME(factory), "subtitleoverlay") == 0;
-}
-
 // Probes the subtitle input of a renderer element inside a subtitleoverlay.
 void watchRenderer(const SubtitleDataWatchShare &watch, GstElement *element)
 {
@@ -1127,6 +1176,7 @@ bool MediaGraph::renderUri(const QString &uri)
     if (audioSink)
         gst_object_unref(audioSink);
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
+    guardSubtitleRenderers(m_pipeline);
     if (m_dvd) {
         const QByteArray device = m_dvdPath.toUtf8();
         g_signal_connect_data(playbin, "source-setup", G_CALLBACK(+[](GstElement *, GstElement *source, gpointer d) {

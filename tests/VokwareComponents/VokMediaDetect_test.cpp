@@ -10,7 +10,9 @@
 
 #include <QSet>
 #include <QSignalSpy>
+#include <QUrl>
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -147,6 +149,51 @@ TEST(MediaDetect, MatroskaAudioAndSubtitleRowsCarryLanguagesAndNames)
     EXPECT_EQ(info.SubtitleStreams[0].Language, QStringLiteral("cze"));
     EXPECT_EQ(info.SubtitleStreams[0].Name, QStringLiteral("Czech subs"));
     EXPECT_EQ(Iso6392LanguageName(info.SubtitleStreams[0].Language), QStringLiteral("Czech"));
+}
+
+TEST(MediaDetect, RowsOfStreamsWhoseTagsAreStillOnTheirWayCarryLanguagesAndNames)
+{
+    // A track's tags reach playbin's stream choice with the track's first data, through a queue and the
+    // decoder; a track that is not played may lag behind the prerolled film. Here no tags get into the queue
+    // behind the demuxer nor into the stream choice: the rows carry the names and languages the demuxer has
+    // sent out all the same.
+    MediaGraph graph;
+    const QString file = media().path(QStringLiteral("two.mkv"));
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    ASSERT_NE(playbin, nullptr);
+    g_object_set(playbin, "uri", QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded).toUtf8().constData(),
+                 "video-sink", gst_element_factory_make("fakesink", nullptr), "audio-sink",
+                 gst_element_factory_make("fakesink", nullptr), nullptr);
+    auto holdTags = +[](GstElement *, GstPad *pad, gpointer) {
+        if (GST_PAD_IS_SINK(pad))
+            gst_pad_add_probe(
+                pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+                [](GstPad *, GstPadProbeInfo *info, gpointer) {
+                    return GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_TAG ? GST_PAD_PROBE_DROP
+                                                                                         : GST_PAD_PROBE_OK;
+                },
+                nullptr, nullptr);
+    };
+    g_signal_connect(playbin, "deep-element-added",
+                     G_CALLBACK(+[](GstBin *, GstBin *, GstElement *element, gpointer hold) {
+                         GstElementFactory *factory = gst_element_get_factory(element);
+                         const char *name = factory ? gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)) : "";
+                         if (qstrcmp(name, "multiqueue") == 0 || qstrcmp(name, "input-selector") == 0)
+                             g_signal_connect(element, "pad-added", G_CALLBACK(hold), nullptr);
+                     }),
+                     reinterpret_cast<gpointer>(holdTags));
+    graph.Adopt(playbin);
+    ASSERT_TRUE(ReachState(graph, GST_STATE_PAUSED));
+    TVokMediaInfo info;
+    DetectMediaStreams(file, &graph, true, info, DetectMatroskaSplitter(&graph));
+    ASSERT_EQ(info.AudioCount, 2);
+    EXPECT_EQ(info.AudioStreams[0].Name, QStringLiteral("English track"));
+    EXPECT_EQ(info.AudioStreams[0].LCID, 9u);
+    EXPECT_EQ(info.AudioStreams[1].Name, QStringLiteral("German track"));
+    EXPECT_EQ(info.AudioStreams[1].LCID, 7u);
+    ASSERT_EQ(info.SubtitleCount, 1);
+    EXPECT_EQ(info.SubtitleStreams[0].Language, QStringLiteral("cze"));
+    EXPECT_EQ(info.SubtitleStreams[0].Name, QStringLiteral("Czech subs"));
 }
 
 TEST(MediaDetect, SoundWithoutPictureIsTimedAtTwentyFiveFrames)
@@ -529,6 +576,13 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_arrived.wait_for(lock, std::chrono::milliseconds(MediaDeadlineMs), [this] { return m_cue; });
     }
+    // Waits until Count text buffers in all have come; false once the deadline has passed.
+    bool waitForCues(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_arrived.wait_for(lock, std::chrono::milliseconds(MediaDeadlineMs),
+                                  [this, count] { return m_cues >= count; });
+    }
 
 private:
     static void added(GstBin *, GstBin *, GstElement *element, gpointer self)
@@ -549,8 +603,10 @@ private:
                 auto *me = static_cast<CueAtRenderer *>(self);
                 std::lock_guard<std::mutex> lock(me->m_mutex);
                 me->m_cue = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0;
-                if (me->m_cue)
+                if (me->m_cue) {
+                    ++me->m_cues;
                     me->m_arrived.notify_all();
+                }
                 return GST_PAD_PROBE_OK;
             },
             this, nullptr);
@@ -563,6 +619,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     bool m_cue = false;
+    int m_cues = 0;
     QList<QPair<GstPad *, gulong>> m_probes;
 };
 
@@ -605,6 +662,42 @@ TEST(MediaDetect, SelectedSubtitleStreamIsDrawnIntoThePicture)
     // Only the lower part of the picture differs.
     const qsizetype half = shown.size() / 2;
     EXPECT_EQ(shown.left(half / 2), hidden.left(half / 2));
+}
+
+TEST(MediaDetect, SubtitleTagsMeetingAFlushingPictureLeaveTheSubtitlesOn)
+{
+    // A seek flushes the picture before the subtitles: a subtitle stream's tags that reach the renderer in
+    // between find its picture output flushing. The renderer goes on getting the stream's cues all the same.
+    // The picture keeps coming (a live source, playing): the overlay puts its renderer in with the first
+    // picture after the subtitle stream's type is known, whichever of the two streams starts first.
+    MediaGraph graph;
+    graph.Adopt(gst_parse_launch("videotestsrc is-live=true ! video/x-raw,width=160,height=120,framerate=25/1 ! "
+                                 "subtitleoverlay name=overlay ! fakesink sync=false "
+                                 "appsrc name=text format=time caps=text/x-raw,format=utf8 ! queue ! "
+                                 "overlay.subtitle_sink",
+                                 nullptr));
+    ASSERT_TRUE(graph.Pipeline());
+    GstElementRef text = FindFilterByName(&graph, QStringLiteral("text"));
+    GstElementRef overlay = GstElementRef::adopt(gst_bin_get_by_name(GST_BIN(graph.Pipeline()), "overlay"));
+    ASSERT_TRUE(text && overlay);
+    auto pushCue = [&](GstClockTime at, const char *line) {
+        GstBuffer *cue = gst_buffer_new_memdup(line, strlen(line));
+        GST_BUFFER_PTS(cue) = at;
+        GST_BUFFER_DURATION(cue) = 10 * GST_SECOND;
+        return gst_app_src_push_buffer(GST_APP_SRC(text.get()), cue) == GST_FLOW_OK;
+    };
+    CueAtRenderer cues(graph.Pipeline());
+    ASSERT_TRUE(pushCue(0, "Hello"));
+    ASSERT_TRUE(ReachState(graph, GST_STATE_PLAYING));
+    ASSERT_TRUE(cues.waitForCues(1)) << "the first cue never reached the subtitle renderer";
+
+    GstPadRef picture = GstPadRef::adopt(gst_element_get_static_pad(overlay.get(), "video_sink"));
+    ASSERT_TRUE(gst_pad_send_event(picture.get(), gst_event_new_flush_start()));
+    GstTagList *tags = gst_tag_list_new(GST_TAG_LANGUAGE_CODE, "cs", nullptr);
+    ASSERT_TRUE(gst_element_send_event(text.get(), gst_event_new_tag(tags)));
+    ASSERT_TRUE(pushCue(10 * GST_SECOND, "there"));
+    EXPECT_TRUE(cues.waitForCues(2)) << "the subtitles were switched off";
+    gst_pad_send_event(picture.get(), gst_event_new_flush_stop(TRUE));
 }
 
 TEST(MediaDetect, EmbeddedSubtitleStreamIsShownOrHidden)

@@ -323,7 +323,10 @@ void TfrmMain::createComponents()
         else
             aSave2Sub->trigger();
     });
-    connect(aClose, &QAction::triggered, this, &QWidget::close);
+    connect(aClose, &QAction::triggered, this, [this] {
+        KillFocus();
+        close();
+    });
 
     // Main toolbar: Open and Save buttons, time mode, position and the path panel.
     tlbMain = new QToolBar(this);
@@ -384,8 +387,14 @@ void TfrmMain::createComponents()
     };
     newModeButton(btnModeFrame, "btnModeFrame", S_MODE_Frames.isEmpty() ? QStringLiteral("Fr.") : S_MODE_Frames, true);
     newModeButton(btnModeTime, "btnModeTime", S_MODE_Time.isEmpty() ? QStringLiteral("HMS") : S_MODE_Time, false);
-    connect(btnModeFrame->defaultAction(), &QAction::triggered, this, [this] { ChangeMainMode(0); });
-    connect(btnModeTime->defaultAction(), &QAction::triggered, this, [this] { ChangeMainMode(1); });
+    connect(btnModeFrame->defaultAction(), &QAction::triggered, this, [this] {
+        KillFocus();
+        ChangeMainMode(0);
+    });
+    connect(btnModeTime->defaultAction(), &QAction::triggered, this, [this] {
+        KillFocus();
+        ChangeMainMode(1);
+    });
 
     lblPosition = new QLabel(tlbMain);
     lblPosition->setObjectName(QStringLiteral("lblPosition"));
@@ -423,6 +432,7 @@ void TfrmMain::createComponents()
     tlbMain->addWidget(panelPath);
     tlbMain->addSeparator();
     tlbMain->addAction(aClose);
+    createWindowCommands();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -687,17 +697,18 @@ void TfrmMain::ShowPaths()
 {
     const QFontMetrics metrics(lblSub1File->font());
     const int width = qMax(1, lblSub1File->width());
-    auto show = [&](QLabel *Value, QLabel *Header, const QString &FileName, bool BlankWhenEmpty) {
-        QString text = WideCompactPath(&metrics, FileName, width, false);
+    // A list without subtitles shows a blank; the hint keeps its file name all the same.
+    auto show = [&](QLabel *Value, QLabel *Header, const QString &FileName, bool Shown, bool BlankWhenEmpty) {
+        QString text = Shown ? WideCompactPath(&metrics, FileName, width, false) : QString();
         if (text.isEmpty() && BlankWhenEmpty)
             text = QStringLiteral(" ");
         Value->setText(text);
         Value->setToolTip(FileName);
         Header->setToolTip(text);
     };
-    show(lblSub1File, capt1stSubFile, MainSubtitles->Count() > 0 ? MainSubtitles->FileName : QString(), true);
-    show(lblSub2File, capt2ndSubFile, SecondSubtitles->Count() > 0 ? SecondSubtitles->FileName : QString(), true);
-    show(lblMovieFile, captMovieFile, MovieFileName, false);
+    show(lblSub1File, capt1stSubFile, MainSubtitles->FileName, MainSubtitles->Count() > 0, true);
+    show(lblSub2File, capt2ndSubFile, SecondSubtitles->FileName, SecondSubtitles->Count() > 0, true);
+    show(lblMovieFile, captMovieFile, MovieFileName, true, false);
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent *Event)

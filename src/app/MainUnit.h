@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
 
 #include "DelphiTypes.h"
@@ -196,6 +197,28 @@ public:
     QString LanguageSetting(const QString &Path) const;
     void SetLanguageSetting(const QString &Path, const QString &Value);
 
+    // ---- Window commands, tabs and exceptions (MainWindowCommands.cpp) ----------------------------
+
+    // The windows button's commands: each becomes the button's own command.
+    void aWndPlayListExecute();
+    void aWndStylesExecute();
+    void aWndSubPropExecute();
+    // The movie conversion window, while the player has a film; else nothing.
+    void aConvertMovieExecute();
+    // The layout files.
+    void aSaveUIExecute();
+    void aLoadUIExecute();
+    // A switch of the four tabs (Index 0 editor, 1 player, 2 translator, 3 settings).
+    void mainPageControlActiveTabChange(int Index);
+    // The main toolbar turned upright (docked left or right) or back.
+    void tlbMainDockChanged(Qt::Orientation Orientation);
+    // The folder the user has entered becomes the one the dialog starts in next time.
+    void OpenSubDialogFolderChange(TVokFileDialogBase *Dialog, const QString &Folder);
+    // Every exception that reaches the end of an event: logged as "Exception: class=%s, message=%s"
+    // (the class demangled), then shown in an error message, except a failure of the media layer,
+    // which is only logged.
+    static void AppEventsException(const std::exception_ptr &E);
+
     // ---- Components ------------------------------------------------------------------------------
 
     QTabWidget *mainPageControl = nullptr;
@@ -272,6 +295,17 @@ public:
     QAction *apSaveMVD = nullptr;
     QAction *apSavePLS = nullptr;
     QAction *apSaveDVDPls = nullptr;
+    QToolButton *menuWindows = nullptr;
+    QToolButton *timeMode = nullptr;
+    QAction *aTimeDisplayBtn = nullptr;
+    QAction *aWndPlayList = nullptr;
+    QAction *aWndStyles = nullptr;
+    QAction *aWndSubProp = nullptr;
+    QAction *aConvertMovie = nullptr;
+    QAction *aSaveUI = nullptr;
+    QAction *aLoadUI = nullptr;
+    TVokOpenDialog *OpenLayoutDialog = nullptr;
+    TVokSaveDialog *SaveLayoutDialog = nullptr;
 
     // ---- State -----------------------------------------------------------------------------------
 
@@ -308,6 +342,8 @@ protected:
 
 private:
     void createComponents();
+    // The window commands with the windows and time-display buttons (MainWindowCommands.cpp).
+    void createWindowCommands();
     // The document commands of the Open and Save menus (MainDocuments.cpp).
     void createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu);
     // The open command Command: it becomes the Open button's action, then Dialog asks; Open takes the name.

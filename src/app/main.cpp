@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "BuildInfo.h"
+#include "CWApplication.h"
 #include "CWRubyInterface.h"
 #include "LogFile.h"
 #include "MainUnit.h"
@@ -64,7 +65,7 @@ int main(int argc, char **argv)
 
     int exitCode = 0;
     {
-        QApplication app(argc, argv);
+        TCWApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral(CW_PRODUCT_NAME));
         QApplication::setApplicationDisplayName(QStringLiteral("Cuewright"));
         InstallMessageBoxDialog();

@@ -2,6 +2,7 @@
 #include "PlaybinStreams.h"
 
 #include "GeneralUnit.h"
+#include "ExceptionLog.h"
 #include "LogFile.h"
 #include "ProgramTexts.h"
 #include "RuntimeNeeds.h"
@@ -429,11 +430,24 @@ void MediaGraph::attachBus()
 
 gboolean MediaGraph::busCallback(GstBus *, GstMessage *message, gpointer data)
 {
-    auto *self = static_cast<MediaGraph *>(data);
+    // The watch runs in the GLib main loop, outside Qt's event delivery: what the windows' answers to
+    // these signals throw ends here, as it would at the end of an event.
+    try {
+        busMessage(static_cast<MediaGraph *>(data), message);
+    } catch (...) {
+        HandleUIThreadException(std::current_exception());
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+void MediaGraph::busMessage(MediaGraph *self, GstMessage *message)
+{
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
         const QString text = messageText(message);
-        LogFormat(QStringLiteral("GStreamer error (%s): %s"), {sourceName(message), text});
+        // Logged as the media layer's failures are.
+        LogWrite(ExceptionLogLine(QStringLiteral("EMediaGraphError"),
+                                  Format(QStringLiteral("%s (%s)"), {text, sourceName(message)})));
         emit self->ErrorMessage(text);
         break;
     }
@@ -462,7 +476,6 @@ gboolean MediaGraph::busCallback(GstBus *, GstMessage *message, gpointer data)
         break;
     }
     emit self->BusMessage(message);
-    return G_SOURCE_CONTINUE;
 }
 
 namespace {
@@ -997,18 +1010,20 @@ void dropWatchShare(gpointer share)
 
 GstPadProbeReturn subtitleDataProbe(GstPad *, GstPadProbeInfo *info, gpointer share)
 {
-    bool data = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0;
-    if (GstEvent *event = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) ? GST_PAD_PROBE_INFO_EVENT(info) : nullptr)
-        data = GST_EVENT_TYPE(event) == GST_EVENT_GAP || GST_EVENT_TYPE(event) == GST_EVENT_EOS;
-    if (data) {
-        SubtitleDataWatch &watch = **static_cast<SubtitleDataWatchShare *>(share);
-        {
-            std::lock_guard guard(watch.lock);
-            ++watch.count;
+    return RunStreamingCallback(GST_PAD_PROBE_OK, [&] {
+        bool data = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0;
+        if (GstEvent *event = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) ? GST_PAD_PROBE_INFO_EVENT(info) : nullptr)
+            data = GST_EVENT_TYPE(event) == GST_EVENT_GAP || GST_EVENT_TYPE(event) == GST_EVENT_EOS;
+        if (data) {
+            SubtitleDataWatch &watch = **static_cast<SubtitleDataWatchShare *>(share);
+            {
+                std::lock_guard guard(watch.lock);
+                ++watch.count;
+            }
+            watch.arrived.notify_all();
         }
-        watch.arrived.notify_all();
-    }
-    return GST_PAD_PROBE_OK;
+        return GST_PAD_PROBE_OK;
+    });
 }
 
 // Probes the subtitle input of a renderer element inside a subtitleoverlay.
@@ -1025,8 +1040,11 @@ void watchRenderer(const SubtitleDataWatchShare &watch, GstElement *element)
 
 void deepElementAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer share)
 {
-    if (isSubtitleOverlay(GST_OBJECT(subBin)))
-        watchRenderer(*static_cast<SubtitleDataWatchShare *>(share), element);
+    RunStreamingCallback(0, [&] {
+        if (isSubtitleOverlay(GST_OBJECT(subBin)))
+            watchRenderer(*static_cast<SubtitleDataWatchShare *>(share), element);
+        return 0;
+    });
 }
 
 // Watches the renderers the graph has now and those it makes from now on, until the result goes.

@@ -196,6 +196,7 @@ signals:
 
 private:
     static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
+    static void busMessage(MediaGraph *self, GstMessage *message);
     bool renderUri(const QString &uri);
     void attachBus();
     // Looks at what the graph said while it was built: the first error, warnings and missing-plugin

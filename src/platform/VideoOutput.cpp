@@ -1,5 +1,6 @@
 #include "VideoOutput.h"
 
+#include "ExceptionLog.h"
 #include "MediaGraph.h"
 
 #include <QMutexLocker>
@@ -100,8 +101,13 @@ GstElement *VideoOutput::CreateSink()
     gst_object_unref(target);
 
     GstAppSinkCallbacks callbacks{};
-    callbacks.new_preroll = [](GstAppSink *s, gpointer d) { return onSample(GST_ELEMENT(s), d, true); };
-    callbacks.new_sample = [](GstAppSink *s, gpointer d) { return onSample(GST_ELEMENT(s), d, false); };
+    // A frame that cannot be handed over is dropped; the film goes on.
+    callbacks.new_preroll = [](GstAppSink *s, gpointer d) {
+        return RunStreamingCallback(GST_FLOW_OK, [&] { return onSample(GST_ELEMENT(s), d, true); });
+    };
+    callbacks.new_sample = [](GstAppSink *s, gpointer d) {
+        return RunStreamingCallback(GST_FLOW_OK, [&] { return onSample(GST_ELEMENT(s), d, false); });
+    };
     gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<Bridge>(m_bridge),
                                [](gpointer d) { delete static_cast<std::shared_ptr<Bridge> *>(d); });
     {

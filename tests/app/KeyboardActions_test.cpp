@@ -19,6 +19,7 @@
 #include "GlobalUnit.h"
 #include "KeyboardActions.h"
 #include "MainUnit.h"
+#include "ModalDialogAnswerer.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
@@ -117,6 +118,9 @@ protected:
         }
         if (QWidget *f = QApplication::focusWidget())
             f->clearFocus();
+        // A modal window opened by an earlier key took the activation with it when it closed.
+        if (QApplication::activeWindow() != frmMain)
+            QApplication::setActiveWindow(frmMain);
         if (target) {
             target->setFocus();
             ASSERT_EQ(QApplication::focusWidget(), target);
@@ -142,6 +146,8 @@ protected:
     std::set<QString> failing;
     std::function<TKeyboardSituation()> savedSituation;
     std::function<bool(const QString &, const QVariantList &)> savedCommand;
+    // The windows the window keys open modally (style organizer, subtitle properties) are closed again.
+    ModalDialogAnswerer modalDialogs;
 };
 
 TEST_F(KeyboardActions, TheKeyboardManagerHoldsTheTableInListOrder)

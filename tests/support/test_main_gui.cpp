@@ -1,6 +1,8 @@
-// Test entry for widget and window tests: an offscreen QApplication for the duration of the run.
+// Test entry for widget and window tests: an offscreen application for the duration of the run, the
+// program's own (its exception handler included).
 // Message boxes are switched off, so no test ever waits on one (ScriptedMessageBox.h answers them).
 #include <QApplication>
+#include "CWApplication.h"
 #include <gtest/gtest.h>
 
 #include "ProgramTexts.h"
@@ -9,7 +11,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TCWApplication app(argc, argv);
     DisableMessageBoxes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

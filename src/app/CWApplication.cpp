@@ -1,0 +1,24 @@
+#include "CWApplication.h"
+
+#include "ExceptionLog.h"
+#include "MainUnit.h"
+
+TCWApplication::TCWApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    SetUIThreadExceptionHandler([](const std::exception_ptr &E) { TfrmMain::AppEventsException(E); });
+}
+
+TCWApplication::~TCWApplication()
+{
+    SetUIThreadExceptionHandler(nullptr);
+}
+
+bool TCWApplication::notify(QObject *Receiver, QEvent *Event)
+{
+    try {
+        return QApplication::notify(Receiver, Event);
+    } catch (...) {
+        HandleUIThreadException(std::current_exception());
+    }
+    return false;
+}

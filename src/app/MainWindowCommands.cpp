@@ -1,0 +1,222 @@
+// The main window's commands that are no document commands: the windows button (playlist, styles,
+// subtitle properties), the movie conversion, the layout files, the time-display button; what a switch
+// of the four tabs does; the path panel's width when the toolbar stands upright; the folder the file
+// dialogs start in; and the handler of every exception that reaches the end of an event. Part of
+// TfrmMain (MainUnit.h).
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMetaObject>
+#include <QResizeEvent>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "EditorFormUnit.h"
+#include "ExceptionLog.h"
+#include "InputFormUnit.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MovieConvertUnit.h"
+#include "PlayListUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "SearchUnit.h"
+#include "StyleOrganizerUnit.h"
+#include "SubSettingsUnit.h"
+#include "TranslatorFormUnit.h"
+#include "VokCommonDialogs.h"
+
+namespace {
+
+const char *const layoutFilterOpen = "UI Layouts (*.uil)|*.uil|INI files (*.ini)|*.ini|All files|*.*";
+const char *const layoutFilterSave = "UI Layouts (*.uil)|*.uil|INI files (*.ini)|*.ini";
+
+} // namespace
+
+void TfrmMain::createWindowCommands()
+{
+    auto newAction = [this](QAction *&Action, const char *Name, const char *Caption) {
+        Action = new QAction(QString::fromLatin1(Caption), this);
+        Action->setObjectName(QString::fromLatin1(Name));
+        addAction(Action);
+    };
+    newAction(aWndPlayList, "aWndPlayList", "Playlist");
+    newAction(aWndStyles, "aWndStyles", "Styles");
+    newAction(aWndSubProp, "aWndSubProp", "Subtitle properties");
+    newAction(aConvertMovie, "aConvertMovie", "Convert movie...");
+    newAction(aSaveUI, "aSaveUI", "Save UI layout...");
+    newAction(aLoadUI, "aLoadUI", "Load UI layout...");
+    newAction(aTimeDisplayBtn, "aTimeDisplayBtn", "Time display");
+    connect(aWndPlayList, &QAction::triggered, this, [this] { aWndPlayListExecute(); });
+    connect(aWndStyles, &QAction::triggered, this, [this] { aWndStylesExecute(); });
+    connect(aWndSubProp, &QAction::triggered, this, [this] { aWndSubPropExecute(); });
+    connect(aConvertMovie, &QAction::triggered, this, [this] { aConvertMovieExecute(); });
+    connect(aSaveUI, &QAction::triggered, this, [this] { aSaveUIExecute(); });
+    connect(aLoadUI, &QAction::triggered, this, [this] { aLoadUIExecute(); });
+    connect(aTimeDisplayBtn, &QAction::triggered, this, [this] { SetTimeDisplayMode(TimeDisplayMode + 1); });
+
+    OpenLayoutDialog = new TVokOpenDialog(this);
+    OpenLayoutDialog->setObjectName(QStringLiteral("OpenLayoutDialog"));
+    OpenLayoutDialog->SetTitle(QStringLiteral("Open UI Layout"));
+    OpenLayoutDialog->SetFilter(QString::fromLatin1(layoutFilterOpen));
+    SaveLayoutDialog = new TVokSaveDialog(this);
+    SaveLayoutDialog->setObjectName(QStringLiteral("SaveLayoutDialog"));
+    SaveLayoutDialog->SetTitle(QStringLiteral("Save UI Layout"));
+    SaveLayoutDialog->SetFilter(QString::fromLatin1(layoutFilterSave));
+    SaveLayoutDialog->SetDefaultExt(QStringLiteral("uil"));
+
+    // The time-display button steps through the six templates; its menu picks one (the items of the
+    // position label's menu).
+    timeMode = new QToolButton(tlbMain);
+    timeMode->setObjectName(QStringLiteral("timeMode"));
+    timeMode->setDefaultAction(aTimeDisplayBtn);
+    timeMode->setPopupMode(QToolButton::MenuButtonPopup);
+    timeMode->setMenu(findChild<QMenu *>(QStringLiteral("menuTimeDisplay")));
+    tlbMain->insertWidget(tlbMain->actions().value(tlbMain->actions().indexOf(aClose) - 1), timeMode);
+
+    // The windows button does the window command used last.
+    auto *windows = new QMenu(this);
+    windows->setObjectName(QStringLiteral("menuWindowsItems"));
+    windows->addAction(aWndPlayList);
+    windows->addAction(aWndStyles);
+    windows->addAction(aWndSubProp);
+    windows->addSeparator();
+    windows->addAction(aConvertMovie);
+    windows->addSeparator();
+    windows->addAction(aSaveUI);
+    windows->addAction(aLoadUI);
+    menuWindows = new QToolButton(tlbMain);
+    menuWindows->setObjectName(QStringLiteral("menuWindows"));
+    menuWindows->setPopupMode(QToolButton::MenuButtonPopup);
+    menuWindows->setMenu(windows);
+    menuWindows->setDefaultAction(aWndPlayList);
+    tlbMain->insertWidget(tlbMain->actions().value(tlbMain->actions().indexOf(aClose) - 1), menuWindows);
+
+    // A switch of the tabs; the toolbar standing upright; the folder each file dialog starts in.
+    connect(mainPageControl, &QTabWidget::currentChanged, this, [this](int Index) { mainPageControlActiveTabChange(Index); });
+    connect(tlbMain, &QToolBar::orientationChanged, this, [this](Qt::Orientation O) { tlbMainDockChanged(O); });
+    for (TVokFileDialogBase *dialog : findChildren<TVokFileDialogBase *>())
+        connect(dialog, &QFileDialog::directoryEntered, this,
+                [this, dialog](const QString &Folder) { OpenSubDialogFolderChange(dialog, Folder); });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Window commands
+
+void TfrmMain::aWndPlayListExecute()
+{
+    KillFocus();
+    menuWindows->setDefaultAction(aWndPlayList);
+    if (!frmPlayList)
+        return;
+    if (frmPlayList->metaObject()->indexOfMethod("ShowPlayList()") >= 0) {
+        QMetaObject::invokeMethod(frmPlayList, "ShowPlayList");
+    } else {
+        frmPlayList->show();
+        frmPlayList->raise();
+        frmPlayList->activateWindow();
+    }
+}
+
+void TfrmMain::aWndStylesExecute()
+{
+    KillFocus();
+    menuWindows->setDefaultAction(aWndStyles);
+    if (frmEditor)
+        frmEditor->UpdateSubtitles(CurrentSubtitleIndex);
+    if (frmStyleOrganizer)
+        frmStyleOrganizer->exec();
+}
+
+void TfrmMain::aWndSubPropExecute()
+{
+    menuWindows->setDefaultAction(aWndSubProp);
+    if (frmSubSettings)
+        frmSubSettings->exec();
+}
+
+void TfrmMain::aConvertMovieExecute()
+{
+    if (frmPlayer && frmPlayer->GraphActive() && frmMovieConvert)
+        frmMovieConvert->exec();
+}
+
+void TfrmMain::aSaveUIExecute()
+{
+    if (SaveLayoutDialog->Execute() && frmInput)
+        frmInput->SaveUILayout(SaveLayoutDialog->FileName());
+}
+
+void TfrmMain::aLoadUIExecute()
+{
+    if (OpenLayoutDialog->Execute() && frmInput)
+        frmInput->LoadUILayout(OpenLayoutDialog->FileName());
+}
+
+void TfrmMain::OpenSubDialogFolderChange(TVokFileDialogBase *Dialog, const QString &Folder)
+{
+    if (Dialog)
+        Dialog->SetInitialDir(Folder);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Tabs and toolbar
+
+void TfrmMain::mainPageControlActiveTabChange(int Index)
+{
+    // 1. The line editor's subtitle is committed.
+    if (frmEditor)
+        frmEditor->UpdateSubtitles(CurrentSubtitleIndex);
+    // 2. The window of the new tab takes the keyboard, at the control it had last.
+    QWidget *windows[] = {frmEditor, frmPlayer, frmTranslator, frmInput};
+    if (Index >= 0 && Index < 4 && windows[Index]) {
+        QWidget *window = windows[Index];
+        QWidget *last = window->focusWidget();
+        if (last && last->isVisibleTo(window))
+            last->setFocus(Qt::OtherFocusReason);
+        else
+            window->setFocus(Qt::OtherFocusReason);
+    }
+    // 3. A search started from the editor searches the pane that shows the main list.
+    if (Index == 0 && frmSearch && frmTranslator)
+        frmSearch->SearchTopPane = frmTranslator->FirstSubOnTop;
+    // 4. The player scales its on-screen display to its size and paints the picture again.
+    if (Index == 1 && frmPlayer) {
+        frmPlayer->InvalidateOSD();
+        QResizeEvent resize(frmPlayer->size(), frmPlayer->size());
+        QCoreApplication::sendEvent(frmPlayer, &resize);
+        frmPlayer->update();
+    }
+    // 5. The editor's text-corrections tab loads the spelling library when it is first shown.
+    if (Index == 0 && frmEditor && frmEditor->PageControlFunctions && frmEditor->PageControlFunctions->currentWidget()
+        && frmEditor->PageControlFunctions->currentWidget()->objectName() == QLatin1String("tabsheetTextCorrections"))
+        frmEditor->PageControlFunctionsActiveTabChange();
+}
+
+void TfrmMain::tlbMainDockChanged(Qt::Orientation Orientation)
+{
+    // Upright at the left or right: the value panel is as wide as the header panel above it.
+    if (Orientation == Qt::Vertical) {
+        panelPath->setFixedWidth(qMax(1, pnlPathHeader->sizeHint().width()));
+    } else {
+        QResizeEvent resize(size(), size());
+        resizeEvent(&resize);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Exceptions
+
+void TfrmMain::AppEventsException(const std::exception_ptr &E)
+{
+    QString className;
+    QString message;
+    DescribeException(E, className, message);
+    LogWrite(ExceptionLogLine(className, message));
+    // A failure of the media layer is only logged.
+    if (IsMediaGraphError(E))
+        return;
+    ShowMessageBox(message.isEmpty() ? className : message, MK_Error, MB_OK);
+}

@@ -1,0 +1,287 @@
+// The main window's window commands, tabs and path panel, and the program's exception handler: an
+// exception that escapes a slot, an event handler, the media layer's bus watch or a streaming-thread
+// callback is logged as "Exception: class=%s, message=%s" (the class demangled) and, except for the
+// media layer's failures and the streaming threads, shown in an error message; the program goes on.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "ExceptionLog.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MediaGraph.h"
+#include "ModalDialogAnswerer.h"
+#include "ProgramTexts.h"
+#include "ProgramWindows.h"
+#include "ScratchFolder.h"
+#include "ScriptedMessageBox.h"
+#include "SearchUnit.h"
+#include "SubtitlesUnit.h"
+#include "TranslatorFormUnit.h"
+#include "VokCommonDialogs.h"
+
+#include "QStringPrinter.h"
+
+namespace {
+
+struct ProbeFailure : std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+class WindowCommands : public ::testing::Test, protected ScratchFolder
+{
+protected:
+    static void SetUpTestSuite() { ShowProgramWindowsOnce(true); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(dir.path()));
+        LogFileInit({QStringLiteral("-LOG")});
+    }
+    void TearDown() override
+    {
+        LogFileDone();
+        QDir::setCurrent(previous);
+        MainSubtitles->SetModified(false);
+        SecondSubtitles->SetModified(false);
+    }
+
+    QStringList logLines() const
+    {
+        QFile f(dir.filePath(QStringLiteral("Cuewright.log")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QByteArray &l : f.readAll().split('\n'))
+            if (const qsizetype at = l.indexOf("]: "); at >= 0)
+                lines.append(QString::fromUtf8(l.mid(at + 3)).trimmed());
+        return lines;
+    }
+
+    // Runs Body as a queued call (through the event loop, as a slot runs) and delivers it.
+    static void runQueued(const std::function<void()> &Body)
+    {
+        QObject receiver;
+        QMetaObject::invokeMethod(&receiver, Body, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+    }
+
+    QString previous;
+};
+
+} // namespace
+
+TEST_F(WindowCommands, AnExceptionThatEscapesASlotIsLoggedAndShownAndTheProgramGoesOn)
+{
+    const struct {
+        const char *Name;
+        std::function<void()> Throw;
+        QString LogLine;
+        QString Shown; // empty: no message
+    } cases[] = {
+        {"a library exception", [] { throw std::runtime_error("boom"); },
+         QStringLiteral("Exception: class=std::runtime_error, message=boom"), QStringLiteral("boom")},
+        {"one of the program's own classes", [] { throw ProbeFailure("the probe failed"); },
+         QStringLiteral("Exception: class=(anonymous namespace)::ProbeFailure, message=the probe failed"),
+         QStringLiteral("the probe failed")},
+        {"no exception class at all", [] { throw 42; }, QStringLiteral("Exception: class=int, message="),
+         QStringLiteral("int")},
+        {"a failure of the media layer is only logged", [] { throw EMediaGraphError("pipeline stalled"); },
+         QStringLiteral("Exception: class=EMediaGraphError, message=pipeline stalled"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScriptedMessageBox box({IDOK});
+        runQueued(c.Throw);
+        EXPECT_TRUE(logLines().contains(c.LogLine)) << logLines().join(QLatin1Char('\n')).toStdString();
+        if (c.Shown.isEmpty()) {
+            EXPECT_TRUE(box.calls.isEmpty());
+        } else {
+            ASSERT_EQ(box.calls.size(), 1);
+            EXPECT_EQ(box.calls[0].Text, c.Shown);
+            EXPECT_EQ(box.calls[0].Kind, MK_Error);
+        }
+    }
+    // The next event is handled as always.
+    bool ran = false;
+    runQueued([&ran] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(WindowCommands, AnExceptionFromAClickedButtonEndsAtTheHandler)
+{
+    QWidget host;
+    auto *button = new QPushButton(QStringLiteral("Fail"), &host);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, &host, [&clicks] {
+        if (++clicks == 1)
+            throw std::out_of_range("index 7 of 3");
+    });
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ScriptedMessageBox box({IDOK});
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Exception: class=std::out_of_range, message=index 7 of 3")));
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls[0].Text, QStringLiteral("index 7 of 3"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(WindowCommands, NothingEscapesAStreamingThreadCallback)
+{
+    int answer = 0;
+    std::thread streaming([&answer] {
+        answer = RunStreamingCallback(7, []() -> int { throw std::runtime_error("frame lost"); });
+    });
+    streaming.join();
+    EXPECT_EQ(answer, 7);
+    // The line is written on the UI thread.
+    ScriptedMessageBox box;
+    QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+    EXPECT_TRUE(logLines().contains(QStringLiteral("Exception: class=std::runtime_error, message=frame lost")));
+    EXPECT_TRUE(box.calls.isEmpty());
+}
+
+TEST_F(WindowCommands, MediaErrorsAreLoggedAndWhatTheirHandlersThrowEndsAtTheHandler)
+{
+    if (!gst_is_initialized())
+        gst_init(nullptr, nullptr);
+    MediaGraph graph;
+    graph.Adopt(gst_pipeline_new("probe"));
+    QSignalSpy errors(&graph, &MediaGraph::ErrorMessage);
+    QObject::connect(&graph, &MediaGraph::ErrorMessage, &graph, [](const QString &) { throw std::runtime_error("slot failed"); });
+    GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_DECODE, "cannot decode");
+    gst_element_post_message(graph.Pipeline(), gst_message_new_error(GST_OBJECT(graph.Pipeline()), error, "test"));
+    g_error_free(error);
+    ScriptedMessageBox box({IDOK});
+    ASSERT_TRUE(errors.wait(10000));
+    const QStringList lines = logLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exception: class=EMediaGraphError, message=cannot decode (probe)")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Exception: class=std::runtime_error, message=slot failed")));
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls[0].Text, QStringLiteral("slot failed"));
+    graph.Clear();
+}
+
+TEST_F(WindowCommands, ThePathPanelShortensLongPathsAndKeepsThemInItsHints)
+{
+    QString longPath = QStringLiteral("/films");
+    for (int i = 0; i < 30; ++i)
+        longPath += QStringLiteral("/a folder with a long name %1").arg(i);
+    longPath += QStringLiteral("/The Film.srt");
+    MainSubtitles->Clear();
+    MainSubtitles->Add()->SetLineValue(0, 0, QStringLiteral("one"));
+    MainSubtitles->FileName = longPath;
+    SecondSubtitles->Clear();
+    SecondSubtitles->FileName = QStringLiteral("/films/second.srt"); // a name, no subtitles
+    MovieFileName.clear();
+    frmMain->ShowPaths();
+
+    const QString shown = frmMain->lblSub1File->text();
+    EXPECT_NE(shown, longPath);
+    EXPECT_TRUE(shown.contains(QStringLiteral("...")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("The Film.srt")));
+    EXPECT_LE(QFontMetrics(frmMain->lblSub1File->font()).horizontalAdvance(shown), frmMain->lblSub1File->width());
+    EXPECT_EQ(frmMain->lblSub1File->toolTip(), longPath);
+    EXPECT_EQ(frmMain->capt1stSubFile->toolTip(), shown);
+    // A list with a name but no subtitles shows a blank; its hint keeps the name. No film: nothing.
+    EXPECT_EQ(frmMain->lblSub2File->text(), QStringLiteral(" "));
+    EXPECT_EQ(frmMain->lblSub2File->toolTip(), QStringLiteral("/films/second.srt"));
+    EXPECT_EQ(frmMain->lblMovieFile->text(), QString());
+    MainSubtitles->FileName.clear();
+    SecondSubtitles->FileName.clear();
+    MainSubtitles->Clear();
+    frmMain->ShowPaths();
+}
+
+TEST_F(WindowCommands, TheEditorTabPointsTheSearchAtTheMainList)
+{
+    for (bool mainOnTop : {true, false}) {
+        frmTranslator->FirstSubOnTop = mainOnTop;
+        frmMain->mainPageControl->setCurrentIndex(2);
+        frmSearch->SearchTopPane = !mainOnTop;
+        frmMain->mainPageControl->setCurrentIndex(0);
+        EXPECT_EQ(frmSearch->SearchTopPane, mainOnTop);
+    }
+    frmTranslator->FirstSubOnTop = true;
+    frmTranslator->FormShow();
+}
+
+TEST_F(WindowCommands, TheTimeDisplayButtonStepsThroughTheSixTemplates)
+{
+    frmMain->SetTimeDisplayMode(4);
+    frmMain->aTimeDisplayBtn->trigger();
+    EXPECT_EQ(frmMain->TimeDisplayMode, 5);
+    EXPECT_TRUE(frmMain->mitm[5]->isChecked());
+    frmMain->aTimeDisplayBtn->trigger();
+    EXPECT_EQ(frmMain->TimeDisplayMode, 0);
+    EXPECT_EQ(frmMain->timeMode->menu()->actions().size(), 6);
+}
+
+TEST_F(WindowCommands, TheWindowsButtonKeepsTheLastCommandAndConversionNeedsAFilm)
+{
+    ModalDialogAnswerer answerer; // every window that opens modally is closed again
+    frmMain->aWndSubProp->trigger();
+    ASSERT_EQ(answerer.seen.size(), 1);
+    EXPECT_EQ(answerer.seen[0].Name, QStringLiteral("frmSubSettings"));
+    EXPECT_EQ(frmMain->menuWindows->defaultAction(), frmMain->aWndSubProp);
+    frmMain->aWndStyles->trigger();
+    ASSERT_EQ(answerer.seen.size(), 2);
+    EXPECT_EQ(answerer.seen[1].Name, QStringLiteral("frmStyleOrganizer"));
+    EXPECT_EQ(frmMain->menuWindows->defaultAction(), frmMain->aWndStyles);
+    // Without a film the conversion command does nothing and says nothing.
+    ScriptedMessageBox box;
+    frmMain->aConvertMovie->trigger();
+    EXPECT_EQ(answerer.seen.size(), 2);
+    EXPECT_TRUE(box.calls.isEmpty());
+    QApplication::setActiveWindow(frmMain);
+}
+
+TEST_F(WindowCommands, LayoutFilesAreWrittenAndReadThroughTheirDialogs)
+{
+    const QString file = path(QStringLiteral("mine.uil"));
+    {
+        ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(1, file)});
+        frmMain->aSaveUI->trigger();
+        ASSERT_EQ(answerer.seen.size(), 1);
+        EXPECT_EQ(answerer.seen[0].Title, QStringLiteral("Save UI Layout"));
+        ASSERT_EQ(answerer.seen[0].Filters.size(), 2);
+        EXPECT_TRUE(answerer.seen[0].Filters[0].startsWith(QStringLiteral("UI Layouts")));
+        EXPECT_TRUE(answerer.seen[0].Filters[1].startsWith(QStringLiteral("INI files")));
+    }
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("[MainWinDimensions]"));
+
+    const QSize before = frmMain->size();
+    frmMain->resize(before + QSize(40, 30));
+    {
+        ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(1, file)});
+        frmMain->aLoadUI->trigger();
+        ASSERT_EQ(answerer.seen.size(), 1);
+        EXPECT_EQ(answerer.seen[0].Title, QStringLiteral("Open UI Layout"));
+        EXPECT_EQ(answerer.seen[0].Filters.size(), 3);
+    }
+    EXPECT_EQ(frmMain->size(), before);
+    // The folder entered in a dialog is where it starts next time.
+    emit frmMain->OpenSubDialog->directoryEntered(dir.path());
+    EXPECT_EQ(frmMain->OpenSubDialog->InitialDir(), dir.path());
+    QApplication::setActiveWindow(frmMain);
+}

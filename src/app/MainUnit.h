@@ -304,6 +304,7 @@ public:
     QAction *aConvertMovie = nullptr;
     QAction *aSaveUI = nullptr;
     QAction *aLoadUI = nullptr;
+    QAction *aShowAboutForm = nullptr;
     TVokOpenDialog *OpenLayoutDialog = nullptr;
     TVokSaveDialog *SaveLayoutDialog = nullptr;
 

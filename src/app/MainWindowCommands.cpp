@@ -1,8 +1,8 @@
 // The main window's commands that are no document commands: the windows button (playlist, styles,
-// subtitle properties), the movie conversion, the layout files, the time-display button; what a switch
-// of the four tabs does; the path panel's width when the toolbar stands upright; the folder the file
-// dialogs start in; and the handler of every exception that reaches the end of an event. Part of
-// TfrmMain (MainUnit.h).
+// subtitle properties), the movie conversion, the layout files, the about window, the time-display
+// button; what a switch of the four tabs does; the path panel's width when the toolbar stands upright;
+// the folder the file dialogs start in; and the handler of every exception that reaches the end of an
+// event. Part of TfrmMain (MainUnit.h).
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "AboutUnit.h"
 #include "EditorFormUnit.h"
 #include "ExceptionLog.h"
 #include "InputFormUnit.h"
@@ -49,6 +50,8 @@ void TfrmMain::createWindowCommands()
     newAction(aSaveUI, "aSaveUI", "Save UI layout...");
     newAction(aLoadUI, "aLoadUI", "Load UI layout...");
     newAction(aTimeDisplayBtn, "aTimeDisplayBtn", "Time display");
+    newAction(aShowAboutForm, "aShowAboutForm", "About...");
+    connect(aShowAboutForm, &QAction::triggered, this, [] { ShowAboutForm(); });
     connect(aWndPlayList, &QAction::triggered, this, [this] { aWndPlayListExecute(); });
     connect(aWndStyles, &QAction::triggered, this, [this] { aWndStylesExecute(); });
     connect(aWndSubProp, &QAction::triggered, this, [this] { aWndSubPropExecute(); });
@@ -87,6 +90,8 @@ void TfrmMain::createWindowCommands()
     windows->addSeparator();
     windows->addAction(aSaveUI);
     windows->addAction(aLoadUI);
+    windows->addSeparator();
+    windows->addAction(aShowAboutForm);
     menuWindows = new QToolButton(tlbMain);
     menuWindows->setObjectName(QStringLiteral("menuWindows"));
     menuWindows->setPopupMode(QToolButton::MenuButtonPopup);

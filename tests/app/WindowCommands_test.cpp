@@ -246,10 +246,14 @@ TEST_F(WindowCommands, TheWindowsButtonKeepsTheLastCommandAndConversionNeedsAFil
     ASSERT_EQ(answerer.seen.size(), 2);
     EXPECT_EQ(answerer.seen[1].Name, QStringLiteral("frmStyleOrganizer"));
     EXPECT_EQ(frmMain->menuWindows->defaultAction(), frmMain->aWndStyles);
+    frmMain->aShowAboutForm->trigger();
+    ASSERT_EQ(answerer.seen.size(), 3);
+    EXPECT_EQ(answerer.seen[2].Name, QStringLiteral("AboutForm"));
+    EXPECT_EQ(frmMain->menuWindows->defaultAction(), frmMain->aWndStyles);
     // Without a film the conversion command does nothing and says nothing.
     ScriptedMessageBox box;
     frmMain->aConvertMovie->trigger();
-    EXPECT_EQ(answerer.seen.size(), 2);
+    EXPECT_EQ(answerer.seen.size(), 3);
     EXPECT_TRUE(box.calls.isEmpty());
     QApplication::setActiveWindow(frmMain);
 }

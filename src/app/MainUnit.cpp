@@ -464,6 +464,10 @@ void CreateProgramWindows()
         window->setParent(sheet, Qt::Widget);
         sheet->layout()->addWidget(window);
     }
+    // The file list editor's dialog, like the main window's, starts in the folder entered last.
+    for (TVokFileDialogBase *dialog : frmFileListEditor->findChildren<TVokFileDialogBase *>())
+        QObject::connect(dialog, &QFileDialog::directoryEntered, frmMain,
+                         [dialog](const QString &Folder) { frmMain->OpenSubDialogFolderChange(dialog, Folder); });
     frmMain->Translate(QString());
 }
 

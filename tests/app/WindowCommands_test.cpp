@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "ExceptionLog.h"
+#include "FileListEditorUnit.h"
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "MediaGraph.h"
@@ -287,5 +288,9 @@ TEST_F(WindowCommands, LayoutFilesAreWrittenAndReadThroughTheirDialogs)
     // The folder entered in a dialog is where it starts next time.
     emit frmMain->OpenSubDialog->directoryEntered(dir.path());
     EXPECT_EQ(frmMain->OpenSubDialog->InitialDir(), dir.path());
+    auto *fileListDialog = frmFileListEditor->findChild<TVokFileDialogBase *>();
+    ASSERT_NE(fileListDialog, nullptr);
+    emit fileListDialog->directoryEntered(dir.path());
+    EXPECT_EQ(fileListDialog->InitialDir(), dir.path());
     QApplication::setActiveWindow(frmMain);
 }

@@ -11,10 +11,13 @@
 #include <QToolButton>
 
 #include "EncodingTable.h"
+#include "GeneralUnit.h"
 #include "GlobalUnit.h"
 #include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
+#include "LogFile.h"
 #include "MruUnit.h"
+#include "PlayListGeneralUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "SubtitlesUnit.h"
@@ -121,6 +124,34 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
         else
             SaveWsp(WorkspaceFileName);
     });
+    newCommand(this, aSavePlaylist, "aSavePlaylist", "Save playlist as...");
+    newCommand(this, aSavePlaylistQuick, "aSavePlaylistQuick", "Save playlist");
+    connect(aSavePlaylist, &QAction::triggered, this, [this] {
+        KillFocus();
+        btnSave->setDefaultAction(aSavePlaylistQuick);
+        SavePlsDialog->SetInitialDir(WideExtractFileDir(MovieFileName));
+        if (!SavePlsDialog->Execute())
+            return;
+        QString name = SavePlsDialog->FileName();
+        int format = 1;
+        switch (SavePlsDialog->FilterIndex()) {
+        case 1: name = ReplaceFileExt(name, QStringLiteral("m3u"), false); break;
+        case 2: name = ReplaceFileExt(name, QStringLiteral("pls"), false); format = 2; break;
+        default: break;
+        }
+        if (!SavePlayList(PlayListRoot, name, SaveIterate, format)) {
+            LogFormat(QStringLiteral("Playlist not saved to \"%s\""), {name});
+            return;
+        }
+        PlayListFileName = name;
+        mruPLS->AddFile(name);
+    });
+    connect(aSavePlaylistQuick, &QAction::triggered, this, [this] {
+        if (PlayListFileName.isEmpty())
+            aSavePlaylist->trigger();
+        else if (!SavePlayList(PlayListRoot, PlayListFileName, SaveIterate, PlayListRoot->PlayListFormat))
+            LogFormat(QStringLiteral("Playlist not saved to \"%s\""), {PlayListFileName});
+    });
     connect(aSaveAll, &QAction::triggered, this, [this] { SaveAll(); });
     connect(aSaveAllQuick, &QAction::triggered, this, [this] { SaveAll(); });
 
@@ -136,6 +167,9 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     newSubmenu(SaveMenu, menu, "miSaveWorkspace", "Workspace");
     menu->addAction(aSaveWorkspaceQuick);
     menu->addAction(aSaveWorkspace);
+    newSubmenu(SaveMenu, menu, "miSavePlaylist", "Playlist");
+    menu->addAction(aSavePlaylistQuick);
+    menu->addAction(aSavePlaylist);
     CreatePatchCommands(SaveMenu);
     SaveMenu->addSeparator();
     SaveMenu->addAction(aSaveAll);
@@ -162,7 +196,9 @@ void TfrmMain::SaveAll()
         aSave1SubQuick->trigger();
     if (SecondSubtitles->Modified() && SaveAllItems[1])
         aSave2SubQuick->trigger();
-    // [2] and [3]: the movie description's and the playlist's quick saves come with their files.
+    // [2]: the movie description's quick save comes with movie description files.
+    if (SaveAllItems[3])
+        aSavePlaylistQuick->trigger();
     if (SaveAllItems[4])
         aSaveWorkspaceQuick->trigger();
     btnSave->setDefaultAction(aSaveAllQuick);

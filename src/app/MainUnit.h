@@ -284,6 +284,8 @@ public:
     QAction *aOpenPlaylist = nullptr;
     QAction *aPopupLoadMenu = nullptr;
     QAction *aSaveWorkspace = nullptr;
+    QAction *aSavePlaylist = nullptr;
+    QAction *aSavePlaylistQuick = nullptr;
     QAction *aSaveWorkspaceQuick = nullptr;
     QAction *aSaveAll = nullptr;
     QAction *aSaveAllQuick = nullptr;

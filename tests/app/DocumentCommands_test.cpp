@@ -17,6 +17,8 @@
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
+#include "PlayListGeneralUnit.h"
+#include "MruUnit.h"
 #include "SubtitlesUnit.h"
 
 namespace {
@@ -217,6 +219,47 @@ TEST_F(DocumentCommands, QuickSaveOfAListNeverSavedAsksForTheName)
     ASSERT_EQ(user.seen.size(), 1);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(MainSubtitles->FileName, path);
+}
+
+TEST_F(DocumentCommands, PlaylistSavedByTheChosenFilterThenQuickSaved)
+{
+    TPlayListItem *root = frmMain->PlayListRoot;
+    root->Clear();
+    root->AddFile(work.filePath(QStringLiteral("film.avi")));
+    PlayListFileName.clear();
+    struct Case {
+        int Filter;
+        const char *Typed;
+        const char *Written;
+        const char *FirstBytes;
+    };
+    // The M3U filter adds its extension and a name with another extension keeps it, written as M3U;
+    // the PLS filter writes a PLS.
+    for (const Case &c : {Case{1, "list", "list.m3u", "#EXTM3U"}, Case{1, "list.txt", "list.txt", "#EXTM3U"},
+                          Case{2, "other", "other.pls", "[playlist]"}}) {
+        SCOPED_TRACE(c.Typed);
+        const QString written = work.filePath(QString::fromLatin1(c.Written));
+        {
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(c.Filter, work.filePath(QString::fromLatin1(c.Typed)))});
+            frmMain->aSavePlaylist->trigger();
+            ASSERT_EQ(user.seen.size(), 1);
+        }
+        EXPECT_TRUE(fileBytes(written).startsWith(c.FirstBytes)) << fileBytes(written).left(40).constData();
+        EXPECT_EQ(PlayListFileName, written);
+        EXPECT_EQ(frmMain->mruPLS->Files().value(0), written);
+        EXPECT_EQ(frmMain->btnSave->defaultAction(), frmMain->aSavePlaylistQuick);
+    }
+
+    // The quick save writes to the file in use without a dialog.
+    root->AddFile(work.filePath(QStringLiteral("second.avi")));
+    {
+        ModalDialogAnswerer user;
+        frmMain->aSavePlaylistQuick->trigger();
+        EXPECT_TRUE(user.seen.isEmpty());
+    }
+    EXPECT_TRUE(fileBytes(work.filePath(QStringLiteral("other.pls"))).contains("second.avi"));
+    root->Clear();
+    PlayListFileName.clear();
 }
 
 TEST_F(DocumentCommands, DriveMenuListsTheMountedOpticalVolumes)

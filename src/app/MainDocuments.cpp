@@ -18,6 +18,7 @@
 #include "LogFile.h"
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "SubtitlesUnit.h"
@@ -124,6 +125,41 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
         else
             SaveWsp(WorkspaceFileName);
     });
+    newCommand(this, aSaveMVD, "aSaveMVD", "Save movie description as...");
+    newCommand(this, aSaveMVDQuick, "aSaveMVDQuick", "Save movie description");
+    SaveMovieDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    connect(aSaveMVD, &QAction::triggered, this, [this] {
+        KillFocus();
+        btnSave->setDefaultAction(aSaveMVDQuick);
+        if (!frmPlayer || !frmPlayer->GraphActive() || MovieFileName.isEmpty()) {
+            ShowMessageBox(S_MSG_FilmNotLoaded, MK_Error, MB_OK);
+            return;
+        }
+        SaveMovieDialog->SetInitialDir(WideExtractFileDir(MovieFileName));
+        SaveMovieDialog->SetFileName(QString());
+        SaveSubDialogShow(SaveMovieDialog);
+        QString name;
+        // The dialog stays until a name is chosen that may be written.
+        do {
+            if (!SaveMovieDialog->Execute())
+                return;
+            name = SaveMovieDialog->FileName();
+            if (SaveMovieDialog->FilterIndex() == 1 || SaveMovieDialog->FilterIndex() == 2)
+                name = ReplaceFileExt(name, QStringLiteral("mvd"), false);
+        } while (!SaveMovieDialogCanClose(name));
+        SaveMVD(name, PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr);
+    });
+    connect(aSaveMVDQuick, &QAction::triggered, this, [this] {
+        if (MvdFileName.isEmpty())
+            aSaveMVD->trigger();
+        else
+            SaveMVD(MvdFileName, PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr);
+    });
+    // The playlist window's export and the movie description patch write through the same routine.
+    SetMvdWriter([this](const QString &FileName, TPlayListItem *Item) { return SaveMVD(FileName, Item); });
+    MovieDescriptionSaver = [this](const QString &FileName) {
+        return SaveMVD(FileName, PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr);
+    };
     newCommand(this, aSavePlaylist, "aSavePlaylist", "Save playlist as...");
     newCommand(this, aSavePlaylistQuick, "aSavePlaylistQuick", "Save playlist");
     connect(aSavePlaylist, &QAction::triggered, this, [this] {
@@ -167,6 +203,9 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     newSubmenu(SaveMenu, menu, "miSaveWorkspace", "Workspace");
     menu->addAction(aSaveWorkspaceQuick);
     menu->addAction(aSaveWorkspace);
+    newSubmenu(SaveMenu, menu, "miSaveMVD", "Movie description");
+    menu->addAction(aSaveMVDQuick);
+    menu->addAction(aSaveMVD);
     newSubmenu(SaveMenu, menu, "miSavePlaylist", "Playlist");
     menu->addAction(aSavePlaylistQuick);
     menu->addAction(aSavePlaylist);
@@ -196,7 +235,8 @@ void TfrmMain::SaveAll()
         aSave1SubQuick->trigger();
     if (SecondSubtitles->Modified() && SaveAllItems[1])
         aSave2SubQuick->trigger();
-    // [2]: the movie description's quick save comes with movie description files.
+    if (SaveAllItems[2])
+        aSaveMVDQuick->trigger();
     if (SaveAllItems[3])
         aSavePlaylistQuick->trigger();
     if (SaveAllItems[4])

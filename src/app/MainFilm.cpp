@@ -358,8 +358,25 @@ bool TfrmMain::OpenMVDQueue(const QString &FileName, bool Enqueue)
         ShowMessageBoxFmt(S_MSG_FileNotExist, {FileName}, MK_Error, MB_OK);
         return false;
     }
-    Q_UNUSED(Enqueue);
-    LogFormat(QStringLiteral("OpenMVDQueue: movie description \"%s\" not opened: movie description files cannot be read yet"),
-              {FileName});
-    return false;
+    if (!PlayListRoot || !frmPlayer)
+        return false;
+    const bool dvd = frmPlayer->DVDMode();
+    if (!Enqueue || dvd) {
+        PlayListRoot->Clear();
+        if (dvd)
+            UnloadFilm();
+    }
+    TPlayListItem *item = PlayListRoot->GetItem(PlayListRoot->AddFile(FileName));
+    if (Enqueue && !dvd && frmPlayer->GraphPlaying())
+        return true;
+    if (!item)
+        return false;
+    PlayListRoot->SetCurrentItem(item);
+    OpenMVD(FileName, item);
+    if (!frmPlayer->GraphActive())
+        return false;
+    item->SetLength(MediaInfo.Duration);
+    SeekToTime(0);
+    PlayVideo();
+    return true;
 }

@@ -132,6 +132,16 @@ public:
     void SetProgressPos(Extended Value);
     // Movie description files are not read yet: a missing file is told, an existing one logged.
     bool OpenMVDQueue(const QString &FileName, bool Enqueue);
+
+    // ---- Movie description files (MainMVD.cpp) ----------------------------------------------------
+    // Opens the film and the subtitle file a description names (its patch when there is one), with the
+    // title, subtitle language, subtitle file and catalogue data going to Item when given.
+    void OpenMVD(const QString &FileName, TPlayListItem *Item);
+    // Writes a description of the loaded film, or of Item, to FileName (atomically); a failed write is
+    // reported and answers false.
+    bool SaveMVD(const QString &FileName, TPlayListItem *Item);
+    // False when FileName exists and the user does not want it replaced.
+    bool SaveMovieDialogCanClose(const QString &FileName);
     bool openPlayList(const QString &FileName, bool Append);
 
     // ---- Window ---------------------------------------------------------------------------------
@@ -284,6 +294,8 @@ public:
     QAction *aOpenPlaylist = nullptr;
     QAction *aPopupLoadMenu = nullptr;
     QAction *aSaveWorkspace = nullptr;
+    QAction *aSaveMVD = nullptr;
+    QAction *aSaveMVDQuick = nullptr;
     QAction *aSavePlaylist = nullptr;
     QAction *aSavePlaylistQuick = nullptr;
     QAction *aSaveWorkspaceQuick = nullptr;
@@ -398,3 +410,7 @@ void AutoOpenFiles(QStringList &List);
 // Applies the loaded language file's element of a window created after the language was applied (the
 // element named like the window, cut at the first "_"). Every window created later calls it.
 void TranslateWindow(QWidget *Window);
+
+class TMemIniFile;
+// A value of a movie description: trimmed, cut before a ";" comment; Default when the key is missing.
+QString ReadMvdValue(const TMemIniFile &Ini, const QString &Section, const QString &Key, const QString &Default);

@@ -196,6 +196,7 @@ TEST_F(PatchSaves, ThePlaylistAndTheMovieDescriptionAreWrittenInPlaceThenCopied)
     const QString mvd = writeFile(work.filePath(QStringLiteral("movie.mvd")), "[Movie]\nTitle=Mine\n");
     MvdFileName = mvd;
     QStringList writtenInPlace;
+    const auto programsSaver = frmMain->MovieDescriptionSaver;
     frmMain->MovieDescriptionSaver = [&](const QString &File) {
         writtenInPlace << File;
         return true;
@@ -204,7 +205,6 @@ TEST_F(PatchSaves, ThePlaylistAndTheMovieDescriptionAreWrittenInPlaceThenCopied)
     ScriptedMessageBox box;
     frmMain->apSavePLS->trigger();
     frmMain->apSaveMVD->trigger();
-    frmMain->MovieDescriptionSaver = nullptr;
     EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(bytesOf(list).contains("film.avi"));
     EXPECT_EQ(bytesOf(patch(QStringLiteral("pls/list.m3u"))), bytesOf(list));
@@ -215,6 +215,7 @@ TEST_F(PatchSaves, ThePlaylistAndTheMovieDescriptionAreWrittenInPlaceThenCopied)
     writeFile(mvd, "[Movie]\nTitle=Changed\n");
     frmMain->apSaveMVD->trigger();
     EXPECT_EQ(bytesOf(patch(QStringLiteral("mvd/movie.mvd"))), QByteArray("[Movie]\nTitle=Changed\n"));
+    frmMain->MovieDescriptionSaver = programsSaver;
 }
 
 TEST_F(PatchSaves, DVDPatchesAreNamedByTheVolumeLabelAndAskBeforeReplacing)

@@ -1,0 +1,208 @@
+// Movie description files: an INI text that ties a film to its subtitle file and subtitle language with
+// folders relative to the description, opened (OpenMVD) and written (SaveMVD) by the main window.
+#include "MainUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include "FilmDataUnit.h"
+#include "GlobalUnit.h"
+#include "InputFormUnit.h"
+#include "JclFileUtilsWide.h"
+#include "JclWideStringTranslation.h"
+#include "LogFile.h"
+#include "MemIniFile.h"
+#include "MruUnit.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "SubtitlesUnit.h"
+#include "TextCodec.h"
+#include "VokTools.h"
+
+namespace {
+
+// A folder as written by the program on any system: "\" read as "/".
+QString folderOf(const QString &Base, const QString &Folder, const QString &File)
+{
+    if (Folder == QLatin1String("."))
+        return Base + File;
+    QString folder = Folder;
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString path = WidePathIsAbsolute(folder) ? WidePathAddSeparator(folder) + File
+                                                    : Base + WidePathAddSeparator(folder) + File;
+    return QDir::cleanPath(path);
+}
+
+// The subtitle language: the first of the keys "1", "01", … "00000000001" that is there.
+QString subtitleLanguage(const TMemIniFile &Ini)
+{
+    QString key = QStringLiteral("1");
+    for (int i = 0; i < 10; ++i, key.prepend(QLatin1Char('0'))) {
+        const QString value = Ini.ReadString(QStringLiteral("SUBTITLES"), key, QStringLiteral("?/?"));
+        if (value != QLatin1String("?/?"))
+            return WideTrim(value);
+    }
+    return QString();
+}
+
+} // namespace
+
+QString ReadMvdValue(const TMemIniFile &Ini, const QString &Section, const QString &Key, const QString &Default)
+{
+    QString value = WideTrim(Ini.ReadString(Section, Key, Default));
+    const qsizetype comment = value.indexOf(QLatin1Char(';'));
+    if (comment >= 0)
+        value = WideTrim(value.left(comment));
+    return value;
+}
+
+void TfrmMain::OpenMVD(const QString &FileName, TPlayListItem *Item)
+{
+    LogFormat(QStringLiteral("Opening MVD file \"%s\""), {FileName});
+    const QString requestedName = FileName;
+    QString fileName = FileName;
+    if (MVDPatchEnabled) {
+        const QString candidate = patchFile(MVDPatchPath, FileName);
+        if (!candidate.isEmpty()) {
+            fileName = candidate;
+            LogFormat(QStringLiteral("MVD patch loading: %s (original: %s)"), {fileName, requestedName});
+        }
+    }
+    MvdFileName = fileName;
+    mruMVD->AddFile(fileName);
+
+    const TMemIniFile ini(fileName);
+    const QString unknown = QStringLiteral("?");
+    const QString title = ReadMvdValue(ini, QStringLiteral("MAIN"), QStringLiteral("Title"), unknown);
+    const QString movieDir = ReadMvdValue(ini, QStringLiteral("MOVIE"), QStringLiteral("Directory"), unknown);
+    const QString aviName = ReadMvdValue(ini, QStringLiteral("MOVIE"), QStringLiteral("AVIName"), unknown);
+    if (title == unknown || movieDir == unknown || aviName == unknown) {
+        ShowMessageBox(S_MSG_BadMVDFile, MK_Information, MB_OK);
+        return;
+    }
+    UnloadFilm();
+
+    // "." is the folder of the file asked for, also when a patch was read in its place.
+    const QString base = WidePathAddSeparator(WideExtractFileDir(requestedName));
+    const QString movie = folderOf(base, movieDir, aviName);
+    const QString subName = ReadMvdValue(ini, QStringLiteral("SUBTITLES"), QStringLiteral("File"), unknown);
+    const QString subDir = ReadMvdValue(ini, QStringLiteral("SUBTITLES"), QStringLiteral("Directory"), unknown);
+    const bool hasSubs = subName != unknown && subDir != unknown;
+    const QString subFile = hasSubs ? folderOf(base, subDir, subName) : QString();
+    if (!WideFileExists(movie)) {
+        LogFormat(QStringLiteral("MVD file \"%s\": the film \"%s\" does not exist"), {requestedName, movie});
+        ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+        return;
+    }
+    repaint();
+    OpenFilm(movie, false, true, false);
+    if (hasSubs)
+        OpenSubFile(subFile, 0, -1);
+    QString language = subtitleLanguage(ini);
+    if (language.isEmpty())
+        language = S_MVD_DefaultSubtitleTag;
+
+    if (Item) {
+        if (Item->GetName() == WideExtractFileName(Item->FileName())) {
+            const qsizetype open = title.indexOf(QLatin1Char('('));
+            Item->SetName(open < 0 ? title : title.left(open));
+            const qsizetype close = open < 0 ? -1 : title.indexOf(QLatin1Char(')'), open + 1);
+            Item->MovieData().SetField(mdOriginalName, open < 0 ? QString()
+                                              : close < 0 ? title.mid(open + 1)
+                                                          : title.mid(open + 1, close - open - 1));
+        }
+        TPlayListItem *root = PlayListRoot;
+        if (!language.isEmpty() && root) {
+            if (root->SubLanguage().isEmpty())
+                root->SetSubLanguage(language);
+            else if (root->SubLanguage() != language)
+                Item->SetSubLanguage(language);
+        }
+        if (hasSubs)
+            Item->SetSubtitles(subFile);
+    }
+    LogFormat(QStringLiteral("MVD file \"%s\" opened"), {requestedName});
+
+    if (Item && PlayListRoot && WideFileExists(fileName)) {
+        QFile f(fileName);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QStringList lines = DecodeSystemCodePage(f.readAll()).split(QLatin1Char('\n'));
+            for (QString line : lines) {
+                line.remove(QLatin1Char('\r'));
+                const qsizetype v2 = line.indexOf(QLatin1String("WCI_V2"));
+                if (v2 >= 0) {
+                    PlayListRoot->SetDataInfo(line.mid(v2 + 7), 2);
+                    break;
+                }
+                const qsizetype v1 = line.indexOf(QLatin1String("WCI_v1"));
+                if (v1 >= 0) {
+                    PlayListRoot->SetDataInfo(line.mid(v1 + 7), 1);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+bool TfrmMain::SaveMVD(const QString &FileName, TPlayListItem *Item)
+{
+    if (frmInput && frmInput->SaveSubsMvdWsp) {
+        for (TSubtitles *list : {MainSubtitles, SecondSubtitles}) {
+            if (!list || !list->Modified())
+                continue;
+            if (frmInput->SaveSubsMvdWspAuto)
+                QuickSaveSubtitles(list, list->FileName);
+            else
+                SaveSubtitlesDialog(list, -1);
+        }
+    }
+
+    QString film, subtitles, language;
+    if (Item) {
+        film = Item->FileKind() == 3 ? MovieFileName : Item->FileName();
+        subtitles = Item->GetSubtitles();
+        language = Item->GetSubLanguage();
+    } else {
+        film = MovieFileName;
+        subtitles = MainSubtitles ? MainSubtitles->FileName : QString();
+        language = S_MVD_DefaultSubtitleTag;
+    }
+    const QString movieDir = RelativeFolderPath(FileName, film);
+    // Without an entry the film's own name is the title, which opening takes as the entry's name.
+    const QString title = Item ? Item->GetFullName() : QFileInfo(film).completeBaseName();
+
+    QStringList lines{QStringLiteral("[Micro DVD Ini File]"), QStringLiteral(";") + GeneratedByText(),
+                      QStringLiteral(";") + ContactText()};
+    if (Item && PlayListRoot) {
+        lines << QStringLiteral(";WDB catalogizing information")
+              << QStringLiteral(";WCI_V2|") + PlayListRoot->GetDataInfo();
+    }
+    lines << QString() << QStringLiteral("[MAIN]") << QStringLiteral("Title=") + title << QString()
+          << QStringLiteral("[MOVIE]") << QStringLiteral("Directory=") + movieDir
+          << QStringLiteral("AVIName=") + WideExtractFileName(film) << QString();
+    if (!subtitles.isEmpty() && WideFileExists(subtitles)) {
+        lines << QStringLiteral("[SUBTITLES]") << QStringLiteral("Directory=") + RelativeFolderPath(FileName, subtitles)
+              << QStringLiteral("1=") + language << QStringLiteral("File=") + WideExtractFileName(subtitles);
+    }
+
+    QSaveFile out(FileName);
+    const QByteArray bytes = EncodeSystemCodePage(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        LogFormat(QStringLiteral("MVD file \"%s\" not saved: %s"), {FileName, out.errorString()});
+        MvdFileName.clear();
+        ShowMessageBox(S_MSG_ErrorWritingMVD, MK_Error, MB_OK);
+        return false;
+    }
+    mruMVD->AddFile(FileName);
+    LogFormat(QStringLiteral("MVD file \"%s\" saved"), {FileName});
+    MvdFileName = FileName;
+    return true;
+}
+
+bool TfrmMain::SaveMovieDialogCanClose(const QString &FileName)
+{
+    return !WideFileExists(FileName) || ShowMessageBox(S_MSG_MVDWarning, MK_Warning, MB_YESNO) == IDYES;
+}

@@ -1,0 +1,200 @@
+// Movie description files: a description opens its film and subtitle file through the playlist with
+// its folders relative to itself, gives the entry its title, language and catalogue data, and is
+// written back the same; bad descriptions are refused with the program's messages.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "FilmDataUnit.h"
+#include "GlobalUnit.h"
+#include "MainUnit.h"
+#include "MediaFixture.h"
+#include "MemIniFile.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramWindows.h"
+#include "QStringPrinter.h"
+#include "ScriptedMessageBox.h"
+#include "SubtitlesUnit.h"
+
+namespace {
+
+const QByteArray twoSubs = "1\r\n00:00:00,500 --> 00:00:01,000\r\nOne\r\n\r\n2\r\n00:00:01,200 --> 00:00:01,800\r\nTwo\r\n\r\n";
+
+QString writeFile(const QString &Path, const QByteArray &Bytes)
+{
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile f(Path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size()) << Path.toStdString();
+    return Path;
+}
+
+QByteArray bytesOf(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList texts(const ScriptedMessageBox &Box)
+{
+    QStringList out;
+    for (const ScriptedMessageBox::Call &c : Box.calls)
+        out << c.Text;
+    return out;
+}
+
+class MovieDescription : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+        ShowProgramWindowsOnce();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(work.isValid());
+        UnloadFilm();
+        frmMain->MVDPatchEnabled = false;
+        frmMain->AutoLoadSubtitles = false;
+        frmMain->PlayListRoot->Clear();
+        MainSubtitles->Clear();
+        MainSubtitles->FileName.clear();
+        MainSubtitles->SetModified(false);
+        MvdFileName.clear();
+        film = work.filePath(QStringLiteral("A/film.avi"));
+        QDir().mkpath(work.filePath(QStringLiteral("A")));
+        ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), film));
+        writeFile(work.filePath(QStringLiteral("A/film.srt")), twoSubs);
+    }
+
+    void TearDown() override
+    {
+        UnloadFilm();
+        frmMain->MVDPatchEnabled = true;
+        MvdFileName.clear();
+    }
+
+    QString description(const QString &Name, const QByteArray &Text) { return writeFile(work.filePath(Name), Text); }
+
+    QTemporaryDir work;
+    QString film;
+};
+
+TEST_F(MovieDescription, ADescriptionOpensItsFilmAndSubtitlesAndNamesTheEntry)
+{
+    const QString mvd = description(QStringLiteral("A/film.mvd"),
+                                    "[Micro DVD Ini File]\r\n;WCI_V2|Name|||||||||||*|ENG English|seen|cs|note\r\n\r\n"
+                                    "[MAIN]\r\nTitle=Name (Original)\r\n\r\n[MOVIE]\r\nDirectory=.\r\n"
+                                    "AVIName=film.avi ; the film\r\n\r\n[SUBTITLES]\r\nDirectory=.\r\n001=CZE Czech\r\nFile=film.srt\r\n");
+    ScriptedMessageBox box;
+    ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MovieFileName, film);
+    EXPECT_EQ(MainSubtitles->FileName, work.filePath(QStringLiteral("A/film.srt")));
+    EXPECT_EQ(MainSubtitles->Count(), 2);
+    EXPECT_EQ(MvdFileName, mvd);
+    TPlayListItem *item = frmMain->PlayListRoot->GetItem(0);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetName(), QStringLiteral("Name "));
+    EXPECT_EQ(item->MovieData().Field(mdOriginalName), QStringLiteral("Original"));
+    EXPECT_EQ(item->GetSubtitles(), work.filePath(QStringLiteral("A/film.srt")));
+    // The catalogue line is read after the language, so the root's language is the catalogue's.
+    EXPECT_EQ(frmMain->PlayListRoot->History(), QStringLiteral("seen"));
+    EXPECT_EQ(frmMain->PlayListRoot->SubLanguage(), QStringLiteral("ENG English"));
+}
+
+TEST_F(MovieDescription, FoldersAreRelativeToTheDescriptionWrittenWithEitherSeparator)
+{
+    for (const char *dir : {"..\\A", "../A"}) {
+        SCOPED_TRACE(dir);
+        const QString mvd = description(QStringLiteral("B/film.mvd"),
+                                        QByteArray("[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=") + dir
+                                            + "\r\nAVIName=film.avi\r\n");
+        ScriptedMessageBox box;
+        ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << texts(box).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(MovieFileName, film);
+        EXPECT_EQ(MainSubtitles->Count(), 0);
+    }
+}
+
+TEST_F(MovieDescription, ValuesAndLanguageKeysAreReadAsTheFormatSays)
+{
+    const QString mvd = description(QStringLiteral("v.mvd"), "[MAIN]\r\nTitle=  A title ; said\t\r\n[SUBTITLES]\r\n0001=X ; y\r\n");
+    const TMemIniFile ini(mvd);
+    EXPECT_EQ(ReadMvdValue(ini, QStringLiteral("main"), QStringLiteral("title"), QStringLiteral("?")), QStringLiteral("A title"));
+    EXPECT_EQ(ReadMvdValue(ini, QStringLiteral("MOVIE"), QStringLiteral("AVIName"), QStringLiteral("?")), QStringLiteral("?"));
+}
+
+TEST_F(MovieDescription, BadDescriptionsAreRefusedAndOpenNothing)
+{
+    struct Case {
+        const char *Why;
+        QByteArray Text;
+        QString Message;
+    } cases[] = {
+        {"no title", "[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n", S_MSG_BadMVDFile},
+        {"binary junk", QByteArray("\x00\xFF[MAIN\x01\n\xFE", 9), S_MSG_BadMVDFile},
+        {"film missing", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=gone.avi\r\n", S_MSG_MovieLoadError},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Why);
+        const QString mvd = description(QStringLiteral("A/bad.mvd"), c.Text);
+        ScriptedMessageBox box;
+        EXPECT_FALSE(frmMain->OpenMVDQueue(mvd, false));
+        EXPECT_EQ(texts(box), QStringList{c.Message});
+        EXPECT_FALSE(frmPlayer->GraphActive());
+    }
+}
+
+TEST_F(MovieDescription, ADescriptionIsWrittenBackTheSame)
+{
+    const QString mvd = description(QStringLiteral("A/film.mvd"),
+                                    "[MAIN]\r\nTitle=film\r\n\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n\r\n"
+                                    "[SUBTITLES]\r\nDirectory=.\r\n1=ENG English\r\nFile=film.srt\r\n");
+    {
+        ScriptedMessageBox box;
+        ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false));
+    }
+    // Without a playlist entry: the loaded film and the main list's file.
+    const QString copy = work.filePath(QStringLiteral("A/copy.mvd"));
+    ASSERT_TRUE(frmMain->SaveMVD(copy, nullptr));
+    const QByteArray written = bytesOf(copy);
+    EXPECT_TRUE(written.startsWith("[Micro DVD Ini File]\r\n;Generated by "));
+    EXPECT_TRUE(written.endsWith("[MAIN]\r\nTitle=film\r\n\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n\r\n"
+                                 "[SUBTITLES]\r\nDirectory=.\r\n1=ENG English\r\nFile=film.srt\r\n"))
+        << written.constData();
+    EXPECT_EQ(MvdFileName, copy);
+
+    // Saved in another folder the folders climb; for an entry whose subtitle file is gone the subtitle
+    // section is left out, and the catalogue line is written.
+    TPlayListItem *item = frmMain->PlayListRoot->GetItem(0);
+    ASSERT_TRUE(item);
+    item->SetSubtitles(work.filePath(QStringLiteral("A/gone.srt")));
+    const QString other = work.filePath(QStringLiteral("C/other.mvd"));
+    QDir().mkpath(work.filePath(QStringLiteral("C")));
+    ASSERT_TRUE(frmMain->SaveMVD(other, item));
+    const QByteArray second = bytesOf(other);
+    EXPECT_TRUE(second.contains("\r\nDirectory=../A\r\nAVIName=film.avi\r\n")) << second.constData();
+    EXPECT_TRUE(second.contains(";WCI_V2|"));
+    EXPECT_FALSE(second.contains("[SUBTITLES]"));
+
+    // A folder that cannot be written: reported, the name forgotten.
+    ScriptedMessageBox box;
+    EXPECT_FALSE(frmMain->SaveMVD(work.filePath(QStringLiteral("no/such/folder/x.mvd")), nullptr));
+    EXPECT_EQ(texts(box), QStringList{S_MSG_ErrorWritingMVD});
+    EXPECT_TRUE(MvdFileName.isEmpty());
+}
+
+TEST_F(MovieDescription, SavingWithoutAFilmSaysSo)
+{
+    ScriptedMessageBox box;
+    frmMain->aSaveMVD->trigger();
+    EXPECT_EQ(texts(box), QStringList{QStringLiteral("Movie not loaded.")});
+}
+
+} // namespace

@@ -173,6 +173,29 @@ bool dvdIsEncrypted(dvd_reader_t *dvd)
     return scrambled;
 }
 
+// Waits at most Timeout for the element's pending state change to end, as gst_element_get_state does,
+// but through wake-ups that end no change. gst_element_get_state takes any wake-up of its wait for an
+// answer and calls one that left the change pending a failure; a signal delivered to the waiting
+// thread is such a wake-up (the embedded Ruby's timer signals the UI thread every 100 ms once a child
+// process of the program has ended). A change that really failed leaves the element's last return at
+// FAILURE; one still under way leaves it at ASYNC, and is waited for again.
+GstStateChangeReturn waitForStateChange(GstElement *element, GstClockTime timeout)
+{
+    const gint64 deadline = g_get_monotonic_time() + gint64(timeout / GST_USECOND);
+    for (;;) {
+        const gint64 left = std::max<gint64>(deadline - g_get_monotonic_time(), 0);
+        const GstStateChangeReturn ret = gst_element_get_state(element, nullptr, nullptr, GstClockTime(left) * GST_USECOND);
+        if (ret != GST_STATE_CHANGE_FAILURE || left == 0)
+            return ret;
+        GST_OBJECT_LOCK(element);
+        const bool underWay =
+            GST_STATE_RETURN(element) == GST_STATE_CHANGE_ASYNC && GST_STATE_PENDING(element) != GST_STATE_VOID_PENDING;
+        GST_OBJECT_UNLOCK(element);
+        if (!underWay)
+            return ret;
+    }
+}
+
 } // namespace
 
 void EnsureGStreamer()
@@ -572,7 +595,7 @@ GstStateChangeReturn MediaGraph::waitForPreroll(int timeoutMs)
 {
     GstBus *bus = gst_element_get_bus(m_pipeline);
     if (!bus)
-        return gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(timeoutMs) * GST_MSECOND);
+        return waitForStateChange(m_pipeline, GstClockTime(timeoutMs) * GST_MSECOND);
     // Every message met goes back on the bus in its order, for inspectBuild and the watch.
     QList<GstMessage *> held;
     GstStateChangeReturn result = GST_STATE_CHANGE_ASYNC;
@@ -609,8 +632,7 @@ GstStateChangeReturn MediaGraph::waitForPreroll(int timeoutMs)
     gst_object_unref(bus);
     // The answer comes before the graph has committed its new state: that is waited for too.
     if (result == GST_STATE_CHANGE_SUCCESS)
-        result = gst_element_get_state(m_pipeline, nullptr, nullptr,
-                                       GstClockTime(std::max<gint64>(deadline - g_get_monotonic_time(), 0)) * GST_USECOND);
+        result = waitForStateChange(m_pipeline, GstClockTime(std::max<gint64>(deadline - g_get_monotonic_time(), 0)) * GST_USECOND);
     return result;
 }
 
@@ -722,7 +744,7 @@ bool MediaGraph::WaitForState(int timeoutMs)
 {
     if (!m_pipeline)
         return false;
-    return gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(timeoutMs) * GST_MSECOND)
+    return waitForStateChange(m_pipeline, GstClockTime(timeoutMs) * GST_MSECOND)
            == GST_STATE_CHANGE_SUCCESS;
 }
 
@@ -854,7 +876,7 @@ bool MediaGraph::PausedSeek(Extended seconds)
     if (before != GST_STATE_PAUSED && gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return false;
     // The pause itself may still be on its way: its answer must not be taken for the seek's.
-    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
+    waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
     const bool ok = seekWithRate(m_rate, toNanoseconds(seconds)) && waitForAsyncDone(SeekTimeoutMs);
     if (!ok && before == GST_STATE_PLAYING)
@@ -880,7 +902,7 @@ bool MediaGraph::SetRate(Extended rate)
     if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
         position = 0;
     // The new rate is in effect once the graph has answered the seek that sets it.
-    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
+    waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
     if (!seekWithRate(rate, position) || !waitForAsyncDone(SeekTimeoutMs))
         return false;
@@ -961,7 +983,7 @@ bool MediaGraph::SelectAudioStream(int index)
         }
         gst_object_unref(shownPad);
     }
-    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
+    waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
     if (output)
         gst_pad_push_event(output.get(), gst_event_new_flush_start());
@@ -1132,7 +1154,7 @@ bool MediaGraph::SetSubtitleFile(const QString &fileName)
     const GstState before = TargetState();
     // playbin takes a new subtitle file only when it starts over from READY.
     gst_element_set_state(m_pipeline, GST_STATE_READY);
-    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
+    waitForStateChange(m_pipeline, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
     QByteArray uri;
     if (!fileName.isEmpty())
         uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8();
@@ -1151,7 +1173,7 @@ bool MediaGraph::SetSubtitleFile(const QString &fileName)
         watcher = std::make_unique<SubtitleDataWatcher>(m_pipeline);
     GstStateChangeReturn ret = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     if (ret == GST_STATE_CHANGE_ASYNC)
-        ret = gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
+        ret = waitForStateChange(m_pipeline, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
     if (ret == GST_STATE_CHANGE_FAILURE || ret == GST_STATE_CHANGE_ASYNC) {
         m_lastError = QStringLiteral("The media did not open again with the subtitle file.");
         return false;

@@ -2,14 +2,21 @@
 // its own, the video output hands frames to the UI thread in the program's pixel format and applies
 // picture colour, the player's seek waits for the graph's answer and keeps the rate, a subtitle file
 // of our own is rendered into the picture as the first subtitle row, a renderer inserted into a graph
-// of our own leaves a graph that still plays, and the sound sink is chosen as the program says.
+// of our own leaves a graph that still plays, the sound sink is chosen as the program says, and the
+// graph's waits last until the graph answers however often the waiting thread is interrupted.
 #include <QSignalSpy>
 #include <QTest>
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+#include <ctime>
+#include <unistd.h>
+
 #include "MediaFixture.h"
 #include "MediaGraph.h"
+#include "MediaWait.h"
 #include "VideoOutput.h"
 #include "VokMediaDetect.h"
 
@@ -80,6 +87,44 @@ GstElement *rgbAppSink(const char *Name)
     gst_caps_unref(caps);
     return sink;
 }
+
+// While it lives, the thread that made it is sent a signal every half millisecond, which a handler
+// catches and counts: each one ends whatever wait the thread is in inside the kernel, as the timer
+// signals of the embedded Ruby do on the UI thread once a child process of the program has ended.
+class SignalRain
+{
+public:
+    SignalRain()
+    {
+        struct sigaction action {};
+        action.sa_handler = [](int) { ++caught; };
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGURG, &action, &m_saved);
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGURG;
+        event._sigev_un._tid = gettid();  // glibc names no field for the thread
+        m_made = timer_create(CLOCK_MONOTONIC, &event, &m_timer) == 0;
+        const itimerspec every{{0, 500000}, {0, 500000}};
+        if (m_made)
+            timer_settime(m_timer, 0, &every, nullptr);
+    }
+    ~SignalRain()
+    {
+        if (m_made)
+            timer_delete(m_timer);
+        sigaction(SIGURG, &m_saved, nullptr);
+    }
+    SignalRain(const SignalRain &) = delete;
+    SignalRain &operator=(const SignalRain &) = delete;
+
+    static inline std::atomic_int caught = 0;  // lock-free: safe in a handler
+
+private:
+    struct sigaction m_saved {};
+    timer_t m_timer{};
+    bool m_made = false;
+};
 
 class MediaLayer : public ::testing::Test
 {
@@ -347,4 +392,27 @@ TEST_F(MediaLayer, MessagesMetWhileASeekIsAwaitedStillReachTheEventLoop)
     ASSERT_TRUE(QTest::qWaitFor([&] { return names.size() == 2; }, 10000));
     EXPECT_EQ(names, (QList<QByteArray>{"cw-first", "cw-second"}));
     EXPECT_EQ(ended.size(), 1);
+}
+
+TEST_F(MediaLayer, WaitsForTheGraphOutlastSignalsToTheWaitingThread)
+{
+    // A signal ends GStreamer's own wait for a state change early, and GStreamer calls that a failure:
+    // the film then did not open ("The media cannot be played."), a seek was taken as done while the
+    // pause before it was still under way.
+    MediaGraph graph;
+    SignalRain rain;
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("two.mkv")))) << graph.LastError().toStdString();
+        ASSERT_TRUE(graph.SetState(GST_STATE_PLAYING));
+        ASSERT_TRUE(graph.PausedSeek(1.2L)) << graph.LastError().toStdString();
+        EXPECT_EQ(graph.CurrentState(), GST_STATE_PAUSED);
+        Extended position = 0;
+        ASSERT_TRUE(graph.QueryPosition(position));
+        EXPECT_NEAR(double(position), 1.2, 1e-6);
+        ASSERT_TRUE(graph.SetRate(0.5L)) << graph.LastError().toStdString();
+        ASSERT_TRUE(graph.SetSubtitleFile(subtitleFile())) << graph.LastError().toStdString();
+        ASSERT_TRUE(graph.SetState(GST_STATE_PAUSED));
+        EXPECT_TRUE(graph.WaitForState(MediaDeadlineMs));
+    }
+    EXPECT_GT(SignalRain::caught, 0);
 }

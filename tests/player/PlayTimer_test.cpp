@@ -194,19 +194,45 @@ TEST_F(PlayTimer, LoopEndJumpsBackToTheLoopBeginAndPlaysOn)
     frmMain->PlayListRoot->SetCurrentItem(item);
     frmPlayer->FRepeatMode = 3;
 
+    // At half speed the loop lasts two seconds of the clock: a late tick still lands inside it.
+    SetPlaySpeed(0.5L);
+    ASSERT_EQ(frmPlayer->FPlaySpeed, 0.5L);
     SeekToTime(1.5);
-    QList<Extended> ticks;
-    QMetaObject::Connection c =
-        QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [&] { ticks.append(CurrentPlayTime); });
+    // Every tick: the position it saw, and where the graph stands once the tick is over.
+    struct Tick {
+        Extended Seen = 0;
+        Extended After = -1;
+    };
+    QList<Tick> ticks;
+    QMetaObject::Connection c = QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [&] {
+        Tick tick{CurrentPlayTime};
+        frmPlayer->FGraph->QueryPosition(tick.After);
+        ticks.append(tick);
+    });
     const auto disconnect = qScopeGuard([&c] { QObject::disconnect(c); });
+    const auto loopEndTick = [&]() -> qsizetype {
+        for (qsizetype t = 0; t < ticks.size(); ++t)
+            if (ticks[t].Seen >= 2.0L)
+                return t;
+        return -1;
+    };
     PlayVideo();
-    ASSERT_TRUE(waitFor([&] { return ticks.size() > 2 && ticks.last() < 1.2L && ticks[ticks.size() - 2] >= 2.0L; }));
-    // The first tick that saw the loop end sent the film back to the loop begin, and it plays on.
+    // The first tick that sees the loop end, and two ticks after it.
+    ASSERT_TRUE(waitFor([&] { return loopEndTick() >= 0 && ticks.size() > loopEndTick() + 2; }));
     for (qsizetype t = 0; t + 1 < ticks.size(); ++t) {
-        if (ticks[t] >= 2.0L) {
-            EXPECT_LT(double(ticks[t + 1]), 2.0) << "tick " << t;
+        if (ticks[t].Seen >= 2.0L) {
+            // The tick that saw the loop end sent the film back to the loop begin (and let it play:
+            // the graph has only just started again from there) ...
+            EXPECT_GE(double(ticks[t].After), 0.999) << "tick " << t;
+            EXPECT_LT(double(ticks[t].After), 1.2) << "tick " << t;
+            // ... and the next tick is inside the loop.
+            EXPECT_GE(double(ticks[t + 1].Seen), 1.0) << "tick " << t;
+            EXPECT_LT(double(ticks[t + 1].Seen), 2.0) << "tick " << t;
         }
     }
+    // It plays on from there.
+    const qsizetype end = loopEndTick();
+    EXPECT_GT(double(ticks[end + 2].Seen), double(ticks[end + 1].Seen));
     EXPECT_TRUE(frmPlayer->Playing());
     // Ignored loops play through the end.
     frmPlayer->FIgnoreLoops = true;
@@ -322,7 +348,7 @@ TEST_F(PlayTimer, AFilmRemovedWhilePlayingPlaysToItsEnd)
     const QString copy = MediaFixture::instance().scratch() + QStringLiteral("/removed.avi");
     QFile::remove(copy);
     ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), copy));
-    ASSERT_TRUE(loadFilm(copy));
+    ASSERT_TRUE(loadFilm(copy)) << frmPlayer->FGraph->LastError().toStdString();
     frmPlayer->FRepeatMode = 1;
     // The spy goes with the test (a connection to a counter on the stack would outlive it).
     QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);

@@ -1,4 +1,5 @@
 #include "PlayListUnit.h"
+#include "WDBExportUnit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -368,6 +369,8 @@ void TfrmPlayList::createProperties()
             SwitchButtonValEditUnit(edLoopBegin);
     });
     connect(btnExportMVD, &QPushButton::clicked, this, [this] { btnExportMVDClick(); });
+    // Releasing the right mouse button over it exports the loaded film's media information.
+    btnExportMVD->installEventFilter(this);
     connect(btnParser, &QPushButton::clicked, this, [this] { btnParserClick(); });
     connect(tcMovieData, &QTabWidget::currentChanged, this, [this] { tcMovieDataChange(); });
 }
@@ -671,6 +674,11 @@ bool TfrmPlayList::eventFilter(QObject *Watched, QEvent *Event)
     if (Watched == treeProps && Event->type() == QEvent::Resize) {
         resizeColumns();
         return false;
+    }
+    if (Watched == btnExportMVD && Event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(Event)->button() == Qt::RightButton) {
+        ExportFilmInfo();
+        return true;
     }
     if (Watched != treePlayList->viewport())
         return QMainWindow::eventFilter(Watched, Event);

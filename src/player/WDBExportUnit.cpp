@@ -1,0 +1,162 @@
+#include "WDBExportUnit.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cmath>
+
+#include "DelphiFormat.h"
+#include "FourCC.h"
+#include "GlobalUnit.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MediaState.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "ValEditCommon.h"
+#include "VokCommonDialogs.h"
+#include "VokTools.h"
+
+namespace {
+
+QString codecText(quint32 FourCC)
+{
+    switch (FourCC) {
+    case 0:
+        return QStringLiteral("RGB");
+    case 1:
+        return QStringLiteral("RLE8");
+    case 2:
+        return QStringLiteral("RLE4");
+    case 3:
+        return QStringLiteral("BITFIELDS");
+    default:
+        break;
+    }
+    QString s;
+    for (int i = 0; i < 4; ++i)
+        s += QChar::fromLatin1(char((FourCC >> (8 * i)) & 0xFF));
+    return s;
+}
+
+// The system's name of the language of a Windows language identifier; empty when unknown.
+QString languageName(quint32 LCID)
+{
+    for (int i = 0; i < LangTableCount; ++i)
+        if (LangTable[i].Id == LCID)
+            return LangTableLocaleName(i);
+    return QString();
+}
+
+QString withRegionalSeparator(QString Text)
+{
+    return Text.replace(QLatin1Char('.'), RegionalDecimalSeparator());
+}
+
+bool filmLoaded()
+{
+    return frmPlayer && frmPlayer->GraphActive() && !MovieFileName.isEmpty() && QFileInfo(MovieFileName).isFile();
+}
+
+} // namespace
+
+bool FillFilmInfo(const QString &FileName, TFilmInfo &Info, QString &Error)
+{
+    const QFileInfo file(FileName);
+    if (FileName.isEmpty() || !file.isFile()) {
+        Error = S_MSG_FilmNotLoaded;
+        return false;
+    }
+    Info = TFilmInfo();
+    const TVokVideoInfo &v = MediaInfo.Video;
+    Info.Video.Size = Format(QStringLiteral("%dx%dx%d"), {v.Width, v.Height, v.BitDepth});
+    Info.Video.FrameRate = withRegionalSeparator(Format(QStringLiteral("%6.3f"), {v.FrameRate}));
+    Info.Video.Codec = codecText(v.FourCC);
+    Info.Video.KBitRate = Format(QStringLiteral("%d"), {v.KBitRate});
+
+    const bool dvd = frmPlayer && frmPlayer->DVDMode();
+    Info.StreamCount = int(std::min<qsizetype>(MediaInfo.AudioStreams.size(), MaxFilmStreams));
+    for (int i = 0; i < Info.StreamCount; ++i) {
+        const TVokAudioInfo &a = MediaInfo.AudioStreams.at(i);
+        TFilmStreamInfo &s = Info.Streams[i];
+        s.Channels = Format(QStringLiteral("%d"), {a.Channels});
+        s.SampleRate = Format(QStringLiteral("%d"), {a.SampleRate});
+        s.KBitRate = Format(QStringLiteral("%d"), {a.KBitRate});
+        s.FormatTag = IntToHex4(a.FormatTag);
+        if (dvd)
+            s.Language = languageName(a.LCID);
+    }
+
+    Info.DiscCount = 1;
+    const Extended megabytes = std::nearbyint(Extended(file.size()) / 1048576.0L);
+    Info.Discs[0].SizeMB = Format(QStringLiteral("%d"), {static_cast<long long>(megabytes)});
+    Info.Discs[0].Duration = SecondsToHMSMs(MediaInfo.Duration);
+
+    if (frmMain && frmMain->PlayListRoot)
+        Info.Data = frmMain->PlayListRoot->GetDataInfo();
+    return true;
+}
+
+QString FilmInfoToText(const TFilmInfo &Info)
+{
+    const QChar bar = QLatin1Char('|');
+    QString s = QStringLiteral("FIv2|");
+    for (const QString &t : Info.Texts)
+        s += t + bar;
+    for (bool f : Info.Flags)
+        s += f ? QStringLiteral("Y|") : QStringLiteral("N|");
+    s += Info.Video.Size + bar + Info.Video.FrameRate + bar + Info.Video.Codec + bar + Info.Video.KBitRate + bar;
+    const int streams = std::clamp(Info.StreamCount, 0, MaxFilmStreams);
+    s += QString::number(streams) + bar;
+    for (int i = 0; i < streams; ++i) {
+        const TFilmStreamInfo &a = Info.Streams[i];
+        s += a.Channels + bar + a.SampleRate + bar + a.KBitRate + bar + a.FormatTag + bar + a.Language + bar;
+    }
+    const int discs = std::clamp(Info.DiscCount, 0, MaxFilmDiscs);
+    s += QString::number(discs) + bar;
+    for (int i = 0; i < discs; ++i) {
+        const TFilmDiscInfo &d = Info.Discs[i];
+        s += d.Text1 + bar + d.Text2 + bar + d.SizeMB + bar + d.Duration + bar;
+    }
+    return s + Info.Data;
+}
+
+bool WriteFilmInfo(const QString &FileName, QString &Error)
+{
+    if (!filmLoaded()) {
+        Error = S_MSG_FilmNotLoaded;
+        return false;
+    }
+    TFilmInfo info;
+    if (!FillFilmInfo(MovieFileName, info, Error))
+        return false;
+    const QByteArray line = (FilmInfoToText(info) + QStringLiteral("\r\n")).toUtf8();
+    QSaveFile out(FileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(line) != line.size() || !out.commit()) {
+        Error = QStringLiteral("Cannot write %1: %2").arg(FileName, out.errorString());
+        return false;
+    }
+    return true;
+}
+
+void ExportFilmInfo()
+{
+    // Nothing to ask for without a film.
+    if (!filmLoaded()) {
+        ShowMessageBox(S_MSG_FilmNotLoaded, 0, MB_OK);
+        return;
+    }
+    TVokSaveDialog dialog(frmMain);
+    dialog.setObjectName(QStringLiteral("WCISaveDialog"));
+    dialog.SetFilter(QStringLiteral("WCI soubory|*.wci"));
+    dialog.SetFileName(QStringLiteral("*.wci"));
+    dialog.SetDefaultExt(QStringLiteral("wci"));
+    if (!dialog.Execute())
+        return;
+    QString error;
+    if (!WriteFilmInfo(dialog.FileName(), error)) {
+        LogWrite(QStringLiteral("Film information export failed: ") + error);
+        ShowMessageBox(error, 1, MB_OK);
+    }
+}

@@ -1,0 +1,226 @@
+// The loaded film's media information exported as one catalogue record line: the record's exact form
+// from the media information (frame rate and duration with the regional decimal mark), a real film's
+// record against mkvinfo, and the failures the user is told about: no film loaded, a file that cannot
+// be written.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "LocaleGuard.h"
+#include "MediaFixture.h"
+#include "ModalDialogAnswerer.h"
+#include "PlayListUnit.h"
+#include "PlayerTestSupport.h"
+#include "ProgramTexts.h"
+#include "QStringPrinter.h"
+#include "ScratchFolder.h"
+#include "ScriptedMessageBox.h"
+#include "WDBExportUnit.h"
+
+using namespace playertest;
+
+namespace {
+
+class WDBExport : public ::testing::Test, protected ScratchFolder
+{
+protected:
+    static void SetUpTestSuite() { startProgram(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        resetPlayer();
+        MovieFileName.clear();
+        frmMain->PlayListRoot->MovieData().Clear();
+    }
+    void TearDown() override
+    {
+        resetPlayer();
+        MovieFileName.clear();
+    }
+
+    // The media information of a 720x576 XVID film with Streams stereo streams (format tag 0x2000).
+    static TVokMediaInfo film(Extended Fps, int Streams)
+    {
+        TVokMediaInfo info;
+        info.HasVideo = true;
+        info.Video.Width = 720;
+        info.Video.Height = 576;
+        info.Video.BitDepth = 24;
+        info.Video.FourCC = 'X' | ('V' << 8) | ('I' << 16) | ('D' << 24);
+        info.Video.FrameRate = Fps;
+        info.Video.KBitRate = 1000;
+        info.Duration = 5400.5L;
+        for (int i = 0; i < Streams; ++i) {
+            TVokAudioInfo a;
+            a.Channels = 2;
+            a.SampleRate = 48000;
+            a.KBitRate = 192;
+            a.FormatTag = 0x2000;
+            info.AudioStreams.append(a);
+        }
+        info.AudioCount = Streams;
+        return info;
+    }
+
+    // A file of 700 x 1048576 bytes (sparse, so nothing is written).
+    QString bigFile()
+    {
+        QFile f(path(QStringLiteral("film.avi")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(700LL * 1048576));
+        return f.fileName();
+    }
+
+    QString record(const QString &File)
+    {
+        TFilmInfo info;
+        QString error;
+        EXPECT_TRUE(FillFilmInfo(File, info, error)) << error.toStdString();
+        return FilmInfoToText(info);
+    }
+
+    static QString runTool(const QString &Program, const QStringList &Args)
+    {
+        QProcess p;
+        p.start(Program, Args);
+        EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << Program.toStdString();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(WDBExport, TheRecordHoldsTheFilmsDataInItsFixedForm)
+{
+    const QString file = bigFile();
+    const QString data = frmMain->PlayListRoot->GetDataInfo();
+    const QString tail = QStringLiteral("|48000|192|2000||1|||700|");
+    struct Case {
+        const char *Name;
+        Extended Fps;
+        int Streams;
+        QLocale::Language Locale;
+        QString Expected;
+    } cases[] = {
+        {"one stream", 25, 1, QLocale::C,
+         QStringLiteral("FIv2||||||N|N|720x576x24|25.000|XVID|1000|1|2") + tail + QStringLiteral("1:30:00.500|") + data},
+        {"no sound", 25, 0, QLocale::C,
+         QStringLiteral("FIv2||||||N|N|720x576x24|25.000|XVID|1000|0|1|||700|1:30:00.500|") + data},
+        {"a short frame rate is padded", 9.99L, 1, QLocale::C,
+         QStringLiteral("FIv2||||||N|N|720x576x24| 9.990|XVID|1000|1|2") + tail + QStringLiteral("1:30:00.500|") + data},
+        {"decimal comma", 25, 1, QLocale::Czech,
+         QStringLiteral("FIv2||||||N|N|720x576x24|25,000|XVID|1000|1|2") + tail + QStringLiteral("1:30:00,500|") + data},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        localeGuard locale(c.Locale);
+        MediaInfo = film(c.Fps, c.Streams);
+        EXPECT_EQ(record(file), c.Expected);
+    }
+
+    // At most 100 streams are written and counted; the codes 0 to 3 have names.
+    MediaInfo = film(25, 130);
+    MediaInfo.Video.FourCC = 3;
+    const QString many = record(file);
+    EXPECT_TRUE(many.startsWith(QStringLiteral("FIv2||||||N|N|720x576x24|25.000|BITFIELDS|1000|100|"))) << many.toStdString();
+    EXPECT_EQ(many.count(QStringLiteral("|2|48000|192|2000||")), 100);
+
+    // The playlist's descriptive data closes the line.
+    frmMain->PlayListRoot->MovieData().Clear();
+    frmMain->PlayListRoot->SetDataInfo(QStringLiteral("Name|*|cze|seen|eng|a note"), 2);
+    EXPECT_TRUE(record(file).endsWith(QStringLiteral("|700|1:30:00.500|") + frmMain->PlayListRoot->GetDataInfo()));
+    EXPECT_TRUE(record(file).endsWith(QStringLiteral("|eng|a note")));
+}
+
+TEST_F(WDBExport, ARealFilmsRecordAgreesWithMkvinfoAndIsTheFilesOnlyLine)
+{
+    const QString filmFile = MediaFixture::instance().path(QStringLiteral("two.mkv"));
+    ASSERT_TRUE(loadFilm(filmFile)) << frmPlayer->FGraph->LastError().toStdString();
+    MovieFileName = filmFile;
+    const QString out = path(QStringLiteral("film.wci"));
+
+    // Started from the playlist window: the right mouse button released over "Export MVDs".
+    ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, out)});
+    QPushButton *button = frmPlayList->findChild<QPushButton *>(QStringLiteral("btnExportMVD"));
+    ASSERT_TRUE(button);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)),
+                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(button, &press);
+    QApplication::sendEvent(button, &release);
+    ASSERT_EQ(answerer.seen.size(), 1);
+    EXPECT_EQ(answerer.seen.first().Filters, QStringList{QStringLiteral("WCI soubory (*.wci)")});
+
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    ASSERT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count('\n'), 1);
+    const QStringList fields = QString::fromUtf8(bytes.chopped(2)).split(QLatin1Char('|'));
+    // FIv2, five texts, two flags, four video texts, the stream count, 2 x 5 stream texts, the disc
+    // count, 4 disc texts, then the descriptive data (its own "|"s).
+    ASSERT_GT(fields.size(), 29);
+    EXPECT_EQ(fields.mid(0, 8), QStringList({QStringLiteral("FIv2"), {}, {}, {}, {}, {}, QStringLiteral("N"), QStringLiteral("N")}));
+    EXPECT_EQ(fields.at(8), QStringLiteral("160x120x%1").arg(MediaInfo.Video.BitDepth));
+    EXPECT_EQ(fields.at(9), QStringLiteral("25.000"));
+    EXPECT_EQ(fields.at(12), QStringLiteral("2"));
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(fields.at(13 + 5 * s + 1), QStringLiteral("44100"));
+        EXPECT_EQ(fields.at(13 + 5 * s + 3), QStringLiteral("FF0A"));  // Vorbis
+        EXPECT_EQ(fields.at(13 + 5 * s + 4), QString());              // not a DVD
+    }
+    EXPECT_EQ(fields.at(23), QStringLiteral("1"));
+    EXPECT_EQ(fields.at(26), QString::number(qRound64(QFileInfo(filmFile).size() / 1048576.0)));
+
+    // The duration as the Matroska tool reads it, to the millisecond.
+    const QString info = runTool(QStringLiteral("mkvinfo"), {filmFile});
+    static const QRegularExpression durationLine(QStringLiteral("Duration: (\\d+):(\\d+):(\\d+)\\.(\\d{3})"));
+    const QRegularExpressionMatch m = durationLine.match(info);
+    ASSERT_TRUE(m.hasMatch()) << info.toStdString();
+    EXPECT_EQ(fields.at(27), QStringLiteral("%1:%2:%3.%4").arg(m.captured(1).toInt()).arg(m.captured(2), m.captured(3), m.captured(4)));
+}
+
+TEST_F(WDBExport, WithoutAFilmOrAWritableFileTheUserIsTold)
+{
+    // No film: the message comes before any dialog, and nothing is written.
+    {
+        ScriptedMessageBox box;
+        ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, path(QStringLiteral("none.wci")))});
+        ExportFilmInfo();
+        EXPECT_TRUE(answerer.seen.isEmpty());
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls.first().Text, S_MSG_FilmNotLoaded);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.wci"))));
+    }
+    // The film's file gone since it was loaded counts as no film.
+    const QString copy = path(QStringLiteral("copy.avi"));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), copy));
+    ASSERT_TRUE(loadFilm(copy));
+    MovieFileName = copy;
+    QString error;
+    ASSERT_TRUE(QFile::remove(copy));
+    EXPECT_FALSE(WriteFilmInfo(path(QStringLiteral("gone.wci")), error));
+    EXPECT_EQ(error, S_MSG_FilmNotLoaded);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("gone.wci"))));
+
+    // A folder that is not there: the error names the file.
+    const QString film = MediaFixture::instance().path(QStringLiteral("short.avi"));
+    ASSERT_TRUE(loadFilm(film));
+    MovieFileName = film;
+    {
+        ScriptedMessageBox box;
+        const QString target = path(QStringLiteral("missing/folder/x.wci"));
+        ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, target)});
+        ExportFilmInfo();
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls.first().Kind, 1);
+        EXPECT_TRUE(box.calls.first().Text.contains(target)) << box.calls.first().Text.toStdString();
+        EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
+} // namespace

@@ -231,7 +231,7 @@ TEST_F(KeyboardActions, EveryPrimaryKeyReachesItsActionWhereItsGateLetsItThrough
         // Ctrl+Home is "Next subtitles" first; the translator's copy has it when the player cannot switch.
         if (name == QLatin1String("TimesBottomTop"))
             failing.insert(QStringLiteral("aSubtitleStreamSwitch"));
-        // The search key works on the pane in the translator (the editor's search window is not built yet).
+        // The search key on a translator pane (its road on the Editor tab: tests/editor/SearchReplace_test.cpp).
         if (name == QLatin1String("SearchText")) {
             s.Shown = Tab::Translator;
             s.Focused = Focus::TopPane;

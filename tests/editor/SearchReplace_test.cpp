@@ -4,6 +4,7 @@
 // list, and input a user can give: an empty text, characters that mean something in patterns, very
 // long subtitles and a replacement that holds the text it replaces.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "SubtitlesUnit.h"
 #include "TranslatorFormUnit.h"
 #include "VokButtonValEdit.h"
+#include "VokKeyboardControl.h"
 
 #include "QStringPrinter.h"
 
@@ -558,4 +560,29 @@ TEST_F(SearchReplace, VeryLongSubtitlesAreSearchedAndReplacedToTheEnd)
     w()->btnSearch->click();
     EXPECT_EQ(texts(MainSubtitles).at(1), pairs + pairs);
     EXPECT_EQ(texts(MainSubtitles).at(2), longLine);
+}
+
+TEST_F(SearchReplace, TheSearchKeyOnTheEditorTabOpensTheWindowForTheMainList)
+{
+    fillTexts(MainSubtitles, {QStringLiteral("a"), QStringLiteral("b")});
+    RefreshSubtitleViews();
+    frmMain->mainPageControl->setCurrentIndex(0);
+    QApplication::setActiveWindow(frmMain);
+    frmEditor->SubtitleTree->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), frmEditor->SubtitleTree);
+    w()->SearchTopPane = !frmTranslator->FirstSubOnTop;
+    EXPECT_TRUE(frmMain->Keyboard->DispatchKey(std::uint16_t('F'), TKeyModifiers{TKeyModifier::kmCtrl},
+                                               TKeyPressType::kpDown, TKeyFlags(), true, true));
+    EXPECT_TRUE(w()->isVisible());
+    EXPECT_EQ(w()->SearchTopPane, frmTranslator->FirstSubOnTop);
+
+    // With an empty main list the window stays hidden.
+    w()->hide();
+    MainSubtitles->Clear();
+    RefreshSubtitleViews();
+    QApplication::setActiveWindow(frmMain);
+    frmEditor->SubtitleTree->setFocus();
+    frmMain->Keyboard->DispatchKey(std::uint16_t('F'), TKeyModifiers{TKeyModifier::kmCtrl}, TKeyPressType::kpDown,
+                                   TKeyFlags(), true, true);
+    EXPECT_FALSE(w()->isVisible());
 }

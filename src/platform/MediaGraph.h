@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <functional>
 #include <gst/gst.h>
+#include <gst/video/navigation.h>
 #include <utility>
 
 #include "DelphiTypes.h"
@@ -176,6 +177,22 @@ public:
     bool SelectAudioStream(int index);
     // The audio stream playbin plays, -1 when none.
     int CurrentAudioStream() const;
+
+    // ---- DVD navigation (MediaGraphDVD.cpp); each does nothing (false) without a DVD ----
+    // A navigation command to the DVD source: a menu, a button move or activation, another angle.
+    bool SendDVDCommand(GstNavigationCommand command);
+    // The pointer moved to (x, y) of the picture, in the video's pixels, or a button released there.
+    bool SendDVDMouse(bool release, double x, double y);
+    // Where the DVD source stands: title (0 in a menu) and chapter; false when it cannot tell.
+    bool DVDPosition(int &title, int &chapter) const;
+    // The chapters of the current title; 0 when unknown.
+    int DVDChapterCount() const;
+    // Plays from chapter n of the current title (the graph's state and rate kept), answered on the bus.
+    // Refused in a menu and for a chapter the title does not have.
+    bool SeekDVDChapter(int chapter);
+    // The navigation commands the source takes now (the menus, and the button moves while a menu
+    // button is highlighted).
+    QList<GstNavigationCommand> DVDCommands() const;
 
     int PrerollTimeoutMs = 15000;
     int SeekTimeoutMs = 10000;

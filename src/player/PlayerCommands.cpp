@@ -80,14 +80,14 @@ void TfrmPlayer::createCommands()
     makeAction(aStop, "aStop", QStringLiteral("Stop"), [] { ::StopVideo(); });
     makeAction(aTrackPrev, "aTrackPrev", QStringLiteral("Previous"), [this] {
         if (DVDMode())
-            return;  // DVD chapters come with the DVD navigation
-        if (playListRoot())
+            SkipDVDChapter(-1);
+        else if (playListRoot())
             PLSPlayPrev(playListRoot(), true);
     });
     makeAction(aTrackNext, "aTrackNext", QStringLiteral("Next"), [this] {
         if (DVDMode())
-            return;  // DVD chapters come with the DVD navigation
-        if (playListRoot())
+            SkipDVDChapter(1);
+        else if (playListRoot())
             PLSPlayNext(playListRoot(), true, false);
     });
     makeAction(aJumpToPrevSub, "aJumpToPrevSub", QStringLiteral("Jump to previous subtitle"), [this] { JumpToPrevSub(); });
@@ -568,11 +568,6 @@ void TfrmPlayer::AudioSwitchClick(int Tag)
 void TfrmPlayer::SubtitleMenuItemClick(int Tag)
 {
     SelectSubtitleChoice(Tag, true);
-}
-
-void TfrmPlayer::AngleMenuItemClick(int /*Tag*/)
-{
-    // Angles are listed on DVDs only, whose navigation steps through them.
 }
 
 void TfrmPlayer::PlayListMenuClick(int Tag)

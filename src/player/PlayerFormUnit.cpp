@@ -178,6 +178,7 @@ void TfrmPlayer::createComponents()
     panelAudio->addWidget(btnAudioSwitch);
 
     createCommands();
+    createDVD();
 }
 
 void TfrmPlayer::FormCreate()

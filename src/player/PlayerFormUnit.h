@@ -5,6 +5,7 @@
 // subtitles of both lists, the end of the media, and the state that every player command reads and
 // writes. Playback itself is driven through the control routines of PlayerControlUnit.h.
 #include <QMainWindow>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -217,6 +218,51 @@ public:
     void MonitorMenuClick(int Tag);
     void FilterMenuClick(QAction *Item);
 
+    // ---- DVD (PlayerDVD.cpp) ---------------------------------------------------------------------------
+
+    // Where the DVD source stands now, told as the title and chapter events when it has changed.
+    void DVDCheckLocation();
+    void OnDVDTitleChange(int Title);
+    void OnDVDChapterStart(int Chapter);
+    void OnDVDAngleChange(int AnglesAvailable, int CurrentAngle);
+    // Refreshes the DVD toolbars and, with the flags, the parts of the state and media information
+    // that follow the title, chapter, audio stream, subpicture stream and angle.
+    void ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubPicture, bool Angle);
+    // The mouse over the picture at a point of the display panel: a DVD menu's button is selected
+    // there / activated there.
+    void VideoMouseMove(const QPoint &At);
+    void VideoMouseUp(const QPoint &At);
+    // The next (Delta 1) or previous (-1) chapter of the DVD title; false when there is none.
+    bool SkipDVDChapter(int Delta);
+
+    QAction *aDVDMenu = nullptr;
+    QAction *aDVDMenuTitle = nullptr;
+    QAction *aDVDMenuRoot = nullptr;
+    QAction *aDVDMenuSubs = nullptr;
+    QAction *aDVDMenuAudio = nullptr;
+    QAction *aDVDMenuAngle = nullptr;
+    QAction *aDVDMenuChapters = nullptr;
+    QAction *aDVDMenuUp = nullptr;
+    QAction *aDVDMenuDown = nullptr;
+    QAction *aDVDMenuLeft = nullptr;
+    QAction *aDVDMenuRight = nullptr;
+    QAction *aDVDMenuOK = nullptr;
+    QAction *aDVDAngle = nullptr;
+    QToolBar *tlbDVD = nullptr;
+    QToolBar *tlbDVDInfo = nullptr;
+    QToolButton *btnDVDMenu = nullptr;
+    QAction *miTitle = nullptr;
+    QAction *miRoot = nullptr;
+    QAction *miSubPicture = nullptr;
+    QAction *miAudio = nullptr;
+    QAction *miAngle = nullptr;
+    QAction *miChapter = nullptr;
+    QLabel *lblDVDTitle = nullptr;
+    QLabel *lblDVDChapter = nullptr;
+    QLabel *lblDVDAudio = nullptr;
+    QLabel *lblDVDSub = nullptr;
+    QLabel *lblDVDAngle = nullptr;
+
     // The routines the keyboard actions call by name.
     Q_INVOKABLE void StopVideo();
     Q_INVOKABLE void SeekBy(int Kind, double Amount);
@@ -395,6 +441,11 @@ private:
     void createOSD();
     // A press at X of a seek bar Width pixels wide whose range ends at Maximum.
     void createCommands();
+    void createDVD();
+    // A message of the graph's bus while it is delivered (the message is not kept).
+    void dvdBusMessage(GstMessage *Message);
+    // A point of the display panel in the video's pixels; (-1, -1) without a picture.
+    QPointF videoPoint(const QPoint &At) const;
     // Shows a value step as a bar on the display: Caption, the range, the value and the default mark.
     void showValueBar(const QString &Caption, int Min, int Max, int Value, int Default);
     // "<Caption>: On" or "...: Off" on the display, then the display refreshed.
@@ -402,6 +453,10 @@ private:
     void seekBarPress(int Width, Extended Maximum, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                       const std::function<void(Extended)> &ShowPosition);
 
+    // The DVD graph, title and chapter the last events told of (-1: none yet).
+    GstElement *FDVDEventGraph = nullptr;
+    int FDVDEventTitle = -1;
+    int FDVDEventChapter = -1;
     QRect FVideoRect;
     // The frame size the picture was last laid out for (empty: none yet).
     QSize FLaidOutFrame;

@@ -305,6 +305,7 @@ void TfrmPlayer::OSDPanelMouseMove(QMouseEvent *Event)
     if (VideoFullScreen() && !TimerCursor->isActive())
         TimerCursor->start();
     const QPoint at = Event->position().toPoint();
+    VideoMouseMove(at);
     const bool taken = OSD->SeekBarMouseMove(Event->modifiers(), at.x(), at.y());
     if (!PlayTimer->isActive()) {
         // Paused: the hint under the seek bar shows now, and goes with the message timer.
@@ -328,9 +329,10 @@ void TfrmPlayer::OSDPanelMouseDown(QMouseEvent *Event)
     }
 }
 
-void TfrmPlayer::OSDPanelMouseUp(QMouseEvent * /*Event*/)
+void TfrmPlayer::OSDPanelMouseUp(QMouseEvent *Event)
 {
-    // Releases belong to the DVD menu buttons under the mouse, which the DVD navigation takes.
+    // Releases belong to the DVD menu buttons under the mouse.
+    VideoMouseUp(Event->position().toPoint());
 }
 
 void TfrmPlayer::TimerOSDTimer()

@@ -101,6 +101,10 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmPlayer/edBookmark1/Btn1Caption"),
     // The subtitle button names the subtitle choice.
     QStringLiteral("frmPlayer/btnDVDSubPicture/Caption"),
+    // The DVD information toolbar shows where the DVD stands.
+    QStringLiteral("frmPlayer/lblDVDTitle/Caption"), QStringLiteral("frmPlayer/lblDVDChapter/Caption"),
+    QStringLiteral("frmPlayer/lblDVDAudio/Caption"), QStringLiteral("frmPlayer/lblDVDSub/Caption"),
+    QStringLiteral("frmPlayer/lblDVDAngle/Caption"),
     // The playlist window's loop edits show the unit of the time mode; its grid headers are named texts
     // and its property grid shows no header.
     QStringLiteral("frmPlayList/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayList/edloopEnd/Btn1Caption"),

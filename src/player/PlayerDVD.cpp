@@ -1,0 +1,341 @@
+// The player on a DVD: the DVD state that follows what the DVD source tells on the graph's bus (title,
+// chapter, menus, angles), the refresh of the DVD toolbars and the media information that follows it
+// (ChangeDVDStatus), and the DVD commands: the disc menus, menu buttons by key and mouse, angles.
+// Part of TfrmPlayer (PlayerFormUnit.h).
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+
+#include "DelphiMath.h"
+#include "DirectVobSubFilter.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "InputFormUnit.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MediaGraph.h"
+#include "MediaState.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "PlayerVideoWindow.h"
+#include "ProgramTexts.h"
+#include "VideoOutput.h"
+#include "VokOSDMenu.h"
+
+namespace {
+
+// "T:01": a short name and a two-digit number.
+QString shortcutText(const QString &Name, qint64 Number)
+{
+    return Name + QLatin1Char(':') + Format(QStringLiteral("%2.2d"), {Number});
+}
+
+// The current frame rate of the settings takes the DVD title's rate.
+void setCurrentRateSetting(Extended Rate)
+{
+    if (!frmInput || !frmInput->Config)
+        return;
+    TVokOSDMenuPage *page = frmInput->Config->FindPage(QStringLiteral("FrameRate.Current"));
+    if (!page || page == frmInput->Config->RootItem() || !page->Config())
+        return;
+    page->Config()->FloatValue = Rate;
+}
+
+} // namespace
+
+void TfrmPlayer::createDVD()
+{
+    auto makeAction = [this](QAction *&Field, const char *Name, const QString &Caption, auto Handler) {
+        Field = new QAction(Caption, this);
+        Field->setObjectName(QString::fromLatin1(Name));
+        connect(Field, &QAction::triggered, this, Handler);
+        addAction(Field);
+    };
+    auto command = [this](GstNavigationCommand Command) {
+        return [this, Command] {
+            if (DVDMode())
+                FGraph->SendDVDCommand(Command);
+        };
+    };
+    makeAction(aDVDMenu, "aDVDMenu", QStringLiteral("DVD menu"), command(GST_NAVIGATION_COMMAND_DVD_ROOT_MENU));
+    makeAction(aDVDMenuRoot, "aDVDMenuRoot", QStringLiteral("Root menu"), command(GST_NAVIGATION_COMMAND_DVD_ROOT_MENU));
+    makeAction(aDVDMenuTitle, "aDVDMenuTitle", QStringLiteral("Title menu"), command(GST_NAVIGATION_COMMAND_DVD_TITLE_MENU));
+    makeAction(aDVDMenuSubs, "aDVDMenuSubs", QStringLiteral("SubPicture menu"),
+               command(GST_NAVIGATION_COMMAND_DVD_SUBPICTURE_MENU));
+    makeAction(aDVDMenuAudio, "aDVDMenuAudio", QStringLiteral("Audio menu"), command(GST_NAVIGATION_COMMAND_DVD_AUDIO_MENU));
+    makeAction(aDVDMenuAngle, "aDVDMenuAngle", QStringLiteral("Angle menu"), command(GST_NAVIGATION_COMMAND_DVD_ANGLE_MENU));
+    makeAction(aDVDMenuChapters, "aDVDMenuChapters", QStringLiteral("Chapter menu"),
+               command(GST_NAVIGATION_COMMAND_DVD_CHAPTER_MENU));
+    makeAction(aDVDMenuUp, "aDVDMenuUp", QStringLiteral("Up"), command(GST_NAVIGATION_COMMAND_UP));
+    makeAction(aDVDMenuDown, "aDVDMenuDown", QStringLiteral("Down"), command(GST_NAVIGATION_COMMAND_DOWN));
+    makeAction(aDVDMenuLeft, "aDVDMenuLeft", QStringLiteral("Left"), command(GST_NAVIGATION_COMMAND_LEFT));
+    makeAction(aDVDMenuRight, "aDVDMenuRight", QStringLiteral("Right"), command(GST_NAVIGATION_COMMAND_RIGHT));
+    makeAction(aDVDMenuOK, "aDVDMenuOK", QStringLiteral("OK"), command(GST_NAVIGATION_COMMAND_ACTIVATE));
+    makeAction(aDVDAngle, "aDVDAngle", QStringLiteral("Next angle"), [this] {
+        if (DVDMode() && DVDLocation.AngleCount > 1)
+            AngleMenuItemClick(int(DVDLocation.Angle >= DVDLocation.AngleCount ? 1 : DVDLocation.Angle + 1));
+    });
+
+    // The DVD toolbar: the menu button with the six menus, the buttons' arrows and OK.
+    tlbDVD = new QToolBar(this);
+    tlbDVD->setObjectName(QStringLiteral("tlbDVD"));
+    addToolBar(Qt::TopToolBarArea, tlbDVD);
+    btnDVDMenu = new QToolButton(tlbDVD);
+    btnDVDMenu->setObjectName(QStringLiteral("btnDVDMenu"));
+    btnDVDMenu->setDefaultAction(aDVDMenu);
+    btnDVDMenu->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *menus = new QMenu(btnDVDMenu);
+    struct Item {
+        QAction *TfrmPlayer::*field;
+        const char *name;
+        QAction *action;
+    } items[] = {{&TfrmPlayer::miTitle, "miTitle", aDVDMenuTitle},       {&TfrmPlayer::miRoot, "miRoot", aDVDMenuRoot},
+                 {&TfrmPlayer::miSubPicture, "miSubPicture", aDVDMenuSubs}, {&TfrmPlayer::miAudio, "miAudio", aDVDMenuAudio},
+                 {&TfrmPlayer::miAngle, "miAngle", aDVDMenuAngle},       {&TfrmPlayer::miChapter, "miChapter", aDVDMenuChapters}};
+    for (const Item &i : items) {
+        QAction *item = menus->addAction(i.action->text());
+        item->setObjectName(QString::fromLatin1(i.name));
+        connect(item, &QAction::triggered, i.action, &QAction::trigger);
+        this->*i.field = item;
+    }
+    btnDVDMenu->setMenu(menus);
+    tlbDVD->addWidget(btnDVDMenu);
+    for (QAction *a : {aDVDMenuUp, aDVDMenuDown, aDVDMenuLeft, aDVDMenuRight, aDVDMenuOK, aDVDAngle})
+        tlbDVD->addAction(a);
+
+    // The DVD information toolbar: where the DVD stands.
+    tlbDVDInfo = new QToolBar(this);
+    tlbDVDInfo->setObjectName(QStringLiteral("tlbDVDInfo"));
+    addToolBar(Qt::TopToolBarArea, tlbDVDInfo);
+    for (auto [field, name] : {std::pair{&TfrmPlayer::lblDVDTitle, "lblDVDTitle"}, std::pair{&TfrmPlayer::lblDVDChapter, "lblDVDChapter"},
+                               std::pair{&TfrmPlayer::lblDVDAudio, "lblDVDAudio"}, std::pair{&TfrmPlayer::lblDVDSub, "lblDVDSub"},
+                               std::pair{&TfrmPlayer::lblDVDAngle, "lblDVDAngle"}}) {
+        auto *label = new QLabel(tlbDVDInfo);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setEnabled(false);
+        tlbDVDInfo->addWidget(label);
+        this->*field = label;
+    }
+
+    // What the DVD source tells, while the bus delivers it.
+    connect(FGraph, &MediaGraph::BusMessage, this, &TfrmPlayer::dvdBusMessage, Qt::DirectConnection);
+}
+
+void TfrmPlayer::dvdBusMessage(GstMessage *Message)
+{
+    if (!DVDMode())
+        return;
+    if (FGraph->Pipeline() != FDVDEventGraph) {
+        // Another DVD: every state is news.
+        FDVDEventGraph = FGraph->Pipeline();
+        FDVDEventTitle = -1;
+        FDVDEventChapter = -1;
+    }
+    if (GST_MESSAGE_TYPE(Message) == GST_MESSAGE_ELEMENT) {
+        switch (gst_navigation_message_get_type(Message)) {
+        case GST_NAVIGATION_MESSAGE_ANGLES_CHANGED: {
+            guint current = 0, count = 0;
+            if (gst_navigation_message_parse_angles_changed(Message, &current, &count))
+                OnDVDAngleChange(int(count), int(current));
+            return;
+        }
+        case GST_NAVIGATION_MESSAGE_COMMANDS_CHANGED:
+            // The menus the disc offers now.
+            ChangeDVDStatus(false, false, false, false, false);
+            return;
+        default:
+            break;
+        }
+    }
+    // A new cell, chapter or title shows in the source's position (it reads ahead of the picture).
+    switch (GST_MESSAGE_TYPE(Message)) {
+    case GST_MESSAGE_DURATION_CHANGED:
+    case GST_MESSAGE_TAG:
+    case GST_MESSAGE_ASYNC_DONE:
+    case GST_MESSAGE_STATE_CHANGED:
+        DVDCheckLocation();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmPlayer::DVDCheckLocation()
+{
+    int title = 0, chapter = 0;
+    if (!DVDMode() || !FGraph->DVDPosition(title, chapter))
+        return;
+    if (title != FDVDEventTitle) {
+        FDVDEventTitle = title;
+        FDVDEventChapter = -1;
+        // Title 0 is a menu of the disc.
+        DVDLocation.InMenu = title == 0;
+        if (title > 0)
+            OnDVDTitleChange(title);
+    }
+    if (title > 0 && chapter != FDVDEventChapter) {
+        FDVDEventChapter = chapter;
+        OnDVDChapterStart(chapter);
+    }
+}
+
+void TfrmPlayer::OnDVDTitleChange(int Title)
+{
+    DVDLocation.Title = quint32(std::max(Title, 0));
+    LogDVDEventFmt(QStringLiteral("Title changed (title:%d)"), {Title});
+    ChangeDVDStatus(true, false, false, false, false);
+}
+
+void TfrmPlayer::OnDVDChapterStart(int Chapter)
+{
+    DVDLocation.Chapter = quint32(std::max(Chapter, 0));
+    LogDVDEventFmt(QStringLiteral("Chapter %d started"), {Chapter});
+    ChangeDVDStatus(false, true, false, false, false);
+}
+
+void TfrmPlayer::OnDVDAngleChange(int AnglesAvailable, int CurrentAngle)
+{
+    DVDLocation.AngleCount = quint32(std::max(AnglesAvailable, 0));
+    DVDLocation.Angle = quint32(std::max(CurrentAngle, 0));
+    LogDVDEventFmt(QStringLiteral("Angle changed (total=%d, current=%d)"), {AnglesAvailable, CurrentAngle});
+    ChangeDVDStatus(false, false, false, false, true);
+}
+
+void TfrmPlayer::ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubPicture, bool Angle)
+{
+    Q_UNUSED(SubPicture);
+    // 1. Where the DVD stands.
+    lblDVDTitle->setText(shortcutText(S_DVD_Shortcut_Title, DVDLocation.Title));
+    lblDVDChapter->setText(shortcutText(S_DVD_Shortcut_Chapter, DVDLocation.Chapter));
+    lblDVDAudio->setText(shortcutText(S_DVD_Shortcut_Audio, qint64(DVDLocation.AudioStream) + 1));
+    lblDVDSub->setText(shortcutText(S_DVD_Shortcut_Sub, qint64(DVDLocation.SubpictureStream) + 1));
+    lblDVDAngle->setText(shortcutText(S_DVD_Shortcut_Angle, DVDLocation.Angle));
+    // 2. The angle's item.
+    if (Angle && btnDVDAngle->menu()) {
+        const QList<QAction *> angles = btnDVDAngle->menu()->actions();
+        if (DVDLocation.Angle >= 1 && int(DVDLocation.Angle) <= angles.size())
+            angles[int(DVDLocation.Angle) - 1]->setChecked(true);
+    }
+    // 3. The audio stream.
+    if (Audio) {
+        btnAudioSwitch->setProperty("Tag", int(DVDLocation.AudioStream));
+        btnAudioSwitch->setText(QString::number(DVDLocation.AudioStream + 1));
+        CurrentAudioStream = int(DVDLocation.AudioStream);
+    }
+    if (!DVDMode())
+        return;
+    // 4. The title's length, and the menus the disc offers now.
+    Extended duration = 0;
+    if (!FGraph->QueryDuration(duration))
+        duration = 0;
+    MediaInfo.Duration = duration;
+    MediaInfo.FrameCount = GlobalFPS > 0 ? DelphiTrunc(duration * Extended(GlobalFPS)) : 0;
+    const QList<GstNavigationCommand> commands = FGraph->DVDCommands();
+    miTitle->setEnabled(commands.contains(GST_NAVIGATION_COMMAND_DVD_TITLE_MENU));
+    miRoot->setEnabled(commands.contains(GST_NAVIGATION_COMMAND_DVD_ROOT_MENU));
+    miSubPicture->setEnabled(commands.contains(GST_NAVIGATION_COMMAND_DVD_SUBPICTURE_MENU));
+    miAudio->setEnabled(commands.contains(GST_NAVIGATION_COMMAND_DVD_AUDIO_MENU));
+    miAngle->setEnabled(commands.contains(GST_NAVIGATION_COMMAND_DVD_ANGLE_MENU));
+    miChapter->setEnabled(commands.contains(GST_NAVIGATION_COMMAND_DVD_CHAPTER_MENU));
+    // 5. The title's streams and picture.
+    if (!(Audio || Title || Chapter))
+        return;
+    const int title = int(DVDLocation.Title);
+    if (title >= 1 && title <= int(DVDInfo.TitleCount) && title - 1 < DVDInfo.Titles.size()) {
+        const TDVDTitleAttributes &attributes = DVDInfo.Titles[title - 1].TitleAttributes;
+        MediaInfo.AudioStreams.clear();
+        for (quint32 i = 0; i < attributes.AudioStreamCount; ++i) {
+            TVokAudioInfo audio;
+            const QString language = i < quint32(attributes.AudioLanguages.size()) ? attributes.AudioLanguages[int(i)] : QString();
+            audio.LCID = language.isEmpty() ? 0 : Iso6392Lcid(language);
+            MediaInfo.AudioStreams.append(audio);
+        }
+        MediaInfo.AudioCount = MediaInfo.AudioStreams.size();
+        if (Title || Chapter) {
+            const TDVDVideoAttributes &video = attributes.Video;
+            MediaInfo.Video.Width = video.Width;
+            MediaInfo.Video.Height =
+                video.AspectX > 0 && video.AspectY > 0 ? int(DelphiRound(Extended(video.Width) * video.AspectY / video.AspectX)) : video.Height;
+            MediaInfo.Video.BitDepth = 0;
+            MediaInfo.Video.FourCC = video.MpegVersion == 1 ? 0xFFFFFF02u : (video.MpegVersion == 2 ? 0xFFFFFF00u : 0u);
+            MediaInfo.Video.KBitRate = 0;
+            if (video.FrameRate > 0) {
+                MediaInfo.Video.FrameRate = video.FrameRate;
+                SetGlobalFPS(video.FrameRate);
+                setCurrentRateSetting(video.FrameRate);
+            }
+            if (frmMain)
+                frmMain->SetProgressMax(MediaInfo.Duration);
+            UpdatePlayerOSD();
+        }
+    } else {
+        MediaInfo.AudioStreams.clear();
+        MediaInfo.AudioCount = 0;
+    }
+    BuildAudioMenu();
+    SubMenuTimer->start();
+}
+
+// ---- Angles and the mouse on a DVD menu ----------------------------------------------------------------
+
+void TfrmPlayer::AngleMenuItemClick(int Tag)
+{
+    if (!DVDMode() || Tag < 1 || Tag > 8)
+        return;
+    // The source steps through the angles: as many steps as the angle is away.
+    const int from = int(DVDLocation.Angle);
+    const int count = int(DVDLocation.AngleCount);
+    if (from >= 1 && Tag <= count) {
+        const GstNavigationCommand step = Tag > from ? GST_NAVIGATION_COMMAND_NEXT_ANGLE : GST_NAVIGATION_COMMAND_PREV_ANGLE;
+        for (int i = 0; i < std::abs(Tag - from); ++i)
+            FGraph->SendDVDCommand(step);
+    }
+    ShowOSDMessage(Format(S_DVD_Angle, {Tag}));
+    UpdatePlayerOSD();
+}
+
+QPointF TfrmPlayer::videoPoint(const QPoint &At) const
+{
+    const QRect rect = VideoRect();
+    const QSize frame = FVideo->FrameSize();
+    if (rect.isEmpty() || frame.isEmpty())
+        return QPointF(-1, -1);
+    return QPointF((At.x() - rect.x()) * qreal(frame.width()) / rect.width(),
+                   (At.y() - rect.y()) * qreal(frame.height()) / rect.height());
+}
+
+void TfrmPlayer::VideoMouseMove(const QPoint &At)
+{
+    if (!DVDMode())
+        return;
+    const QPointF p = videoPoint(At);
+    if (p.x() >= 0 && p.y() >= 0)
+        FGraph->SendDVDMouse(false, p.x(), p.y());
+}
+
+void TfrmPlayer::VideoMouseUp(const QPoint &At)
+{
+    if (!DVDMode())
+        return;
+    const QPointF p = videoPoint(At);
+    if (p.x() >= 0 && p.y() >= 0)
+        FGraph->SendDVDMouse(true, p.x(), p.y());
+}
+
+bool TfrmPlayer::SkipDVDChapter(int Delta)
+{
+    if (!DVDMode())
+        return false;
+    int title = 0, chapter = 0;
+    if (!FGraph->DVDPosition(title, chapter) || title <= 0)
+        return false;
+    const bool done = FGraph->SeekDVDChapter(chapter + Delta);
+    DVDCheckLocation();
+    UpdatePlayPosition();
+    return done;
+}

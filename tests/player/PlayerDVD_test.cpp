@@ -1,0 +1,222 @@
+// The player on a real DVD-Video folder: the state follows the DVD source (title and chapter events
+// logged with the status line, the toolbars' "T:01" and "C:01"), the next chapter, the menu and button
+// commands reaching the source, and commands without a DVD or on a disc without menus.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLockFile>
+#include <QProcess>
+#include <gst/gst.h>
+#include <gst/video/navigation.h>
+
+#include <atomic>
+
+#include "LogFile.h"
+#include "PlayerVideoWindow.h"
+#include "VideoOutput.h"
+#include "PlayerTestSupport.h"
+#include "ScratchFolder.h"
+
+using namespace playertest;
+
+namespace {
+
+bool run(const QString &Program, const QStringList &Args, const QProcessEnvironment &Env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(Env);
+    p.start(Program, Args);
+    if (p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return true;
+    ADD_FAILURE() << qPrintable(Program) << " failed: " << p.readAllStandardError().constData();
+    return false;
+}
+
+// A PAL DVD-Video folder of two titles: title 1 of 12 s with chapters at 0, 5 and 10 s, title 2 of
+// 2 s. Made once per build folder (beside the other test media), before the program starts.
+QString chapterDVD()
+{
+    const QString dir = MediaFixture::instance().dir();
+    const QString folder = dir + QStringLiteral("/dvd-chapters");
+    QLockFile lock(dir + QStringLiteral("/.lock"));
+    lock.setStaleLockTime(0);
+    lock.lock();
+    const QString done = folder + QStringLiteral("/made-0-5-10");
+    if (QFile::exists(done) && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
+        return folder;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString title1 = dir + QStringLiteral("/dvd-chapters-t1.mpg");
+    const QString title2 = dir + QStringLiteral("/dvd-chapters-t2.mpg");
+    auto make = [](const QString &Out, const char *Picture, const char *Seconds) {
+        return run(QStringLiteral("ffmpeg"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                    QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromLatin1(Picture), QStringLiteral("-f"),
+                    QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"),
+                    QStringLiteral("-t"), QString::fromLatin1(Seconds), QStringLiteral("-target"), QStringLiteral("pal-dvd"),
+                    QStringLiteral("-aspect"), QStringLiteral("4:3"), Out});
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+    if (make(title1, "testsrc=size=720x576:rate=25", "12") && make(title2, "smptebars=size=720x576:rate=25", "2")
+        && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-t"), QStringLiteral("-c"),
+                                             QStringLiteral("0,5,10"), title1}, env)
+        && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-t"), title2}, env)
+        && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env)) {
+        QFile marker(done);
+        marker.open(QIODevice::WriteOnly);
+    }
+    return folder;
+}
+
+QString dvdFolder;
+
+class PlayerDVD : public ::testing::Test, protected ScratchFolder
+{
+protected:
+    // The disc is made before the program starts (outside programs run later upset the next film's
+    // start, see PlayerStreams_test.cpp).
+    static void SetUpTestSuite()
+    {
+        dvdFolder = chapterDVD();
+        startProgram();
+    }
+    void SetUp() override { resetPlayer(); }
+    void TearDown() override { resetPlayer(); }
+
+    // Opens the DVD as the film opener does, and plays it.
+    static bool openDVD()
+    {
+        UnloadFilm();
+        if (!frmPlayer->FGraph->RenderDVD(dvdFolder))
+            return false;
+        GetDVDInfo(frmPlayer->FGraph, DVDInfo);
+        PlayVideo();
+        return true;
+    }
+};
+
+// Counts the navigation events that pass the picture's sink on their way up to the DVD source.
+struct NavigationCounter {
+    std::atomic<int> commands{0};
+    std::atomic<int> mouse{0};
+    GstPad *pad = nullptr;
+    gulong probe = 0;
+
+    explicit NavigationCounter(GstElement *Pipeline)
+    {
+        GstElement *sink = nullptr;
+        g_object_get(Pipeline, "video-sink", &sink, nullptr);
+        if (!sink)
+            return;
+        pad = gst_element_get_static_pad(sink, "sink");
+        gst_object_unref(sink);
+        if (pad)
+            probe = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, &NavigationCounter::seen, this, nullptr);
+    }
+    ~NavigationCounter()
+    {
+        if (pad) {
+            gst_pad_remove_probe(pad, probe);
+            gst_object_unref(pad);
+        }
+    }
+    static GstPadProbeReturn seen(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+    {
+        auto *self = static_cast<NavigationCounter *>(Data);
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_NAVIGATION) {
+            const GstNavigationEventType type = gst_navigation_event_get_type(event);
+            if (type == GST_NAVIGATION_EVENT_COMMAND)
+                ++self->commands;
+            else if (type == GST_NAVIGATION_EVENT_MOUSE_MOVE || type == GST_NAVIGATION_EVENT_MOUSE_BUTTON_RELEASE)
+                ++self->mouse;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+};
+
+} // namespace
+
+TEST_F(PlayerDVD, TheStateFollowsTheDiscAndTheNextChapterIsPlayed)
+{
+    ASSERT_TRUE(dir.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    LogFileInit({QStringLiteral("-LOG")});
+    ASSERT_TRUE(openDVD()) << qPrintable(frmPlayer->FGraph->LastError());
+    ASSERT_TRUE(frmPlayer->DVDMode());
+    ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); }));
+    ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDChapter->text() == QLatin1String("C:01"); }));
+    EXPECT_EQ(DVDLocation.Title, 1u);
+    EXPECT_FALSE(DVDLocation.InMenu);
+    EXPECT_EQ(frmPlayer->lblDVDAudio->text(), QStringLiteral("Au:01"));
+    // The title's picture and rate.
+    EXPECT_EQ(GlobalFPS, 25.0);
+    EXPECT_EQ(MediaInfo.Video.Width, 720);
+    EXPECT_EQ(MediaInfo.Video.Height, 540);  // 4:3
+    EXPECT_NEAR(double(MediaInfo.Duration), 12.0, 0.6);
+
+    // The next chapter: chapter 2, about 5 s into the title.
+    frmPlayer->aTrackNext->trigger();
+    EXPECT_EQ(frmPlayer->lblDVDChapter->text(), QStringLiteral("C:02"));
+    EXPECT_NEAR(double(CurrentPlayTime), 5.0, 0.8);
+    EXPECT_TRUE(frmPlayer->GraphPlaying());
+    frmPlayer->aTrackPrev->trigger();
+    EXPECT_EQ(frmPlayer->lblDVDChapter->text(), QStringLiteral("C:01"));
+    EXPECT_LT(double(CurrentPlayTime), 1.0);
+    // Before the first chapter there is none.
+    frmPlayer->aTrackPrev->trigger();
+    EXPECT_EQ(frmPlayer->lblDVDChapter->text(), QStringLiteral("C:01"));
+
+    UnloadFilm();
+    LogFileDone();
+    QDir::setCurrent(previous);
+    QFile log(path(QStringLiteral("Cuewright.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("DVD: Title changed (title:1) [status: Ti:1, Ch:")));
+    EXPECT_TRUE(text.contains(QStringLiteral("DVD: Chapter 2 started [status: Ti:1, Ch:2, Aud:0, Sub:0, Ang:")));
+}
+
+TEST_F(PlayerDVD, MenuButtonAndMouseCommandsReachTheDiscAndADiscWithoutMenusPlaysOn)
+{
+    // Without a DVD nothing is sent anywhere and nothing breaks.
+    for (QAction *a : {frmPlayer->aDVDMenu, frmPlayer->aDVDMenuTitle, frmPlayer->aDVDMenuUp, frmPlayer->aDVDMenuOK,
+                       frmPlayer->aDVDAngle})
+        a->trigger();
+    frmPlayer->VideoMouseUp(QPoint(10, 10));
+    EXPECT_FALSE(frmPlayer->SkipDVDChapter(1));
+
+    ASSERT_TRUE(openDVD());
+    ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); }));
+    NavigationCounter counter(frmPlayer->FGraph->Pipeline());
+    ASSERT_TRUE(counter.pad);
+    // Each command goes up once (not once through every sink).
+    const QList<QAction *> commands = {frmPlayer->aDVDMenuTitle, frmPlayer->aDVDMenuRoot, frmPlayer->aDVDMenuSubs,
+                                       frmPlayer->aDVDMenuAudio, frmPlayer->aDVDMenuAngle, frmPlayer->aDVDMenuChapters,
+                                       frmPlayer->aDVDMenuUp,    frmPlayer->aDVDMenuDown,  frmPlayer->aDVDMenuLeft,
+                                       frmPlayer->aDVDMenuRight, frmPlayer->aDVDMenuOK};
+    for (QAction *a : commands)
+        a->trigger();
+    EXPECT_EQ(counter.commands.load(), commands.size());
+    // The mouse over the picture, in the video's pixels.
+    frmPlayer->OSDPanel->resize(360, 288);
+    ASSERT_TRUE(waitFor([] { return !frmPlayer->FVideo->FrameSize().isEmpty(); }));
+    const QRect picture = frmPlayer->VideoRect();
+    frmPlayer->VideoMouseMove(picture.center());
+    frmPlayer->VideoMouseUp(picture.center());
+    EXPECT_EQ(counter.mouse.load(), 2);
+    // The disc has no menus: it plays on in its title.
+    const Extended before = CurrentPlayTime;
+    ASSERT_TRUE(waitFor([before] {
+        UpdatePlayPosition();
+        return CurrentPlayTime > before + 0.5L;
+    }));
+    EXPECT_EQ(DVDLocation.Title, 1u);
+    EXPECT_FALSE(DVDLocation.InMenu);
+    // One angle: the next angle changes nothing.
+    frmPlayer->aDVDAngle->trigger();
+    EXPECT_LE(DVDLocation.Angle, 1u);
+}

@@ -69,16 +69,6 @@ void fixCurrentFrameRate()
         frmInput->tree->viewport()->update();
 }
 
-// Only audio stream Index (0-based) of the graph plays.
-void playOnlyAudioStream(int Index)
-{
-    MediaGraph *graph = frmPlayer->FGraph;
-    if (!graph->IsPlaybin())
-        return;
-    g_object_set(graph->Pipeline(), "current-audio", gint(Index), nullptr);
-    CurrentAudioStream = Index;
-}
-
 // The messages of a DVD that did not open, as the media layer classified what went wrong.
 void showDVDFailure(const MediaGraph &Graph)
 {
@@ -284,10 +274,11 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
             player->btnAudioSwitch->setProperty("Tag", 1);
             const int stream = player->FDefaultAudioStream;
             if (player->FDefaultAudioAutoSwitch && stream >= 1 && stream <= MediaInfo.AudioCount) {
-                playOnlyAudioStream(stream - 1);
+                DisableSoundStreams(stream - 1, false);
                 player->btnAudioSwitch->setText(QString::number(stream));
                 player->btnAudioSwitch->setProperty("Tag", 0);
             }
+            BuildAudioMenu();
             LogWrite(QStringLiteral("OpenFilm:Audio streams done."));
         }
 
@@ -300,6 +291,8 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
             player->FAspectMode = 0;
         }
         UpdatePlayerOSD();
+        BuildFilterMenu();
+        BuildPlayListMenu();
         cleanUp();
 
         LogFormat(QStringLiteral("OpenFilm ended (fn:\"%s\", dvd:%s)"), {FileName, boolText(IsDVD)});

@@ -221,6 +221,7 @@ void UnloadFilm()
         frmPlayer->PlayTimer->stop();
         frmPlayer->FGraph->Clear();
         frmPlayer->FVobSubFilter.reset();
+        frmPlayer->DVDClosed();
         frmPlayer->FVideo->Clear();
         frmPlayer->ResetPictureLayout();
         frmPlayer->InvalidateOSD();

@@ -3,6 +3,8 @@
 // (ChangeDVDStatus), and the DVD commands: the disc menus, menu buttons by key and mouse, angles.
 // Part of TfrmPlayer (PlayerFormUnit.h).
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -76,6 +78,7 @@ void TfrmPlayer::createDVD()
     makeAction(aDVDMenuLeft, "aDVDMenuLeft", QStringLiteral("Left"), command(GST_NAVIGATION_COMMAND_LEFT));
     makeAction(aDVDMenuRight, "aDVDMenuRight", QStringLiteral("Right"), command(GST_NAVIGATION_COMMAND_RIGHT));
     makeAction(aDVDMenuOK, "aDVDMenuOK", QStringLiteral("OK"), command(GST_NAVIGATION_COMMAND_ACTIVATE));
+    makeAction(aDVDChangeDisc, "aDVDChangeDisc", QStringLiteral("Change disc"), [this] { aDVDChangeDiscExecute(); });
     makeAction(aDVDAngle, "aDVDAngle", QStringLiteral("Next angle"), [this] {
         if (DVDMode() && DVDLocation.AngleCount > 1)
             AngleMenuItemClick(int(DVDLocation.Angle >= DVDLocation.AngleCount ? 1 : DVDLocation.Angle + 1));
@@ -105,7 +108,7 @@ void TfrmPlayer::createDVD()
     }
     btnDVDMenu->setMenu(menus);
     tlbDVD->addWidget(btnDVDMenu);
-    for (QAction *a : {aDVDMenuUp, aDVDMenuDown, aDVDMenuLeft, aDVDMenuRight, aDVDMenuOK, aDVDAngle})
+    for (QAction *a : {aDVDMenuUp, aDVDMenuDown, aDVDMenuLeft, aDVDMenuRight, aDVDMenuOK, aDVDAngle, aDVDChangeDisc})
         tlbDVD->addAction(a);
 
     // The DVD information toolbar: where the DVD stands.
@@ -163,6 +166,13 @@ void TfrmPlayer::dvdBusMessage(GstMessage *Message)
     default:
         break;
     }
+}
+
+void TfrmPlayer::DVDClosed()
+{
+    FDVDEventGraph = nullptr;
+    FDVDEventTitle = -1;
+    FDVDEventChapter = -1;
 }
 
 void TfrmPlayer::DVDCheckLocation()
@@ -264,10 +274,12 @@ void TfrmPlayer::ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubP
             MediaInfo.Video.BitDepth = 0;
             MediaInfo.Video.FourCC = video.MpegVersion == 1 ? 0xFFFFFF02u : (video.MpegVersion == 2 ? 0xFFFFFF00u : 0u);
             MediaInfo.Video.KBitRate = 0;
+            // The title's field rate: 50 gives 25 frames a second, 60 gives 30.
             if (video.FrameRate > 0) {
-                MediaInfo.Video.FrameRate = video.FrameRate;
-                SetGlobalFPS(video.FrameRate);
-                setCurrentRateSetting(video.FrameRate);
+                const Extended rate = Extended(video.FrameRate) / 2;
+                MediaInfo.Video.FrameRate = rate;
+                SetGlobalFPS(rate);
+                setCurrentRateSetting(rate);
             }
             if (frmMain)
                 frmMain->SetProgressMax(MediaInfo.Duration);
@@ -279,6 +291,27 @@ void TfrmPlayer::ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubP
     }
     BuildAudioMenu();
     SubMenuTimer->start();
+}
+
+// ---- Quick disc change -----------------------------------------------------------------------------------
+
+QString TfrmPlayer::QuickDiscPath(const QString &Drive)
+{
+    // A drive is the folder a disc is mounted on (its DVD-Video folder below it) or a device.
+    const QFileInfo drive(Drive);
+    if (drive.isDir())
+        return QDir(Drive).filePath(QStringLiteral("VIDEO_TS/VIDEO_TS.IFO"));
+    return Drive;
+}
+
+void TfrmPlayer::aDVDChangeDiscExecute()
+{
+    // One command for two drives: the one that does not play now.
+    const bool firstPlays = DVDMode() && !FQuickDiscDrive1.isEmpty() && MovieFileName.startsWith(FQuickDiscDrive1);
+    const QString drive = firstPlays ? FQuickDiscDrive2 : FQuickDiscDrive1;
+    if (drive.isEmpty() || !frmMain)
+        return;
+    frmMain->OpenFilm(QuickDiscPath(drive), true, true, true);
 }
 
 // ---- Angles and the mouse on a DVD menu ----------------------------------------------------------------

@@ -222,6 +222,8 @@ public:
 
     // Where the DVD source stands now, told as the title and chapter events when it has changed.
     void DVDCheckLocation();
+    // The graph was emptied: the next DVD's state is all news.
+    void DVDClosed();
     void OnDVDTitleChange(int Title);
     void OnDVDChapterStart(int Chapter);
     void OnDVDAngleChange(int AnglesAvailable, int CurrentAngle);
@@ -234,6 +236,10 @@ public:
     void VideoMouseUp(const QPoint &At);
     // The next (Delta 1) or previous (-1) chapter of the DVD title; false when there is none.
     bool SkipDVDChapter(int Delta);
+    // Opens the DVD of the quick-change drive that does not play now (the first one when no DVD of
+    // it plays); a drive is a mount folder (its VIDEO_TS/VIDEO_TS.IFO is opened) or a device.
+    void aDVDChangeDiscExecute();
+    static QString QuickDiscPath(const QString &Drive);
 
     QAction *aDVDMenu = nullptr;
     QAction *aDVDMenuTitle = nullptr;
@@ -248,6 +254,7 @@ public:
     QAction *aDVDMenuRight = nullptr;
     QAction *aDVDMenuOK = nullptr;
     QAction *aDVDAngle = nullptr;
+    QAction *aDVDChangeDisc = nullptr;
     QToolBar *tlbDVD = nullptr;
     QToolBar *tlbDVDInfo = nullptr;
     QToolButton *btnDVDMenu = nullptr;

@@ -71,6 +71,7 @@ QString chapterDVD()
 }
 
 QString dvdFolder;
+QString otherDVDFolder;
 
 class PlayerDVD : public ::testing::Test, protected ScratchFolder
 {
@@ -80,6 +81,7 @@ protected:
     static void SetUpTestSuite()
     {
         dvdFolder = chapterDVD();
+        otherDVDFolder = MediaFixture::instance().dvd();
         startProgram();
     }
     void SetUp() override { resetPlayer(); }
@@ -219,4 +221,30 @@ TEST_F(PlayerDVD, MenuButtonAndMouseCommandsReachTheDiscAndADiscWithoutMenusPlay
     // One angle: the next angle changes nothing.
     frmPlayer->aDVDAngle->trigger();
     EXPECT_LE(DVDLocation.Angle, 1u);
+}
+
+TEST_F(PlayerDVD, TheQuickDiscChangeOpensTheDriveThatDoesNotPlay)
+{
+    frmPlayer->FQuickDiscDrive1 = dvdFolder;
+    frmPlayer->FQuickDiscDrive2 = otherDVDFolder;
+    EXPECT_EQ(TfrmPlayer::QuickDiscPath(dvdFolder), dvdFolder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"));
+    EXPECT_EQ(TfrmPlayer::QuickDiscPath(QStringLiteral("/dev/sr7")), QStringLiteral("/dev/sr7"));
+    // Nothing plays: the first drive; it plays: the second; that plays: the first again.
+    frmPlayer->aDVDChangeDisc->trigger();
+    ASSERT_TRUE(frmPlayer->DVDMode());
+    EXPECT_TRUE(MovieFileName.startsWith(dvdFolder)) << qPrintable(MovieFileName);
+    frmPlayer->aDVDChangeDisc->trigger();
+    ASSERT_TRUE(frmPlayer->DVDMode());
+    EXPECT_TRUE(MovieFileName.startsWith(otherDVDFolder)) << qPrintable(MovieFileName);
+    frmPlayer->aDVDChangeDisc->trigger();
+    EXPECT_TRUE(MovieFileName.startsWith(dvdFolder)) << qPrintable(MovieFileName);
+    // A drive with no disc: the film opener's message, nothing else.
+    UnloadFilm();
+    frmPlayer->FQuickDiscDrive1 = dir.path();
+    frmPlayer->aDVDChangeDisc->trigger();
+    EXPECT_FALSE(frmPlayer->DVDMode());
+    frmPlayer->FQuickDiscDrive1.clear();
+    frmPlayer->FQuickDiscDrive2.clear();
+    frmPlayer->aDVDChangeDisc->trigger();
+    EXPECT_FALSE(frmPlayer->GraphActive());
 }

@@ -277,9 +277,22 @@ void TfrmInput::CfgPlayerPlaylistOnChangeValue(TVokConfigObject *Sender)
     }
 }
 
-void TfrmInput::CfgODSTimeModeChange(TVokConfigObject * /*Sender*/)
+void TfrmInput::CfgODSTimeModeChange(TVokConfigObject *Sender)
 {
-    // The player's on-screen time display comes with the player window.
+    if (!frmPlayer)
+        return;
+    const int tag = Sender->Tag;
+    if (tag == 60) {
+        frmPlayer->setTimeModeCount(int(Sender->IntValue) + 1);
+    } else if (tag == 61) {
+        frmPlayer->ChgOSDTimeMode(int(Sender->IntValue), false, false);
+    } else if (tag >= 63 && tag <= 68) {
+        frmPlayer->FTimeModes[size_t(tag - 63)] = TTimeDisplayMode(std::clamp<Int64>(Sender->IntValue, 0, 255));
+    } else if (tag >= 6000 && tag < 6000 + 10 * TimeDisplayModeCount && (tag % 10 == 0 || tag % 10 == 1)) {
+        const size_t mode = size_t((tag - 6000) / 10);
+        (tag % 10 == 0 ? frmPlayer->FMainTemplates : frmPlayer->FSecondaryTemplates)[mode] = Sender->StrValue;
+    }
+    frmPlayer->updateTimeModeCaptions();
 }
 
 void TfrmInput::CfgPictureOnChangeValue(TVokConfigObject *Sender)

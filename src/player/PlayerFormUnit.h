@@ -28,6 +28,13 @@ class QToolButton;
 class TPlayerOSDPanel;
 class TVokButtonValEdit;
 class TVokOSD;
+class TPlayListItem;
+struct TDVDLocation;
+struct TVokDVDInfo;
+class TVokOSDGraphPainter;
+class TVokOSDInfoPanel;
+class TVokOSDMenuPage;
+class TVokOSDMenuRoot;
 class TVokProgressBar;
 class VideoOutput;
 
@@ -173,6 +180,46 @@ public:
     // A message shown on the on-screen display; the last one shown.
     void ShowOSDMessage(const QString &Text);
     QString LastOSDMessage() const { return FOSDMessage; }
+
+    // ---- Time display and information panels (PlayerOSDInfo.cpp) ------------------------------------
+
+    // Count time-display slots (held to 1..6); the slot items beyond it are hidden.
+    Q_INVOKABLE void setTimeModeCount(int Count);
+    // Each slot item's caption from its mode; then the current slot applied again.
+    Q_INVOKABLE void updateTimeModeCaptions();
+    // Makes Slot (held to the slots shown) current, with Next the slot after it (the last wraps to
+    // 0): the display takes its mode's templates and the slot item is checked; with ShowMsg the
+    // choice is announced on the display.
+    void ChgOSDTimeMode(int Slot, bool Next, bool ShowMsg);
+    // The keyboard's step to the next slot (announced).
+    Q_INVOKABLE void ChgOSDTimeModeNext();
+    int TimeModeSlot() const { return FTimeModeSlot; }
+    int TimeModeCount() const { return FTimeModeCount; }
+    // The display's title: playlist position and name, or the DVD's place.
+    void InitOSDTitleCaption();
+    // The four panels of the media page from the media information and both lists.
+    void ShowMediaInfo();
+    // The movie panel from the movie data of the current playlist item (the root's on a DVD).
+    void ShowMovieInfo();
+    // Painters of the three information pages.
+    void OSDInfoMediaRender(TVokOSDMenuPage *Sender, QPainter *Canvas, const QRect &Rect);
+    void OSDInfoMovieRender(TVokOSDMenuPage *Sender, QPainter *Canvas, const QRect &Rect);
+    void OSDInfoGraphRender(TVokOSDMenuPage *Sender, QPainter *Canvas, const QRect &Rect);
+    // Up and Down scroll the movie page; Up, Down and Enter switch the graph page's short pad names.
+    void OSDInfoMenuRootHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDInfoMenuMenuExit();
+
+    TVokOSDMenuRoot *OSDInfoMenu = nullptr;
+    TVokOSDInfoPanel *osdVideoInfo = nullptr;
+    TVokOSDInfoPanel *osdAudioInfo = nullptr;
+    TVokOSDInfoPanel *osdSub1Info = nullptr;
+    TVokOSDInfoPanel *osdSub2Info = nullptr;
+    TVokOSDInfoPanel *osdMovieInfo = nullptr;
+    TVokOSDGraphPainter *GraphPainter = nullptr;
+    QMenu *miOSDTimeMode = nullptr;
+    std::array<QAction *, 6> miot{};
+    std::array<QAction *, 6> aOSDTimeMode{};
+    QAction *aOSDTimeToggle = nullptr;
 
     // ---- Player commands (PlayerCommands.cpp) --------------------------------------------------------
 
@@ -446,6 +493,7 @@ private:
     void graphError(const QString &Text);
     void frameReady();
     void createOSD();
+    void createOSDInfo();
     // A press at X of a seek bar Width pixels wide whose range ends at Maximum.
     void createCommands();
     void createDVD();
@@ -472,3 +520,10 @@ private:
 };
 
 extern TfrmPlayer *frmPlayer;
+
+// The caption of a time-display mode (taken modulo 128); empty for a value that names none.
+QString TimeModeCaption(int Mode);
+// The display's title: on a DVD the root's name with the menu, or the chapter of the title playing;
+// else the current entry's place in the play order and its full name, or the number of entries and
+// the root's name when none is current. Empty without a root outside DVD mode.
+QString OSDTitleCaption(TPlayListItem *Root, bool DVD, const TDVDLocation &Location, const TVokDVDInfo &Info);

@@ -23,6 +23,7 @@
 #include "ValEditCommon.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"
+#include "VokOSDPanel.h"
 #include "VokProgressBar.h"
 
 namespace {
@@ -111,6 +112,7 @@ void TfrmPlayer::createOSD()
     aOSDMenu = makeAction("aOSDMenu", QStringLiteral("OSD menu"), &TfrmPlayer::ShowOSDMenu);
     aOSDPlayer = makeAction("aOSDPlayer", QStringLiteral("OSD player controls"), &TfrmPlayer::ShowOSDPlayer);
 
+    createOSDInfo();
     SetOsdColorKey(clBlack);
 }
 
@@ -283,6 +285,8 @@ void TfrmPlayer::HideOSD()
 
 void TfrmPlayer::RepaintOSD()
 {
+    InitOSDTitleCaption();
+    ShowMediaInfo();
     VideoColorKeyChanged();
 }
 
@@ -295,6 +299,9 @@ void TfrmPlayer::VideoColorKeyChanged()
 void TfrmPlayer::SetOsdColorKey(TColor Color)
 {
     FOsdColorKey = Color;
+    for (TVokOSDInfoPanel *panel : {osdVideoInfo, osdAudioInfo, osdSub1Info, osdSub2Info, osdMovieInfo})
+        if (panel)
+            panel->ColorKey = Color;
 }
 
 // ---- Mouse and timers ----------------------------------------------------------------------------------

@@ -117,7 +117,8 @@ void UpdatePlayerOSD()
         osd->VideoRect = layout.Picture;
     }
 
-    // 10. The display is rendered anew at the next paint.
+    // 10. The movie page follows the current entry; the display is rendered anew at the next paint.
+    player->ShowMovieInfo();
     player->InvalidateOSD();
     player->OSDPanel->update();
 }

@@ -64,7 +64,8 @@ void TfrmPlayer::PlayTimerTimer()
         return;
     const TagGuard guard(PlayTimerTag);
 
-    // 2. The audio button (the information panels come with the on-screen display).
+    // 2. The information panels and the audio button.
+    ShowMediaInfo();
     if (btnAudioSwitch && !btnAudioSwitch->isEnabled())
         btnAudioSwitch->setEnabled(true);
 

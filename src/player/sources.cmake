@@ -3,6 +3,7 @@
 list(APPEND CW_APP_SOURCES ${CW_DIR}/PlayerFormUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/PlayerPlayTimer.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/PlayerOSD.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/PlayerOSDInfo.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/PlayerPictureLayout.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/PlayerVideoWindow.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/PlayerControlUnit.cpp)

@@ -57,6 +57,10 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmMain/mitm1/Caption"),           QStringLiteral("frmMain/mitm2/Caption"),
     QStringLiteral("frmMain/mitm3/Caption"),           QStringLiteral("frmMain/mitm4/Caption"),
     QStringLiteral("frmMain/mitm5/Caption"),           QStringLiteral("frmMain/lblSub1File/Caption"),
+    // The player's time-display slots take the captions of their modes.
+    QStringLiteral("frmPlayer/miot0/Caption"), QStringLiteral("frmPlayer/miot1/Caption"),
+    QStringLiteral("frmPlayer/miot2/Caption"), QStringLiteral("frmPlayer/miot3/Caption"),
+    QStringLiteral("frmPlayer/miot4/Caption"), QStringLiteral("frmPlayer/miot5/Caption"),
     QStringLiteral("frmMain/lblSub2File/Caption"),     QStringLiteral("frmMain/lblMovieFile/Caption"),
     QStringLiteral("frmEditor/lblCharCount/Caption"),  QStringLiteral("frmEditor/lblSelectedLine/Caption"),
     QStringLiteral("frmEditor/lblShowSelection/Caption"), QStringLiteral("frmEditor/SubtitleTree/Header"),

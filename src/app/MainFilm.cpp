@@ -22,6 +22,7 @@
 #include "MediaState.h"
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
@@ -97,23 +98,6 @@ void showDVDFailure(const MediaGraph &Graph)
         ShowMessageBoxFmt(QStringLiteral("%s"), {Graph.LastError()}, MK_Error, MB_OK);
         break;
     }
-}
-
-// A new entry of the program's playlist is opened and played from its start.
-void playNewEntry(TPlayListItem *Item)
-{
-    TPlayListItem *root = frmMain->PlayListRoot;
-    root->SetCurrentItem(Item);
-    LogFormat(QStringLiteral("Playing playlist entry (itemname:%s)"), {Item->NumberedCaption()});
-    if (!WideFileExists(Item->FileName()))
-        return;
-    if (MediaInfo.FileName != Item->FileName())
-        frmMain->OpenFilm(Item->FileName(), false, true, false);
-    if (!frmPlayer->GraphActive() || frmPlayer->DVDMode())
-        return;
-    Item->SetLength(MediaInfo.Duration);
-    SeekToTime(0);
-    PlayVideo();
 }
 
 } // namespace
@@ -341,7 +325,7 @@ bool TfrmMain::OpenFilmQueue(const QString &FileName, bool Enqueue)
     if (Enqueue && !dvd && frmPlayer->GraphPlaying())
         return true;
     if (item)
-        playNewEntry(item);
+        PLSPlayItem(item, true, false);
     return frmPlayer->GraphActive();
 }
 

@@ -748,29 +748,3 @@ bool TfrmPlayList::eventFilter(QObject *Watched, QEvent *Event)
         return false;
     }
 }
-
-// ---------------------------------------------------------------------------------------------------
-// The play roads of the playlist
-
-void PLSPlayItem(TPlayListItem *Item, bool, bool)
-{
-    // Opening the entry's film and subtitles comes with the player's playlist roads; the entry becomes
-    // the playlist's current one.
-    TPlayListItem *top = frmMain ? frmMain->PlayListRoot : nullptr;
-    if (!top)
-        return;
-    if (!Item)
-        Item = top->GetFirstPlayItem();
-    if (Item && top->Contains(Item))
-        top->SetCurrentItem(Item);
-}
-
-void PLSPlayNext(TPlayListItem *, bool, bool)
-{
-    // The playlist's play roads come with the playlist: until then there is no play order to step
-    // through.
-}
-
-void PLSPlayPrev(TPlayListItem *, bool)
-{
-}

@@ -212,8 +212,11 @@ extern TfrmPlayList *frmPlayList;
 
 class TPlayListItem;
 
-// Plays Item (nullptr: the first play-order entry): it becomes the playlist's current entry; with Play
-// playback starts; NoOpen keeps the film already loaded.
+// Plays Item (nullptr: the first play-order entry): it becomes the playlist's current entry, its film (or
+// DVD title or chapter) and subtitle file are opened, its loop goes to the player and the film is sought
+// to the loop's begin; with Play playback starts. NoOpen keeps the film already loaded and changes only
+// the subtitles and the loop. A main list with unsaved work is offered for saving first; when the user
+// wants it saved and it is not, the list stays, the entry is not played and the player pauses.
 void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen);
 // Plays the play-order entry after the current item of Root (the first one after the last, playing
 // only with PlayAtEnd); with Continuous a next entry that continues the same film's loop is not

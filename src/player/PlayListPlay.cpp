@@ -1,0 +1,260 @@
+// Playing the entries of the program's playlist: an entry's film (or DVD title or chapter) and subtitle
+// file are opened, its loop handed to the player, the film sought and started; next and previous step
+// through the play order. Every step is logged so that a log shows how an entry was played.
+#include "PlayListUnit.h"
+
+#include <QAction>
+
+#include "EditorFormUnit.h"
+#include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
+#include "LogFile.h"
+#include "MainUnit.h"
+#include "MediaChapters.h"
+#include "MediaState.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "SubtitlesUnit.h"
+#include "VokMediaDetect.h"
+
+namespace {
+
+// The kinds of entry GetFileKind tells apart here.
+constexpr TFileKind MovieDescriptionKind = 3;
+constexpr TFileKind DVDKind = 7;
+// The container kind of a Matroska film.
+constexpr quint8 MatroskaContainer = 7;
+
+// Set while PLSPlayNext runs: a second call meanwhile (the play timer during a question) returns at once.
+bool PlayNextRunning = false;
+
+QString boolText(bool Value)
+{
+    return Value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// The number in an entry's DVD name ("t2", "c3") from its second character on; 1 when there is none.
+int dvdNumber(const QString &Name)
+{
+    bool ok = false;
+    const int number = Name.mid(1).trimmed().toInt(&ok);
+    return ok ? number : 1;
+}
+
+// The main list gives way to an entry's subtitles. A list with unsaved work is offered for saving first:
+// No lets it go; Yes saves it, and when that save fails or is cancelled the list stays as it is and the
+// answer is false (the entry is not played). The question is asked even while message boxes are off
+// (a batch of dropped files) or the picture fills the screen: unsaved work is never let go unasked.
+bool releaseMainList()
+{
+    if (MainSubtitles->Count() > 0 && MainSubtitles->Modified()) {
+        const bool wasEnabled = MessageBoxesEnabled;
+        if (!wasEnabled)
+            EnableMessageBoxes();
+        const int answer = ShowMessageBoxFmt(S_MSG_SubtitlesNotSaved, {S_SUB_Main}, MK_Confirmation, MB_YESNO);
+        if (!wasEnabled)
+            DisableMessageBoxes();
+        if (answer == IDYES) {
+            frmMain->LastSaveOK = false;
+            frmMain->aSave1Sub->trigger();
+            if (!frmMain->LastSaveOK) {
+                LogWrite(QStringLiteral("PLSPlayItem:The main subtitles were not saved; they stay and the entry is not played."));
+                return false;
+            }
+        }
+    }
+    MainSubtitles->Clear();
+    // An emptied list belongs to no file: the entry's own file is then opened again when it comes back.
+    MainSubtitles->FileName.clear();
+    RefreshSubtitleViews();
+    return true;
+}
+
+// The entry that was to replace the playing one is not played: the previous entry is current again
+// and the player pauses where it is, so that the end of the item does not ask again at every tick.
+void keepPreviousEntry(TPlayListItem *Root, TPlayListItem *Previous)
+{
+    Root->SetCurrentItem(Previous);
+    PauseVideo();
+    LogWrite(QStringLiteral("PLSPlayItem done."));
+}
+
+// Opens an entry's subtitle file into the main list unless the list holds that file already.
+void openEntrySubtitles(TPlayListItem *Item)
+{
+    const QString subtitles = Item->GetSubtitles();
+    if (!subtitles.isEmpty() && subtitles != MainSubtitles->FileName)
+        frmMain->OpenSubFile(subtitles, 0, -1);
+}
+
+// A DVD title ("t<n>") or chapter ("c<n>" below its title's entry) is jumped to.
+void playDVDEntry(TPlayListItem *Item)
+{
+    const QString name = Item->FileName();
+    if (name.size() <= 1)
+        return;
+    MediaGraph *graph = frmPlayer->FGraph;
+    if (name.startsWith(QLatin1Char('c'), Qt::CaseInsensitive)) {
+        const int chapter = dvdNumber(name);
+        if (TPlayListItem *parent = Item->Parent()) {
+            const int title = dvdNumber(parent->FileName());
+            if (!PlayDVDChapterInTitle(graph, title, chapter))
+                LogFormat(QStringLiteral("PLSPlayItem:DVD chapter %d of title %d not reached."), {chapter, title});
+        }
+    } else if (name.startsWith(QLatin1Char('t'), Qt::CaseInsensitive)) {
+        const int title = dvdNumber(name);
+        if (!PlayDVDTitle(graph, title))
+            LogFormat(QStringLiteral("PLSPlayItem:DVD title %d not reached."), {title});
+    }
+}
+
+// A media file's entry: the film is opened unless it is the one loaded; a Matroska film played for the
+// first time as a top-level entry becomes the parent of its chapters, the first of them current.
+void openMediaEntry(TPlayListItem *Root, TPlayListItem *Item)
+{
+    if (MediaInfo.FileName != Item->FileName()) {
+        frmMain->OpenFilm(Item->FileName(), false, true, false);
+        if (frmPlayer->GraphActive() && MediaInfo.ContainerKind == MatroskaContainer && Item->Count() == 0
+            && Item->Parent() == Root) {
+            Item->SetLength(MediaInfo.Duration);
+            TChapterTable chapters;
+            const bool read = ReadMediaChapters(frmPlayer->FGraph, chapters);
+            Item->LoadChapters(read ? &chapters : nullptr, 0);
+            Root->RebuildPlayOrder();
+            if (Item->Count() > 0)
+                Root->SetCurrentItem(Item->FirstLeaf());
+        }
+    }
+    openEntrySubtitles(Item);
+    Item->SetLength(MediaInfo.Duration);
+}
+
+} // namespace
+
+void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
+{
+    TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
+    if (!root || !frmPlayer)
+        return;
+    if (!Item) {
+        LogWrite(QStringLiteral("PLSPlayItem:Tried to play a NIL item, using first item."));
+        Item = root->GetFirstPlayItem();
+        if (!Item) {
+            LogWrite(QStringLiteral("PLSPlayItem:First item is also NIL!"));
+            return;
+        }
+    }
+    // An entry of another list (or one already freed) is never played.
+    if (Item == root || !root->Contains(Item)) {
+        LogWrite(QStringLiteral("PLSPlayItem:The item is not in the playlist."));
+        return;
+    }
+    LogFormat(QStringLiteral("PLSPlayItem starting (itemname:%s, play:%s)..."), {Item->NumberedCaption(), boolText(Play)});
+    TPlayListItem *previous = root->GetCurrentItem();
+    root->SetCurrentItem(Item);
+
+    const bool dvd = frmPlayer->DVDMode();
+    if (!dvd && !WideFileExists(Item->FileName())) {
+        LogWrite(QStringLiteral("PLSPlayItem done."));
+        return;
+    }
+    const TFileKind kind = dvd ? DVDKind : GetFileKind(WideExtractFileExt(Item->FileName()));
+
+    if (NoOpen) {
+        // The film plays on: only the subtitles and the loop change.
+        const QString subtitles = Item->GetSubtitles();
+        if (!subtitles.isEmpty() && subtitles != MainSubtitles->FileName) {
+            frmMain->OpenSubFile(subtitles, 0, -1);
+        } else if (subtitles.isEmpty() && !dvd && !releaseMainList()) {
+            keepPreviousEntry(root, previous);
+            return;
+        }
+    } else {
+        if (!dvd) {
+            QString subtitles = Item->SubtitleFile;
+            if (subtitles.isEmpty())
+                subtitles = Item->GetSubtitles();
+            if (subtitles != MainSubtitles->FileName && !releaseMainList()) {
+                keepPreviousEntry(root, previous);
+                return;
+            }
+        }
+        if (kind == MovieDescriptionKind) {
+            // Movie descriptions are not read by this program yet: the entry stays current, unopened.
+            LogFormat(QStringLiteral("PLSPlayItem:Movie description \"%s\" not opened: movie description files cannot be read yet."),
+                      {Item->FileName()});
+            LogWrite(QStringLiteral("PLSPlayItem done."));
+            return;
+        }
+        if (kind == DVDKind) {
+            if (dvd)
+                playDVDEntry(Item);
+        } else {
+            openMediaEntry(root, Item);
+        }
+        LogWrite(QStringLiteral("PLSPlayItem:Film opened."));
+    }
+
+    // The loop of the entry now current (the first chapter when the film was just split).
+    TPlayListItem *current = root->GetCurrentItem();
+    const TLoopInfo loop = current ? current->GetLoop() : EmptyLoopInfo;
+    frmPlayer->SetLoop(true, true, loop.LoopBegin, loop.LoopBEnabled, false);
+    frmPlayer->SetLoop(false, true, loop.LoopEnd, loop.LoopEEnabled, false);
+
+    LogWrite(QStringLiteral("PLSPlayItem:Seeking..."));
+    if (!dvd && !NoOpen) {
+        const bool loopsUsed = !frmPlayer->FIgnoreLoops;
+        SeekToTime(double(loop.LoopBEnabled && loopsUsed ? loop.LoopBegin : 0));
+        LogWrite(QStringLiteral("PLSPlayItem:Seek done."));
+        if (Play) {
+            const Extended begin = loop.LoopBEnabled ? loop.LoopBegin : 0;
+            const Extended end = loop.LoopEEnabled ? loop.LoopEnd : MediaInfo.Duration;
+            if (loopsUsed && (loop.LoopBEnabled || loop.LoopEEnabled))
+                Play = begin <= end;
+            if (Play) {
+                LogWrite(QStringLiteral("PLSPlayItem:Playing..."));
+                PlayVideo();
+                LogWrite(QStringLiteral("PLSPlay:Play started."));
+            }
+        }
+    }
+    UpdatePlayerOSD();
+    LogWrite(QStringLiteral("PLSPlayItem done."));
+}
+
+void PLSPlayNext(TPlayListItem *Root, bool PlayAtEnd, bool Continuous)
+{
+    if (PlayNextRunning || !Root)
+        return;
+    PlayNextRunning = true;
+    struct Release {
+        ~Release() { PlayNextRunning = false; }
+    } release;
+
+    if (Root->PlayItemCount() == 0)
+        return;
+    TPlayListItem *current = Root->GetCurrentItem();
+    TPlayListItem *next = Root->GetNextPlayItem();
+    bool noOpen = false;
+    if (Continuous && current && next && current->FileName() == next->FileName()) {
+        const TLoopInfo a = current->GetLoop();
+        const TLoopInfo b = next->GetLoop();
+        noOpen = a.LoopEEnabled && b.LoopBEnabled && a.LoopEnd == b.LoopBegin;
+    }
+    if (!next)
+        PLSPlayItem(Root->GetFirstPlayItem(), PlayAtEnd, false);
+    else
+        PLSPlayItem(next, true, noOpen);
+}
+
+void PLSPlayPrev(TPlayListItem *Root, bool Wrap)
+{
+    if (!Root || Root->PlayItemCount() == 0)
+        return;
+    if (TPlayListItem *prev = Root->GetPrevPlayItem())
+        PLSPlayItem(prev, true, false);
+    else
+        PLSPlayItem(Wrap ? Root->GetLastPlayItem() : Root->GetFirstPlayItem(), Wrap, false);
+}

@@ -4,6 +4,7 @@
 #include "PlayListUnit.h"
 
 #include <QAction>
+#include <vector>
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
@@ -27,8 +28,38 @@ constexpr TFileKind DVDKind = 7;
 // The container kind of a Matroska film.
 constexpr quint8 MatroskaContainer = 7;
 
-// Set while PLSPlayNext runs: a second call meanwhile (the play timer during a question) returns at once.
+// Set while PLSPlayNext or PLSPlayItem runs: a second call meanwhile (the play timer reaching the end of
+// the item while the save question or a message waits) returns at once.
 bool PlayNextRunning = false;
+bool PlayItemRunning = false;
+
+// Sets Flag for the life of the scope.
+struct RunningFlag {
+    explicit RunningFlag(bool &Flag) : flag(Flag) { flag = true; }
+    ~RunningFlag() { flag = false; }
+    RunningFlag(const RunningFlag &) = delete;
+    RunningFlag &operator=(const RunningFlag &) = delete;
+    bool &flag;
+};
+
+// Whether Item (compared by address only: it may have been freed) is an entry below Root.
+bool inTree(const TPlayListItem *Root, const TPlayListItem *Item)
+{
+    if (!Item)
+        return false;
+    std::vector<const TPlayListItem *> pending{Root};
+    while (!pending.empty()) {
+        const TPlayListItem *node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->Count(); ++i) {
+            const TPlayListItem *child = node->GetItem(i);
+            if (child == Item)
+                return true;
+            pending.push_back(child);
+        }
+    }
+    return false;
+}
 
 QString boolText(bool Value)
 {
@@ -76,7 +107,7 @@ bool releaseMainList()
 // and the player pauses where it is, so that the end of the item does not ask again at every tick.
 void keepPreviousEntry(TPlayListItem *Root, TPlayListItem *Previous)
 {
-    Root->SetCurrentItem(Previous);
+    Root->SetCurrentItem(inTree(Root, Previous) ? Previous : nullptr);
     PauseVideo();
     LogWrite(QStringLiteral("PLSPlayItem done."));
 }
@@ -138,6 +169,11 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
     TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
     if (!root || !frmPlayer)
         return;
+    if (PlayItemRunning) {
+        LogWrite(QStringLiteral("PLSPlayItem:An entry is being opened already; this one is left."));
+        return;
+    }
+    const RunningFlag running(PlayItemRunning);
     if (!Item) {
         LogWrite(QStringLiteral("PLSPlayItem:Tried to play a NIL item, using first item."));
         Item = root->GetFirstPlayItem();
@@ -147,7 +183,7 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
         }
     }
     // An entry of another list (or one already freed) is never played.
-    if (Item == root || !root->Contains(Item)) {
+    if (!inTree(root, Item)) {
         LogWrite(QStringLiteral("PLSPlayItem:The item is not in the playlist."));
         return;
     }
@@ -166,7 +202,11 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
         // The film plays on: only the subtitles and the loop change.
         const QString subtitles = Item->GetSubtitles();
         if (!subtitles.isEmpty() && subtitles != MainSubtitles->FileName) {
+            // Opening a subtitle file pauses the player; the continuation plays on.
+            const bool wasPlaying = frmPlayer->GraphPlaying();
             frmMain->OpenSubFile(subtitles, 0, -1);
+            if (wasPlaying && !frmPlayer->GraphPlaying())
+                PlayVideo();
         } else if (subtitles.isEmpty() && !dvd && !releaseMainList()) {
             keepPreviousEntry(root, previous);
             return;
@@ -178,6 +218,11 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
                 subtitles = Item->GetSubtitles();
             if (subtitles != MainSubtitles->FileName && !releaseMainList()) {
                 keepPreviousEntry(root, previous);
+                return;
+            }
+            // The question let other work run meanwhile: the entry must still be in the list.
+            if (!inTree(root, Item)) {
+                LogWrite(QStringLiteral("PLSPlayItem:The item left the playlist meanwhile."));
                 return;
             }
         }
@@ -228,10 +273,7 @@ void PLSPlayNext(TPlayListItem *Root, bool PlayAtEnd, bool Continuous)
 {
     if (PlayNextRunning || !Root)
         return;
-    PlayNextRunning = true;
-    struct Release {
-        ~Release() { PlayNextRunning = false; }
-    } release;
+    const RunningFlag running(PlayNextRunning);
 
     if (Root->PlayItemCount() == 0)
         return;

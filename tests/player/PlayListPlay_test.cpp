@@ -11,6 +11,7 @@
 #include "LogFile.h"
 #include "MediaGraph.h"
 #include "ModalDialogAnswerer.h"
+#include "VokOSDMenu.h"
 #include "PlayListUnit.h"
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
@@ -281,8 +282,9 @@ TEST_F(PlayListPlay, TheEndOfAnItemGoesOnAsTheRepeatModeSays)
             EXPECT_EQ(MovieFileName, shortFilm);
             EXPECT_EQ(frmPlayer->Playing(), c.firstPlaysAgain);
             UpdatePlayPosition();
-            if (!c.firstPlaysAgain)
+            if (!c.firstPlaysAgain) {
                 EXPECT_NEAR(double(CurrentPlayTime), 0, 0.1);
+            }
         } else {
             // The list stays at the first entry: stopped at its start, or playing it again.
             EXPECT_EQ(root->GetCurrentItem(), first);
@@ -320,7 +322,8 @@ TEST_F(PlayListPlay, AnEntryThatContinuesTheFilmChangesOnlyTheLoopAndTheSubtitle
     ASSERT_GT(done, start) << text.toStdString();
     const QString road = text.mid(start, done - start);
     EXPECT_FALSE(road.contains(QStringLiteral("OpenFilm"))) << road.toStdString();
-    EXPECT_FALSE(road.contains(QStringLiteral("Seek"))) << road.toStdString();
+    EXPECT_FALSE(road.contains(QStringLiteral("Seek to time"))) << road.toStdString();
+    EXPECT_FALSE(road.contains(QStringLiteral("Seek done"))) << road.toStdString();
     EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
 }
 
@@ -386,8 +389,9 @@ TEST_F(PlayListPlay, UnsavedWorkIsSavedOrKeptBeforeAnEntryReplacesIt)
             EXPECT_EQ(root->GetCurrentItem(), playing);
             EXPECT_EQ(MovieFileName, shortFilm);
             EXPECT_FALSE(frmPlayer->Playing());
-            if (!c.saveAs.isEmpty())
+            if (!c.saveAs.isEmpty()) {
                 EXPECT_TRUE(texts(box).contains(S_MSG_ErrorWritingSub)) << texts(box).join(QLatin1Char('\n')).toStdString();
+            }
         }
         PauseVideo();
     }

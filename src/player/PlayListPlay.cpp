@@ -227,13 +227,13 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
             }
         }
         if (kind == MovieDescriptionKind) {
-            // Movie descriptions are not read by this program yet: the entry stays current, unopened.
-            LogFormat(QStringLiteral("PLSPlayItem:Movie description \"%s\" not opened: movie description files cannot be read yet."),
-                      {Item->FileName()});
-            LogWrite(QStringLiteral("PLSPlayItem done."));
-            return;
-        }
-        if (kind == DVDKind) {
+            // The description opens its film (and records its data in the entry) unless it is open already.
+            if (MvdFileName != Item->FileName())
+                frmMain->OpenMVD(Item->FileName(), Item);
+            if (!Item->GetSubtitles().isEmpty())
+                openEntrySubtitles(Item);
+            Item->SetLength(MediaInfo.Duration);
+        } else if (kind == DVDKind) {
             if (dvd)
                 playDVDEntry(Item);
         } else {

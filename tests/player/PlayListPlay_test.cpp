@@ -142,6 +142,34 @@ TEST_F(PlayListPlay, AnEntryOpensItsFilmAndSubtitlesAppliesItsLoopAndPlays)
     EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(PlayListPlay, AMovieDescriptionEntryOpensTheFilmAndSubtitlesItNames)
+{
+    ScriptedMessageBox box;
+    frmMain->MVDPatchEnabled = false;
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("film25.avi")), work.filePath(QStringLiteral("film.avi"))));
+    writeFile(QStringLiteral("film.srt"), threeSubs);
+    const QString mvd = writeFile(QStringLiteral("film.mvd"),
+                                  "[MAIN]\r\nTitle=Film\r\n\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n\r\n"
+                                  "[SUBTITLES]\r\nDirectory=.\r\n1=ENG English\r\nFile=film.srt\r\n");
+    TPlayListItem *item = addEntry(mvd, loopOf(3, true, 6, true));
+
+    PLSPlayItem(item, true, false);
+    EXPECT_EQ(root->GetCurrentItem(), item);
+    ASSERT_TRUE(frmPlayer->GraphActive()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MovieFileName, work.filePath(QStringLiteral("film.avi")));
+    EXPECT_EQ(MainSubtitles->FileName, work.filePath(QStringLiteral("film.srt")));
+    EXPECT_EQ(MainSubtitles->Count(), 3);
+    EXPECT_NEAR(double(item->GetLength()), 14.0, 0.2);
+    EXPECT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([] {
+        UpdatePlayPosition();
+        return CurrentPlayTime > 3.1L;
+    }));
+    EXPECT_LT(double(CurrentPlayTime), 5.5);
+    PauseVideo();
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(PlayListPlay, TheLoopDecidesWhereAnEntryStartsAndWhetherItPlays)
 {
     struct Case

@@ -998,130 +998,6 @@ bool MediaGraph::SelectAudioStream(int index)
 
 namespace {
 
-// Watches the subtitle renderers of a graph (the renderers playbin puts inside its subtitleoverlay) for
-// the first subtitle data that reaches them: a buffer, or a gap or the end when the stream has no cue.
-// A renderer that gets its stream's first data while a flushing seek passes through its picture input
-// forwards the stream's tags into the flushing picture output, takes the refusal for a broken stream
-// and shows the picture without subtitles from then on (and may leave the seek unanswered). Seeking only
-// once the data has arrived avoids that. The probes and the element-added handler run on streaming
-// threads; each holds a share of the watch.
-struct SubtitleDataWatch {
-    std::mutex lock;
-    std::condition_variable arrived;
-    int count = 0;
-    QList<QPair<GstPad *, gulong>> probes;
-
-    int seen()
-    {
-        std::lock_guard guard(lock);
-        return count;
-    }
-    bool waitBeyond(int seenBefore, int timeoutMs)
-    {
-        std::unique_lock guard(lock);
-        return arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] { return count > seenBefore; });
-    }
-};
-
-using SubtitleDataWatchShare = std::shared_ptr<SubtitleDataWatch>;
-
-void dropWatchShare(gpointer share)
-{
-    delete static_cast<SubtitleDataWatchShare *>(share);
-}
-
-GstPadProbeReturn subtitleDataProbe(GstPad *, GstPadProbeInfo *info, gpointer share)
-{
-    return RunStreamingCallback(GST_PAD_PROBE_OK, [&] {
-        bool data = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) != 0;
-        if (GstEvent *event = (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) ? GST_PAD_PROBE_INFO_EVENT(info) : nullptr)
-            data = GST_EVENT_TYPE(event) == GST_EVENT_GAP || GST_EVENT_TYPE(event) == GST_EVENT_EOS;
-        if (data) {
-            SubtitleDataWatch &watch = **static_cast<SubtitleDataWatchShare *>(share);
-            {
-                std::lock_guard guard(watch.lock);
-                ++watch.count;
-            }
-            watch.arrived.notify_all();
-        }
-        return GST_PAD_PROBE_OK;
-    });
-}
-
-// Probes the subtitle input of a renderer element inside a subtitleoverlay.
-void watchRenderer(const SubtitleDataWatchShare &watch, GstElement *element)
-{
-    GstPad *pad = gst_element_get_static_pad(element, "text_sink");
-    if (!pad)
-        return;
-    const gulong id = gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                                        subtitleDataProbe, new SubtitleDataWatchShare(watch), dropWatchShare);
-    std::lock_guard guard(watch->lock);
-    watch->probes.append({pad, id});  // the pad's reference is kept until the probe goes
-}
-
-void deepElementAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer share)
-{
-    RunStreamingCallback(0, [&] {
-        if (isSubtitleOverlay(GST_OBJECT(subBin)))
-            watchRenderer(*static_cast<SubtitleDataWatchShare *>(share), element);
-        return 0;
-    });
-}
-
-// Watches the renderers the graph has now and those it makes from now on, until the result goes.
-class SubtitleDataWatcher
-{
-public:
-    explicit SubtitleDataWatcher(GstElement *pipeline) : m_pipeline(pipeline), m_watch(std::make_shared<SubtitleDataWatch>())
-    {
-        GstIterator *it = gst_bin_iterate_recurse(GST_BIN(pipeline));
-        GValue item = G_VALUE_INIT;
-        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-            auto *element = GST_ELEMENT(g_value_get_object(&item));
-            GstObject *parent = gst_object_get_parent(GST_OBJECT(element));
-            if (isSubtitleOverlay(parent))
-                watchRenderer(m_watch, element);
-            if (parent)
-                gst_object_unref(parent);
-            g_value_reset(&item);
-        }
-        g_value_unset(&item);
-        gst_iterator_free(it);
-        m_handler = g_signal_connect_data(pipeline, "deep-element-added", G_CALLBACK(deepElementAdded),
-                                          new SubtitleDataWatchShare(m_watch),
-                                          +[](gpointer share, GClosure *) { dropWatchShare(share); }, GConnectFlags(0));
-    }
-    ~SubtitleDataWatcher()
-    {
-        g_signal_handler_disconnect(m_pipeline, m_handler);
-        QList<QPair<GstPad *, gulong>> probes;
-        {
-            std::lock_guard guard(m_watch->lock);
-            probes.swap(m_watch->probes);
-        }
-        for (const auto &[pad, id] : probes) {
-            gst_pad_remove_probe(pad, id);
-            gst_object_unref(pad);
-        }
-    }
-    SubtitleDataWatcher(const SubtitleDataWatcher &) = delete;
-    SubtitleDataWatcher &operator=(const SubtitleDataWatcher &) = delete;
-
-    SubtitleDataWatch &watch() { return *m_watch; }
-    // A renderer is watched (the graph shows subtitles through one).
-    bool watching()
-    {
-        std::lock_guard guard(m_watch->lock);
-        return !m_watch->probes.isEmpty();
-    }
-
-private:
-    GstElement *m_pipeline;
-    SubtitleDataWatchShare m_watch;
-    gulong m_handler = 0;
-};
-
 // Shows playbin's text stream that comes from Uri; true when it was not the one shown.
 bool showTextStreamOf(GstElement *playbin, const QString &uri)
 {
@@ -1167,10 +1043,6 @@ bool MediaGraph::SetSubtitleFile(const QString &fileName)
         g_object_set(m_pipeline, "flags", flags | playFlagText, nullptr);
     }
     m_subtitleFile = fileName;
-    // The renderer's subtitle input is watched from before the graph starts again (see SubtitleDataWatch).
-    std::unique_ptr<SubtitleDataWatcher> watcher;
-    if (!uri.isEmpty())
-        watcher = std::make_unique<SubtitleDataWatcher>(m_pipeline);
     GstStateChangeReturn ret = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     if (ret == GST_STATE_CHANGE_ASYNC)
         ret = waitForStateChange(m_pipeline, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
@@ -1178,17 +1050,11 @@ bool MediaGraph::SetSubtitleFile(const QString &fileName)
         m_lastError = QStringLiteral("The media did not open again with the subtitle file.");
         return false;
     }
-    if (watcher && watcher->watching()) {
-        // The file's stream is the one shown (playbin may have numbered the film's own stream first),
-        // and the seek waits until its first data has reached the renderer.
-        const int seen = watcher->watch().seen();
-        const bool switched = showTextStreamOf(m_pipeline, QString::fromUtf8(uri));
-        if (!watcher->watch().waitBeyond(switched ? seen : 0, PrerollTimeoutMs)) {
-            m_lastError = QStringLiteral("The subtitle file did not reach the picture in time.");
-            return false;
-        }
-    }
-    watcher.reset();
+    // The file's stream is the one shown (playbin may have numbered the film's own stream first); the
+    // seek below brings its data from the position on. (The renderers are guarded against the stream's
+    // first data meeting the flushing seek: guardSubtitleRenderers.)
+    if (!uri.isEmpty())
+        showTextStreamOf(m_pipeline, QString::fromUtf8(uri));
     if (!PausedSeek(position))
         return false;
     if (before == GST_STATE_PLAYING)

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -86,13 +87,18 @@ void fillLists(int Count)
     RefreshSubtitleViews();
 }
 
-// Runs the event loop until Condition holds or TimeoutMs have passed.
+// Runs the event loop until Condition holds or TimeoutMs have passed. The loop sleeps between events
+// as the program's own does: processEvents with a time limit never waits for an event (it drops
+// WaitForMoreEvents), and spinning it would add a busy core to the CPU time measured.
 template <typename F> void runUntil(F Condition, int TimeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
+    // Wakes the wait at least this often, so that the deadline is seen while nothing else happens.
+    QTimer wake;
+    wake.start(50);
     while (!Condition() && clock.elapsed() < TimeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // CPU time of this process (user and system) in seconds.

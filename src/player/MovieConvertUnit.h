@@ -1,7 +1,50 @@
 #pragma once
-// Movie conversion to Matroska.
-// An empty window until its own work lands; created at start and alive for the whole run.
+// Movie conversion to Matroska: the film loaded in the player, with the main and the second subtitle
+// list, remuxed into one Matroska file. The tracks of the film and of the lists are listed and each
+// can be left out; the conversion runs in a pipeline of its own (MatroskaRemux), with its progress
+// shown, and can be cancelled. When the window closes the film is opened again in the player.
 #include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "MatroskaRemux.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QToolButton;
+class QTreeWidget;
+class TSubtitles;
+
+struct TTrackInfo
+{
+    QString SourceName;  // the file the track comes from
+    QString Caption;
+    QString PinName;     // the stream's id within its file
+    QString Language = QStringLiteral("und");
+    QString TrackName;
+    bool Enabled = true;
+    bool Present = false;
+};
+using TTracks = QList<TTrackInfo>;
+using TFiles = QStringList;
+
+extern const TTrackInfo EmptyTrackInfo;
+
+bool FileListContains(const TFiles &Files, const QString &Name);
+int AddTrack(TTracks &Tracks);
+void DeleteTrack(TTracks &Tracks, int Index);
+void UnmarkTracks(TTracks &Tracks);
+int FindTrack(const TTracks &Tracks, const QString &SourceName, const QString &PinName);
+void RemoveTracksByMark(TTracks &Tracks, bool Mark);
+
+// A subtitle list as the muxer takes it, made with the list's own writer: SSA and ASS lists keep their
+// header (styles) and events; every other list goes as SubRip text. False when the list has nothing.
+bool SubtitlesForMux(TSubtitles *Subs, TRemuxSubtitles &Out);
 
 class TfrmMovieConvert : public QDialog
 {
@@ -9,6 +52,56 @@ class TfrmMovieConvert : public QDialog
 
 public:
     explicit TfrmMovieConvert(QWidget *Parent = nullptr);
+
+    TTracks FTracks;
+    TFiles FFiles;
+
+    QTreeWidget *treeFiles = nullptr;
+    QPushButton *btnAddFile = nullptr;
+    QPushButton *btnRemoveFile = nullptr;
+    QCheckBox *cbMux1Sub = nullptr;
+    QCheckBox *cbMux2Sub = nullptr;
+    QCheckBox *cbSaveSub = nullptr;
+    QTreeWidget *treeTracks = nullptr;
+    QCheckBox *cbTrackEnabled = nullptr;
+    QComboBox *cmbLanguage = nullptr;
+    QLineEdit *edTrackName = nullptr;
+    QLineEdit *edOutputFile = nullptr;
+    QToolButton *btnOutputFile = nullptr;
+    QPushButton *btnMux = nullptr;
+    QPushButton *btnCancelMux = nullptr;
+    QPushButton *btnClose = nullptr;
+    QProgressBar *WaitingProgress = nullptr;
+
+    void RefreshTracks();
+    void RefreshLists();
+    void cbMux1SubClick(QCheckBox *Sender);
+    // Takes the name as the output file unless it is one of the sources (then the user is told).
+    bool SetOutputFile(const QString &FileName);
+    void edOutputFileButtonClick();
+    void treeTracksFocusChanged();
+    void cbTrackEnabledClick();
+    void btnMuxClick();
+    void btnCancelMuxClick();
+    bool Muxing() const { return FRemux.Running(); }
+    // Closes the window: a running conversion is cancelled and the film is opened again in the player.
+    void done(int Result) override;
+
+signals:
+    // The conversion ended (after its message): Ok when the file is complete.
+    void ConversionDone(bool Ok);
+
+protected:
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    void conversionFinished(bool Ok, const QString &Error);
+    TSubtitles *listOf(QCheckBox *Box) const;
+
+    MatroskaRemux FRemux;
+    QTimer *FProgressTimer = nullptr;
+    QString FProbedFile;
+    QList<TRemuxStream> FStreams;
 };
 
 extern TfrmMovieConvert *frmMovieConvert;

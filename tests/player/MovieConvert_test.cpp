@@ -1,0 +1,205 @@
+// The movie conversion window over the loaded film and the subtitle lists: its tracks (the film's
+// streams and each list chosen), tracks left out shown in red and missing from the file, a SubRip
+// list muxed as text and an ASS list with its styles (checked with the Matroska tools), the film
+// refused as output (also through a link), cancelling, and the film back in the player afterwards.
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "MovieConvertUnit.h"
+#include "PlayerTestSupport.h"
+#include "ProgramTexts.h"
+#include "QStringPrinter.h"
+#include "ScratchFolder.h"
+#include "ScriptedMessageBox.h"
+
+using namespace playertest;
+
+namespace {
+
+class MovieConvert : public ::testing::Test, protected ScratchFolder
+{
+protected:
+    static void SetUpTestSuite() { startProgram(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        resetPlayer();
+        frmMovieConvert->FTracks.clear();
+        film = MediaFixture::instance().path(QStringLiteral("two.mkv"));
+        ASSERT_TRUE(loadFilm(film)) << frmPlayer->FGraph->LastError().toStdString();
+        MovieFileName = film;
+    }
+    void TearDown() override
+    {
+        if (frmMovieConvert->isVisible())
+            frmMovieConvert->done(QDialog::Accepted);
+        resetPlayer();
+        MovieFileName.clear();
+        MainSubtitles->FileName.clear();
+    }
+
+    void openMain(const QString &Name, const QByteArray &Text)
+    {
+        ASSERT_TRUE(frmMain->OpenSubFile(write(Name, Text), 0, -1));
+        ASSERT_GT(MainSubtitles->Count(), 0);
+    }
+
+    int trackOf(const QString &Prefix, int Nth = 1)
+    {
+        int seen = 0;
+        for (int i = 0; i < frmMovieConvert->FTracks.size(); ++i)
+            if (frmMovieConvert->FTracks.at(i).Caption.startsWith(Prefix) && ++seen == Nth)
+                return i;
+        return -1;
+    }
+
+    void disable(int Track)
+    {
+        ASSERT_GE(Track, 0);
+        frmMovieConvert->treeTracks->setCurrentItem(frmMovieConvert->treeTracks->topLevelItem(Track));
+        EXPECT_TRUE(frmMovieConvert->cbTrackEnabled->isChecked());
+        frmMovieConvert->cbTrackEnabled->click();
+    }
+
+    bool mux(const QString &Output)
+    {
+        EXPECT_TRUE(frmMovieConvert->SetOutputFile(Output));
+        QSignalSpy done(frmMovieConvert, &TfrmMovieConvert::ConversionDone);
+        frmMovieConvert->btnMux->click();
+        if (!frmMovieConvert->Muxing())
+            return false;
+        EXPECT_TRUE(frmMovieConvert->WaitingProgress->isVisible());
+        EXPECT_TRUE(done.wait(60000));
+        return !done.isEmpty() && done.first().at(0).toBool();
+    }
+
+    static QString run(const QString &Program, const QStringList &Args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(Program, Args);
+        const bool finished = p.waitForFinished(60000);
+        const QString out = QString::fromUtf8(p.readAll());
+        EXPECT_TRUE(finished && p.exitCode() == 0) << Program.toStdString() << ": " << out.toStdString();
+        return out;
+    }
+
+    // The id of the file's (only) subtitle track, as the Matroska tools count.
+    static QString subtitleTrack(const QString &File)
+    {
+        static const QRegularExpression line(QStringLiteral("Track ID (\\d+): subtitles"));
+        const QRegularExpressionMatch m = line.match(run(QStringLiteral("mkvmerge"), {QStringLiteral("-i"), File}));
+        EXPECT_TRUE(m.hasMatch());
+        return m.captured(1) + QLatin1Char(':');
+    }
+
+    QString film;
+};
+
+TEST_F(MovieConvert, TheChosenTracksAndTheSubRipListMakeTheFile)
+{
+    openMain(QStringLiteral("main.srt"), "1\n00:00:00,200 --> 00:00:00,900\nFirst line\n\n"
+                                         "2\n00:00:01,000 --> 00:00:01,800\nSecond\nline\n\n");
+    ScriptedMessageBox box;
+    frmMovieConvert->show();
+    EXPECT_TRUE(frmMovieConvert->cbMux1Sub->isChecked());
+    EXPECT_FALSE(frmMovieConvert->cbMux2Sub->isChecked());
+    EXPECT_EQ(frmMovieConvert->FFiles, QStringList({film, MainSubtitles->FileName}));
+    // Video, two sounds and the film's own subtitles, then the main list.
+    ASSERT_EQ(frmMovieConvert->FTracks.size(), 5);
+    EXPECT_EQ(frmMovieConvert->treeTracks->topLevelItemCount(), 5);
+
+    disable(trackOf(QStringLiteral("Audio"), 2));
+    const int own = trackOf(QStringLiteral("Subtitles"));
+    disable(own);
+    EXPECT_EQ(frmMovieConvert->treeTracks->topLevelItem(own)->foreground(0).color(), QColor(Qt::red));
+    EXPECT_EQ(frmMovieConvert->FTracks.size(), 5);  // left out, still listed
+
+    // The film itself, also through a link, is no output.
+    const QString link = path(QStringLiteral("link.mkv"));
+    ASSERT_TRUE(QFile::link(film, link));
+    const QString before = frmMovieConvert->edOutputFile->text();
+    EXPECT_FALSE(frmMovieConvert->SetOutputFile(link));
+    EXPECT_EQ(frmMovieConvert->edOutputFile->text(), before);
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls.first().Text, S_Convert_Error_OutputFileSame);
+
+    const QString out = path(QStringLiteral("out.mkv"));
+    ASSERT_TRUE(mux(out));
+    EXPECT_EQ(box.calls.last().Text, QStringLiteral("Movie conversion complete"));
+    EXPECT_FALSE(frmMovieConvert->WaitingProgress->isVisible());
+    EXPECT_FALSE(frmMovieConvert->btnCancelMux->isEnabled());
+    const QString info = run(QStringLiteral("mkvinfo"), {out});
+    EXPECT_EQ(info.count(QStringLiteral("Track type: video")), 1) << info.toStdString();
+    EXPECT_EQ(info.count(QStringLiteral("Track type: audio")), 1);
+    EXPECT_EQ(info.count(QStringLiteral("Track type: subtitles")), 1);
+    EXPECT_EQ(info.count(QStringLiteral("Codec ID: S_TEXT/UTF8")), 1);
+    const QString srt = path(QStringLiteral("back.srt"));
+    run(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + srt});
+    QFile f(srt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("00:00:00,200 --> 00:00:00,900\nFirst line"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("00:00:01,000 --> 00:00:01,800\nSecond\nline")));
+
+    // Closing gives the player its film back.
+    frmMovieConvert->done(QDialog::Accepted);
+    EXPECT_TRUE(frmPlayer->GraphActive());
+}
+
+TEST_F(MovieConvert, AnAssListKeepsItsStyles)
+{
+    openMain(QStringLiteral("main.ass"),
+             "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\n"
+             "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+             "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+             "MarginR, MarginV, Encoding\n"
+             "Style: Yellow,Arial,28,&H0000FFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,100,0,0,1,2,0,2,10,10,10,1\n\n"
+             "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+             "Dialogue: 0,0:00:00.50,0:00:01.50,Yellow,,0000,0000,0000,,Styled line\n");
+    ASSERT_EQ(MainSubtitles->Format, 5);
+    ScriptedMessageBox box;
+    frmMovieConvert->show();
+    disable(trackOf(QStringLiteral("Subtitles - text/")));
+    const QString out = path(QStringLiteral("ass.mkv"));
+    ASSERT_TRUE(mux(out)) << (box.calls.isEmpty() ? std::string() : box.calls.last().Text.toStdString());
+    EXPECT_TRUE(run(QStringLiteral("mkvinfo"), {out}).contains(QStringLiteral("Codec ID: S_TEXT/ASS")));
+    const QString ass = path(QStringLiteral("back.ass"));
+    run(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + ass});
+    QFile f(ass);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Style: Yellow,Arial,28"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("0:00:00.50,0:00:01.50,Yellow,")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Styled line")));
+}
+
+TEST_F(MovieConvert, CancelLeavesNoFileAndTheIndicatorHidden)
+{
+    ScriptedMessageBox box;
+    frmMovieConvert->show();
+    const QString out = path(QStringLiteral("out.mkv"));
+    ASSERT_TRUE(frmMovieConvert->SetOutputFile(out));
+    QSignalSpy done(frmMovieConvert, &TfrmMovieConvert::ConversionDone);
+    frmMovieConvert->btnMux->click();
+    ASSERT_TRUE(frmMovieConvert->Muxing());
+    frmMovieConvert->btnCancelMux->click();
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_FALSE(done.first().at(0).toBool());
+    EXPECT_FALSE(frmMovieConvert->WaitingProgress->isVisible());
+    EXPECT_TRUE(frmMovieConvert->btnCancelMux->isEnabled());
+    EXPECT_TRUE(box.calls.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+} // namespace

@@ -312,21 +312,7 @@ bool TfrmMain::OpenFilmQueue(const QString &FileName, bool Enqueue)
         ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
         return false;
     }
-    if (!PlayListRoot || !frmPlayer)
-        return false;
-    const bool dvd = frmPlayer->DVDMode();
-    if (!Enqueue || dvd) {
-        PlayListRoot->Clear();
-        if (dvd)
-            UnloadFilm();
-    }
-    const int index = PlayListRoot->AddFile(FileName);
-    TPlayListItem *item = PlayListRoot->GetItem(index);
-    if (Enqueue && !dvd && frmPlayer->GraphPlaying())
-        return true;
-    if (item)
-        PLSPlayItem(item, true, false);
-    return frmPlayer->GraphActive();
+    return queueEntry(FileName, Enqueue);
 }
 
 bool TfrmMain::OpenMVDQueue(const QString &FileName, bool Enqueue)
@@ -335,6 +321,11 @@ bool TfrmMain::OpenMVDQueue(const QString &FileName, bool Enqueue)
         ShowMessageBoxFmt(S_MSG_FileNotExist, {FileName}, MK_Error, MB_OK);
         return false;
     }
+    return queueEntry(FileName, Enqueue);
+}
+
+bool TfrmMain::queueEntry(const QString &FileName, bool Enqueue)
+{
     if (!PlayListRoot || !frmPlayer)
         return false;
     const bool dvd = frmPlayer->DVDMode();
@@ -346,14 +337,8 @@ bool TfrmMain::OpenMVDQueue(const QString &FileName, bool Enqueue)
     TPlayListItem *item = PlayListRoot->GetItem(PlayListRoot->AddFile(FileName));
     if (Enqueue && !dvd && frmPlayer->GraphPlaying())
         return true;
-    if (!item)
-        return false;
-    PlayListRoot->SetCurrentItem(item);
-    OpenMVD(FileName, item);
-    if (!frmPlayer->GraphActive())
-        return false;
-    item->SetLength(MediaInfo.Duration);
-    SeekToTime(0);
-    PlayVideo();
-    return true;
+    // The entry opens its film (or its movie description's film) and plays.
+    if (item)
+        PLSPlayItem(item, true, false);
+    return frmPlayer->GraphActive();
 }

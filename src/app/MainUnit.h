@@ -132,6 +132,9 @@ public:
     void SetProgressPos(Extended Value);
     // Movie description files are not read yet: a missing file is told, an existing one logged.
     bool OpenMVDQueue(const QString &FileName, bool Enqueue);
+    // The file as the playlist's new entry (the only one unless Enqueue, outside DVD mode), played
+    // unless it was enqueued while something plays.
+    bool queueEntry(const QString &FileName, bool Enqueue);
 
     // ---- Movie description files (MainMVD.cpp) ----------------------------------------------------
     // Opens the film and the subtitle file a description names (its patch when there is one), with the

@@ -29,6 +29,7 @@
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
+#include "TestFiles.h"
 #include "SubtitlesUnit.h"
 #include "VideoOutput.h"
 #include "VokConfigObject.h"
@@ -49,23 +50,6 @@ const char *const threeSubs = "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n
 bool waitFor(const std::function<bool()> &Condition)
 {
     return QTest::qWaitFor(Condition, MediaDeadlineMs);
-}
-
-QString writeFile(const QString &Path, const QByteArray &Content)
-{
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    QFile f(Path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
-    f.write(Content);
-    return Path;
-}
-
-QStringList texts(const ScriptedMessageBox &Box)
-{
-    QStringList result;
-    for (const ScriptedMessageBox::Call &call : Box.calls)
-        result.append(call.Text);
-    return result;
 }
 
 TVokConfigObject *currentRateSetting()
@@ -113,7 +97,7 @@ TEST(FilmStart, AFilmOnTheCommandLineOpensWithTheSubtitlesBesideIt)
     frmMain->show();
     frmMain->OnFirstExecute();
 
-    ASSERT_TRUE(frmPlayer->GraphActive()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(frmPlayer->GraphActive()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(MovieFileName, film);
     EXPECT_EQ(frmMain->PlayListRoot->Count(), 1);
     EXPECT_EQ(MainSubtitles->FileName, subtitles);
@@ -125,7 +109,7 @@ TEST(FilmStart, AFilmOnTheCommandLineOpensWithTheSubtitlesBesideIt)
     const QRect picture = frmPlayer->VideoRect();
     ASSERT_FALSE(picture.isEmpty());
     EXPECT_GT(qGray(shot.pixel(picture.center())), 0);
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     UnloadFilm();
     DestroyProgramWindows();
 }
@@ -217,7 +201,7 @@ TEST_F(FilmOpening, AFilmSetsTheRateTheUnitsAndTheAspect)
         SCOPED_TRACE(c.file);
         const QString file = media().path(QString::fromLatin1(c.file));
         frmMain->OpenFilm(file, false, true, false);
-        ASSERT_TRUE(frmPlayer->GraphActive()) << texts(box).join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(frmPlayer->GraphActive()) << box.Texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(frmPlayer->DVDMode());
         EXPECT_EQ(MovieFileName, file);
         EXPECT_EQ(frmMain->mruAvi->GetFileName(0), file);
@@ -243,7 +227,7 @@ TEST_F(FilmOpening, AFilmSetsTheRateTheUnitsAndTheAspect)
         EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("1.000"));
         EXPECT_TRUE(frmPlayer->btnAudioSwitch->isEnabled());
     }
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 
     // Without the setting that puts every film through the in-video renderer, only Matroska gets one.
     frmPlayer->FEnforceVobSub = false;
@@ -300,7 +284,7 @@ TEST_F(FilmOpening, SubtitlesBesideTheFilmAreLoadedTheLastOneStays)
     ASSERT_TRUE(frmPlayer->GraphActive());
     EXPECT_EQ(MainSubtitles->FileName, last);
     EXPECT_EQ(MainSubtitles->Count(), 3);
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FilmOpening, BadFilmsAreRefusedAndNothingIsLost)
@@ -328,7 +312,7 @@ TEST_F(FilmOpening, BadFilmsAreRefusedAndNothingIsLost)
     {
         ScriptedMessageBox box;
         frmMain->OpenFilm(work.filePath(QStringLiteral("gone.avi")), false, true, false);
-        EXPECT_EQ(texts(box), QStringList{S_MSG_MovieLoadError});
+        EXPECT_EQ(box.Texts(), QStringList{S_MSG_MovieLoadError});
         EXPECT_TRUE(frmPlayer->GraphActive());
         EXPECT_EQ(MovieFileName, media().path(QStringLiteral("short.avi")));
         EXPECT_NE(frmMain->mruAvi->GetFileName(0), work.filePath(QStringLiteral("gone.avi")));
@@ -348,8 +332,8 @@ TEST_F(FilmOpening, BadFilmsAreRefusedAndNothingIsLost)
         EXPECT_EQ(box.calls[0].Text, S_MSG_MovieLoadError);
         EXPECT_EQ(box.calls[0].Kind, MK_Error);
         if (c.decoderNamed) {
-            EXPECT_TRUE(texts(box).join(QLatin1Char('\n')).contains(QLatin1String("decoder")))
-                << texts(box).join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(box.Texts().join(QLatin1Char('\n')).contains(QLatin1String("decoder")))
+                << box.Texts().join(QLatin1Char('\n')).toStdString();
         }
         EXPECT_FALSE(frmPlayer->GraphActive());
         EXPECT_EQ(MediaInfo.TimeUnits, 0);
@@ -401,7 +385,7 @@ TEST_F(FilmOpening, ADVDStartsPlayingAtOnceInEveryForm)
     for (const QString &form : {folder, folder + QStringLiteral("/VIDEO_TS"), folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")}) {
         SCOPED_TRACE(form.toStdString());
         frmMain->OpenFilm(form, true, true, false);
-        ASSERT_TRUE(frmPlayer->DVDMode()) << texts(box).join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(frmPlayer->DVDMode()) << box.Texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(frmPlayer->Playing());
         EXPECT_EQ(frmMain->mruDVD->GetFileName(0), form);
         EXPECT_EQ(MovieFileName, form);
@@ -421,7 +405,7 @@ TEST_F(FilmOpening, ADVDStartsPlayingAtOnceInEveryForm)
             return DVDLocation.Title == 1 && CurrentPlayTime > 0 && frmPlayer->FVideo->FrameCount() > framesBefore + 2;
         }));
     }
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FilmOpening, ADVDsRateFollowsItsSecondTitle)
@@ -452,7 +436,7 @@ TEST_F(FilmOpening, ADVDsRateFollowsItsSecondTitle)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         frmMain->OpenFilm(c.folder, true, false, false);
-        ASSERT_TRUE(frmPlayer->DVDMode()) << texts(box).join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(frmPlayer->DVDMode()) << box.Texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(DVDInfo.TitleCount, c.titles);
         EXPECT_EQ(GlobalFPS, c.fps);
         EXPECT_EQ(frmMain->FrameDurationMs, Extended(qRound(1000.0 / c.fps)));
@@ -476,7 +460,7 @@ TEST_F(FilmOpening, TheDVDPatchesOfTheVolumeLabelAreApplied)
 
     SetVolumeLabelReader([](const QString &) { return QStringLiteral("MY_DISC"); });
     frmMain->OpenFilm(folder, true, false, false);
-    ASSERT_TRUE(frmPlayer->DVDMode()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(frmPlayer->DVDMode()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     // The first subtitle file by name and the playlist named by the label.
     EXPECT_EQ(MainSubtitles->FileName, subs);
     EXPECT_EQ(MainSubtitles->Count(), 3);
@@ -498,7 +482,7 @@ TEST_F(FilmOpening, TheDVDPatchesOfTheVolumeLabelAreApplied)
         ASSERT_EQ(root->Count(), 1);
         EXPECT_EQ(root->GetItem(0)->Count(), 2);
     }
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FilmOpening, ADiscImageTakesThePatchesOfItsOwnLabel)
@@ -509,12 +493,12 @@ TEST_F(FilmOpening, ADiscImageTakesThePatchesOfItsOwnLabel)
     const QString subs = writeFile(patches + QStringLiteral("CW_TEST_DISC.srt"), threeSubs);
     writeFile(patches + QStringLiteral("CW_OTHER.srt"), twoSubs);
     frmMain->OpenFilm(image, true, true, false);
-    ASSERT_TRUE(frmPlayer->DVDMode()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(frmPlayer->DVDMode()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(frmPlayer->Playing());
     EXPECT_EQ(MainSubtitles->FileName, subs);
     EXPECT_EQ(DVDInfo.TitleCount, 1u);
     EXPECT_EQ(frmMain->PlayListRoot->Count(), 1);
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FilmOpening, BadDVDsAreRefusedWithTheirMessagesAndNothingIsLost)
@@ -540,7 +524,7 @@ TEST_F(FilmOpening, BadDVDsAreRefusedWithTheirMessagesAndNothingIsLost)
         ASSERT_TRUE(frmPlayer->GraphActive());
         ScriptedMessageBox box;
         frmMain->OpenFilm(c.path, true, false, c.skipExistsCheck);
-        EXPECT_EQ(texts(box), c.messages);
+        EXPECT_EQ(box.Texts(), c.messages);
         // The existence check comes before anything changes; past it the film before is gone.
         const bool checkedFirst = !c.skipExistsCheck && !QFileInfo::exists(c.path);
         EXPECT_EQ(frmPlayer->GraphActive(), checkedFirst);
@@ -590,5 +574,5 @@ TEST_F(FilmOpening, DroppedFilmsOpenWithTheirSubtitlesAndADroppedDVDOpensFromThe
     ASSERT_TRUE(frmPlayer->DVDMode());
     EXPECT_EQ(MovieFileName, ifo);
     EXPECT_EQ(frmMain->mruDVD->GetFileName(0), ifo);
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }

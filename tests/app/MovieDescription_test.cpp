@@ -18,33 +18,12 @@
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
+#include "TestFiles.h"
 #include "SubtitlesUnit.h"
 
 namespace {
 
 const QByteArray twoSubs = "1\r\n00:00:00,500 --> 00:00:01,000\r\nOne\r\n\r\n2\r\n00:00:01,200 --> 00:00:01,800\r\nTwo\r\n\r\n";
-
-QString writeFile(const QString &Path, const QByteArray &Bytes)
-{
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    QFile f(Path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size()) << Path.toStdString();
-    return Path;
-}
-
-QByteArray bytesOf(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList texts(const ScriptedMessageBox &Box)
-{
-    QStringList out;
-    for (const ScriptedMessageBox::Call &c : Box.calls)
-        out << c.Text;
-    return out;
-}
 
 class MovieDescription : public ::testing::Test
 {
@@ -92,8 +71,8 @@ TEST_F(MovieDescription, ADescriptionOpensItsFilmAndSubtitlesAndNamesTheEntry)
                                     "[MAIN]\r\nTitle=Name (Original)\r\n\r\n[MOVIE]\r\nDirectory=.\r\n"
                                     "AVIName=film.avi ; the film\r\n\r\n[SUBTITLES]\r\nDirectory=.\r\n001=CZE Czech\r\nFile=film.srt\r\n");
     ScriptedMessageBox box;
-    ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << texts(box).join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(MovieFileName, film);
     EXPECT_EQ(MainSubtitles->FileName, work.filePath(QStringLiteral("A/film.srt")));
     EXPECT_EQ(MainSubtitles->Count(), 2);
@@ -116,7 +95,7 @@ TEST_F(MovieDescription, FoldersAreRelativeToTheDescriptionWrittenWithEitherSepa
                                         QByteArray("[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=") + dir
                                             + "\r\nAVIName=film.avi\r\n");
         ScriptedMessageBox box;
-        ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << texts(box).join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << box.Texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(MovieFileName, film);
         EXPECT_EQ(MainSubtitles->Count(), 0);
     }
@@ -141,12 +120,13 @@ TEST_F(MovieDescription, BadDescriptionsAreRefusedAndOpenNothing)
         {"binary junk", QByteArray("\x00\xFF[MAIN\x01\n\xFE", 9), S_MSG_BadMVDFile},
         {"film missing", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=gone.avi\r\n", S_MSG_MovieLoadError},
     };
+    int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Why);
-        const QString mvd = description(QStringLiteral("A/bad.mvd"), c.Text);
+        const QString mvd = description(QStringLiteral("A/bad%1.mvd").arg(++n), c.Text);
         ScriptedMessageBox box;
         EXPECT_FALSE(frmMain->OpenMVDQueue(mvd, false));
-        EXPECT_EQ(texts(box), QStringList{c.Message});
+        EXPECT_EQ(box.Texts(), QStringList{c.Message});
         EXPECT_FALSE(frmPlayer->GraphActive());
     }
 }
@@ -186,7 +166,7 @@ TEST_F(MovieDescription, ADescriptionIsWrittenBackTheSame)
     // A folder that cannot be written: reported, the name forgotten.
     ScriptedMessageBox box;
     EXPECT_FALSE(frmMain->SaveMVD(work.filePath(QStringLiteral("no/such/folder/x.mvd")), nullptr));
-    EXPECT_EQ(texts(box), QStringList{S_MSG_ErrorWritingMVD});
+    EXPECT_EQ(box.Texts(), QStringList{S_MSG_ErrorWritingMVD});
     EXPECT_TRUE(MvdFileName.isEmpty());
 }
 
@@ -194,7 +174,7 @@ TEST_F(MovieDescription, SavingWithoutAFilmSaysSo)
 {
     ScriptedMessageBox box;
     frmMain->aSaveMVD->trigger();
-    EXPECT_EQ(texts(box), QStringList{QStringLiteral("Movie not loaded.")});
+    EXPECT_EQ(box.Texts(), QStringList{QStringLiteral("Movie not loaded.")});
 }
 
 } // namespace

@@ -21,33 +21,12 @@
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
+#include "TestFiles.h"
 #include "SubtitlesUnit.h"
 
 namespace {
 
 const QByteArray twoSubs = "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\r\nTwo\r\n\r\n";
-
-QString writeFile(const QString &Path, const QByteArray &Bytes)
-{
-    QDir().mkpath(QFileInfo(Path).absolutePath());
-    QFile f(Path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size()) << Path.toStdString();
-    return Path;
-}
-
-QByteArray bytesOf(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList texts(const ScriptedMessageBox &Box)
-{
-    QStringList out;
-    for (const ScriptedMessageBox::Call &c : Box.calls)
-        out << c.Text;
-    return out;
-}
 
 // Every file below Folder, relative to it.
 QStringList filesBelow(const QString &Folder)
@@ -123,7 +102,7 @@ protected:
         frmMain->DVDPatchEnabled = false;
         frmMain->OpenFilm(MediaFixture::instance().dvd(), true, false, false);
         frmMain->DVDPatchEnabled = true;
-        ASSERT_TRUE(frmPlayer->DVDMode()) << texts(quiet).join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(frmPlayer->DVDMode()) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
     }
 
     QTemporaryDir program;
@@ -153,7 +132,7 @@ TEST_F(PatchSaves, ASubtitlePatchIsWrittenBesideTheProgramAndTheOriginalStays)
     ScriptedMessageBox box;
     frmMain->apSave1Sub->trigger();
     frmMain->apSave2Sub->trigger();
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(bytesOf(a), twoSubs);
     EXPECT_EQ(bytesOf(b), twoSubs);
     EXPECT_TRUE(bytesOf(patch(QStringLiteral("subs/a.srt"))).contains("Corrected"));
@@ -179,7 +158,7 @@ TEST_F(PatchSaves, CommandsWithoutTheirDocumentOrADiscRefuseAndWriteNothing)
     for (QAction *a : {frmMain->apSave1Sub, frmMain->apSave2Sub, frmMain->apSaveMVD, frmMain->apSavePLS,
                        frmMain->apSave1SubDVD, frmMain->apSave2SubDVD, frmMain->apSaveDVDPls})
         a->trigger();
-    EXPECT_EQ(texts(box), (QStringList{"Original file does not exist.", "Original file does not exist.",
+    EXPECT_EQ(box.Texts(), (QStringList{"Original file does not exist.", "Original file does not exist.",
                                        "Original file does not exist.", "Original file does not exist.",
                                        "Must be in DVD mode.", "Must be in DVD mode.", "Must be in DVD mode."}));
     EXPECT_TRUE(filesBelow(program.path()).isEmpty()) << filesBelow(program.path()).join(QLatin1Char(' ')).toStdString();
@@ -205,7 +184,7 @@ TEST_F(PatchSaves, ThePlaylistAndTheMovieDescriptionAreWrittenInPlaceThenCopied)
     ScriptedMessageBox box;
     frmMain->apSavePLS->trigger();
     frmMain->apSaveMVD->trigger();
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(bytesOf(list).contains("film.avi"));
     EXPECT_EQ(bytesOf(patch(QStringLiteral("pls/list.m3u"))), bytesOf(list));
     EXPECT_EQ(writtenInPlace, QStringList{mvd});
@@ -228,7 +207,7 @@ TEST_F(PatchSaves, DVDPatchesAreNamedByTheVolumeLabelAndAskBeforeReplacing)
     {
         ScriptedMessageBox box;
         frmMain->apSave1SubDVD->trigger();
-        EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     }
     ASSERT_TRUE(QFile::exists(target));
     EXPECT_EQ(MainSubtitles->FileName, target);
@@ -239,7 +218,7 @@ TEST_F(PatchSaves, DVDPatchesAreNamedByTheVolumeLabelAndAskBeforeReplacing)
     {
         ScriptedMessageBox box({IDNO});
         frmMain->apSave1SubDVD->trigger();
-        EXPECT_EQ(texts(box), QStringList{QStringLiteral("Patch for DVD labeled 'MOVIE_1' (%1) already exists. Overwrite?").arg(target)});
+        EXPECT_EQ(box.Texts(), QStringList{QStringLiteral("Patch for DVD labeled 'MOVIE_1' (%1) already exists. Overwrite?").arg(target)});
     }
     EXPECT_EQ(bytesOf(target), first);
     {
@@ -253,7 +232,7 @@ TEST_F(PatchSaves, DVDPatchesAreNamedByTheVolumeLabelAndAskBeforeReplacing)
     {
         ScriptedMessageBox box;
         frmMain->apSaveDVDPls->trigger();
-        EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_TRUE(QFile::exists(patch(QStringLiteral("dvd/MOVIE_1.m3u"))));
 }
@@ -268,7 +247,7 @@ TEST_F(PatchSaves, ALabelThatCouldNameAnotherFolderIsRefused)
         ScriptedMessageBox box;
         frmMain->apSave1SubDVD->trigger();
         frmMain->apSaveDVDPls->trigger();
-        EXPECT_EQ(texts(box), (QStringList{"Disc volume label empty or not found.", "Disc volume label empty or not found."}));
+        EXPECT_EQ(box.Texts(), (QStringList{"Disc volume label empty or not found.", "Disc volume label empty or not found."}));
     }
     EXPECT_TRUE(filesBelow(program.path()).isEmpty()) << filesBelow(program.path()).join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(filesBelow(work.path()), QStringList{"x.srt"});

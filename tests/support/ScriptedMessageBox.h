@@ -4,6 +4,7 @@
 // window. The hook and switch that were in place before come back when it goes.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "ProgramTexts.h"
 
@@ -35,6 +36,15 @@ public:
     ScriptedMessageBox &operator=(const ScriptedMessageBox &) = delete;
 
     QList<Call> calls;
+
+    // The texts of the messages so far.
+    QStringList Texts() const
+    {
+        QStringList out;
+        for (const Call &c : calls)
+            out << c.Text;
+        return out;
+    }
 
 private:
     QList<int> answers_;

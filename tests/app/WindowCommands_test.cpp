@@ -16,6 +16,10 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <stdexcept>
 #include <thread>
 
@@ -37,6 +41,14 @@
 #include "QStringPrinter.h"
 
 namespace {
+
+// While it lives, memory that is never freed is not reported by the leak checker of the sanitizer build.
+struct QtLeaksAllowed {
+#if defined(__SANITIZE_ADDRESS__)
+    QtLeaksAllowed() { __lsan_disable(); }
+    ~QtLeaksAllowed() { __lsan_enable(); }
+#endif
+};
 
 struct ProbeFailure : std::logic_error {
     using std::logic_error::logic_error;
@@ -136,7 +148,12 @@ TEST_F(WindowCommands, AnExceptionFromAClickedButtonEndsAtTheHandler)
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     ScriptedMessageBox box({IDOK});
-    QTest::mouseClick(button, Qt::LeftButton);
+    {
+        // Qt's own frames between the handler and the button are left by the exception without running
+        // their clean-up (the copy of the mouse event it hands up is not freed): that is Qt's, and known.
+        [[maybe_unused]] QtLeaksAllowed allowed;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
     EXPECT_TRUE(logLines().contains(QStringLiteral("Exception: class=std::out_of_range, message=index 7 of 3")));
     ASSERT_EQ(box.calls.size(), 1);
     EXPECT_EQ(box.calls[0].Text, QStringLiteral("index 7 of 3"));

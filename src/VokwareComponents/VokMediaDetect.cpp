@@ -550,6 +550,21 @@ void switchPlaybinStream(GstElement *playbin, int kind, int index)
                             position);
 }
 
+// The input pad of an element that feeds its output Out (null when it has none).
+GstPadRef inputFeeding(GstPad *Out)
+{
+    GstPadRef in;
+    GstIterator *it = gst_pad_iterate_internal_links(Out);
+    GValue item = G_VALUE_INIT;
+    if (it && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        in = GstPadRef::share(GST_PAD(g_value_get_object(&item)));
+        g_value_unset(&item);
+    }
+    if (it)
+        gst_iterator_free(it);
+    return in;
+}
+
 // The tags of a stream as they were sent out on its way to one of playbin's stream selectors, the ones
 // nearest the selector first, up to the demuxer's output (or to the start of a subtitle file's chain).
 // Tags reach the selector only with the stream's first data, after the decoder: a stream that is not the
@@ -574,15 +589,7 @@ GstTagList *streamPathTags(GstPad *selectorPad)
         if (factoryKlass(owner.get()).contains(QLatin1String("Demux")))
             break;
         // On through the element: the input that feeds this output.
-        GstIterator *it = gst_pad_iterate_internal_links(out.get());
-        GValue item = G_VALUE_INIT;
-        pad.reset();
-        if (it && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-            pad = GstPadRef::share(GST_PAD(g_value_get_object(&item)));
-            g_value_unset(&item);
-        }
-        if (it)
-            gst_iterator_free(it);
+        pad = inputFeeding(out.get());
     }
     return merged;
 }
@@ -774,15 +781,7 @@ GstCapsRef undecodedCaps(GstPad *selectorPad)
             break;
         }
         // On through the element: the input that feeds this output.
-        GstIterator *it = gst_pad_iterate_internal_links(out.get());
-        GValue item = G_VALUE_INIT;
-        pad.reset();
-        if (it && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-            pad = GstPadRef::share(GST_PAD(g_value_get_object(&item)));
-            g_value_unset(&item);
-        }
-        if (it)
-            gst_iterator_free(it);
+        pad = inputFeeding(out.get());
     }
     return last;
 }

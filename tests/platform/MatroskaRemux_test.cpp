@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "MatroskaRemux.h"
+#include "MatroskaTools.h"
 #include "MediaFixture.h"
 #include "QStringPrinter.h"
 #include "ScratchFolder.h"
@@ -23,26 +24,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     static QString film() { return MediaFixture::instance().path(QStringLiteral("two.mkv")); }
-
-    static QString run(const QString &Program, const QStringList &Args)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(Program, Args);
-        const bool done = p.waitForFinished(60000);
-        const QString out = QString::fromUtf8(p.readAll());
-        EXPECT_TRUE(done && p.exitCode() == 0) << Program.toStdString() << ": " << out.toStdString();
-        return out;
-    }
-
-    // The id of the file's (only) subtitle track, as the Matroska tools count.
-    static QString subtitleTrack(const QString &File)
-    {
-        static const QRegularExpression line(QStringLiteral("Track ID (\\d+): subtitles"));
-        const QRegularExpressionMatch m = line.match(run(QStringLiteral("mkvmerge"), {QStringLiteral("-i"), File}));
-        EXPECT_TRUE(m.hasMatch());
-        return m.captured(1) + QLatin1Char(':');
-    }
 
     // Runs a remux to its end; the error text of a failure.
     static bool remux(const QString &Input, const QString &Output, const QStringList &Disabled,
@@ -116,7 +97,7 @@ TEST_F(MatroskaRemuxTest, ASubRipListAndTheChosenTracksMakeTheFile)
     ASSERT_TRUE(remux(film(), out, secondAudioAndSubtitles(), {subs}, error)) << error.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.mkv")});
 
-    const QString info = run(QStringLiteral("mkvinfo"), {out});
+    const QString info = runTool(QStringLiteral("mkvinfo"), {out});
     EXPECT_EQ(info.count(QStringLiteral("Track type: video")), 1) << info.toStdString();
     EXPECT_EQ(info.count(QStringLiteral("Track type: audio")), 1);
     EXPECT_EQ(info.count(QStringLiteral("Track type: subtitles")), 1);
@@ -124,7 +105,7 @@ TEST_F(MatroskaRemuxTest, ASubRipListAndTheChosenTracksMakeTheFile)
 
     // The list's texts come back out of the file.
     const QString srt = path(QStringLiteral("back.srt"));
-    run(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + srt});
+    runTool(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + srt});
     QFile f(srt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -146,9 +127,9 @@ TEST_F(MatroskaRemuxTest, AnAssListKeepsItsStyles)
     const QString out = path(QStringLiteral("ass.mkv"));
     QString error;
     ASSERT_TRUE(remux(film(), out, secondAudioAndSubtitles(), {subs}, error)) << error.toStdString();
-    EXPECT_TRUE(run(QStringLiteral("mkvinfo"), {out}).contains(QStringLiteral("Codec ID: S_TEXT/ASS")));
+    EXPECT_TRUE(runTool(QStringLiteral("mkvinfo"), {out}).contains(QStringLiteral("Codec ID: S_TEXT/ASS")));
     const QString ass = path(QStringLiteral("back.ass"));
-    run(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + ass});
+    runTool(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + ass});
     QFile f(ass);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

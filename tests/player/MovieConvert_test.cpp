@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include "MatroskaTools.h"
 #include "MovieConvertUnit.h"
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
@@ -83,26 +84,6 @@ protected:
         return !done.isEmpty() && done.first().at(0).toBool();
     }
 
-    static QString run(const QString &Program, const QStringList &Args)
-    {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(Program, Args);
-        const bool finished = p.waitForFinished(60000);
-        const QString out = QString::fromUtf8(p.readAll());
-        EXPECT_TRUE(finished && p.exitCode() == 0) << Program.toStdString() << ": " << out.toStdString();
-        return out;
-    }
-
-    // The id of the file's (only) subtitle track, as the Matroska tools count.
-    static QString subtitleTrack(const QString &File)
-    {
-        static const QRegularExpression line(QStringLiteral("Track ID (\\d+): subtitles"));
-        const QRegularExpressionMatch m = line.match(run(QStringLiteral("mkvmerge"), {QStringLiteral("-i"), File}));
-        EXPECT_TRUE(m.hasMatch());
-        return m.captured(1) + QLatin1Char(':');
-    }
-
     QString film;
 };
 
@@ -139,13 +120,13 @@ TEST_F(MovieConvert, TheChosenTracksAndTheSubRipListMakeTheFile)
     EXPECT_EQ(box.calls.last().Text, QStringLiteral("Movie conversion complete"));
     EXPECT_FALSE(frmMovieConvert->WaitingProgress->isVisible());
     EXPECT_FALSE(frmMovieConvert->btnCancelMux->isEnabled());
-    const QString info = run(QStringLiteral("mkvinfo"), {out});
+    const QString info = runTool(QStringLiteral("mkvinfo"), {out});
     EXPECT_EQ(info.count(QStringLiteral("Track type: video")), 1) << info.toStdString();
     EXPECT_EQ(info.count(QStringLiteral("Track type: audio")), 1);
     EXPECT_EQ(info.count(QStringLiteral("Track type: subtitles")), 1);
     EXPECT_EQ(info.count(QStringLiteral("Codec ID: S_TEXT/UTF8")), 1);
     const QString srt = path(QStringLiteral("back.srt"));
-    run(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + srt});
+    runTool(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + srt});
     QFile f(srt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -173,9 +154,9 @@ TEST_F(MovieConvert, AnAssListKeepsItsStyles)
     disable(trackOf(QStringLiteral("Subtitles - text/")));
     const QString out = path(QStringLiteral("ass.mkv"));
     ASSERT_TRUE(mux(out)) << (box.calls.isEmpty() ? std::string() : box.calls.last().Text.toStdString());
-    EXPECT_TRUE(run(QStringLiteral("mkvinfo"), {out}).contains(QStringLiteral("Codec ID: S_TEXT/ASS")));
+    EXPECT_TRUE(runTool(QStringLiteral("mkvinfo"), {out}).contains(QStringLiteral("Codec ID: S_TEXT/ASS")));
     const QString ass = path(QStringLiteral("back.ass"));
-    run(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + ass});
+    runTool(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + ass});
     QFile f(ass);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

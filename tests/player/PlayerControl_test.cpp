@@ -28,22 +28,6 @@ protected:
     static bool paused() { return !frmPlayer->PlayTimer->isActive() && frmPlayer->FGraph->TargetState() == GST_STATE_PAUSED; }
 };
 
-// The rate of the picture's current segment (the sound's is taken over by the tempo filter, which
-// plays it at the rate and passes it on at 1).
-double segmentRate()
-{
-    GstElement *sink = nullptr;
-    g_object_get(frmPlayer->FGraph->Pipeline(), "video-sink", &sink, nullptr);
-    GstQuery *query = gst_query_new_segment(GST_FORMAT_TIME);
-    double rate = 0;
-    if (sink && gst_element_query(sink, query))
-        gst_query_parse_segment(query, &rate, nullptr, nullptr, nullptr);
-    gst_query_unref(query);
-    if (sink)
-        gst_object_unref(sink);
-    return rate;
-}
-
 } // namespace
 
 TEST_F(PlayerControl, FrameSeeksReadBackTheirFrameAtEveryRate)

@@ -46,21 +46,6 @@ protected:
     static bool paused() { return !frmPlayer->PlayTimer->isActive() && frmPlayer->FGraph->TargetState() == GST_STATE_PAUSED; }
 };
 
-// The rate of the picture's current segment.
-double segmentRate()
-{
-    GstElement *sink = nullptr;
-    g_object_get(frmPlayer->FGraph->Pipeline(), "video-sink", &sink, nullptr);
-    GstQuery *query = gst_query_new_segment(GST_FORMAT_TIME);
-    double rate = 0;
-    if (sink && gst_element_query(sink, query))
-        gst_query_parse_segment(query, &rate, nullptr, nullptr, nullptr);
-    gst_query_unref(query);
-    if (sink)
-        gst_object_unref(sink);
-    return rate;
-}
-
 // A Matroska film of 3 s with two SubRip streams (English, then German), made in this test's folder.
 QString twoSubtitleFilm()
 {

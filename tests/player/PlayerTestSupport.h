@@ -58,6 +58,22 @@ inline void addSub(TSubtitles *Subs, double Start, double End, const QString &Te
     s->SetText(Text);
 }
 
+// The rate of the picture's current segment (the sound's is taken over by the tempo filter, which
+// plays it at the rate and passes it on at 1).
+inline double segmentRate()
+{
+    GstElement *sink = nullptr;
+    g_object_get(frmPlayer->FGraph->Pipeline(), "video-sink", &sink, nullptr);
+    GstQuery *query = gst_query_new_segment(GST_FORMAT_TIME);
+    double rate = 0;
+    if (sink && gst_element_query(sink, query))
+        gst_query_parse_segment(query, &rate, nullptr, nullptr, nullptr);
+    gst_query_unref(query);
+    if (sink)
+        gst_object_unref(sink);
+    return rate;
+}
+
 // The player and the program as after start: no film, no playlist entry, the settings' defaults.
 inline void resetPlayer()
 {

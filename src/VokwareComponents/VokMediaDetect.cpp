@@ -1248,6 +1248,8 @@ int SelectSplitterStream(MediaGraph *Graph, GstElement *Splitter, int Index, int
             return -1;
         if (Kind == 2)
             g_object_set(pipeline, "current-text", Index, nullptr);  // playbin flushes its text path itself
+        else if (Kind == 0 && !Graph->IsDVD())
+            return Graph->SelectAudioStream(Index) ? Index : -1;  // keeps position, state and rate
         else
             switchPlaybinStream(pipeline, Kind, Index);
         return Index;

@@ -1148,6 +1148,7 @@ bool TfrmMain::openPlayList(const QString &FileName, bool Append)
     PlayListFileName = requestedName.isEmpty() ? FileName : requestedName;
     // The first entry becomes the current one; playing it comes with the player's playlist roads.
     PlayListRoot->SetCurrentItem(PlayListRoot->GetFirstPlayItem());
+    BuildPlayListMenu();
     return true;
 }
 

@@ -190,6 +190,10 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
     LogFormat(QStringLiteral("PLSPlayItem starting (itemname:%s, play:%s)..."), {Item->NumberedCaption(), boolText(Play)});
     TPlayListItem *previous = root->GetCurrentItem();
     root->SetCurrentItem(Item);
+    // The player's playlist menus check the entry current when this ends, whichever road it takes.
+    struct MenuRefresh {
+        ~MenuRefresh() { BuildPlayListMenu(); }
+    } menuRefresh;
 
     const bool dvd = frmPlayer->DVDMode();
     if (!dvd && !WideFileExists(Item->FileName())) {

@@ -30,6 +30,7 @@
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "PlayListGeneralUnit.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "VTEditors.h"
@@ -561,6 +562,7 @@ void TfrmPlayList::RefreshPlayList()
     treePlayList->Invalidate();
     FRefilling = false;
     treePlayListChange();
+    BuildPlayListMenu();
 }
 
 void TfrmPlayList::SelectPlayListItem(TPlayListItem *Item)

@@ -13,6 +13,7 @@
 #include "ModalDialogAnswerer.h"
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
+#include "PlayerFormUnit.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
 
@@ -72,6 +73,11 @@ TEST_F(PlayListOpenTest, ADroppedPlayListIsOpenedIntoTheProgramsPlaylist)
     EXPECT_EQ(PlayListFileName, list);
     EXPECT_EQ(frmMain->mruPLS->Files().value(0), list);
     EXPECT_TRUE(box.calls.empty());
+    // The player's playlist menu follows the list opened, its first entry checked.
+    const QList<QAction *> entries = frmPlayer->miPlayListMenu->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0]->isChecked());
+    EXPECT_FALSE(entries[1]->isChecked());
 }
 
 TEST_F(PlayListOpenTest, APatchCopyReplacesTheListWithItsEntriesTakenBesideTheOriginal)

@@ -71,7 +71,6 @@ void TfrmMain::OpenMVD(const QString &FileName, TPlayListItem *Item)
             LogFormat(QStringLiteral("MVD patch loading: %s (original: %s)"), {fileName, requestedName});
         }
     }
-    MvdFileName = fileName;
     mruMVD->AddFile(fileName);
 
     const TMemIniFile ini(fileName);
@@ -83,6 +82,9 @@ void TfrmMain::OpenMVD(const QString &FileName, TPlayListItem *Item)
         ShowMessageBox(S_MSG_BadMVDFile, MK_Information, MB_OK);
         return;
     }
+    // Only a description that reads as one becomes the quick save's target: a file refused here (a
+    // text of another kind named .mvd) is never overwritten by the next quick save.
+    MvdFileName = fileName;
     UnloadFilm();
 
     // "." is the folder of the file asked for, also when a patch was read in its place.

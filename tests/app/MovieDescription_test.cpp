@@ -121,6 +121,7 @@ TEST_F(MovieDescription, BadDescriptionsAreRefusedAndOpenNothing)
         {"film missing", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=gone.avi\r\n", S_MSG_MovieLoadError},
     };
     int n = 0;
+    MvdFileName.clear();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Why);
         const QString mvd = description(QStringLiteral("A/bad%1.mvd").arg(++n), c.Text);
@@ -129,6 +130,9 @@ TEST_F(MovieDescription, BadDescriptionsAreRefusedAndOpenNothing)
         EXPECT_EQ(box.Texts(), QStringList{c.Message});
         EXPECT_FALSE(frmPlayer->GraphActive());
     }
+    // A file that is no description is not taken as the one the quick save writes to; a description
+    // whose film is missing is one.
+    EXPECT_EQ(MvdFileName, work.filePath(QStringLiteral("A/bad3.mvd")));
 }
 
 TEST_F(MovieDescription, ADescriptionIsWrittenBackTheSame)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -48,6 +50,36 @@ int contextMatch(const QString &List, int ContextID)
     }
     return best;
 }
+
+// The help file for a request, or empty (and a line in the log) when there is none.
+QString helpFileFor(const QString &RequestedName, const QString &Request)
+{
+    const QString file = TCWHelpViewer::FindHelpFile(RequestedName);
+    if (file.isEmpty())
+        LogFormat(QStringLiteral("Help: no help file \"%s\"; %s not shown"),
+                  {RequestedName.isEmpty() ? ApplicationHelpFile : RequestedName, Request});
+    return file;
+}
+
+// F1 as the focused control receives it: whatever the keyboard actions and shortcuts did not take.
+class helpKey : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::KeyPress || !Watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (!key->isAutoRepeat())
+            ShowHelpFor(static_cast<QWidget *>(Watched));
+        return true;
+    }
+};
 
 QUrl pageUrl(const QString &FileName, const QString &Fragment = QString())
 {
@@ -124,14 +156,14 @@ void TCWHelpViewer::open(const QUrl &Url, const QString &Request)
 
 void TCWHelpViewer::ShowTableOfContents()
 {
-    const QString file = FindHelpFile(QString());
+    const QString file = helpFileFor(QString(), QStringLiteral("contents"));
     if (!file.isEmpty())
         open(pageUrl(file), QStringLiteral("contents"));
 }
 
 void TCWHelpViewer::ShowHelp(const QString &HelpString)
 {
-    const QString file = FindHelpFile(QString());
+    const QString file = helpFileFor(QString(), QStringLiteral("keyword \"%1\"").arg(HelpString));
     if (file.isEmpty())
         return;
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
@@ -141,7 +173,7 @@ void TCWHelpViewer::ShowHelp(const QString &HelpString)
 
 void TCWHelpViewer::DisplayTopic(const QString &Topic)
 {
-    const QString file = FindHelpFile(QString());
+    const QString file = helpFileFor(QString(), QStringLiteral("topic \"%1\"").arg(Topic));
     if (file.isEmpty())
         return;
     QString page = Topic;
@@ -164,7 +196,7 @@ void TCWHelpViewer::DisplayTopic(const QString &Topic)
 
 void TCWHelpViewer::DisplayHelpByContext(int ContextID, const QString &HelpFileName)
 {
-    const QString file = FindHelpFile(HelpFileName);
+    const QString file = helpFileFor(HelpFileName, QStringLiteral("context %1").arg(ContextID));
     if (file.isEmpty())
         return;
     open(ContextUrl(file, ContextID), QStringLiteral("context %1").arg(ContextID));
@@ -198,4 +230,23 @@ int HelpContextOf(const QWidget *Widget)
             return context;
     }
     return 0;
+}
+
+void ShowHelpFor(const QWidget *Widget)
+{
+    const int context = HelpContextOf(Widget);
+    if (context > 0)
+        HelpContext(context);
+    else
+        HelpShowTableOfContents();
+}
+
+void InstallHelpKey()
+{
+    static QPointer<helpKey> installed;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (installed || !app)
+        return;
+    installed = new helpKey(app);
+    app->installEventFilter(installed);
 }

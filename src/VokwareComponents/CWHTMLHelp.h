@@ -1,10 +1,10 @@
 #pragma once
 // The program's help: an HTML help of its own (docs/CW_Help.html, one page per window) opened with the
 // desktop's viewer. Help requests (table of contents, keyword, topic, context number) come from the
-// windows (F1 carries the help context of the focused window); this unit carries them to the viewer.
+// windows (F1 carries the help context of the focused control); this unit carries them to the viewer.
 //
 // The help file is found from the requested name, else the application's help file; a file that does not
-// exist makes the request do nothing, silently. A context number opens the page whose
+// exist makes the request do nothing (no message; the log says why). A context number opens the page whose
 // <meta name="help-context" content="..."> lists it (numbers and ranges such as "4001-4393"; a page that
 // names the number itself wins over one whose range holds it), at the anchor id="context-<number>" when
 // the page has one; a topic names a page of the help's folder ("editor.html", "editor.html#timing");
@@ -72,3 +72,9 @@ void HelpContext(int ContextID);
 // The help context of a widget: its "HelpContext" property, or that of the nearest parent that has one
 // above 0; 0 when none has.
 int HelpContextOf(const QWidget *Widget);
+// The help of a control: its help context (HelpContextOf); the contents when it has none.
+void ShowHelpFor(const QWidget *Widget);
+// F1 in any window of the program shows the help of the focused control (ShowHelpFor). Keys bound to
+// actions and shortcuts are served first: F1 comes here only when nothing else took it. Installed once,
+// at the start; a second call does nothing.
+void InstallHelpKey();

@@ -119,6 +119,7 @@ TfrmInput::TfrmInput(QWidget *Parent) : QMainWindow(Parent), GridFonts(SharedSet
 {
     setObjectName(QStringLiteral("frmInput"));
     setWindowTitle(QStringLiteral("Settings"));
+    setProperty("HelpContext", 7130);
     // The grid fonts come from the editor's subtitle grid; without an editor (yet) from the
     // application's font.
     InitGridFonts(QApplication::font());

@@ -32,6 +32,7 @@
 #include "DelphiMath.h"
 #include "BuildInfo.h"
 #include "AskOCRUnit.h"
+#include "CWHTMLHelp.h"
 #include "ColumnEditorUnit.h"
 #include "ControlExit.h"
 #include "RubyEval.h"
@@ -179,6 +180,7 @@ TfrmMain::TfrmMain(QWidget *Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Cuewright"));
+    setProperty("HelpContext", 3000);
     InstallTranslatorWidgets();
     createComponents();
 
@@ -464,6 +466,10 @@ void CreateProgramWindows()
         window->setParent(sheet, Qt::Widget);
         sheet->layout()->addWidget(window);
     }
+    // The main window's file dialogs share one help page; F1 opens the help of the focused control.
+    for (TVokFileDialogBase *dialog : frmMain->findChildren<TVokFileDialogBase *>(Qt::FindDirectChildrenOnly))
+        dialog->setProperty("HelpContext", 1000);
+    InstallHelpKey();
     // The file list editor's dialog, like the main window's, starts in the folder entered last.
     for (TVokFileDialogBase *dialog : frmFileListEditor->findChildren<TVokFileDialogBase *>())
         QObject::connect(dialog, &QFileDialog::directoryEntered, frmMain,

@@ -59,6 +59,7 @@ TOcrDialogRunner SetOcrDialogRunner(TOcrDialogRunner Runner)
 TfrmAskOCR::TfrmAskOCR(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmAskOCR"));
+    setProperty("HelpContext", 4362);
     setWindowTitle(QStringLiteral("OCR correction"));
     auto *box = new QVBoxLayout(this);
     captAsk = new QLabel(this);
@@ -141,6 +142,7 @@ int AskOCRCorrection(TSubtitle *Sub, const tOcrItem &Item, int LineIndex, int Po
 TfrmOcrStats::TfrmOcrStats(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmOcrStats"));
+    setProperty("HelpContext", 4363);
     auto *box = new QVBoxLayout(this);
     StatsTree = makeGrid(this, "StatsTree", {130, 65, 65});
     StatsTree->TreeOptions().ReadOnly = true;
@@ -199,6 +201,7 @@ void ShowOcrStats()
 TfrmOCRErrorEditor::TfrmOCRErrorEditor(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmOCRErrorEditor"));
+    setProperty("HelpContext", 4364);
     setWindowTitle(QStringLiteral("OCR error definition editor"));
     auto *box = new QVBoxLayout(this);
     tlbOCREditor = new QToolBar(this);

@@ -14,6 +14,7 @@ TfrmColumnEditor *frmColumnEditor = nullptr;
 TfrmColumnEditor::TfrmColumnEditor(QWidget *Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("frmColumnEditor"));
+    setProperty("HelpContext", 8910);
     setWindowTitle(QString());
     setModal(true);
     setMinimumSize(100, 100);

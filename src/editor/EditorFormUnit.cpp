@@ -160,6 +160,7 @@ TfrmEditor::TfrmEditor(QWidget *Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmEditor"));
     setWindowTitle(QStringLiteral("Editor"));
+    setProperty("HelpContext", 4001);
     FTypeNames = SubtitleTypeNames();
     createComponents();
     createActions();

@@ -131,6 +131,7 @@ TfrmTranslator::TfrmTranslator(QWidget *Parent) : QMainWindow(Parent)
 {
     setObjectName(QStringLiteral("frmTranslator"));
     setWindowTitle(QStringLiteral("Translator"));
+    setProperty("HelpContext", 6001);
     createPanes();
     createToolbars();
     createToolbarMenu();

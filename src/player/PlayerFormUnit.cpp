@@ -80,6 +80,7 @@ TfrmPlayer::TfrmPlayer(QWidget *Parent)
     frmPlayer = this;
     setObjectName(QStringLiteral("frmPlayer"));
     setWindowTitle(QStringLiteral("Player"));
+    setProperty("HelpContext", 5310);
     FRefWidth = 1024;
     FRefHeight = 768;
     FMainTemplates = {QStringLiteral("-{rhp}"),        QStringLiteral("-{rhi}"), QStringLiteral("+{ehp}"),

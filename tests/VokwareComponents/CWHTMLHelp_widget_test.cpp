@@ -71,7 +71,8 @@ TEST(HtmlHelp, EveryWindowHasItsPage)
         {4082, "editor.html#context-4082"}, {4100, "styles.html"}, {4200, "properties.html"},
         {4250, "editor.html"}, {4362, "ocr.html#context-4362"}, {4363, "ocr.html#context-4363"},
         {4364, "ocr.html#context-4364"}, {4393, "editor.html#context-4393"}, {5100, "playlist.html"},
-        {5200, "parser.html"}, {5310, "player.html"}, {5394, "player.html"}, {7130, "settings.html"},
+        {5200, "parser.html"}, {5310, "player.html"}, {5394, "player.html"}, {6001, "translator.html"},
+        {6003, "translator.html"}, {7130, "settings.html"},
         {8400, "split.html"},  {8500, "about.html"}, {8600, "search.html"}, {8700, "texteditor.html"},
         {8900, "keyboard.html"}, {8910, "columns.html"}, {12345, "CW_Help.html"}, {0, "CW_Help.html"},
     };

@@ -23,6 +23,7 @@
 #include "ProgramTexts.h"
 #include "SubtitlesUnit.h"
 #include "VokCommonDialogs.h"
+#include "VokOSDMenuPages.h"
 
 namespace {
 
@@ -300,6 +301,15 @@ void TfrmMain::BuildDriveMenu(QMenu *Menu)
     if (!Menu)
         return;
     Menu->clear();
+    // The player's on-screen menu lists the drives too, its items carrying where the disc is mounted.
+    TVokOSDMenuPage *page = nullptr;
+    if (frmPlayer && frmPlayer->OSDMenu) {
+        page = frmPlayer->OSDMenu->FindPage(QStringLiteral("OSDOpen.OSDODisc"));
+        if (page == frmPlayer->OSDMenu->RootItem())
+            page = nullptr;
+    }
+    if (page)
+        page->Items().Clear();
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         if (!isOpticalVolume(volume))
             continue;
@@ -308,7 +318,15 @@ void TfrmMain::BuildDriveMenu(QMenu *Menu)
         item->setToolTip(volume.rootPath());
         item->setData(volume.rootPath());
         connect(item, &QAction::triggered, this, [this, item] { DriveMenuClick(item); });
+        if (page) {
+            TVokOSDMenuPage *entry = page->Items().Add();
+            entry->DisplayName = item->text();
+            entry->Config()->StrValue = volume.rootPath();
+            entry->ReadOnly = true;
+        }
     }
+    if (frmPlayer)
+        frmPlayer->FDriveMenuBuilt = true;
 }
 
 void TfrmMain::DriveMenuClick(QAction *Sender)

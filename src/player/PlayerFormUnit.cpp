@@ -180,6 +180,7 @@ void TfrmPlayer::createComponents()
 
     createCommands();
     createDVD();
+    createMenus();
 }
 
 void TfrmPlayer::FormCreate()
@@ -270,13 +271,6 @@ void TfrmPlayer::graphError(const QString &Text)
 }
 
 // ---- Calls of other windows ----------------------------------------------------------------------------
-
-bool TfrmPlayer::CanAutoPutVobSubFileName() const
-{
-    return false;
-}
-
-void TfrmPlayer::PutVobSubFileName(bool /*ShowMsg*/) {}
 
 void TfrmPlayer::SetSub2EditIndex(int Index)
 {

@@ -265,6 +265,52 @@ public:
     void MonitorMenuClick(int Tag);
     void FilterMenuClick(QAction *Item);
 
+    // ---- Menus, the in-video renderer's list and the on-screen menu keys (PlayerMenus.cpp) ---------------
+
+    // The list the in-video renderer shows: 1 the main list, 2 the second, the toggle 1 -> 2 and any
+    // other -> 1; each hands the list over (announced).
+    void aVobSub1Execute();
+    void aVobSub2Execute();
+    void aVobSubToggleExecute();
+    // A menu key of the keyboard (0 Left, 1 Right, 2 Up, 3 Down, 4 Enter, 5 Esc) to the on-screen menu
+    // shown: the information menu (state 2), the menu (3) or the player controls (4); then the display
+    // is refreshed.
+    Q_INVOKABLE void OSDMenuKey(int Key);
+    // The key handlers of the on-screen menu's pages and of the player controls (Sender the page whose
+    // handler it is).
+    void HandleKeyNotEnterEmpty(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDPlayListHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDAudioHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDSubtitlesHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDDVDAngleHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDVobSubHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDDVDMenuHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDODiscHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDORMediaHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDORPlayListHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDORDVDHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDORSubtitlesHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+    void OSDPlayerControlsRootHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
+
+    // The right-click menu of the picture, the display and the docks.
+    QMenu *RightMenu = nullptr;
+    QAction *miCaptPlayer = nullptr;
+    QMenu *miPlayback = nullptr;
+    QMenu *miDVD = nullptr;
+    QMenu *miSelect = nullptr;
+    QMenu *miMode = nullptr;
+    QMenu *miMonitor = nullptr;
+    QMenu *miToolBars = nullptr;
+    QMenu *miTheme = nullptr;
+    // The on-screen menu (display state 3) and the player controls (state 4).
+    TVokOSDMenuRoot *OSDMenu = nullptr;
+    TVokOSDMenuRoot *OSDPlayerControls = nullptr;
+    QAction *aVobSub1 = nullptr;
+    QAction *aVobSub2 = nullptr;
+    QAction *aVobSubToggle = nullptr;
+    // Shows which list the renderer has ("1", "2", "---"); its menu chooses the list.
+    QToolButton *btnVobSub = nullptr;
+
     // ---- DVD (PlayerDVD.cpp) ---------------------------------------------------------------------------
 
     // Where the DVD source stands now, told as the title and chapter events when it has changed.
@@ -497,6 +543,9 @@ private:
     // A press at X of a seek bar Width pixels wide whose range ends at Maximum.
     void createCommands();
     void createDVD();
+    void createMenus();
+    // Closes the on-screen menu after a choice in it (state 3 back to 0).
+    void closeOSDMenu();
     // A message of the graph's bus while it is delivered (the message is not kept).
     void dvdBusMessage(GstMessage *Message);
     // A point of the display panel in the video's pixels; (-1, -1) without a picture.

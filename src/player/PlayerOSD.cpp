@@ -266,8 +266,12 @@ void TfrmPlayer::ShowOSD()
 
 void TfrmPlayer::ShowOSDMenu()
 {
-    // (The menu's playlist and drive pages are filled by the menus themselves when they are built.)
     OSD->DisplayState = OSD->DisplayState == 3 ? 0 : 3;
+    if (OSD->DisplayState == 3) {
+        BuildPlayListMenu();
+        if (!FDriveMenuBuilt && frmMain)
+            frmMain->BuildDriveMenu(frmMain->miDVDSelectDrive);
+    }
     RepaintOSD();
 }
 

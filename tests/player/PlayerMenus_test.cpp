@@ -1,0 +1,370 @@
+// The player's menus and on-screen menu keys: the right-click menu with its submenus and toolbar
+// toggles; the key handlers of the on-screen menu's pages (a table over the handlers, on pages of a
+// menu of the test's own and on the player's menu reached through the keyboard's menu keys); the
+// on-screen player controls on a real film; the hand-over of a saved list to the in-video renderer
+// (the graph's subtitle file), its caption and subtitle choice, and when it happens by itself.
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <gst/gst.h>
+
+#include "MruUnit.h"
+#include "PlayerTestSupport.h"
+#include "ProgramTexts.h"
+#include "SpTBXVisibilityToggleItem.h"
+#include "VokOSDMenu.h"
+
+using namespace playertest;
+
+namespace {
+
+class PlayerMenus : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { startProgram(); }
+    void SetUp() override
+    {
+        resetPlayer();
+        frmPlayer->FVobSubMode = 1;
+        frmPlayer->FAutoVobSubFormats = {true, true, true, true, true};
+        frmPlayer->FSubtitleStream = -1;
+        frmPlayer->SetShowSubs(true, false);
+        frmPlayer->HideOSD();
+        resetMenu(frmPlayer->OSDMenu->RootItem());
+    }
+    void TearDown() override
+    {
+        frmPlayer->HideOSD();
+        resetPlayer();
+        frmPlayer->FVobSubFilter.reset();
+        frmPlayer->SetShowSubs(true, false);
+    }
+
+    // Every page closed and its first item selected.
+    static void resetMenu(TVokOSDMenuPage *Page)
+    {
+        for (int i = 0; i < Page->SubItemCount(); ++i)
+            resetMenu(Page->Items().Items(i));
+        Page->CloseSubPage();
+        Page->SetActive(Page->GetParentPage() == nullptr);
+        Page->SetItemIndex(0);
+    }
+
+    static bool load(const char *Name)
+    {
+        if (!loadFilm(MediaFixture::instance().path(QString::fromLatin1(Name))))
+            return false;
+        frmPlayer->FVobSubFilter = InsertDirectVobSub(frmPlayer->FGraph);
+        return bool(frmPlayer->FVobSubFilter);
+    }
+
+    // Keys of the keyboard's menu actions, in order.
+    static void keys(std::initializer_list<TMenuKeyType> Keys)
+    {
+        for (TMenuKeyType k : Keys)
+            frmPlayer->OSDMenuKey(int(k));
+    }
+
+    static TVokOSDMenuPage *page(const char *Path)
+    {
+        return frmPlayer->OSDMenu->FindPage(QString::fromLatin1(Path));
+    }
+
+    // A list saved as SubRip into the test's folder (long enough for the graph to tell its format).
+    static QString savedList(TSubtitles *List, const QString &Name, const QString &Text)
+    {
+        List->Clear();
+        for (int i = 0; i < 4; ++i)
+            addSub(List, 3.0 * i, 3.0 * i + 1.9, Text + QStringLiteral(", line %1").arg(i + 1));
+        const QString file = MediaFixture::instance().scratch() + QLatin1Char('/') + Name;
+        if (!frmMain->SaveSubFile(List, file, 2, -1))
+            return QString();
+        return file;
+    }
+
+    static Extended position()
+    {
+        Extended p = -1;
+        frmPlayer->FGraph->QueryPosition(p);
+        return p;
+    }
+
+};
+
+// ---- Right-click menu ----------------------------------------------------------------------------------
+
+TEST_F(PlayerMenus, RightMenuHoldsTheToolbarsCommandsAndATogglePerToolbar)
+{
+    QMenu *menu = frmPlayer->RightMenu;
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("Player window"));
+    EXPECT_TRUE(menu->actions().first()->font().bold());
+    QStringList submenus;
+    for (QAction *a : menu->actions())
+        if (a->menu())
+            submenus << a->menu()->objectName();
+    EXPECT_EQ(submenus, (QStringList{"miFilters", "miPlayback", "miPlayListMenu", "miDVD", "miSelect", "miMode",
+                                     "miMonitor", "miOSDTimeMode", "miToolBars", "miTheme"}));
+
+    // A submenu shows the commands of its toolbar as the menu opens.
+    emit frmPlayer->miMode->aboutToShow();
+    const QList<QAction *> modes = frmPlayer->miMode->actions();
+    EXPECT_TRUE(modes.contains(frmPlayer->aQueueToggle));
+    EXPECT_TRUE(modes.contains(frmPlayer->aToggleFullScreen));
+    emit frmPlayer->miSelect->aboutToShow();
+    bool vobSub = false;
+    for (QAction *a : frmPlayer->miSelect->actions())
+        vobSub = vobSub || (a->menu() && a->menu()->actions().contains(frmPlayer->aVobSub2));
+    EXPECT_TRUE(vobSub);
+
+    // The toggles show and hide their toolbars.
+    emit frmPlayer->miToolBars->aboutToShow();
+    auto *toggle = frmPlayer->findChild<TSpTBXVisibilityToggleItem *>(QStringLiteral("mipanelLoop"));
+    ASSERT_TRUE(toggle);
+    EXPECT_EQ(toggle->text(), frmPlayer->panelLoop->windowTitle());
+    EXPECT_EQ(toggle->isChecked(), !frmPlayer->panelLoop->isHidden());
+    const bool shown = !frmPlayer->panelLoop->isHidden();
+    toggle->trigger();
+    EXPECT_EQ(frmPlayer->panelLoop->isHidden(), shown);
+    EXPECT_EQ(toggle->isChecked(), !shown);
+    toggle->trigger();
+    EXPECT_EQ(frmPlayer->panelLoop->isHidden(), !shown);
+    for (const char *name : {"mitlbDVD", "mipanelSeeking", "mipanelMainToolbar", "mipanelAudio", "mitlbMonitor"})
+        EXPECT_TRUE(frmPlayer->findChild<TSpTBXVisibilityToggleItem *>(QLatin1String(name))) << name;
+}
+
+// ---- On-screen menu keys ----------------------------------------------------------------------------
+
+// Which handler takes which key on an empty page and on a page with one leaf item selected.
+TEST_F(PlayerMenus, HandlersTakeEnterAsThePartSays)
+{
+    using H = void (TfrmPlayer::*)(TVokOSDMenuPage *, int, bool &);
+    struct Row {
+        const char *Handler;
+        H Run;
+        bool EnterOnEmpty; // Enter on an empty page is taken
+        bool OtherKeys;    // any other key is taken
+    };
+    const Row rows[] = {
+        {"NotEnterEmpty", &TfrmPlayer::HandleKeyNotEnterEmpty, false, false},
+        {"PlayList", &TfrmPlayer::OSDPlayListHandleKey, true, false},
+        {"Audio", &TfrmPlayer::OSDAudioHandleKey, true, false},
+        {"Subtitles", &TfrmPlayer::OSDSubtitlesHandleKey, true, false},
+        {"DVDAngle", &TfrmPlayer::OSDDVDAngleHandleKey, true, false},
+        {"DVDMenu", &TfrmPlayer::OSDDVDMenuHandleKey, false, false},
+        {"Disc", &TfrmPlayer::OSDODiscHandleKey, false, false},
+        {"RecentMedia", &TfrmPlayer::OSDORMediaHandleKey, false, false},
+        {"RecentPlayList", &TfrmPlayer::OSDORPlayListHandleKey, false, false},
+        {"RecentDVD", &TfrmPlayer::OSDORDVDHandleKey, false, false},
+        {"RecentSubtitles", &TfrmPlayer::OSDORSubtitlesHandleKey, false, false},
+        {"PlayerControls", &TfrmPlayer::OSDPlayerControlsRootHandleKey, true, false},
+    };
+    TVokOSDMenuRoot fake;
+    TVokOSDMenuPage *empty = fake.RootItem()->Items().Add();
+    for (const Row &row : rows) {
+        for (int key = ktLeft; key <= ktEsc; ++key) {
+            bool handled = false;
+            (frmPlayer->*row.Run)(empty, key, handled);
+            EXPECT_EQ(handled, key == ktEnter ? row.EnterOnEmpty : row.OtherKeys) << row.Handler << " key " << key;
+        }
+    }
+    // The group pages swallow Enter only on an item without items.
+    TVokOSDMenuPage *group = fake.RootItem()->Items().Add();
+    TVokOSDMenuPage *withItems = group->Items().Add();
+    withItems->Items().Add();
+    group->Items().Add();
+    bool handled = false;
+    frmPlayer->HandleKeyNotEnterEmpty(group, ktEnter, handled);
+    EXPECT_FALSE(handled);
+    group->SetItemIndex(1);
+    frmPlayer->HandleKeyNotEnterEmpty(group, ktEnter, handled);
+    EXPECT_TRUE(handled);
+    // An item value beyond the player's menu is ignored (and Enter still taken).
+    TVokOSDMenuPage *list = fake.RootItem()->Items().Add();
+    list->Items().Add()->Config()->Tag = 99;
+    handled = false;
+    frmPlayer->OSDPlayListHandleKey(list, ktEnter, handled);
+    EXPECT_TRUE(handled);
+}
+
+TEST_F(PlayerMenus, EnterOnAnEmptyPageOfThePlayersMenuIsSwallowed)
+{
+    // No film: the audio page has nothing. Down to "Select", Enter opens it; Enter on "Audio" stays.
+    frmPlayer->ShowOSDMenu();
+    ASSERT_EQ(frmPlayer->OSD->DisplayState, 3);
+    TVokOSDMenuPage *select = page("OSDSelect");
+    ASSERT_EQ(page("OSDSelect.OSDSAudio")->SubItemCount(), 0);
+    keys({ktDown, ktEnter});
+    ASSERT_TRUE(select->Active());
+    EXPECT_EQ(select->ItemIndex(), 0);
+    keys({ktEnter});
+    EXPECT_TRUE(select->Active());
+    EXPECT_EQ(select->OpenIndex(), -1);
+    EXPECT_EQ(frmPlayer->OSD->DisplayState, 3);
+    // Keys reach no menu while none is shown.
+    frmPlayer->HideOSD();
+    keys({ktEsc});
+    EXPECT_TRUE(select->Active());
+}
+
+TEST_F(PlayerMenus, KeysReachTheMenuOfTheDisplayState)
+{
+    // State 2: the information menu (Esc hides the display); state 4: the player controls.
+    frmPlayer->ShowOSD();
+    frmPlayer->ShowOSD();
+    ASSERT_EQ(frmPlayer->OSD->DisplayState, 2);
+    keys({ktEsc});
+    EXPECT_EQ(frmPlayer->OSD->DisplayState, 0);
+    frmPlayer->ShowOSDPlayer();
+    TVokOSDMenuPage *controls = frmPlayer->OSDPlayerControls->RootItem();
+    controls->SetItemIndex(0);
+    keys({ktRight, ktRight});
+    EXPECT_EQ(controls->Items().Items(controls->ItemIndex())->Name, QStringLiteral("PSkipBack"));
+}
+
+// Enter on the second entry of the renderer's page: its mode, and the renderer gets the second list's
+// file, on a page of the test's own menu and on the player's menu through the keyboard's keys.
+TEST_F(PlayerMenus, EnterOnTheSecondVobSubEntryHandsTheSecondListToTheRenderer)
+{
+    ASSERT_TRUE(load("film25.avi"));
+    const QString first = savedList(MainSubtitles, QStringLiteral("first.srt"), QStringLiteral("first list"));
+    const QString second = savedList(SecondSubtitles, QStringLiteral("second.srt"), QStringLiteral("second list"));
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+
+    // A menu of the test's own with the player's handler.
+    TVokOSDMenuRoot fake;
+    TVokOSDMenuPage *vobSub = fake.RootItem()->Items().Add();
+    vobSub->Items().Add()->Name = QStringLiteral("VobSub1");
+    vobSub->Items().Add()->Name = QStringLiteral("VobSub2");
+    vobSub->OnHandleKey = [](TVokOSDMenuPage *Sender, TMenuKeyType Key, bool &Handled) {
+        frmPlayer->OSDVobSubHandleKey(Sender, int(Key), Handled);
+    };
+    fake.RootItem()->OpenSubPage();
+    fake.RootItem()->HandleKey(ktDown);
+    fake.RootItem()->HandleKey(ktEnter);
+    EXPECT_EQ(frmPlayer->FVobSubMode, 2);
+    EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), second);
+    EXPECT_EQ(frmPlayer->FSubtitleStream, 0);
+    fake.RootItem()->HandleKey(ktUp);
+    fake.RootItem()->HandleKey(ktEnter);
+    EXPECT_EQ(frmPlayer->FVobSubMode, 1);
+    EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), first);
+
+    // The player's menu: Select, the renderer's page, its second entry; the menu closes.
+    ASSERT_TRUE(frmPlayer->FGraph->PausedSeek(3.0L));
+    frmPlayer->ShowOSDMenu();
+    keys({ktDown, ktEnter, ktDown, ktDown, ktEnter, ktDown, ktEnter});
+    EXPECT_EQ(frmPlayer->FVobSubMode, 2);
+    EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), second);
+    EXPECT_EQ(frmPlayer->OSD->DisplayState, 0);
+    EXPECT_EQ(frmPlayer->btnVobSub->text(), QStringLiteral("2"));
+    ASSERT_EQ(MediaInfo.SubtitleStreams.size(), 1);
+    EXPECT_EQ(MediaInfo.SubtitleStreams[0].Language, QStringLiteral("VSF"));
+    EXPECT_EQ(MediaInfo.SubtitleStreams[0].Name, S_HEADER_SecondSubtitles);
+    // The renderer shows it; the program's own painting is off; the film stays where it was, paused.
+    EXPECT_EQ(frmPlayer->FSubtitleStream, 0);
+    EXPECT_FALSE(frmPlayer->FShowSubs);
+    EXPECT_NEAR(double(position()), 3.0, 0.05);
+    EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED);
+    EXPECT_EQ(frmPlayer->LastOSDMessage(), S_Subtitles + QStringLiteral(": VSFilter (") + S_HEADER_SecondSubtitles + ')');
+}
+
+TEST_F(PlayerMenus, AListWithoutAFileIsNotHandedOver)
+{
+    ASSERT_TRUE(load("film25.avi"));
+    const QString first = savedList(MainSubtitles, QStringLiteral("only.srt"), QStringLiteral("first list"));
+    frmPlayer->FVobSubMode = 0;
+    frmPlayer->aVobSubToggle->trigger(); // from no mode to the main list
+    EXPECT_EQ(frmPlayer->FVobSubMode, 1);
+    ASSERT_EQ(frmPlayer->FGraph->SubtitleFile(), first);
+    EXPECT_EQ(frmPlayer->btnVobSub->text(), QStringLiteral("1"));
+
+    // The second list has a subtitle but was never saved.
+    addSub(SecondSubtitles, 0.0, 1.0, QStringLiteral("not saved"));
+    frmPlayer->aVobSubToggle->trigger();
+    EXPECT_EQ(frmPlayer->FVobSubMode, 2);
+    EXPECT_TRUE(frmPlayer->FGraph->SubtitleFile().isEmpty());
+    EXPECT_EQ(frmPlayer->btnVobSub->text(), UNIT_None);
+    EXPECT_EQ(frmPlayer->FSubtitleStream, -1);
+    EXPECT_FALSE(frmPlayer->FShowSubs);
+    EXPECT_TRUE(MediaInfo.SubtitleStreams.isEmpty());
+    // A saved list whose file is gone since: the same.
+    frmPlayer->aVobSub1->trigger();
+    ASSERT_EQ(frmPlayer->FGraph->SubtitleFile(), first);
+    ASSERT_TRUE(QFile::remove(first));
+    frmPlayer->aVobSub1->trigger();
+    EXPECT_TRUE(frmPlayer->FGraph->SubtitleFile().isEmpty());
+}
+
+TEST_F(PlayerMenus, ListsAreHandedOverAfterALoadOrSaveWhenTheirFormatSaysSo)
+{
+    // Without a renderer in the graph nothing is handed over.
+    const QString file = savedList(MainSubtitles, QStringLiteral("auto.srt"), QStringLiteral("auto"));
+    EXPECT_FALSE(frmPlayer->CanAutoPutVobSubFileName());
+    ASSERT_TRUE(load("film25.avi"));
+    struct Row {
+        std::uint8_t Format;
+        int Flag; // the flag of FAutoVobSubFormats that decides
+    };
+    const Row rows[] = {{1, 0}, {2, 1}, {4, 2}, {5, 3}, {6, 4}, {3, 4}};
+    for (const Row &row : rows) {
+        MainSubtitles->Format = row.Format;
+        frmPlayer->FAutoVobSubFormats = {true, true, true, true, true};
+        EXPECT_TRUE(frmPlayer->CanAutoPutVobSubFileName()) << int(row.Format);
+        frmPlayer->FAutoVobSubFormats[size_t(row.Flag)] = false;
+        EXPECT_FALSE(frmPlayer->CanAutoPutVobSubFileName()) << int(row.Format);
+    }
+    frmPlayer->FAutoVobSubFormats = {true, true, true, true, true};
+    // The list the mode chooses must be there: mode 2 with an empty second list says no.
+    frmPlayer->FVobSubMode = 2;
+    EXPECT_FALSE(frmPlayer->CanAutoPutVobSubFileName());
+    // A save hands the saved file over by itself.
+    frmPlayer->FVobSubMode = 1;
+    ASSERT_TRUE(frmMain->SaveSubFile(MainSubtitles, file + QStringLiteral(".2.srt"), 2, -1));
+    EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), file + QStringLiteral(".2.srt"));
+}
+
+// ---- Player controls -----------------------------------------------------------------------------------
+
+TEST_F(PlayerMenus, PlayerControlsSeekPlayAndStop)
+{
+    ASSERT_TRUE(load("film25.avi"));
+    frmPlayer->ShowOSDPlayer();
+    TVokOSDMenuPage *controls = frmPlayer->OSDPlayerControls->RootItem();
+    auto press = [controls](const char *Name) {
+        for (int i = 0; i < controls->SubItemCount(); ++i)
+            if (controls->Items().Items(i)->Name == QLatin1String(Name))
+                controls->SetItemIndex(i);
+        frmPlayer->OSDMenuKey(ktEnter);
+    };
+    struct Row {
+        const char *Item;
+        double Delta;
+    };
+    const Row seeks[] = {{"PFwd5", 5.0},     {"PFwd1", 1.0},  {"PFwd1x25", 0.04}, {"PRev1x25", -0.04},
+                         {"PRew1", -1.0},    {"PRew5", -5.0}};
+    ASSERT_TRUE(frmPlayer->FGraph->PausedSeek(6.0L));
+    UpdatePlayPosition();
+    for (const Row &row : seeks) {
+        const Extended before = position();
+        press(row.Item);
+        EXPECT_NEAR(double(position() - before), row.Delta, 0.005) << row.Item;
+        EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED) << row.Item;
+    }
+    press("PRew30");
+    EXPECT_NEAR(double(position()), 0.0, 0.005);
+    press("PPlayPause");
+    EXPECT_TRUE(frmPlayer->Playing());
+    press("PPlayPause");
+    EXPECT_FALSE(frmPlayer->GraphPlaying());
+    press("PStop");
+    EXPECT_FALSE(frmPlayer->GraphPlaying());
+    EXPECT_NEAR(double(position()), 0.0, 0.005);
+    // The controls stay on the display.
+    EXPECT_EQ(frmPlayer->OSD->DisplayState, 4);
+}
+
+} // namespace

@@ -181,6 +181,7 @@ void TfrmPlayer::createComponents()
     createCommands();
     createDVD();
     createMenus();
+    createEditPanels();
 }
 
 void TfrmPlayer::FormCreate()
@@ -193,8 +194,7 @@ void TfrmPlayer::FormCreate()
     FDriveMenuBuilt = false;
     FFirstSubPos = 0;
     SetSub2EditIndex(0);
-    if (panelEditor1)
-        panelEditor1->setEnabled(false);
+    SetEditor1Enabled(false);
     FSubtitleStream = -1;
     BuildPlaySpeedMenus();
 }
@@ -271,16 +271,6 @@ void TfrmPlayer::graphError(const QString &Text)
 }
 
 // ---- Calls of other windows ----------------------------------------------------------------------------
-
-void TfrmPlayer::SetSub2EditIndex(int Index)
-{
-    if (Index == FSub2EditIndex && Index != -1)
-        return;
-    FSub2EditIndex = -1;
-    InvalidateOSD();
-    if (SecondSubtitles && Index >= 0 && Index < SecondSubtitles->Count())
-        FSub2EditIndex = Index;
-}
 
 // ---- Seek edits and seek bars --------------------------------------------------------------------------
 

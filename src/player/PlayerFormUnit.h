@@ -17,6 +17,11 @@
 #include "MediaGraph.h"
 
 class QAction;
+class QDockWidget;
+class QPlainTextEdit;
+class TLineEditorMemo;
+class TVokOpenDialog;
+class TVokSaveDialog;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -420,6 +425,80 @@ public:
     QMenu *miFilters = nullptr;
     QMenu *miPlayListMenu = nullptr;
 
+    // ---- Subtitle editing and synchronisation panels (PlayerEditPanels.cpp) --------------------------
+
+    // The first editing panel's controls, all but btnAdd, on or off together.
+    void SetEditor1Enabled(bool Enabled);
+    // The second panel's text and times into its subtitle of the second list (when it shows one), and
+    // the play timer is made to find that subtitle again at its next tick.
+    void Sub2Commit();
+    // Synchronisation mode: the play timer falls back to the first subtitle not yet timed, and the
+    // display paints the neighbouring subtitles.
+    void SetSyncMode(bool Value);
+    // The text-synchronisation panel's toolbar beside the text (panel above or below the picture) or
+    // above it (panel beside the picture or floating).
+    void panelTextSyncDockChanged();
+    // The first panel's text into the editor's line editor, which applies it to its subtitle.
+    void memSubtitleChange();
+    // Buttons of the second panel's time edits: 1 and 2 as the seek-jump edit, 3 takes the position.
+    void edSub2StartButtonClick(QObject *Sender, int Button);
+    // The position as the editor's start (end) edit has it, and that edit's change handler run.
+    void syncSetEditorEdit(bool Start);
+
+    void aEd1AddExecute();
+    void aEd1RemoveExecute();
+    void aEd1SplitExecute();
+    void aEd2AddExecute();
+    void aEd2RemoveExecute();
+    void aSyncSetStartExecute();
+    void aSyncSetEndExecute();
+    void aSyncSetPrevEndExecute();
+    void aSyncSetStartEndExecute();
+    void aTextSyncOpenExecute();
+    void aTextSyncSaveExecute();
+    void aTextSyncCreateSubExecute();
+    void aTextSyncWholeSubExecute();
+    void aTextSyncRememberExecute();
+
+    QAction *aEd1Add = nullptr;
+    QAction *aEd1Remove = nullptr;
+    QAction *aEd1Split = nullptr;
+    QAction *aEd2Add = nullptr;
+    QAction *aEd2Remove = nullptr;
+    QAction *aSyncSetStart = nullptr;
+    QAction *aSyncSetStartEnd = nullptr;
+    QAction *aSyncSetPrevEnd = nullptr;
+    QAction *aSyncSetEnd = nullptr;
+    QAction *aSubSyncToggle = nullptr;
+    QAction *miSubSync = nullptr;
+    QAction *aTextSyncCreateSub = nullptr;
+    QAction *aTextSyncOpen = nullptr;
+    QAction *aTextSyncSave = nullptr;
+    QAction *aTextSyncWholeSub = nullptr;
+    QAction *aTextSyncRemember = nullptr;
+    TLineEditorMemo *memSubtitle = nullptr;
+    TVokButtonValEdit *edSub1Start = nullptr;
+    TVokButtonValEdit *edSub1End = nullptr;
+    QToolButton *btnAdd = nullptr;
+    QToolButton *btnRemove = nullptr;
+    QToolButton *btnSplitSubtitle = nullptr;
+    QDockWidget *panelEditor2 = nullptr;
+    TLineEditorMemo *memSub2 = nullptr;
+    TVokButtonValEdit *edSub2Start = nullptr;
+    TVokButtonValEdit *edSub2End = nullptr;
+    QToolButton *btnAdd2 = nullptr;
+    QToolButton *btnRemove2 = nullptr;
+    QToolBar *panelSyncTools = nullptr;
+    QDockWidget *panelTextSync = nullptr;
+    QToolBar *tlbTextSync = nullptr;
+    QPlainTextEdit *memoTextSync = nullptr;
+    TVokOpenDialog *OpenTextDialog = nullptr;
+    TVokSaveDialog *SaveTextDialog = nullptr;
+    QToolBar *tlbJumpTo = nullptr;
+    TVokButtonValEdit *editSeekJmp = nullptr;
+    // The design's Tag of panelEditor2: 1 while the player fills the panel (its change events do nothing).
+    int panelEditor2Tag = 0;
+
     // ---- Components --------------------------------------------------------------------------------
 
     QTimer *PlayTimer = nullptr;
@@ -546,6 +625,7 @@ private:
     void createMenus();
     // Closes the on-screen menu after a choice in it (state 3 back to 0).
     void closeOSDMenu();
+    void createEditPanels();
     // A message of the graph's bus while it is delivered (the message is not kept).
     void dvdBusMessage(GstMessage *Message);
     // A point of the display panel in the video's pixels; (-1, -1) without a picture.

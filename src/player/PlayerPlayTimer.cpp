@@ -126,16 +126,15 @@ void TfrmPlayer::PlayTimerTimer()
 
     // 9. The editor follows playback row by row, and selects again after every seek.
     if (i < 0) {
-        if (panelEditor1)
-            panelEditor1->setEnabled(false);
+        SetEditor1Enabled(false);
         CurrentSubtitleIndex = -1;
         if (frmEditor) {
             frmEditor->UpdateSubtitles(-1);
             frmEditor->FillEditor(-1);
             frmEditor->SubtitleTree->ClearSelection();
         }
-    } else if (panelEditor1) {
-        panelEditor1->setEnabled(true);
+    } else {
+        SetEditor1Enabled(true);
     }
     if (i != FFollowedSub1) {
         FFollowedSub1 = i;

@@ -73,6 +73,10 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmEditor/lblCharCount/Caption"),  QStringLiteral("frmEditor/lblSelectedLine/Caption"),
     QStringLiteral("frmEditor/lblShowSelection/Caption"), QStringLiteral("frmEditor/SubtitleTree/Header"),
     QStringLiteral("frmEditor/edSub1Start/Btn1Caption"), QStringLiteral("frmEditor/edSub1End/Btn1Caption"),
+    // The unit buttons of the player's time edits follow the time mode as well.
+    QStringLiteral("frmPlayer/edSub1Start/Btn1Caption"), QStringLiteral("frmPlayer/edSub1End/Btn1Caption"),
+    QStringLiteral("frmPlayer/edSub2Start/Btn1Caption"), QStringLiteral("frmPlayer/edSub2End/Btn1Caption"),
+    QStringLiteral("frmPlayer/editSeekJmp/Btn1Caption"),
     QStringLiteral("frmEditor/cmbSubtitleType/Items"), QStringLiteral("frmEditor/ResyncTree/Header"),
     QStringLiteral("frmMain/capt1stSubFile/Hint"),     QStringLiteral("frmMain/capt2ndSubFile/Hint"),
     QStringLiteral("frmMain/captMovieFile/Hint"),      QStringLiteral("frmMain/lblSub1File/Hint"),

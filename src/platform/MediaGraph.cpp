@@ -426,6 +426,7 @@ void MediaGraph::Clear()
     m_fileName.clear();
     m_missing.clear();
     m_subtitleFile.clear();
+    m_dvdStreams.reset();
 }
 
 void MediaGraph::Adopt(GstElement *pipeline)
@@ -484,7 +485,9 @@ void MediaGraph::busMessage(MediaGraph *self, GstMessage *message)
         LogWrite(QStringLiteral("GStreamer warning: ") + messageText(message));
         break;
     case GST_MESSAGE_ELEMENT:
-        if (gst_is_missing_plugin_message(message)) {
+        if (gst_message_has_name(message, DVDStreamsMessage)) {
+            emit self->DVDStreamsChanged();
+        } else if (gst_is_missing_plugin_message(message)) {
             gchar *detail = gst_missing_plugin_message_get_installer_detail(message);
             const QString text = MissingPluginText(QString::fromUtf8(detail ? detail : ""));
             g_free(detail);
@@ -1083,25 +1086,8 @@ bool MediaGraph::renderUri(const QString &uri)
         gst_object_unref(audioSink);
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
     guardSubtitleRenderers(m_pipeline);
-    if (m_dvd) {
-        const QByteArray device = m_dvdPath.toUtf8();
-        g_signal_connect_data(playbin, "source-setup", G_CALLBACK(+[](GstElement *, GstElement *source, gpointer d) {
-                                  if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "device"))
-                                      g_object_set(source, "device", static_cast<const char *>(d), nullptr);
-                              }),
-                              g_strdup(device.constData()), +[](gpointer d, GClosure *) { g_free(d); },
-                              GConnectFlags(0));
-        // The DVD source starts the first title at once by default and skips the disc's first-play
-        // program (which may choose another title, a menu or the disc's languages): it runs as on a
-        // player.
-        g_signal_connect(playbin, "deep-element-added", G_CALLBACK(+[](GstBin *, GstBin *, GstElement *element, gpointer) {
-                             GstElementFactory *factory = gst_element_get_factory(element);
-                             if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "rsndvdsrc") == 0
-                                 && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "fast-start"))
-                                 g_object_set(element, "fast-start", FALSE, nullptr);
-                         }),
-                         nullptr);
-    }
+    if (m_dvd)
+        prepareDVDGraph(playbin);
     attachBus();
     std::optional<BuildingGraph> building(std::in_place, m_pipeline);
     GstStateChangeReturn ret = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);

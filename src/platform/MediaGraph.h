@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <gst/gst.h>
 #include <gst/video/navigation.h>
 #include <utility>
@@ -83,6 +84,43 @@ struct TMediaOpenStatus
     bool VolumeUnknown = false;  // no DVD-Video was found there, or it holds no title
     bool StreamsFailed = false;  // at least one stream cannot be played (a decoder is missing)
 };
+
+// One audio or subpicture stream of the DVD's current program, as the DVD source describes it.
+struct TDVDStream
+{
+    int Number = 0;    // as the disc numbers the stream (0-based)
+    QString Language;  // the two-letter code the disc gives; empty when it gives none
+};
+
+// The streams of the DVD's current program and the ones playing, as they left the DVD source.
+struct TDVDStreams
+{
+    QList<TDVDStream> Audio;
+    QList<TDVDStream> Subpictures;
+    int CurrentAudio = -1;       // -1 until the source has chosen one
+    int CurrentSubpicture = -1;  // the subpicture stream chosen, shown or not
+    bool SubpicturesShown = false;
+    bool HasAudio(int Number) const;
+    bool HasSubpicture(int Number) const;
+    QString AudioLanguage(int Number) const;
+    QString SubpictureLanguage(int Number) const;
+};
+
+// Names inside GStreamer's DVD bin (resindvd, GStreamer 1.22) that the DVD stream choice rests on. They
+// are no stable interface of GStreamer: the tests hold them against the installed one.
+namespace DVDBinInternals {
+inline constexpr char Source[] = "dvdsrc";          // the disc reader (its "fast-start" is switched off)
+inline constexpr char Demuxer[] = "dvddemux";       // the demuxer that picks the streams played
+inline constexpr char EventName[] = "application/x-gst-dvd";
+inline constexpr char StreamList[] = "dvd-lang-codes";
+inline constexpr char SetAudio[] = "dvd-set-audio-track";
+inline constexpr char SetSubpicture[] = "dvd-set-subpicture-track";
+} // namespace DVDBinInternals
+
+// The element message the graph posts on its bus when the DVD's streams or the ones playing change.
+inline constexpr char DVDStreamsMessage[] = "cw-dvd-streams";
+
+struct DVDStreamChoice;
 
 class MediaGraph : public QObject
 {
@@ -193,6 +231,18 @@ public:
     // The navigation commands the source takes now (the menus, and the button moves while a menu
     // button is highlighted).
     QList<GstNavigationCommand> DVDCommands() const;
+    // The DVD's streams. The DVD source follows the disc's own choices and offers no way to choose a
+    // stream: the graph holds the source's stream choices on their way to its demuxer and puts the
+    // chosen stream in them. A choice holds until another is made, in every program of the disc that
+    // has that stream (elsewhere the disc's own choice plays). False without a DVD, for a stream the
+    // current program lacks, and when the DVD source is not built as this graph expects.
+    bool SelectDVDAudioStream(int stream);
+    // Subpicture stream (-1: the one chosen now) shown or hidden; subpictures the disc forces (menus'
+    // buttons, forced subtitles) show either way.
+    bool SelectDVDSubpicture(int stream, bool shown);
+    TDVDStreams DVDStreams() const;
+    // The graph could reach the DVD source's demuxer, so the streams can be chosen.
+    bool DVDStreamsReachable() const;
 
     int PrerollTimeoutMs = 15000;
     int SeekTimeoutMs = 10000;
@@ -210,12 +260,18 @@ signals:
     void EndOfStream();
     void AsyncDone();
     void BusMessage(GstMessage *message);
+    // The DVD's streams or the ones playing changed (DVDStreams tells how).
+    void DVDStreamsChanged();
 
 private:
     static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
     static void busMessage(MediaGraph *self, GstMessage *message);
     bool renderUri(const QString &uri);
     void attachBus();
+    // Prepares a playbin for a DVD: the device, the first-play program, the hold on the stream choices.
+    void prepareDVDGraph(GstElement *playbin);
+    // Sends the DVD source one of its own stream events (it reaches the demuxer at once).
+    void sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly);
     // Looks at what the graph said while it was built: the first error, warnings and missing-plugin
     // messages classify the outcome into m_openStatus. With Keep every message goes back on the bus
     // for the watch; otherwise they are dropped (the graph is about to go) and what GStreamer lacks
@@ -249,6 +305,7 @@ private:
     QString m_lastError;
     TMediaOpenStatus m_openStatus;
     QStringList m_missing;
+    std::shared_ptr<DVDStreamChoice> m_dvdStreams;
 };
 
 // A new audio sink as the program plays sound: a tempo filter that keeps the pitch at other rates,

@@ -1,18 +1,322 @@
 // The DVD navigation of the media graph (MediaGraph.h): the DVD source's menus, buttons and angles
-// through GStreamer's navigation interface, and its titles and chapters through the source's own
-// "title" and "chapter" formats.
+// through GStreamer's navigation interface, its titles and chapters through the source's own "title"
+// and "chapter" formats, and the choice of its audio and subpicture streams.
+//
+// The stream choice: the DVD source (rsndvdsrc inside rsndvdbin) plays the streams the disc's own
+// program chooses and offers no way to choose another one. It tells its demuxer what to play with
+// events of its own: the streams of the current program ("dvd-lang-codes", each stream's number on the
+// disc and the number of its packets), and the audio and subpicture stream to pass on
+// ("dvd-set-audio-track", "dvd-set-subpicture-track"; the latter also says whether only forced
+// subpictures show). It sends them again at every new cell. A probe on the demuxer's input puts the
+// chosen streams into these events; an event sent to the source at once makes the change heard without
+// waiting for the next cell.
 #include "MediaGraph.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
 
 #include <gst/video/navigation.h>
 
+// The stream choice of one DVD graph, shared by the graph and the probe on the source's streaming
+// thread (each holds a reference; the probe's goes with the demuxer).
+struct DVDStreamChoice
+{
+    static constexpr int AudioMax = 8;
+    static constexpr int SubpictureMax = 32;
+
+    std::mutex lock;
+    bool reached = false;  // the probe sits on the demuxer
+    // Chosen: the disc's number of the stream (-1: the disc's own choice); subpictures shown (-1: as the disc says).
+    int audio = -1;
+    int subpicture = -1;
+    int shown = -1;
+    // The current program: the packets' number of each stream of the disc (-1: not in this program).
+    std::array<int, AudioMax> audioPhysical;
+    std::array<int, SubpictureMax> subpicturePhysical;
+    std::array<QString, AudioMax> audioLanguage;
+    std::array<QString, SubpictureMax> subpictureLanguage;
+    // What left the source last (after the choice was put in).
+    int currentAudio = -1;
+    int currentSubpicture = -1;
+    bool subpicturesShown = false;
+
+    DVDStreamChoice()
+    {
+        audioPhysical.fill(-1);
+        subpicturePhysical.fill(-1);
+    }
+
+    // The chosen stream's packet number when the current program has it, else -1.
+    int chosenAudioPhysical() const { return audio >= 0 && audio < AudioMax ? audioPhysical[size_t(audio)] : -1; }
+    int chosenSubpicturePhysical() const
+    {
+        return subpicture >= 0 && subpicture < SubpictureMax ? subpicturePhysical[size_t(subpicture)] : -1;
+    }
+};
+
 namespace {
+
+using ChoiceRef = std::shared_ptr<DVDStreamChoice>;
+
+// What the source says about the current program's streams.
+void readStreamList(DVDStreamChoice &choice, const GstStructure *s)
+{
+    auto read = [s](const char *kind, auto &physical, auto &languages) {
+        physical.fill(-1);
+        for (size_t i = 0; i < physical.size(); ++i) {
+            const QByteArray key = QByteArray(kind) + '-' + QByteArray::number(qulonglong(i));
+            gint id = -1;
+            if (!gst_structure_get_int(s, (key + "-stream").constData(), &id) || id < 0)
+                continue;
+            physical[i] = id;
+            // "MENU" stands for a stream without a language.
+            const gchar *language = gst_structure_get_string(s, (key + "-language").constData());
+            languages[i] = language && g_strcmp0(language, "MENU") != 0 ? QString::fromUtf8(language) : QString();
+        }
+    };
+    read("audio", choice.audioPhysical, choice.audioLanguage);
+    read("subpicture", choice.subpicturePhysical, choice.subpictureLanguage);
+}
+
+// The disc's number of the stream whose packets carry the number Physical; -1 when none does. (The
+// numbers the source gives with its choices are not always the disc's: a hidden subpicture stream comes
+// with a flag added.)
+template <size_t N>
+int numberOf(const std::array<int, N> &physical, int played)
+{
+    if (played < 0)
+        return -1;
+    for (size_t i = 0; i < N; ++i)
+        if (physical[i] == played)
+            return int(i);
+    return -1;
+}
+
+GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event || GST_EVENT_TYPE(event) != GST_EVENT_CUSTOM_DOWNSTREAM)
+        return GST_PAD_PROBE_OK;
+    const GstStructure *s = gst_event_get_structure(event);
+    if (!s || !gst_structure_has_name(s, DVDBinInternals::EventName))
+        return GST_PAD_PROBE_OK;
+    const gchar *kind = gst_structure_get_string(s, "event");
+    const bool list = g_strcmp0(kind, DVDBinInternals::StreamList) == 0;
+    const bool audio = g_strcmp0(kind, DVDBinInternals::SetAudio) == 0;
+    const bool subpicture = g_strcmp0(kind, DVDBinInternals::SetSubpicture) == 0;
+    if (!list && !audio && !subpicture)
+        return GST_PAD_PROBE_OK;
+
+    DVDStreamChoice &choice = **static_cast<ChoiceRef *>(data);
+    bool changed = false;
+    {
+        std::lock_guard guard(choice.lock);
+        if (list) {
+            readStreamList(choice, s);
+            changed = true;
+        } else if (audio) {
+            const int physical = choice.chosenAudioPhysical();
+            if (physical >= 0) {
+                event = gst_event_make_writable(event);
+                gst_structure_set(gst_event_writable_structure(event), "logical-id", G_TYPE_INT, choice.audio,
+                                  "physical-id", G_TYPE_INT, physical, nullptr);
+                GST_PAD_PROBE_INFO_DATA(info) = event;
+            }
+            gint played = -1;
+            gst_structure_get_int(gst_event_get_structure(event), "physical-id", &played);
+            const int stream = numberOf(choice.audioPhysical, played);
+            changed = stream != choice.currentAudio;
+            choice.currentAudio = stream;
+        } else {
+            const int physical = choice.chosenSubpicturePhysical();
+            if (physical >= 0 || choice.shown >= 0) {
+                event = gst_event_make_writable(event);
+                GstStructure *w = gst_event_writable_structure(event);
+                if (physical >= 0)
+                    gst_structure_set(w, "logical-id", G_TYPE_INT, choice.subpicture, "physical-id", G_TYPE_INT, physical,
+                                      nullptr);
+                if (choice.shown >= 0)
+                    gst_structure_set(w, "forced-only", G_TYPE_BOOLEAN, gboolean(choice.shown == 0), nullptr);
+                GST_PAD_PROBE_INFO_DATA(info) = event;
+            }
+            gint played = -1;
+            gboolean forcedOnly = TRUE;
+            const GstStructure *now = gst_event_get_structure(event);
+            gst_structure_get_int(now, "physical-id", &played);
+            gst_structure_get_boolean(now, "forced-only", &forcedOnly);
+            const int stream = numberOf(choice.subpicturePhysical, played);
+            changed = stream != choice.currentSubpicture || bool(!forcedOnly) != choice.subpicturesShown;
+            choice.currentSubpicture = stream;
+            choice.subpicturesShown = !forcedOnly;
+        }
+    }
+    // The graph's owner hears of it on the bus (values are read from the graph, nothing of this thread's).
+    if (changed)
+        if (GstElement *demuxer = gst_pad_get_parent_element(pad)) {
+            gst_element_post_message(demuxer, gst_message_new_element(GST_OBJECT(demuxer),
+                                                                      gst_structure_new_empty(DVDStreamsMessage)));
+            gst_object_unref(demuxer);
+        }
+    return GST_PAD_PROBE_OK;
+}
+
+void dvdElementAdded(GstBin *, GstBin *parent, GstElement *element, gpointer data)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    // The source starts the first title at once by default and skips the disc's first-play program (which
+    // may choose another title, a menu or the disc's languages): it runs as on a player.
+    if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "rsndvdsrc") == 0
+        && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "fast-start"))
+        g_object_set(element, "fast-start", FALSE, nullptr);
+    // The DVD bin's demuxer (it has no factory of its own).
+    GstElementFactory *parentFactory = parent ? gst_element_get_factory(GST_ELEMENT(parent)) : nullptr;
+    if (parentFactory && g_strcmp0(GST_OBJECT_NAME(parentFactory), "rsndvdbin") == 0
+        && g_strcmp0(GST_OBJECT_NAME(element), DVDBinInternals::Demuxer) == 0) {
+        GstPad *input = gst_element_get_static_pad(element, "sink");
+        if (!input)
+            return;
+        const ChoiceRef &choice = *static_cast<ChoiceRef *>(data);
+        gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, holdStreamChoice, new ChoiceRef(choice),
+                          +[](gpointer d) { delete static_cast<ChoiceRef *>(d); });
+        gst_object_unref(input);
+        std::lock_guard guard(choice->lock);
+        choice->reached = true;
+    }
+}
 
 GstFormat dvdFormat(const char *nick)
 {
     return gst_format_get_by_nick(nick);
 }
 
+bool hasStream(const QList<TDVDStream> &streams, int number)
+{
+    return std::any_of(streams.begin(), streams.end(), [number](const TDVDStream &s) { return s.Number == number; });
+}
+
+QString languageOf(const QList<TDVDStream> &streams, int number)
+{
+    for (const TDVDStream &s : streams)
+        if (s.Number == number)
+            return s.Language;
+    return QString();
+}
+
 } // namespace
+
+bool TDVDStreams::HasAudio(int Number) const
+{
+    return hasStream(Audio, Number);
+}
+
+bool TDVDStreams::HasSubpicture(int Number) const
+{
+    return hasStream(Subpictures, Number);
+}
+
+QString TDVDStreams::AudioLanguage(int Number) const
+{
+    return languageOf(Audio, Number);
+}
+
+QString TDVDStreams::SubpictureLanguage(int Number) const
+{
+    return languageOf(Subpictures, Number);
+}
+
+void MediaGraph::prepareDVDGraph(GstElement *playbin)
+{
+    const QByteArray device = m_dvdPath.toUtf8();
+    g_signal_connect_data(playbin, "source-setup", G_CALLBACK(+[](GstElement *, GstElement *source, gpointer d) {
+                              if (g_object_class_find_property(G_OBJECT_GET_CLASS(source), "device"))
+                                  g_object_set(source, "device", static_cast<const char *>(d), nullptr);
+                          }),
+                          g_strdup(device.constData()), +[](gpointer d, GClosure *) { g_free(d); }, GConnectFlags(0));
+    m_dvdStreams = std::make_shared<DVDStreamChoice>();
+    g_signal_connect_data(playbin, "deep-element-added", G_CALLBACK(dvdElementAdded), new ChoiceRef(m_dvdStreams),
+                          +[](gpointer d, GClosure *) { delete static_cast<ChoiceRef *>(d); }, GConnectFlags(0));
+}
+
+void MediaGraph::sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly)
+{
+    GstElement *source = nullptr;
+    g_object_get(m_pipeline, "source", &source, nullptr);
+    if (!source)
+        return;
+    GstStructure *s = gst_structure_new(DVDBinInternals::EventName, "event", G_TYPE_STRING, event, "logical-id",
+                                        G_TYPE_INT, stream, "physical-id", G_TYPE_INT, physical, nullptr);
+    if (g_strcmp0(event, DVDBinInternals::SetSubpicture) == 0)
+        gst_structure_set(s, "forced-only", G_TYPE_BOOLEAN, gboolean(forcedOnly), nullptr);
+    gst_element_send_event(source, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, s));
+    gst_object_unref(source);
+}
+
+bool MediaGraph::DVDStreamsReachable() const
+{
+    if (!m_pipeline || !m_dvd || !m_dvdStreams)
+        return false;
+    std::lock_guard guard(m_dvdStreams->lock);
+    return m_dvdStreams->reached;
+}
+
+TDVDStreams MediaGraph::DVDStreams() const
+{
+    TDVDStreams streams;
+    if (!m_pipeline || !m_dvd || !m_dvdStreams)
+        return streams;
+    DVDStreamChoice &choice = *m_dvdStreams;
+    std::lock_guard guard(choice.lock);
+    for (int i = 0; i < DVDStreamChoice::AudioMax; ++i)
+        if (choice.audioPhysical[size_t(i)] >= 0)
+            streams.Audio.append({i, choice.audioLanguage[size_t(i)]});
+    for (int i = 0; i < DVDStreamChoice::SubpictureMax; ++i)
+        if (choice.subpicturePhysical[size_t(i)] >= 0)
+            streams.Subpictures.append({i, choice.subpictureLanguage[size_t(i)]});
+    streams.CurrentAudio = choice.currentAudio;
+    streams.CurrentSubpicture = choice.currentSubpicture;
+    streams.SubpicturesShown = choice.subpicturesShown;
+    return streams;
+}
+
+bool MediaGraph::SelectDVDAudioStream(int stream)
+{
+    if (!DVDStreamsReachable() || stream < 0 || stream >= DVDStreamChoice::AudioMax)
+        return false;
+    int physical = -1;
+    {
+        std::lock_guard guard(m_dvdStreams->lock);
+        physical = m_dvdStreams->audioPhysical[size_t(stream)];
+        if (physical < 0)
+            return false;
+        m_dvdStreams->audio = stream;
+    }
+    sendDVDStreamEvent(DVDBinInternals::SetAudio, stream, physical, false);
+    return true;
+}
+
+bool MediaGraph::SelectDVDSubpicture(int stream, bool shown)
+{
+    if (!DVDStreamsReachable() || stream < -1 || stream >= DVDStreamChoice::SubpictureMax)
+        return false;
+    int physical = -1;
+    {
+        std::lock_guard guard(m_dvdStreams->lock);
+        DVDStreamChoice &choice = *m_dvdStreams;
+        const int number = stream >= 0 ? stream : choice.currentSubpicture;
+        physical = number >= 0 && number < DVDStreamChoice::SubpictureMax ? choice.subpicturePhysical[size_t(number)] : -1;
+        if (physical < 0)
+            return false;
+        if (stream >= 0)
+            choice.subpicture = stream;
+        choice.shown = shown ? 1 : 0;
+        stream = number;
+    }
+    sendDVDStreamEvent(DVDBinInternals::SetSubpicture, stream, physical, !shown);
+    return true;
+}
 
 bool MediaGraph::SendDVDCommand(GstNavigationCommand command)
 {

@@ -10,6 +10,7 @@
 //   truncated.avi  the first 4000 bytes of film25.avi
 //   ntsc.mpg       1 s of NTSC DVD video (720x480), for DVD folders of both standards
 //   dvd.iso        the DVD folder as a disc image labelled CW_TEST_DISC
+//   dvd-streams    a DVD-Video folder whose title has two audio and two subpicture streams (dvdOfStreams)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -126,7 +128,82 @@ public:
         return folder;
     }
 
+    // A PAL DVD-Video folder of one title of 8 s on a black picture, chapters at 0 and 4 s, made on first use:
+    // audio stream 0 is a 440 Hz tone in English, 1 an 880 Hz tone in German; subpicture stream 0
+    // (English) shows a white box in the upper half, stream 1 (German) one in the lower half
+    // (DVDStreamBoxes), each six times for 0.8 s, from 0.5 s on every 1.2 s.
+    QString dvdOfStreams()
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        const QString tones = path(QStringLiteral("dvd-streams.mpg"));
+        make(QStringLiteral("dvd-streams.mpg"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("color=c=black:size=720x576:rate=25:duration=8"), QStringLiteral("-f"),
+              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=8"),
+              QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("sine=frequency=880:sample_rate=48000:duration=8"), QStringLiteral("-map"), QStringLiteral("0"),
+              QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-map"), QStringLiteral("2"), QStringLiteral("-ac"),
+              QStringLiteral("2"), QStringLiteral("-target"), QStringLiteral("pal-dvd"), QStringLiteral("-aspect"),
+              QStringLiteral("4:3"), tones});
+        // The boxes (white; the black around them is transparent) and each stream's list of showings for spumux.
+        QByteArray recipe = "spumux -s 0, spumux -s 1; dvdauthor -t -a ac3+en,ac3+de -s en,de -c 0,4; dvdauthor -T\n"
+                            + recipeOf(QStringLiteral("dvd-streams.mpg"));
+        for (int stream = 0; stream < 2; ++stream) {
+            const QRect box = DVDStreamBox(stream);
+            const QString image = QStringLiteral("dvd-streams-box%1.png").arg(stream);
+            make(image, QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"),
+                  QStringLiteral("color=c=black:s=720x576,drawbox=x=%1:y=%2:w=%3:h=%4:color=white:t=fill")
+                      .arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()),
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), path(image)});
+            QByteArray showings = "<subpictures format=\"PAL\"><stream>\n";
+            for (int i = 0; i < 6; ++i) {
+                const double start = 0.5 + 1.2 * i;
+                showings += QStringLiteral("<spu start=\"%1\" end=\"%2\" image=\"%3\" transparent=\"000000\"/>\n")
+                                .arg(spuTime(start), spuTime(start + 0.8), path(image))
+                                .toUtf8();
+            }
+            showings += "</stream></subpictures>\n";
+            write(QStringLiteral("dvd-streams-spu%1.xml").arg(stream), showings);
+            recipe += recipeOf(image) + showings;
+        }
+        const QString folder = path(QStringLiteral("dvd-streams"));
+        if (recipeOf(QStringLiteral("dvd-streams")) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
+            return folder;
+        QFile::remove(recipeFile(QStringLiteral("dvd-streams")));
+        QDir(folder).removeRecursively();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+        const QString first = path(QStringLiteral("dvd-streams-s0.mpg"));
+        const QString both = path(QStringLiteral("dvd-streams-s01.mpg"));
+        if (runPiped(QStringLiteral("spumux"), {QStringLiteral("-s"), QStringLiteral("0"), path(QStringLiteral("dvd-streams-spu0.xml"))},
+                     tones, first, env)
+            && runPiped(QStringLiteral("spumux"), {QStringLiteral("-s"), QStringLiteral("1"), path(QStringLiteral("dvd-streams-spu1.xml"))},
+                        first, both, env)
+            && run(QStringLiteral("dvdauthor"),
+                   {QStringLiteral("-o"), folder, QStringLiteral("-t"), QStringLiteral("-a"), QStringLiteral("ac3+en,ac3+de"),
+                    QStringLiteral("-s"), QStringLiteral("en,de"), QStringLiteral("-c"), QStringLiteral("0,4"), both},
+                   env)
+            && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env))
+            writeRecipe(QStringLiteral("dvd-streams"), recipe);
+        QFile::remove(first);
+        QFile::remove(both);
+        return folder;
+    }
+
+    // Where subpicture stream 0 or 1 of dvdOfStreams() shows its box, in the picture's 720x576 pixels.
+    static QRect DVDStreamBox(int Stream) { return QRect(200, Stream == 0 ? 100 : 380, 320, 100); }
+
 private:
+    static QString spuTime(double Seconds)
+    {
+        const int ms = int(Seconds * 1000 + 0.5);
+        return QStringLiteral("00:00:%1.%2").arg(ms / 1000, 2, 10, QLatin1Char('0')).arg(ms % 1000 / 10, 2, 10, QLatin1Char('0'));
+    }
+
     MediaFixture() : m_dir(QStringLiteral(CW_PROGRAM_DIR "/tests/media"))
     {
         QDir().mkpath(m_dir);
@@ -270,8 +347,20 @@ private:
     static bool run(const QString &program, const QStringList &args,
                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
+        return runPiped(program, args, QString(), QString(), env);
+    }
+
+    // The same with the program's input read from the file In and its output written to the file Out
+    // (none when empty).
+    static bool runPiped(const QString &program, const QStringList &args, const QString &in, const QString &out,
+                         const QProcessEnvironment &env)
+    {
         QProcess p;
         p.setProcessEnvironment(env);
+        if (!in.isEmpty())
+            p.setStandardInputFile(in);
+        if (!out.isEmpty())
+            p.setStandardOutputFile(out);
         p.start(program, args);
         // A deadline that only a hung tool reaches.
         const bool finished = p.waitForFinished(300000);

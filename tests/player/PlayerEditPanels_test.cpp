@@ -333,3 +333,205 @@ TEST_F(PlayerEditPanels, SyncModeIsOneSwitchForTheTimerTheMenuAndTheDisplay)
     EXPECT_FALSE(frmPlayer->aSubSyncToggle->isChecked());
     EXPECT_FALSE(frmPlayer->OSD->SyncMode);
 }
+
+// ---- The first editing panel ---------------------------------------------------------------------------------
+
+namespace {
+
+// Types Text at the end of a text box, as the user would.
+void typeAtEnd(QPlainTextEdit *Memo, const QString &Text)
+{
+    Memo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Memo, Text);
+}
+
+// Replaces the value of a time edit by typing Text over it.
+void typeValue(TVokButtonValEdit *Edit, const QString &Text)
+{
+    Edit->InnerEdit()->selectAll();
+    QTest::keyClicks(Edit->InnerEdit(), Text);
+}
+
+} // namespace
+
+TEST_F(PlayerEditPanels, TheFirstPanelIsASecondViewOfTheEditorsSubtitle)
+{
+    addSub(MainSubtitles, 1.0, 3.0, QStringLiteral("alpha"));
+    RefreshSubtitleViews();
+    ASSERT_TRUE(loadFilm25());
+    SeekToTime(5.0);
+    // No current subtitle: everything but the add button is off.
+    EXPECT_FALSE(frmPlayer->memSubtitle->isEnabled());
+    EXPECT_FALSE(frmPlayer->edSub1Start->isEnabled());
+    EXPECT_FALSE(frmPlayer->btnRemove->isEnabled());
+    EXPECT_FALSE(frmPlayer->btnSplitSubtitle->isEnabled());
+    EXPECT_TRUE(frmPlayer->btnAdd->isEnabled());
+
+    SeekToTime(2.0);
+    ASSERT_TRUE(frmPlayer->memSubtitle->isEnabled());
+    EXPECT_TRUE(frmPlayer->btnRemove->isEnabled());
+    EXPECT_EQ(frmPlayer->memSubtitle->toPlainText(), QStringLiteral("alpha"));
+    EXPECT_EQ(frmPlayer->edSub1Start->GetText(), QStringLiteral("25"));
+    EXPECT_EQ(frmPlayer->edSub1End->GetText(), QStringLiteral("75"));
+
+    // Typed text reaches the subtitle and the editor, and the box keeps its caret.
+    typeAtEnd(frmPlayer->memSubtitle, QStringLiteral("X"));
+    EXPECT_EQ(MainSubtitles->Items(0)->GetText(), QStringLiteral("alphaX"));
+    EXPECT_EQ(frmEditor->memoText->toPlainText(), QStringLiteral("alphaX"));
+    EXPECT_EQ(frmPlayer->memSubtitle->textCursor().position(), 6);
+    // Esc takes back the typing, in the subtitle too.
+    QTest::keyClick(frmPlayer->memSubtitle, Qt::Key_Y);
+    QTest::keyClick(frmPlayer->memSubtitle, Qt::Key_Escape);
+    EXPECT_EQ(frmPlayer->memSubtitle->toPlainText(), QStringLiteral("alpha"));
+    EXPECT_EQ(MainSubtitles->Items(0)->GetText(), QStringLiteral("alpha"));
+    // The editor's changes come back into the panel.
+    frmEditor->memoText->moveCursor(QTextCursor::End);
+    QTest::keyClicks(frmEditor->memoText, QStringLiteral("Z"));
+    EXPECT_EQ(frmPlayer->memSubtitle->toPlainText(), QStringLiteral("alphaZ"));
+
+    // The panel's times are the subtitle's, and the editor's edits show them.
+    typeValue(frmPlayer->edSub1Start, QStringLiteral("30"));
+    typeValue(frmPlayer->edSub1End, QStringLiteral("70"));
+    EXPECT_EQ(MainSubtitles->Items(0)->StartFrame(), 30);
+    EXPECT_EQ(MainSubtitles->Items(0)->EndFrame(), 70);
+    EXPECT_EQ(frmEditor->edSub1Start->GetText(), QStringLiteral("30"));
+    EXPECT_EQ(frmEditor->edSub1End->GetText(), QStringLiteral("70"));
+    // Button 3 takes the position (the player's tab is not shown: the click is the button's signal).
+    emit frmPlayer->edSub1End->buttonClicked(3);
+    EXPECT_EQ(MainSubtitles->Items(0)->EndFrame(), 50);
+}
+
+TEST_F(PlayerEditPanels, TheFirstPanelAddsRemovesAndSplitsAtThePosition)
+{
+    addSub(MainSubtitles, 1.0, 3.0, QStringLiteral("alpha"));
+    RefreshSubtitleViews();
+    // Without a film there is no position to add at.
+    frmPlayer->aEd1Add->trigger();
+    EXPECT_EQ(MainSubtitles->Count(), 1);
+
+    ASSERT_TRUE(loadFilm25());
+    PlayVideo();
+    ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 0; }));
+    PauseVideo();
+    SeekToTime(5.0);
+    PlayVideo();
+    frmPlayer->aEd1Add->trigger();
+    EXPECT_FALSE(frmPlayer->GraphPlaying());
+    const Int64 at = CurrentPlayFrame;
+    ASSERT_EQ(MainSubtitles->Count(), 2);
+    EXPECT_EQ(MainSubtitles->Items(1)->GetText(), S_NewSubtitle);
+    EXPECT_EQ(MainSubtitles->Items(1)->StartFrame(), at);
+    EXPECT_EQ(CurrentSubtitleIndex, 1);
+    EXPECT_EQ(frmPlayer->memSubtitle->toPlainText(), S_NewSubtitle);
+
+    // Removing asks first.
+    {
+        ScriptedMessageBox box({IDNO});
+        frmPlayer->aEd1Remove->trigger();
+        EXPECT_EQ(box.Texts(), QStringList{S_MSG_DoYouWantRemoveSubtitle});
+    }
+    EXPECT_EQ(MainSubtitles->Count(), 2);
+    {
+        ScriptedMessageBox box({IDYES});
+        frmPlayer->aEd1Remove->trigger();
+    }
+    ASSERT_EQ(MainSubtitles->Count(), 1);
+    EXPECT_EQ(MainSubtitles->Items(0)->GetText(), QStringLiteral("alpha"));
+    EXPECT_EQ(CurrentSubtitleIndex, -1);
+    EXPECT_TRUE(frmPlayer->memSubtitle->toPlainText().isEmpty());
+
+    // The split dialog opens for the current subtitle; cancelled, it changes nothing.
+    SeekToTime(2.0);
+    {
+        ModalDialogAnswerer answerer({ModalDialogAnswerer::reject()});
+        frmPlayer->aEd1Split->trigger();
+        ASSERT_EQ(answerer.seen.size(), 1);
+        EXPECT_EQ(answerer.seen[0].Name, QStringLiteral("frmSplitSubtitle"));
+    }
+    EXPECT_EQ(MainSubtitles->Count(), 1);
+    EXPECT_EQ(CurrentSubtitleIndex, 0);
+}
+
+// ---- The second editing panel --------------------------------------------------------------------------------
+
+TEST_F(PlayerEditPanels, TheSecondPanelCommitsEveryKeystrokeWhileTheFilmPlays)
+{
+    frmPlayer->FShowBothSubs = true;
+    addSub(SecondSubtitles, 1.0, 3.0, QStringLiteral("beta"));
+    RefreshSubtitleViews();
+    SecondSubtitles->SetModified(false);
+    ASSERT_TRUE(loadFilm25());
+    SeekToTime(1.2);
+    // Loading the panel changes nothing in the list.
+    ASSERT_EQ(frmPlayer->FSub2EditIndex, 0);
+    EXPECT_TRUE(frmPlayer->memSub2->isEnabled());
+    EXPECT_EQ(frmPlayer->memSub2->toPlainText(), QStringLiteral("beta"));
+    EXPECT_EQ(frmPlayer->edSub2Start->GetText(), QStringLiteral("25"));
+    EXPECT_EQ(frmPlayer->edSub2End->GetText(), QStringLiteral("75"));
+    EXPECT_FALSE(SecondSubtitles->Modified());
+
+    PlayVideo();
+    typeAtEnd(frmPlayer->memSub2, QStringLiteral("!"));
+    EXPECT_EQ(SecondSubtitles->Items(0)->GetText(), QStringLiteral("beta!"));
+    // The next tick finds the subtitle again (the display paints the new text) and leaves the box alone.
+    EXPECT_EQ(frmPlayer->FCurrentSub2, -1);
+    ASSERT_TRUE(waitFor([] { return frmPlayer->FCurrentSub2 == 0; }));
+    EXPECT_TRUE(frmPlayer->GraphPlaying());
+    QTest::keyClicks(frmPlayer->memSub2, QStringLiteral("?"));
+    EXPECT_EQ(SecondSubtitles->Items(0)->GetText(), QStringLiteral("beta!?"));
+    EXPECT_EQ(frmPlayer->memSub2->textCursor().position(), 6);
+    typeValue(frmPlayer->edSub2Start, QStringLiteral("20"));
+    EXPECT_EQ(SecondSubtitles->Items(0)->StartFrame(), 20);
+
+    // Button 3 pauses and takes the position.
+    emit frmPlayer->edSub2End->buttonClicked(3);
+    EXPECT_FALSE(frmPlayer->GraphPlaying());
+    EXPECT_GT(CurrentPlayFrame, 30);
+    EXPECT_EQ(SecondSubtitles->Items(0)->EndFrame(), CurrentPlayFrame);
+    EXPECT_EQ(frmPlayer->edSub2End->GetText(), QString::number(CurrentPlayFrame));
+
+    // Letting go empties and switches off the panel.
+    frmPlayer->SetSub2EditIndex(-1);
+    EXPECT_FALSE(frmPlayer->memSub2->isEnabled());
+    EXPECT_FALSE(frmPlayer->btnRemove2->isEnabled());
+    EXPECT_TRUE(frmPlayer->btnAdd2->isEnabled());
+    EXPECT_TRUE(frmPlayer->memSub2->toPlainText().isEmpty());
+    EXPECT_EQ(frmPlayer->edSub2Start->GetText(), QStringLiteral("0"));
+    EXPECT_EQ(SecondSubtitles->Items(0)->GetText(), QStringLiteral("beta!?"));
+}
+
+TEST_F(PlayerEditPanels, TheSecondPanelAddsAndRemovesInTheSecondList)
+{
+    frmPlayer->FShowBothSubs = true;
+    addSub(SecondSubtitles, 1.0, 3.0, QStringLiteral("beta"));
+    RefreshSubtitleViews();
+    ASSERT_TRUE(loadFilm25());
+    SeekToTime(5.0);
+    EXPECT_EQ(frmPlayer->FSub2EditIndex, -1);
+    frmPlayer->aEd2Add->trigger();
+    ASSERT_EQ(SecondSubtitles->Count(), 2);
+    EXPECT_EQ(SecondSubtitles->Items(1)->StartFrame(), 125);
+    EXPECT_EQ(frmPlayer->FSub2EditIndex, 1);
+    EXPECT_EQ(frmPlayer->memSub2->toPlainText(), S_NewSubtitle);
+    EXPECT_EQ(MainSubtitles->Count(), 0);
+
+    {
+        ScriptedMessageBox box({IDNO});
+        frmPlayer->aEd2Remove->trigger();
+    }
+    EXPECT_EQ(SecondSubtitles->Count(), 2);
+    {
+        ScriptedMessageBox box({IDYES});
+        frmPlayer->aEd2Remove->trigger();
+    }
+    ASSERT_EQ(SecondSubtitles->Count(), 1);
+    EXPECT_EQ(SecondSubtitles->Items(0)->GetText(), QStringLiteral("beta"));
+    EXPECT_FALSE(frmPlayer->memSub2->isEnabled());
+    // With no subtitle in the panel there is nothing to remove.
+    {
+        ScriptedMessageBox box({IDYES});
+        frmPlayer->aEd2Remove->trigger();
+        EXPECT_TRUE(box.calls.isEmpty());
+    }
+    EXPECT_EQ(SecondSubtitles->Count(), 1);
+}

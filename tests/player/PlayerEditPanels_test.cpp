@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "EditorViews.h"
+#include "GlobalUnitWidgets.h"
 #include "ModalDialogAnswerer.h"
 #include "PlayerTestSupport.h"
 #include "PlayerVideoWindow.h"
@@ -534,4 +535,19 @@ TEST_F(PlayerEditPanels, TheSecondPanelAddsAndRemovesInTheSecondList)
         EXPECT_TRUE(box.calls.isEmpty());
     }
     EXPECT_EQ(SecondSubtitles->Count(), 1);
+}
+
+TEST_F(PlayerEditPanels, TheUnitButtonsSpeakTheChosenLanguage)
+{
+    // The time edits are among the main window's time controls, which a language switch sets anew.
+    frmMain->Translate(QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng"));
+    const QString frames = UNIT_Frame;
+    for (TVokButtonValEdit *e : {frmPlayer->edSub1Start, frmPlayer->edSub1End, frmPlayer->edSub2Start,
+                                 frmPlayer->edSub2End, frmPlayer->editSeekJmp})
+        EXPECT_EQ(e->BtnCaption(1), frames) << e->objectName().toStdString();
+    EXPECT_EQ(frmPlayer->aSyncSetStart->text(), QStringLiteral("Nastavit začátek"));
+    frmMain->Translate(QString());
+    EXPECT_NE(frames, UNIT_Frame);
+    EXPECT_EQ(frmPlayer->edSub1Start->BtnCaption(1), UNIT_Frame);
+    EXPECT_EQ(frmPlayer->aSyncSetStart->text(), QStringLiteral("Set start"));
 }

@@ -21,7 +21,9 @@
 #include "GlobalUnit.h"
 #include "GlobalUnitWidgets.h"
 #include "JclWideStringTranslation.h"
+#include "KeyboardActions.h"
 #include "MainUnit.h"
+#include "MediaState.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "PlayerVideoWindow.h"
@@ -356,6 +358,20 @@ void TfrmPlayer::createEditPanels()
     tlbJumpTo->hide();
 
     panelTextSyncDockChanged();
+
+    // The keyboard's gates ask the player what it shows: the synchronisation keys (Enter, the decimal
+    // key) act only in synchronisation mode, others by full screen, DVD and the display's state.
+    KeyboardSituation = [] {
+        TKeyboardSituation situation;
+        if (!frmPlayer)
+            return situation;
+        situation.FullScreen = frmPlayer->VideoFullScreen();
+        situation.DVDMode = frmPlayer->DVDMode();
+        situation.DVDInMenu = situation.DVDMode && DVDLocation.InMenu;
+        situation.OSDState = frmPlayer->OSD ? frmPlayer->OSD->DisplayState : 0;
+        situation.SyncMode = frmPlayer->FSyncMode;
+        return situation;
+    };
 }
 
 // ---- The first editing panel ------------------------------------------------------------------------------

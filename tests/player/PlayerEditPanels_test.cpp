@@ -13,12 +13,14 @@
 
 #include "EditorViews.h"
 #include "GlobalUnitWidgets.h"
+#include "KeyboardActions.h"
 #include "ModalDialogAnswerer.h"
 #include "PlayerTestSupport.h"
 #include "PlayerVideoWindow.h"
 #include "ProgramTexts.h"
 #include "ScriptedMessageBox.h"
 #include "VirtualEditTreeExt.h"
+#include "VirtualKeys.h"
 #include "VokButtonValEdit.h"
 #include "VokOSDMenu.h"
 
@@ -320,6 +322,28 @@ TEST_F(PlayerEditPanels, PreviousEndWithoutACurrentSubtitleChangesNothing)
         EXPECT_EQ(mainList(), before) << at;
     }
     EXPECT_FALSE(MainSubtitles->Modified());
+}
+
+TEST_F(PlayerEditPanels, TheSyncKeysActOnlyInSynchronisationMode)
+{
+    addSub(MainSubtitles, 1.0, 3.0, QStringLiteral("one"));
+    RefreshSubtitleViews();
+    ASSERT_TRUE(loadFilm25());
+    SeekToTime(2.0);
+    frmMain->mainPageControl->setCurrentIndex(1);  // the player's tab
+    auto press = [](std::uint16_t Key) {
+        frmMain->Keyboard->DispatchKey(Key, TKeyModifiers(), TKeyPressType::kpDown, TKeyFlags(), true, true);
+    };
+    press(VK::Return);
+    EXPECT_EQ(MainSubtitles->Items(0)->StartFrame(), 25);
+    frmPlayer->SetSyncMode(true);
+    EXPECT_TRUE(KeyboardSituation().SyncMode);
+    press(VK::Return);
+    EXPECT_EQ(MainSubtitles->Items(0)->StartFrame(), 50);
+    SeekToTime(2.4);
+    press(VK::Decimal);
+    EXPECT_EQ(MainSubtitles->Items(0)->EndFrame(), 60);
+    frmMain->mainPageControl->setCurrentIndex(0);
 }
 
 TEST_F(PlayerEditPanels, SyncModeIsOneSwitchForTheTimerTheMenuAndTheDisplay)

@@ -1,4 +1,6 @@
 #include "MediaGraph.h"
+
+#include "AssSubtitleFeed.h"
 #include "PlaybinStreams.h"
 
 #include "GeneralUnit.h"
@@ -1035,7 +1037,16 @@ bool MediaGraph::SetSubtitleFile(const QString &fileName)
     gst_element_set_state(m_pipeline, GST_STATE_READY);
     waitForStateChange(m_pipeline, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
     QByteArray uri;
-    if (!fileName.isEmpty())
+    // GStreamer reads no whole SSA/ASS file: such a script comes through a source of ours.
+    auto script = std::make_shared<TAssSubtitleFeed>();
+    const bool isScript = !fileName.isEmpty() && ReadAssSubtitleFeed(fileName, *script);
+    {
+        std::lock_guard<std::mutex> lock(m_assFeedLock);
+        m_assFeed = isScript ? std::move(script) : nullptr;
+    }
+    if (isScript)
+        uri = QByteArrayLiteral("appsrc://");
+    else if (!fileName.isEmpty())
         uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8();
     g_object_set(m_pipeline, "suburi", uri.isEmpty() ? nullptr : uri.constData(), nullptr);
     // A file is there to be shown; without the text flag playbin leaves its stream unlinked, and a
@@ -1086,6 +1097,20 @@ bool MediaGraph::renderUri(const QString &uri)
         gst_object_unref(audioSink);
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
     guardSubtitleRenderers(m_pipeline);
+    // The source of an SSA/ASS subtitle file is ours (see SetSubtitleFile).
+    g_signal_connect(playbin, "deep-element-added", G_CALLBACK(+[](GstBin *, GstBin *, GstElement *element, gpointer d) {
+                         GstElementFactory *factory = gst_element_get_factory(element);
+                         if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "appsrc") != 0)
+                             return;
+                         auto *self = static_cast<MediaGraph *>(d);
+                         std::shared_ptr<const TAssSubtitleFeed> feed;
+                         {
+                             std::lock_guard<std::mutex> lock(self->m_assFeedLock);
+                             feed = self->m_assFeed;
+                         }
+                         SetupAssSubtitleSource(element, feed);
+                     }),
+                     this);
     if (m_dvd)
         prepareDVDGraph(playbin);
     attachBus();

@@ -12,11 +12,14 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <gst/gst.h>
 #include <gst/video/navigation.h>
 #include <utility>
 
 #include "DelphiTypes.h"
+
+struct TAssSubtitleFeed;
 
 // A counted reference to a GstObject (or GstCaps through its own specialisation below): the
 // reference is released when the holder goes away.
@@ -302,6 +305,10 @@ private:
     QString m_dvdPath;
     QString m_fileName;
     QString m_subtitleFile;
+    // The SSA/ASS script of the subtitle file, fed to the graph by its subtitle source (the graph's
+    // streaming threads take it when they make the source).
+    std::shared_ptr<const TAssSubtitleFeed> m_assFeed;
+    std::mutex m_assFeedLock;
     QString m_lastError;
     TMediaOpenStatus m_openStatus;
     QStringList m_missing;

@@ -5,6 +5,7 @@
 // (the graph's subtitle file), its caption and subtitle choice, and when it happens by itself.
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
 #include "SpTBXVisibilityToggleItem.h"
+#include "VideoOutput.h"
 #include "VokOSDMenu.h"
 
 using namespace playertest;
@@ -325,6 +327,45 @@ TEST_F(PlayerMenus, ListsAreHandedOverAfterALoadOrSaveWhenTheirFormatSaysSo)
     frmPlayer->FVobSubMode = 1;
     ASSERT_TRUE(frmMain->SaveSubFile(MainSubtitles, file + QStringLiteral(".2.srt"), 2, -1));
     EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), file + QStringLiteral(".2.srt"));
+}
+
+// A saved ASS main list goes to the graph's renderer with its styles: the picture the graph gives
+// carries the text in the style's colour, while the program paints no subtitles itself.
+TEST_F(PlayerMenus, ASavedAssListIsPaintedInItsStyleColourByTheGraph)
+{
+    ASSERT_TRUE(load("blue.mkv"));
+    const QString dir = MediaFixture::instance().scratch();
+    QFile script(dir + QStringLiteral("/green.ass"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("[Script Info]\nScriptType: v4.00+\nPlayResX: 160\nPlayResY: 120\n\n[V4+ Styles]\n"
+                 "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, "
+                 "Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, "
+                 "Alignment, MarginL, MarginR, MarginV, Encoding\n"
+                 "Style: Green,Sans,40,&H0000FF00,&H0000FF00,&H0000FF00,&H00000000,-1,0,0,0,100,100,0,0,1,0,0,2,5,5,5,1\n\n"
+                 "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                 "Dialogue: 0,0:00:00.00,0:00:02.00,Green,,0,0,0,,MMMM\n");
+    script.close();
+    ASSERT_TRUE(frmMain->OpenSubFile(script.fileName(), 0, -1));
+    const QString saved = dir + QStringLiteral("/saved.ass");
+    ASSERT_TRUE(frmMain->SaveSubFile(MainSubtitles, saved, 5, -1));
+    // Handed over by the save itself.
+    ASSERT_EQ(frmPlayer->FGraph->SubtitleFile(), saved);
+    EXPECT_FALSE(frmPlayer->FShowSubs);
+    EXPECT_EQ(frmPlayer->FSubtitleStream, 0);
+
+    auto greenPixels = [] {
+        const QImage frame = frmPlayer->FVideo->Frame().convertToFormat(QImage::Format_RGB32);
+        int count = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                count += c.green() > 180 && c.red() < 90 && c.blue() < 90;
+            }
+        return count;
+    };
+    PlayVideo();
+    EXPECT_TRUE(waitFor([&] { return greenPixels() > 50; }, 20000));
+    PauseVideo();
 }
 
 // ---- Player controls -----------------------------------------------------------------------------------

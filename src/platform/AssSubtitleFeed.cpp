@@ -1,0 +1,193 @@
+#include "AssSubtitleFeed.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <gst/app/gstappsrc.h>
+#include <mutex>
+
+#include "TextCodec.h"
+
+namespace {
+
+// A script is at most this large: a larger file is not taken for subtitles.
+constexpr qint64 maxScriptBytes = 64 * 1024 * 1024;
+
+QString decodeScript(const QByteArray &Bytes)
+{
+    int bomLength = 0;
+    switch (DetectBom(Bytes, &bomLength)) {
+    case TBomKind::Utf8: return QString::fromUtf8(Bytes.mid(bomLength));
+    case TBomKind::Utf16LE: return DecodeText(Bytes.mid(bomLength), QStringLiteral("UTF-16LE"));
+    case TBomKind::Utf16BE: return DecodeText(Bytes.mid(bomLength), QStringLiteral("UTF-16BE"));
+    case TBomKind::Utf32LE: return DecodeText(Bytes.mid(bomLength), QStringLiteral("UTF-32LE"));
+    case TBomKind::Utf32BE: return DecodeText(Bytes.mid(bomLength), QStringLiteral("UTF-32BE"));
+    case TBomKind::None: break;
+    }
+    return IsValidUtf8(Bytes) ? QString::fromUtf8(Bytes) : DecodeText(Bytes, QStringLiteral("windows-1252"));
+}
+
+// "H:MM:SS.CC" (or with more or fewer fraction digits) in nanoseconds; -1 when it is no time.
+qint64 scriptTime(const QString &Text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d+):(\\d{1,2}):(\\d{1,2})(?:[.,](\\d+))?\\s*$"));
+    const QRegularExpressionMatch m = form.match(Text);
+    if (!m.hasMatch())
+        return -1;
+    qint64 ns = (m.captured(1).toLongLong() * 3600 + m.captured(2).toLongLong() * 60 + m.captured(3).toLongLong())
+                * 1000000000LL;
+    QString fraction = m.captured(4);
+    if (!fraction.isEmpty()) {
+        fraction = fraction.left(9).leftJustified(9, QLatin1Char('0'));
+        ns += fraction.toLongLong();
+    }
+    return ns;
+}
+
+struct SourceState
+{
+    std::shared_ptr<const TAssSubtitleFeed> Feed;
+    std::mutex Lock;
+    int Next = 0;
+};
+
+void needData(GstAppSrc *Source, guint, gpointer Data)
+{
+    auto *state = static_cast<SourceState *>(Data);
+    std::unique_lock<std::mutex> lock(state->Lock);
+    if (state->Next >= state->Feed->Events.size()) {
+        lock.unlock();
+        gst_app_src_end_of_stream(Source);
+        return;
+    }
+    const TAssSubtitleFeed::Event &event = state->Feed->Events[state->Next++];
+    lock.unlock();
+    GstBuffer *buffer = gst_buffer_new_memdup(event.Chunk.constData(), gsize(event.Chunk.size()));
+    GST_BUFFER_PTS(buffer) = GstClockTime(event.Start);
+    GST_BUFFER_DURATION(buffer) = GstClockTime(std::max<qint64>(event.End - event.Start, 0));
+    gst_app_src_push_buffer(Source, buffer);
+}
+
+gboolean seekData(GstAppSrc *, guint64 Offset, gpointer Data)
+{
+    auto *state = static_cast<SourceState *>(Data);
+    std::lock_guard<std::mutex> lock(state->Lock);
+    // From the first event still shown at the position (events sorted by start; one that started
+    // before it and still runs is sent again).
+    const auto &events = state->Feed->Events;
+    int next = int(events.size());
+    for (int i = 0; i < events.size(); ++i)
+        if (events[i].End > qint64(Offset)) {
+            next = i;
+            break;
+        }
+    state->Next = next;
+    return TRUE;
+}
+
+} // namespace
+
+bool ParseAssSubtitleFeed(const QString &Text, TAssSubtitleFeed &Feed)
+{
+    const QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    TAssSubtitleFeed feed;
+    QStringList header;
+    bool scriptInfo = false;
+    bool events = false;
+    QStringList format;
+    int readOrder = 0;
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            const QString section = line.toLower();
+            scriptInfo = scriptInfo || section == QLatin1String("[script info]");
+            events = section == QLatin1String("[events]");
+            if (section == QLatin1String("[v4+ styles]"))
+                feed.Ass = true;
+            else if (section == QLatin1String("[v4 styles]"))
+                feed.Ass = false;
+            header << raw;
+            continue;
+        }
+        if (!events) {
+            header << raw;
+            continue;
+        }
+        const int colon = line.indexOf(QLatin1Char(':'));
+        const QString key = colon > 0 ? line.left(colon).trimmed().toLower() : QString();
+        const QString value = colon > 0 ? line.mid(colon + 1).trimmed() : QString();
+        if (key == QLatin1String("format")) {
+            format.clear();
+            for (const QString &field : value.split(QLatin1Char(',')))
+                format << field.trimmed().toLower();
+            header << raw;
+            continue;
+        }
+        if (key != QLatin1String("dialogue"))
+            continue; // comments and other event kinds are not shown
+        if (format.isEmpty())
+            format = (feed.Ass ? QStringLiteral("layer,start,end,style,name,marginl,marginr,marginv,effect,text")
+                               : QStringLiteral("marked,start,end,style,name,marginl,marginr,marginv,effect,text"))
+                         .split(QLatin1Char(','));
+        // The last field (the text) keeps its commas.
+        QStringList fields = value.split(QLatin1Char(','));
+        if (fields.size() < format.size())
+            continue;
+        while (fields.size() > format.size())
+            fields[format.size() - 1] += QLatin1Char(',') + fields.takeAt(format.size());
+        const int startAt = int(format.indexOf(QStringLiteral("start")));
+        const int endAt = int(format.indexOf(QStringLiteral("end")));
+        if (startAt < 0 || endAt < 0)
+            continue;
+        TAssSubtitleFeed::Event event;
+        event.Start = scriptTime(fields[startAt]);
+        event.End = scriptTime(fields[endAt]);
+        if (event.Start < 0 || event.End < 0)
+            continue;
+        QStringList chunk{QString::number(readOrder++)};
+        for (int i = 0; i < fields.size(); ++i)
+            if (i != startAt && i != endAt)
+                chunk << fields[i];
+        event.Chunk = chunk.join(QLatin1Char(',')).toUtf8();
+        feed.Events.append(event);
+    }
+    if (!scriptInfo)
+        return false;
+    // Header lines without trailing blank lines, and the events in time order.
+    while (!header.isEmpty() && header.last().trimmed().isEmpty())
+        header.removeLast();
+    feed.Header = (header.join(QStringLiteral("\n")) + QLatin1Char('\n')).toUtf8();
+    std::stable_sort(feed.Events.begin(), feed.Events.end(),
+                     [](const TAssSubtitleFeed::Event &a, const TAssSubtitleFeed::Event &b) { return a.Start < b.Start; });
+    Feed = std::move(feed);
+    return true;
+}
+
+bool ReadAssSubtitleFeed(const QString &FileName, TAssSubtitleFeed &Feed)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxScriptBytes)
+        return false;
+    return ParseAssSubtitleFeed(decodeScript(file.readAll()), Feed);
+}
+
+void SetupAssSubtitleSource(GstElement *AppSrc, std::shared_ptr<const TAssSubtitleFeed> Feed)
+{
+    if (!AppSrc || !Feed)
+        return;
+    GstBuffer *header = gst_buffer_new_memdup(Feed->Header.constData(), gsize(Feed->Header.size()));
+    GstCaps *caps = gst_caps_new_simple(Feed->Ass ? "application/x-ass" : "application/x-ssa", "codec_data",
+                                        GST_TYPE_BUFFER, header, nullptr);
+    gst_buffer_unref(header);
+    g_object_set(AppSrc, "caps", caps, "format", GST_FORMAT_TIME, "stream-type", GST_APP_STREAM_TYPE_SEEKABLE,
+                 "is-live", FALSE, nullptr);
+    gst_caps_unref(caps);
+    auto *state = new SourceState;
+    state->Feed = std::move(Feed);
+    GstAppSrcCallbacks callbacks{};
+    callbacks.need_data = needData;
+    callbacks.seek_data = seekData;
+    gst_app_src_set_callbacks(GST_APP_SRC(AppSrc), &callbacks, state,
+                              [](gpointer Data) { delete static_cast<SourceState *>(Data); });
+}

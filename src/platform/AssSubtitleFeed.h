@@ -1,0 +1,34 @@
+#pragma once
+// SSA and ASS subtitle files for the graph's own subtitle rendering. GStreamer has no reader for a
+// whole SSA/ASS file (its type finder hands the file over as one untimed block, which the libass
+// renderer refuses), so the file is read here and fed to the graph as a timed subtitle stream: the
+// script header (everything but the events) as the stream's header, then one block per event in the
+// form the libass renderer takes from Matroska files ("ReadOrder,Layer,Style,...,Text" without the
+// times), timed by the event's start and end.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+#include <gst/gst.h>
+
+struct TAssSubtitleFeed
+{
+    struct Event
+    {
+        qint64 Start = 0; // nanoseconds
+        qint64 End = 0;
+        QByteArray Chunk; // UTF-8
+    };
+    QByteArray Header; // UTF-8
+    bool Ass = true;   // ASS (else SSA)
+    QList<Event> Events; // by start time, file order among equal starts
+};
+
+// Reads an SSA/ASS file (any text encoding the program reads); false, leaving Feed as it was, for a
+// file that cannot be read or is no SSA/ASS script.
+bool ReadAssSubtitleFeed(const QString &FileName, TAssSubtitleFeed &Feed);
+// Parses the lines of an SSA/ASS script; false for text that is no SSA/ASS script.
+bool ParseAssSubtitleFeed(const QString &Text, TAssSubtitleFeed &Feed);
+// Makes an appsrc element feed the events of Feed, from the position each seek asks for.
+void SetupAssSubtitleSource(GstElement *AppSrc, std::shared_ptr<const TAssSubtitleFeed> Feed);

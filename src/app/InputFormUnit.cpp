@@ -551,6 +551,8 @@ void TfrmInput::LoadConfiguration(const QString &FileName)
     } else if (RetainPosition == 2) {
         LoadUILayoutFromIni(&ini);
     }
+    // The items of the last run's workspace that the settings choose.
+    ReadWorkspaceValues(&ini, WorkspaceItems);
     if (ThemesRetain == 1)
         applyTheme(SpecificTheme);
     else if (ThemesRetain == 2)
@@ -588,8 +590,8 @@ bool TfrmInput::SaveConfiguration(const QString &FileName)
     WriteSubtitleInfo(DefaultSubtitleInfo, &ini, QStringLiteral("DefaultSubInfo"));
     if (frmMain && frmMain->Keyboard)
         frmMain->Keyboard->SaveKeysToIni(ini);
-    // The last layout, whatever the settings choose for the next start.
-    SaveUILayoutToIni(&ini);
+    // The whole workspace with the last layout, whatever the settings choose for the next start.
+    WriteWorkspaceValues(&ini);
     for (TMostRecentFiles *list : saveOrder())
         list->SaveToIni(ini);
     // Styles and the error list go into the same object, so the file is written once.
@@ -603,14 +605,4 @@ bool TfrmInput::SaveConfiguration(const QString &FileName)
         return false;
     }
     return true;
-}
-
-bool TfrmInput::OpenWorkspace(const QString & /*FileName*/)
-{
-    return false;
-}
-
-bool TfrmInput::SaveWorkspace(const QString & /*FileName*/)
-{
-    return false;
 }

@@ -59,6 +59,8 @@ enum TWorkspaceItem : std::uint16_t {
     wiTimeMode = 512,
 };
 using TWorkspaceItems = std::uint16_t;
+// Everything but the time mode: what opening a workspace file restores.
+inline constexpr TWorkspaceItems AllWorkspaceItems = 511;
 
 // Sections, keys and key suffixes of the window layout and of the controls' state, in the configuration
 // file, workspace files and layout files.
@@ -127,8 +129,9 @@ public:
 
     // Reads the configuration file at start: the theme name, every setting (each runs its handler; a
     // missing file gives every default), the default subtitle properties, the shortcuts, the recent-file
-    // lists, the layout (by RetainPosition), then the theme (by ThemesRetain), the styles and the
-    // text-recognition error list when the settings keep them, and the style pick lists.
+    // lists, the layout (by RetainPosition), the workspace items the settings choose, then the theme (by
+    // ThemesRetain), the styles and the text-recognition error list when the settings keep them, and
+    // the style pick lists.
     void LoadConfiguration(const QString &FileName);
     // Writes the whole configuration file anew at close, in one atomic write (a crash, kill or full disk
     // leaves the old file whole), styles and error list included when the settings keep them. A file
@@ -157,9 +160,24 @@ public:
     // The five windows whose toolbars and panels keep their places, with their section prefixes.
     static QList<std::pair<QWidget *, QString>> ToolbarWindows();
 
-    // Workspace files. Not built yet: both refuse (false) without touching anything.
+    // ---- Workspaces (InputFormWorkspace.cpp) -------------------------------------------------------
+
+    // Opens a workspace file: the film, both lists, the selected row, the layout, the tool values of the
+    // editor and the player, the main tab and the dialogs' folders (never the time mode). A missing file
+    // does nothing; one that is no workspace, or cannot be read, is reported and changes nothing. Lists
+    // with unsaved changes are asked about first, also while messages are switched off for a batch; a
+    // Cancel (or a save that did not happen) stops the whole file. True when the workspace was applied.
     bool OpenWorkspace(const QString &FileName);
+    // Writes the present state into the file, keeping the keys of an existing file that are not written
+    // again; written in one atomic step. A file that cannot be read or written is reported with
+    // S_MSG_ErrorIniFile and kept as it is. True when written.
     bool SaveWorkspace(const QString &FileName);
+    // Every item of the workspace into Ini (a workspace file or the configuration file).
+    void WriteWorkspaceValues(TMemIniFile *Ini);
+    // The chosen items out of Ini, each value with the present state as default. False when the user
+    // stopped it at the question about a list with unsaved changes (nothing was changed then).
+    bool ReadWorkspaceValues(TMemIniFile *Ini, TWorkspaceItems Items);
+    bool ReadWholeWorkspace(TMemIniFile *Ini) { return ReadWorkspaceValues(Ini, AllWorkspaceItems); }
 
     // ---- Window ------------------------------------------------------------------------------------
 

@@ -504,6 +504,10 @@ void DestroyProgramWindows()
     frmEditor = nullptr;
     delete frmMain;
     frmMain = nullptr;
+    // The time controls went with their windows; windows made anew fill the lists again at first show.
+    for (auto *list : {&TimeEditList, &TimeButtonEditList, &FloatFrameEditList})
+        list->fill(nullptr);
+    TimeEditCount = TimeButtonEditCount = FloatFrameEditCount = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1066,21 +1070,22 @@ void TfrmMain::UpdateStyleStrings()
 
 void TfrmMain::SaveWsp(const QString &FileName)
 {
+    // The lists are saved first, so that the workspace names the files they were saved under.
+    if (frmInput && frmInput->SaveSubsMvdWsp) {
+        for (TSubtitles *subs : {MainSubtitles, SecondSubtitles}) {
+            if (!subs->Modified())
+                continue;
+            if (frmInput->SaveSubsMvdWspAuto)
+                QuickSaveSubtitles(subs, subs->FileName);
+            else
+                SaveSubtitlesDialog(subs, -1);
+        }
+    }
     const QString name = ReplaceFileExt(FileName, QStringLiteral("wsp"), false);
     if (!frmInput || !frmInput->SaveWorkspace(name))
         return;
     mruWorkspace->AddFile(FileName);
     WorkspaceFileName = FileName;
-    if (!frmInput->SaveSubsMvdWsp)
-        return;
-    for (TSubtitles *subs : {MainSubtitles, SecondSubtitles}) {
-        if (!subs->Modified())
-            continue;
-        if (frmInput->SaveSubsMvdWspAuto)
-            QuickSaveSubtitles(subs, subs->FileName);
-        else
-            SaveSubtitlesDialog(subs, -1);
-    }
 }
 
 namespace {

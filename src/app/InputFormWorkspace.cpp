@@ -36,6 +36,7 @@
 #include "VirtualEditTreeExt.h"
 #include "VokButtonValEdit.h"
 #include "VokCommonDialogs.h"
+#include "VokOSDMenu.h"
 #include "VokValEdit.h"
 
 namespace {
@@ -391,9 +392,12 @@ bool TfrmInput::ReadWorkspaceValues(TMemIniFile *Ini, TWorkspaceItems Items)
     // 8: the player's modes and edits.
     if ((Items & wiPlayerValues) && frmPlayer) {
         TfrmPlayer *p = frmPlayer;
+        // The repeat and enqueue modes are announced over a film; with none (as at start) a message
+        // would only wait to be painted over the next film opened.
+        const bool announce = p->GraphActive();
         p->ChgOSDTimeMode(Ini->ReadInteger(playerSection, QStringLiteral("PlayerTimeMode"), p->FTimeModeSlot), false, false);
-        p->ChgRepeatMode(Ini->ReadInteger(playerSection, QStringLiteral("PlayerRepeatMode"), int(p->FRepeatMode)), false, true);
-        p->SetEnqueue(Ini->ReadBool(playerSection, QStringLiteral("PlayerEnqueue"), p->FEnqueue), true);
+        p->ChgRepeatMode(Ini->ReadInteger(playerSection, QStringLiteral("PlayerRepeatMode"), int(p->FRepeatMode)), false, announce);
+        p->SetEnqueue(Ini->ReadBool(playerSection, QStringLiteral("PlayerEnqueue"), p->FEnqueue), announce);
         p->SetIgnoreLoops(Ini->ReadBool(playerSection, QStringLiteral("PlayerIgnoreLoops"), p->FIgnoreLoops), false);
         p->SetShowSubs(Ini->ReadBool(playerSection, QStringLiteral("PlayerShowSubs"), p->FShowSubs), false);
         p->AspectMode(Ini->ReadInteger(playerSection, QStringLiteral("PlayerARMode"), int(p->FAspectMode)), false);
@@ -403,6 +407,9 @@ bool TfrmInput::ReadWorkspaceValues(TMemIniFile *Ini, TWorkspaceItems Items)
             if (auto *edit = named<TVokButtonValEdit>(p, name))
                 LoadControlState(edit, Ini, playerSection, true, UNIT_Time, UNIT_Frame);
         }
+        // The aspect mode announces itself: without a film the modes are set quietly.
+        if (!announce && p->OSD)
+            p->OSD->HideMessage();
         p->InvalidateOSD();
     }
 

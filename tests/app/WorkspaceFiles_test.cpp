@@ -2,7 +2,8 @@
 // three on a fresh start; a save keeps the other keys of the file and never leaves it half written; lists
 // with unsaved changes are asked about also in a batch, and a Cancel stops the file with nothing changed;
 // files that are missing, no plain files or no workspaces are reported and nothing is lost; the tool
-// values come back, the time mode only from the configuration file, the script expression is not run.
+// values, the player's modes and the resynchronisation points come back, value edits with the type stored
+// for each, the time mode only from the configuration file, and the script expression is not run.
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -23,6 +24,11 @@
 #include "MediaState.h"
 #include "MediaFixture.h"
 #include "MemIniFile.h"
+#include "ModalDialogAnswerer.h"
+#include "ResyncUnit.h"
+#include "ValEditCommon.h"
+#include "VokButtonValEdit.h"
+#include "VokValEdit.h"
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
@@ -51,6 +57,13 @@ QByteArray srt(const char *Tag, int Count)
 TVirtualEditTreeExt *grid()
 {
     return frmEditor->SubtitleTree;
+}
+
+// No film in the player, as after a start: the player's own roads forget the film's information with it.
+void unloadFilm()
+{
+    UnloadFilm();
+    MediaInfo = EmptyMediaInfo;
 }
 
 void startProgram(const QString &ProgramDir, const QStringList &Params)
@@ -90,10 +103,9 @@ TEST(WorkspaceStart, AFilmBothListsAndTheSelectedRowComeBackOnAFreshStart)
         EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(WorkspaceFileName, wsp);
         EXPECT_EQ(frmMain->mruWorkspace->Files().value(0), wsp);
-        UnloadFilm();
+        unloadFilm();
         DestroyProgramWindows();
-        // What a new process starts without: the program keeps the last film's name after an unload.
-        MediaInfo = EmptyMediaInfo;
+        // Names a new process starts without (the last film's name outlives its unload).
         MovieFileName.clear();
         WorkspaceFileName.clear();
     }
@@ -124,10 +136,11 @@ TEST(WorkspaceStart, AFilmBothListsAndTheSelectedRowComeBackOnAFreshStart)
     EXPECT_EQ(SecondSubtitles->Count(), 7);
     EXPECT_EQ(grid()->GetFocusedIndex(), 4);
     EXPECT_EQ(grid()->GetSelectedIndexes(), TIndexSelection{4});
+    EXPECT_EQ(CurrentSubtitleIndex, 4);
     EXPECT_EQ(frmMain->mainPageControl->currentIndex(), 2);
     EXPECT_EQ(frmMain->mruWorkspace->Files().value(0), wsp);
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
-    UnloadFilm();
+    unloadFilm();
     DestroyProgramWindows();
 }
 
@@ -143,7 +156,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(work.isValid());
-        UnloadFilm();
+        unloadFilm();
         frmMain->PlayListRoot->Clear();
         frmMain->SubPatchEnabled = false;
         for (TSubtitles *list : {MainSubtitles, SecondSubtitles}) {
@@ -160,7 +173,7 @@ protected:
 
     void TearDown() override
     {
-        UnloadFilm();
+        unloadFilm();
         frmMain->SubPatchEnabled = true;
     }
 
@@ -189,29 +202,113 @@ protected:
 TEST_F(WorkspaceFiles, AListWithUnsavedChangesIsAskedAboutAlsoInABatch)
 {
     const QString wsp = workspace(QStringLiteral("w.wsp"), film, first, second);
+    const QString saved = work.filePath(QStringLiteral("saved.srt"));
     struct Case {
         const char *Why;
         int Answer;
+        QString SaveAs; // the save dialog's answer after Yes (empty cancels it)
         bool Replaced;
-    } cases[] = {{"Cancel stops the whole file with nothing changed", IDCANCEL, false},
-                 {"No gives the edits up", IDNO, true}};
+    } cases[] = {{"Cancel stops the whole file with nothing changed", IDCANCEL, QString(), false},
+                 {"Yes with the save cancelled stops it too", IDYES, QString(), false},
+                 {"Yes saves the edits first", IDYES, saved, true},
+                 {"No gives the edits up", IDNO, QString(), true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Why);
-        UnloadFilm();
+        unloadFilm();
         SecondSubtitles->Clear();
         SecondSubtitles->FileName.clear();
         editedMainList();
         ScriptedMessageBox box({c.Answer});
+        ModalDialogAnswerer dialogs({ModalDialogAnswerer::fileDialog(3, c.SaveAs)});
         DisableMessageBoxes(); // as in a batch of dropped files
         EXPECT_EQ(frmInput->OpenWorkspace(wsp), c.Replaced);
         ASSERT_EQ(box.calls.size(), 1) << box.Texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(box.calls[0].Text, QStringLiteral("%1 subtitles not saved. Do you want to save them?").arg(S_SUB_Main));
         EXPECT_EQ(box.calls[0].Buttons, MB_YESNOCANCEL);
+        EXPECT_EQ(dialogs.seen.size(), c.Answer == IDYES ? 1 : 0);
         EXPECT_EQ(MainSubtitles->FileName, c.Replaced ? first : work.filePath(QStringLiteral("mine.srt")));
         EXPECT_EQ(MainSubtitles->Modified(), !c.Replaced);
         EXPECT_EQ(SecondSubtitles->Count(), c.Replaced ? 3 : 0);
         EXPECT_EQ(frmPlayer->GraphActive(), c.Replaced);
+        if (!c.SaveAs.isEmpty())
+            EXPECT_TRUE(bytesOf(c.SaveAs).contains("M2")) << "the edited list was not saved";
     }
+    MainSubtitles->SetModified(false);
+}
+
+TEST_F(WorkspaceFiles, ThePlayersModesAndTheResynchronisationPointsComeBack)
+{
+    ASSERT_TRUE(frmMain->OpenSubFile(first, 0, -1));
+    TfrmPlayer *p = frmPlayer;
+    const auto setModes = [p](int Repeat, int Aspect, bool On) {
+        p->ChgRepeatMode(Repeat, false, false);
+        p->AspectMode(Aspect, false);
+        p->SetEnqueue(On, false);
+        p->SetIgnoreLoops(On, false);
+        p->SetShowSubs(!On, false);
+        p->FSyncMode = On;
+    };
+    setModes(2, 3, true);
+    p->edBookmark1->SetText(QStringLiteral("123"));
+    ClearResyncList();
+    AddResyncPoint(3, 80, 3.2L);
+    const QString wsp = work.filePath(QStringLiteral("modes.wsp"));
+    ASSERT_TRUE(frmInput->SaveWorkspace(wsp));
+
+    setModes(0, 0, false);
+    p->edBookmark1->SetText(QStringLiteral("7"));
+    ClearResyncList();
+    ScriptedMessageBox box;
+    TMemIniFile ini(wsp);
+    // Without the main list among the items the points are not read: they belong to that list.
+    ASSERT_TRUE(frmInput->ReadWorkspaceValues(&ini, wiPlayerValues | wiEditorValues));
+    EXPECT_TRUE(ResyncPoints.Points.empty());
+    EXPECT_EQ(int(p->FRepeatMode), 2);
+    EXPECT_EQ(int(p->FAspectMode), 3);
+    EXPECT_TRUE(p->FEnqueue);
+    EXPECT_TRUE(p->FIgnoreLoops);
+    EXPECT_FALSE(p->FShowSubs);
+    EXPECT_TRUE(p->FSyncMode);
+    EXPECT_EQ(p->edBookmark1->GetText(), QStringLiteral("123"));
+
+    ASSERT_TRUE(frmInput->OpenWorkspace(wsp));
+    ASSERT_EQ(ResyncPoints.Points.size(), 1u);
+    EXPECT_EQ(ResyncPoints.Points[0].SubtitleNo, 3);
+    EXPECT_EQ(ResyncPoints.Points[0].NewPosF, 80);
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    setModes(0, 0, false);
+    ClearResyncList();
+}
+
+TEST_F(WorkspaceFiles, ValueEditsEndWithTheTypeStoredForEach)
+{
+    auto *moveBy = frmEditor->findChild<TVokValEdit *>(QStringLiteral("edMoveBy"));
+    auto *speed = frmEditor->findChild<TVokValEdit *>(QStringLiteral("edSpeedChange"));
+    ASSERT_TRUE(moveBy && speed);
+    StartInFramesAt25Fps();
+    ASSERT_EQ(moveBy->ValType(), etInt64);
+    moveBy->SetTextValue(QStringLiteral("50"));
+    const TValidateType speedType = speed->ValType();
+    const QString speedText = speed->TextValue();
+    const QString wsp = work.filePath(QStringLiteral("types.wsp"));
+    ASSERT_TRUE(frmInput->SaveWorkspace(wsp));
+    {
+        // A type the edit of fixed type must not take.
+        TMemIniFile ini(wsp);
+        ini.WriteInteger(QStringLiteral("Workspace.Values.Editor"), QStringLiteral("edSpeedChange_valType"), int(etHMS));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
+    frmMain->ChangeMainMode(1);
+    ASSERT_EQ(moveBy->ValType(), etHMS);
+    // The time mode is read before the values: the edit ends in frames with its frames.
+    TMemIniFile ini(wsp);
+    ASSERT_TRUE(frmInput->ReadWorkspaceValues(&ini, wiTimeMode | wiEditorValues));
+    EXPECT_EQ(ProgramTimeMode, 0);
+    EXPECT_EQ(moveBy->ValType(), etInt64);
+    EXPECT_EQ(moveBy->TextValue(), QStringLiteral("50"));
+    EXPECT_EQ(speed->ValType(), speedType);
+    EXPECT_EQ(speed->TextValue(), speedText);
 }
 
 TEST_F(WorkspaceFiles, BadFilesAreReportedAndNothingIsLost)

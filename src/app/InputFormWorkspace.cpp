@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopedPointer>
 #include <QTabWidget>
 
 #include <fcntl.h>

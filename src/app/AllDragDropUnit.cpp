@@ -2,18 +2,43 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <sys/stat.h>
 
 #include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
+#include "DelphiFormat.h"
+
+bool IsOrdinaryFile(const QString &FileName)
+{
+    if (FileName.isEmpty())
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(FileName).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void ReportDroppedFiles(const QString &Text, const QStringList &Names)
+{
+    if (Names.isEmpty())
+        return;
+    // A drop of thousands of names must still fit on the screen.
+    constexpr qsizetype shown = 10;
+    QString list;
+    for (qsizetype i = 0; i < Names.size() && i < shown; ++i)
+        list += QLatin1Char('\n') + Names.at(i);
+    if (Names.size() > shown)
+        list += QLatin1Char('\n') + Format(S_MSG_DroppedFilesMore, {int(Names.size() - shown)});
+    ShowMessageBoxFmt(Text, {list}, MK_Warning, MB_OK);
+}
 
 TfrmAllDragDrop::TfrmAllDragDrop(QWidget *Parent) : QDialog(Parent)
 {
@@ -81,6 +106,9 @@ void TfrmAllDragDrop::SetFiles(const QStringList &Files)
 {
     FileList->clear();
     FileList->addItems(Files);
+    // The buttons act on the selected file: the first one is selected to begin with.
+    if (FileList->count() > 0)
+        FileList->setCurrentRow(0);
 }
 
 QStringList TfrmAllDragDrop::Files() const
@@ -95,33 +123,50 @@ void TfrmAllDragDrop::openSelected(int Kind)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString fileName;
-    bool found = false;
+    int row = -1;
     for (int i = 0; i < FileList->count(); ++i) {
         if (FileList->item(i)->isSelected()) {
             fileName = FileList->item(i)->text();
             delete FileList->takeItem(i);
-            found = true;
+            row = i;
             break;
         }
     }
-    if (found && frmMain && WideFileExists(fileName)) {
-        const bool wasEnabled = MessageBoxesEnabled;
-        DisableMessageBoxes();
-        const bool enqueue = frmPlayer && frmPlayer->Enqueue();
-        switch (Kind) {
-        case 1: frmMain->OpenSubFile(fileName, 0, -1); break;
-        case 2: frmMain->OpenSubFile(fileName, 1, -1); break;
-        case 3: frmMain->OpenMVDQueue(fileName, enqueue); break;
-        case 4: if (frmInput) frmInput->OpenWorkspace(fileName); break;
-        case 5: frmMain->OpenFilmQueue(fileName, enqueue); break;
-        case 6: frmMain->openPlayList(fileName, false); break;
-        case 7: frmMain->OpenFilm(fileName, true, true, false); break;
-        default: break;
+    // The next file in the list is the one the buttons act on now.
+    if (row >= 0 && FileList->count() > 0 && FileList->selectedItems().isEmpty())
+        FileList->setCurrentRow(qMin(row, FileList->count() - 1));
+    QString failure;
+    if (row >= 0 && frmMain) {
+        if (!IsOrdinaryFile(fileName)) {
+            failure = S_MSG_DroppedFilesMissing;
+        } else {
+            const bool wasEnabled = MessageBoxesEnabled;
+            DisableMessageBoxes();
+            const bool enqueue = frmPlayer && frmPlayer->Enqueue();
+            bool opened = false;
+            switch (Kind) {
+            case 1: opened = frmMain->OpenSubFile(fileName, 0, -1); break;
+            case 2: opened = frmMain->OpenSubFile(fileName, 1, -1); break;
+            case 3: opened = frmMain->OpenMVDQueue(fileName, enqueue); break;
+            case 4: opened = frmInput && frmInput->OpenWorkspace(fileName); break;
+            case 5: opened = frmMain->OpenFilmQueue(fileName, enqueue); break;
+            case 6: opened = frmMain->openPlayList(fileName, false); break;
+            case 7:
+                frmMain->OpenFilm(fileName, true, true, false);
+                opened = frmPlayer && frmPlayer->DVDMode() && frmPlayer->GraphActive();
+                break;
+            default: break;
+            }
+            if (wasEnabled)
+                EnableMessageBoxes();
+            // The openers' own messages were held back; the user still learns that nothing opened.
+            if (!opened)
+                failure = S_MSG_DroppedFilesNotOpened;
         }
-        if (wasEnabled)
-            EnableMessageBoxes();
     }
     QApplication::restoreOverrideCursor();
+    if (!failure.isEmpty())
+        ReportDroppedFiles(failure, {fileName});
     if (FileList->count() == 0)
         accept();
 }

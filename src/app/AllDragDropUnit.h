@@ -10,6 +10,13 @@ class QListWidget;
 class QPushButton;
 class QToolBar;
 
+// A dropped or named file that can be opened: an ordinary file (after links), not a folder, a device, a
+// pipe or a socket (reading a pipe would wait for a writer that never comes).
+bool IsOrdinaryFile(const QString &FileName);
+// One message box for a batch: Text ("%s" takes the list) with the first names of Names, one a line,
+// and how many more there are.
+void ReportDroppedFiles(const QString &Text, const QStringList &Names);
+
 class TfrmAllDragDrop : public QDialog
 {
     Q_OBJECT

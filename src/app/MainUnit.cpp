@@ -12,6 +12,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -588,8 +589,11 @@ void TfrmMain::OpenCommandLineFiles()
         if (param.toUpper() != QLatin1String("-LOG"))
             files.append(param);
     }
-    if (!files.isEmpty())
-        AskDragDropMore(files);
+    if (files.isEmpty())
+        return;
+    // Opened at once, ahead of any drop that comes while they are.
+    DroppedFilesWaiting.prepend(files);
+    OpenDroppedFiles();
 }
 
 void TfrmMain::KillFocus()
@@ -725,22 +729,53 @@ void TfrmMain::ShowPaths()
     show(lblMovieFile, captMovieFile, MovieFileName, true, false);
 }
 
+namespace {
+
+// The local files among dropped URLs; other URLs are not opened.
+QStringList droppedFiles(const QMimeData *Data)
+{
+    QStringList files;
+    if (!Data)
+        return files;
+    for (const QUrl &url : Data->urls()) {
+        if (url.isLocalFile())
+            files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+} // namespace
+
 void TfrmMain::dragEnterEvent(QDragEnterEvent *Event)
 {
-    if (Event->mimeData()->hasUrls())
+    if (!droppedFiles(Event->mimeData()).isEmpty())
         Event->acceptProposedAction();
 }
 
 void TfrmMain::dropEvent(QDropEvent *Event)
 {
-    QStringList files;
-    for (const QUrl &url : Event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            files.append(url.toLocalFile());
-    }
+    const QStringList files = droppedFiles(Event->mimeData());
+    if (files.isEmpty())
+        return;
     Event->acceptProposedAction();
-    if (!files.isEmpty())
+    // The files are opened once the drop is over, so the program they came from is not held until the
+    // last question is answered.
+    DroppedFilesWaiting.append(files);
+    if (!DroppedFilesBusy && DroppedFilesWaiting.size() == 1)
+        QTimer::singleShot(0, this, &TfrmMain::OpenDroppedFiles);
+}
+
+void TfrmMain::OpenDroppedFiles()
+{
+    // Files dropped while a drop is being opened wait for it; each drop goes the road as a whole.
+    if (DroppedFilesBusy)
+        return;
+    DroppedFilesBusy = true;
+    while (!DroppedFilesWaiting.isEmpty()) {
+        QStringList files = DroppedFilesWaiting.takeFirst();
         AskDragDropMore(files);
+    }
+    DroppedFilesBusy = false;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -861,8 +896,11 @@ bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Enco
 bool TfrmMain::askSaveBeforeLoad(TSubtitles * /*Subs*/, std::uint8_t Which)
 {
     const int answer = askAboutUnsavedWork(S_MSG_SubtitlesNotSavedOpen, {listName(Which)}, MB_YESNO);
-    if (answer != IDYES)
+    // Only No lets the edits go; a box closed without an answer keeps them.
+    if (answer == IDNO)
         return true;
+    if (answer != IDYES)
+        return false;
     // The edits are kept unless they were saved: a cancelled or failed save stops the load.
     return runSaveAction(Which);
 }
@@ -1186,12 +1224,27 @@ void AutoOpenFiles(QStringList &List)
         frmMain->OpenSubFile(FileName, Which, -1);
         DisableMessageBoxes();
     };
+    // What could not be opened is told once at the end, with message boxes back on: the openers' own
+    // messages are held back during the batch (subtitle files still speak for themselves).
+    QStringList missing;
+    QStringList failed;
+    // Whether each name is a file that can be opened, asked once per name.
+    QHash<QString, bool> usable;
+    auto isUsable = [&usable](const QString &FileName) {
+        auto it = usable.constFind(FileName);
+        if (it == usable.constEnd())
+            it = usable.insert(FileName, IsOrdinaryFile(FileName));
+        return it.value();
+    };
+    auto removeMissing = [&](qsizetype Index) {
+        missing.prepend(List.takeAt(Index));
+    };
 
     // Films, each with the subtitle file of the same name.
     for (;;) {
         qsizetype film = -1;
         for (qsizetype i = 0; i < List.size(); ++i) {
-            if (WideFileExists(List.at(i)) && kindOf(List.at(i)) == 5) {
+            if (kindOf(List.at(i)) == 5 && isUsable(List.at(i))) {
                 film = i;
                 break;
             }
@@ -1199,11 +1252,12 @@ void AutoOpenFiles(QStringList &List)
         if (film < 0)
             break;
         const QString filmName = List.takeAt(film);
-        frmMain->OpenFilmQueue(filmName, enqueue);
+        if (!frmMain->OpenFilmQueue(filmName, enqueue))
+            failed.append(filmName);
         const QString bareFilm = WideExtractBareFileName(filmName).toUpper();
         for (qsizetype i = 0; i < List.size(); ++i) {
-            if (WideFileExists(List.at(i)) && kindOf(List.at(i)) == 1
-                && WideExtractBareFileName(List.at(i)).toUpper() == bareFilm) {
+            if (kindOf(List.at(i)) == 1 && WideExtractBareFileName(List.at(i)).toUpper() == bareFilm
+                && isUsable(List.at(i))) {
                 openSubtitles(List.takeAt(i), 0);
                 break;
             }
@@ -1213,37 +1267,46 @@ void AutoOpenFiles(QStringList &List)
     // Other kinds, last to first.
     for (qsizetype i = List.size() - 1; i >= 0; --i) {
         const QString name = List.at(i);
-        if (!WideFileExists(name)) {
-            List.removeAt(i);
+        if (!isUsable(name)) {
+            removeMissing(i);
             continue;
         }
         LogFormat(QStringLiteral("AutoOpenFiles opening file %d (fn:%s)..."), {int(i + 1), name});
-        switch (kindOf(name)) {
-        case 3: frmMain->OpenMVDQueue(name, enqueue); List.removeAt(i); break;
-        case 4: if (frmInput) frmInput->OpenWorkspace(name); List.removeAt(i); break;
-        case 5: frmMain->OpenFilmQueue(name, enqueue); List.removeAt(i); break;
-        case 6: frmMain->openPlayList(name, false); List.removeAt(i); break;
+        const TFileKind kind = kindOf(name);
+        if (kind < 3 || kind > 6)
+            continue;
+        bool opened = false;
+        switch (kind) {
+        case 3: opened = frmMain->OpenMVDQueue(name, enqueue); break;
+        case 4: opened = frmInput && frmInput->OpenWorkspace(name); break;
+        case 5: opened = frmMain->OpenFilmQueue(name, enqueue); break;
+        case 6: opened = frmMain->openPlayList(name, false); break;
         default: break;
         }
+        if (!opened)
+            failed.prepend(name);
+        List.removeAt(i);
     }
 
     // Subtitles, last to first, so that the first one named ends up loaded.
     for (qsizetype i = List.size() - 1; i >= 0; --i) {
         const QString name = List.at(i);
-        if (!WideFileExists(name)) {
-            List.removeAt(i);
+        if (!isUsable(name)) {
+            removeMissing(i);
             continue;
         }
         LogFormat(QStringLiteral("AutoOpenFiles opening file %d (fn:%s)..."), {int(i + 1), name});
         const TFileKind kind = kindOf(name);
-        if (kind == 1 || kind == 2) {
-            openSubtitles(name, kind == 1 ? 0 : 1);
-            List.removeAt(i);
-        }
+        if (kind != 1 && kind != 2)
+            continue;
+        openSubtitles(name, kind == 1 ? 0 : 1);
+        List.removeAt(i);
     }
 
     if (wasEnabled)
         EnableMessageBoxes();
+    ReportDroppedFiles(S_MSG_DroppedFilesMissing, missing);
+    ReportDroppedFiles(S_MSG_DroppedFilesNotOpened, failed);
     LogWrite(QStringLiteral("AutoOpenFiles done."));
 }
 

@@ -158,6 +158,8 @@ public:
     void OnFirstExecute();
     // Opens the files of CommandLineParams ("-LOG" in any case is no file) through the drop road.
     void OpenCommandLineFiles();
+    // Opens the drops that wait, one after the other, through the drop road (AskDragDropMore).
+    void OpenDroppedFiles();
     // The close question; true when the program may close (then the configuration has been written).
     bool FormCloseQuery();
     // Refreshes the path panel.
@@ -328,6 +330,9 @@ public:
     // ---- State -----------------------------------------------------------------------------------
 
     bool KillFocusBusy = false;
+    // Files dropped on the window, one list per drop, waiting to be opened; busy while they are.
+    QList<QStringList> DroppedFilesWaiting;
+    bool DroppedFilesBusy = false;
     bool LastSaveOK = false;
     Extended FrameDurationMs = 100.0L;
     bool SubPatchEnabled = true;

@@ -87,6 +87,11 @@ bool releaseMainList()
         const int answer = ShowMessageBoxFmt(S_MSG_SubtitlesNotSaved, {S_SUB_Main}, MK_Confirmation, MB_YESNO);
         if (!wasEnabled)
             DisableMessageBoxes();
+        // Only No lets the work go: a box closed without an answer keeps it, and the entry is not played.
+        if (answer != IDYES && answer != IDNO) {
+            LogWrite(QStringLiteral("PLSPlayItem:The main subtitles were not released; they stay and the entry is not played."));
+            return false;
+        }
         if (answer == IDYES) {
             frmMain->LastSaveOK = false;
             frmMain->aSave1Sub->trigger();

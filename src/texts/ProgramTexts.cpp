@@ -24,6 +24,9 @@ QString S_MSG_HUF_Eye;
 QString S_MSG_HUF_Ear;
 QString S_MSG_MVDWarning;
 QString S_MSG_FileNotExist;
+QString S_MSG_DroppedFilesMissing;
+QString S_MSG_DroppedFilesNotOpened;
+QString S_MSG_DroppedFilesMore;
 QString S_MSG_SaveSecondSubtitles;
 QString S_MSG_SaveFirstSubtitles;
 QString S_MSG_MovieLoadError;
@@ -372,6 +375,9 @@ const TProgramText programTexts[] = {
     {&S_MSG_HUF_Ear, "S_MSG_HUF_Ear", "Scratch my ear, i like it!!!", "Scratch my ear, i like it!!!"},
     {&S_MSG_MVDWarning, "S_MSG_MVDWarning", "Selected MVD file allready exists. MVD support in Cuewright is limited\r\nonly to essential minimum and some extended information may be lost.\r\nDo you want to overwrite the existing file?", "Selected MVD file allready exists. MVD support in Cuewright is limited\r\nonly to essential minimum and some extended information may be lost.\r\nDo you want to overwrite the existing file?"},
     {&S_MSG_FileNotExist, "S_MSG_FileNotExist", "File %s does not exist.", "File %s does not exist."},
+    {&S_MSG_DroppedFilesMissing, "S_MSG_DroppedFilesMissing", "These files were not opened: they do not exist or are not ordinary files.%s", "These files were not opened: they do not exist or are not ordinary files.%s"},
+    {&S_MSG_DroppedFilesNotOpened, "S_MSG_DroppedFilesNotOpened", "These files could not be opened.%s", "These files could not be opened.%s"},
+    {&S_MSG_DroppedFilesMore, "S_MSG_DroppedFilesMore", "... and %d more", "... and %d more"},
     {&S_MSG_SaveSecondSubtitles, "S_MSG_SaveSecondSubtitles", "Save second subtitles", "Save second subtitles"},
     {&S_MSG_SaveFirstSubtitles, "S_MSG_SaveFirstSubtitles", "Save first subtitles", "Save first subtitles"},
     {&S_MSG_MovieLoadError, "S_MSG_MovieLoadError", "Can't open movie file.", "Can't open movie file."},

@@ -456,7 +456,8 @@ TEST_F(MainWindowTest, CloseAsksForEachModifiedListAndWritesTheConfiguration)
     const QString first = file(QStringLiteral("c1.srt"), twoSubs);
     const QString second = file(QStringLiteral("c2.srt"), threeSubs);
     auto load = [&] {
-        ScriptedMessageBox box;
+        // The edits of the case before are let go.
+        ScriptedMessageBox box({IDNO, IDNO});
         ModalDialogAnswerer quiet;
         ASSERT_TRUE(frmMain->OpenSubFile(first, 0, -1));
         ASSERT_TRUE(frmMain->OpenSubFile(second, 1, -1));

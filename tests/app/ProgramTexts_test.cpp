@@ -39,7 +39,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
 {
     InitProgramTexts();
     const auto table = ProgramTextTable();
-    EXPECT_EQ(table.size(), 310u); // the design's texts and S_MSG_StyleNameEmpty
+    EXPECT_EQ(table.size(), 313u); // the design's texts, S_MSG_StyleNameEmpty and the three dropped-files messages
     QSet<QString> names;
     QSet<const QString *> variables;
     for (const TProgramText &t : table) {

@@ -16,6 +16,7 @@ CW_PACKAGES=(
   libaspell-dev libaspell15 aspell aspell-en
   libxml2-utils lirc
   libruby3.1 ruby-dev ruby
+  python3 python3-minimal
 )
 
 cw_install_deps() {

@@ -11,6 +11,7 @@
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
 #include "GlobalUnitWidgets.h"
+#include "HtmlParserFormUnit.h"
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "MediaState.h"
@@ -415,6 +416,7 @@ void TfrmPlayList::btnParserClick()
 {
     // The movie-data parser fills the target's movie data (the playlist on the "PlayList" tab); the grids
     // show what it changed.
+    ConfigureParser(tcMovieData->currentIndex() == 1 ? root() : FocusedItem(), DefaultParserFile);
     treePlayList->Invalidate();
     treeProps->Invalidate();
 }

@@ -98,6 +98,11 @@ QString S_MSG_ErrorGettingData;
 QString S_MSG_PercentReceivingFile;
 QString S_MSG_PercentLoadingFile;
 QString S_MSG_NoParserLoaded;
+QString S_MSG_OnlyHttpAddresses;
+QString S_MSG_PageTooLarge;
+QString S_MSG_ServerStalled;
+QString S_MSG_RedirectRefused;
+QString S_MSG_TooManyRedirects;
 QString S_MSG_TimestampFormat;
 QString S_MSG_UseEmptySubsDelims;
 QString S_MSG_ErrorLoadingFile;
@@ -449,6 +454,11 @@ const TProgramText programTexts[] = {
     {&S_MSG_PercentReceivingFile, "S_MSG_PercentReceivingFile", "%d of bytes received.", "%d of bytes received."},
     {&S_MSG_PercentLoadingFile, "S_MSG_PercentLoadingFile", "%d characters loaded.", "%d characters loaded."},
     {&S_MSG_NoParserLoaded, "S_MSG_NoParserLoaded", "No parser loaded.", "No parser loaded."},
+    {&S_MSG_OnlyHttpAddresses, "S_MSG_OnlyHttpAddresses", "Only http and https addresses can be fetched.", "Only http and https addresses can be fetched."},
+    {&S_MSG_PageTooLarge, "S_MSG_PageTooLarge", "The page is larger than %d MB.", "The page is larger than %d MB."},
+    {&S_MSG_ServerStalled, "S_MSG_ServerStalled", "The server sent nothing for %d seconds.", "The server sent nothing for %d seconds."},
+    {&S_MSG_RedirectRefused, "S_MSG_RedirectRefused", "The server redirected to an address that is not followed: %s", "The server redirected to an address that is not followed: %s"},
+    {&S_MSG_TooManyRedirects, "S_MSG_TooManyRedirects", "The server redirected more than %d times.", "The server redirected more than %d times."},
     {&S_MSG_TimestampFormat, "S_MSG_TimestampFormat", "Incorrect timestamp format.", "Incorrect timestamp format."},
     {&S_MSG_UseEmptySubsDelims, "S_MSG_UseEmptySubsDelims", "Do you want to use empty delimiters?", "Do you want to use empty delimiters?"},
     {&S_MSG_ErrorLoadingFile, "S_MSG_ErrorLoadingFile", "Error loading file %s.", "Error loading file %s."},

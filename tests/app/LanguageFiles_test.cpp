@@ -28,6 +28,7 @@
 #include "EncodingTable.h"
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
+#include "HtmlParserFormUnit.h"
 #include "InputFormUnit.h"
 #include "LogFile.h"
 #include "MainUnit.h"
@@ -143,6 +144,8 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmControlEditor//Caption"), QStringLiteral("frmControlEditor/lblPrimAvail/Caption"),
     QStringLiteral("frmControlEditor/lblSecAvail/Caption"), QStringLiteral("frmControlEditor/cmbPrimKey/Items"),
     QStringLiteral("frmControlEditor/cmbSecKey/Items"),
+    // The parser window names the rule file it has read.
+    QStringLiteral("frmParserConfig/lblShortname/Caption"),
 };
 
 // The tooltip Qt makes of an action's text when none is set.
@@ -333,6 +336,7 @@ TEST_F(LanguageTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile)
     TfrmAllDragDrop dropped(frmMain); // windows made when needed
     TAboutForm about(frmMain);
     TfrmControlEditor controls(frmMain);
+    TfrmParserConfig parser(frmMain);
     // A window or component added without its entry in the language files fails here: add it to
     // resources/lang/English.lng and Czech.lng (or, for a text built in code, to codeBuilt above).
     const std::map<QString, QString> english = fileEntries(englishFile);
@@ -413,7 +417,8 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
         if (!l.endsWith(QLatin1String("Language file: no window frmAllDragDrop"))
             && !l.endsWith(QLatin1String("Language file: no window AboutForm"))
             && !l.endsWith(QLatin1String("Language file: no window frmControlEditor"))
-            && !l.endsWith(QLatin1String("Language file: no window frmHistoryEditor"))) {
+            && !l.endsWith(QLatin1String("Language file: no window frmHistoryEditor"))
+            && !l.endsWith(QLatin1String("Language file: no window frmParserConfig"))) {
             EXPECT_FALSE(line.contains(QLatin1String("Language file:"))) << line.toStdString();
         }
     }

@@ -39,7 +39,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
 {
     InitProgramTexts();
     const auto table = ProgramTextTable();
-    EXPECT_EQ(table.size(), 313u); // the design's texts, S_MSG_StyleNameEmpty and the three dropped-files messages
+    EXPECT_EQ(table.size(), 318u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages and the five reasons a page cannot be fetched
     QSet<QString> names;
     QSet<const QString *> variables;
     for (const TProgramText &t : table) {

@@ -374,7 +374,12 @@ TEST(RuntimeNeeds, EachRowNamesThePackageThatHoldsIt)
                 gst_object_unref(plugin);
             gst_object_unref(feature);
         } else if (row.kind == QLatin1String("program")) {
-            const QString path = QStandardPaths::findExecutable(row.name);
+            // The system's own folders first: a per-user tool (pyenv, rbenv) may put its own copy of a
+            // program before them in PATH, and the package is that of the system's copy.
+            QString path = QStandardPaths::findExecutable(row.name, {QStringLiteral("/usr/bin"), QStringLiteral("/usr/sbin"),
+                                                                     QStringLiteral("/bin"), QStringLiteral("/sbin")});
+            if (path.isEmpty())
+                path = QStandardPaths::findExecutable(row.name);
             if (path.isEmpty())
                 ADD_FAILURE() << MissingProgramText(row.name).toStdString();
             else

@@ -1,6 +1,7 @@
 #include "HttpUrlGrabber.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -57,6 +58,12 @@ bool THttpUrlGrabber::Start(const QUrl &Url, const QString &FileName, QString &E
     }
     const QFileInfo target(FileName);
     if (!QDir().mkpath(target.absolutePath())) {
+        Error = Format(S_MSG_ErrorSavingFile, {FileName});
+        return false;
+    }
+    // QSaveFile writes through a symbolic link to wherever it points: a link in the name's place is
+    // removed, so that the page lands in its folder and nowhere else.
+    if (target.isSymLink() && !QFile::remove(FileName)) {
         Error = Format(S_MSG_ErrorSavingFile, {FileName});
         return false;
     }

@@ -5,7 +5,8 @@
 // Only http and https addresses are fetched, and a redirect is followed only to another http or https
 // address (never from https down to http); the number of redirects, the size of the page and the time
 // the server may stay silent are limited. The page is written through QSaveFile: the target file is
-// replaced only by a complete page, and a failed or stopped transfer leaves it as it was.
+// replaced only by a complete page, and a failed or stopped transfer leaves it as it was. A symbolic
+// link in the target's place is replaced by the page, never written through.
 #include <QObject>
 #include <QPointer>
 #include <QString>

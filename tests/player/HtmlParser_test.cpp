@@ -325,6 +325,22 @@ TEST_F(HtmlParserTest, ARedirectToAnotherPageOfTheServerIsFollowed)
     EXPECT_EQ(fileBytes(savedPage()), fileBytes(pageDir + QStringLiteral("film.html")));
 }
 
+TEST_F(HtmlParserTest, ALinkInThePlaceOfTheSavedPageIsReplacedNotWrittenThrough)
+{
+    PageServer server;
+    ASSERT_NE(server.port, 0);
+    ASSERT_TRUE(QDir().mkpath(ExtractedFolder));
+    const QString elsewhere = write(QStringLiteral("elsewhere.txt"), "not a page");
+    ASSERT_TRUE(QFile::link(elsewhere, savedPage()));
+    TfrmParserConfig form;
+    form.SetSourceMode(true);
+    form.edURL->setText(server.address(QStringLiteral("/film.html")));
+    EXPECT_TRUE(getFile(form));
+    EXPECT_EQ(fileBytes(elsewhere), QByteArray("not a page"));
+    EXPECT_FALSE(QFileInfo(savedPage()).isSymLink());
+    EXPECT_EQ(fileBytes(savedPage()), fileBytes(pageDir + QStringLiteral("film.html")));
+}
+
 TEST_F(HtmlParserTest, AbortStopsTheTransferAndKeepsTheSavedPage)
 {
     PageServer server;

@@ -431,6 +431,33 @@ TEST_F(HtmlParserTest, TypingAnAddressSwitchesToUrlModeAndTheMenuListsTheRuleFil
     EXPECT_EQ(bare.ParserMenu->actions().constFirst()->text(), QStringLiteral("Open file..."));
 }
 
+TEST_F(HtmlParserTest, ARuleFileAndASavedPageChosenInTheirDialogsAreTakenAtOnce)
+{
+    // A rule file from elsewhere through "Open file...", then a saved page through the edit's button:
+    // the page is read as soon as it is chosen.
+    const QString rules = write(QStringLiteral("elsewhere.parser"), fileBytes(pageDir + QStringLiteral("film.parser")));
+    ModalDialogAnswerer answers({ModalDialogAnswerer::fileDialog(0, rules),
+                                 ModalDialogAnswerer::fileDialog(0, pageDir + QStringLiteral("film.html"))});
+    TfrmParserConfig form;
+    form.SetSourceMode(true);
+    form.ParserMenuClick(form.ParserMenuOpenFile);
+    EXPECT_TRUE(form.ParserLoaded);
+    EXPECT_EQ(form.lblShortname->text(), QStringLiteral("FilmDB"));
+    EXPECT_EQ(form.lblpath->text(), QStringLiteral("./elsewhere.parser"));
+    QSignalSpy done(&form, &TfrmParserConfig::GetFileDone);
+    form.SetSourceMode(false);
+    form.edURLButton->trigger();
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_TRUE(done.constFirst().constFirst().toBool());
+    EXPECT_TRUE(form.rbfile->isChecked());
+    EXPECT_EQ(form.edURL->text(), pageDir + QStringLiteral("film.html"));
+    form.btnParse->click();
+    EXPECT_EQ(fields(form.Result()), filmFields);
+    ASSERT_EQ(answers.seen.size(), 2);
+    EXPECT_EQ(answers.seen[0].Filters, QStringList{QStringLiteral("Parser files (*.parser)")});
+    EXPECT_EQ(answers.seen[1].Filters, (QStringList{QStringLiteral("HTML files (*.htm *.html)"), QStringLiteral("All files (*.*)")}));
+}
+
 TEST_F(HtmlParserTest, ThePlaylistButtonOpensTheWindowForThePlaylistOrTheFocusedEntry)
 {
     // On the "PlayList" tab the window works on the playlist itself: it opens with its address.

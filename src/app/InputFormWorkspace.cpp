@@ -402,8 +402,7 @@ bool TfrmInput::ReadWorkspaceValues(TMemIniFile *Ini, TWorkspaceItems Items)
         p->SetIgnoreLoops(Ini->ReadBool(playerSection, QStringLiteral("PlayerIgnoreLoops"), p->FIgnoreLoops), false);
         p->SetShowSubs(Ini->ReadBool(playerSection, QStringLiteral("PlayerShowSubs"), p->FShowSubs), false);
         p->AspectMode(Ini->ReadInteger(playerSection, QStringLiteral("PlayerARMode"), int(p->FAspectMode)), false);
-        // The synchronisation mode is a flag the play timer and the display read.
-        p->FSyncMode = Ini->ReadBool(playerSection, QStringLiteral("PlayerSubSyncEnabled"), p->FSyncMode);
+        p->SetSyncMode(Ini->ReadBool(playerSection, QStringLiteral("PlayerSubSyncEnabled"), p->FSyncMode));
         for (const char *name : {"editSeekJmp", "edBookmark1"}) {
             if (auto *edit = named<TVokButtonValEdit>(p, name))
                 LoadControlState(edit, Ini, playerSection, true, UNIT_Time, UNIT_Frame);

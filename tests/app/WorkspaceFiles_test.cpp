@@ -116,7 +116,11 @@ TEST(WorkspaceStart, AFilmBothListsAndTheSelectedRowComeBackOnAFreshStart)
     EXPECT_EQ(ini.ReadString(section, QStringLiteral("Sub2_file"), QString()), second);
     EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("Selected_sub"), -9), 4);
     EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("mainPageControl_activeTabIndex"), -9), 2);
-    EXPECT_TRUE(ini.ValueExists(section, QStringLiteral("OpenWspDialog_initialDir")));
+    QStringList keys;
+    ini.ReadSection(section, keys);
+    // Every dialog's folder but two: the editor has no file dialog of its own, and the conversion window
+    // makes its dialog when asked, in the output file's folder.
+    EXPECT_EQ(keys.filter(QStringLiteral("_initialDir")).size(), 20) << keys.join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(ini.ValueExists(section, QStringLiteral("SelectedTimeMode")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("MainWinDimensions"), QStringLiteral("WindowState")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("Workspace.Values.Editor"), QStringLiteral("PageControlFunctions_activeTabIndex")));
@@ -246,10 +250,13 @@ TEST_F(WorkspaceFiles, ThePlayersModesAndTheResynchronisationPointsComeBack)
         p->SetEnqueue(On, false);
         p->SetIgnoreLoops(On, false);
         p->SetShowSubs(!On, false);
-        p->FSyncMode = On;
+        p->SetSyncMode(On);
     };
+    auto *seekJump = p->findChild<TVokButtonValEdit *>(QStringLiteral("editSeekJmp"));
+    ASSERT_TRUE(seekJump);
     setModes(2, 3, true);
     p->edBookmark1->SetText(QStringLiteral("123"));
+    seekJump->SetText(QStringLiteral("456"));
     ClearResyncList();
     AddResyncPoint(3, 80, 3.2L);
     const QString wsp = work.filePath(QStringLiteral("modes.wsp"));
@@ -257,6 +264,7 @@ TEST_F(WorkspaceFiles, ThePlayersModesAndTheResynchronisationPointsComeBack)
 
     setModes(0, 0, false);
     p->edBookmark1->SetText(QStringLiteral("7"));
+    seekJump->SetText(QStringLiteral("8"));
     ClearResyncList();
     ScriptedMessageBox box;
     TMemIniFile ini(wsp);
@@ -269,7 +277,9 @@ TEST_F(WorkspaceFiles, ThePlayersModesAndTheResynchronisationPointsComeBack)
     EXPECT_TRUE(p->FIgnoreLoops);
     EXPECT_FALSE(p->FShowSubs);
     EXPECT_TRUE(p->FSyncMode);
+    EXPECT_TRUE(p->aSubSyncToggle->isChecked());
     EXPECT_EQ(p->edBookmark1->GetText(), QStringLiteral("123"));
+    EXPECT_EQ(seekJump->GetText(), QStringLiteral("456"));
 
     ASSERT_TRUE(frmInput->OpenWorkspace(wsp));
     ASSERT_EQ(ResyncPoints.Points.size(), 1u);

@@ -116,11 +116,25 @@ TEST(WorkspaceStart, AFilmBothListsAndTheSelectedRowComeBackOnAFreshStart)
     EXPECT_EQ(ini.ReadString(section, QStringLiteral("Sub2_file"), QString()), second);
     EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("Selected_sub"), -9), 4);
     EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("mainPageControl_activeTabIndex"), -9), 2);
+    // The folders of the dialogs in their order (the editor has no file dialog of its own, and the
+    // conversion window makes its dialog when asked, in the output file's folder).
     QStringList keys;
     ini.ReadSection(section, keys);
-    // Every dialog's folder but two: the editor has no file dialog of its own, and the conversion window
-    // makes its dialog when asked, in the output file's folder.
-    EXPECT_EQ(keys.filter(QStringLiteral("_initialDir")).size(), 20) << keys.join(QLatin1Char(' ')).toStdString();
+    const QStringList dialogs{QStringLiteral("SaveSubDialog"),    QStringLiteral("OpenSubDialog"),
+                              QStringLiteral("OpenAviDialog"),    QStringLiteral("OpenMovieDialog"),
+                              QStringLiteral("SaveMovieDialog"),  QStringLiteral("SaveWspDialog"),
+                              QStringLiteral("OpenWspDialog"),    QStringLiteral("OpenDVDDialog"),
+                              QStringLiteral("OpenPlsDialog"),    QStringLiteral("OpenPlayableDialog"),
+                              QStringLiteral("SavePlsDialog"),    QStringLiteral("OpenLayoutDialog"),
+                              QStringLiteral("SaveLayoutDialog"), QStringLiteral("SaveResyncDialog"),
+                              QStringLiteral("OpenResyncDialog"), QStringLiteral("SaveStyleDialog"),
+                              QStringLiteral("OpenStyleDialog"),  QStringLiteral("SaveKeysDialog"),
+                              QStringLiteral("OpenTextDialog"),   QStringLiteral("SaveTextDialog")};
+    QStringList written;
+    for (const QString &key : std::as_const(keys))
+        if (key.endsWith(QLatin1String("_initialDir")))
+            written << key.chopped(11);
+    EXPECT_EQ(written, dialogs);
     EXPECT_TRUE(ini.ValueExists(section, QStringLiteral("SelectedTimeMode")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("MainWinDimensions"), QStringLiteral("WindowState")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("Workspace.Values.Editor"), QStringLiteral("PageControlFunctions_activeTabIndex")));

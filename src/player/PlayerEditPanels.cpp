@@ -715,7 +715,7 @@ void TfrmPlayer::aTextSyncWholeSubExecute()
     if (!memoTextSync->textCursor().hasSelection() || !GraphActive() || !MainSubtitles)
         return;
     const QString text = cutSelection(memoTextSync);
-    // The piece runs from the remembered position to the current one.
+    // The cut text runs from the remembered position to the current one.
     const Int64 start = GetButtonValEditFrames(edBookmark1);
     if (frmEditor)
         frmEditor->UpdateSubtitles(CurrentSubtitleIndex);
@@ -726,7 +726,7 @@ void TfrmPlayer::aTextSyncWholeSubExecute()
     setSubtitleText(sub, text);
     sub->SetFrame(stEnd, CurrentPlayFrame);
     CurrentSubtitleIndex = index;
-    // The next piece starts where this one ends.
+    // The next cut starts where this one ends.
     edLoopBeginButtonClick(edBookmark1, 5);
     RefreshSubtitleViews();
     if (frmEditor) {

@@ -115,7 +115,7 @@ TEST_F(PlayerEditPanels, NewSubCutsTheSelectionIntoASubtitleAtThePosition)
     EXPECT_EQ(CurrentSubtitleIndex, 0);
     EXPECT_EQ(frmEditor->memoText->Lines(), QStringList{QStringLiteral("one")});
 
-    // A piece over two lines becomes a subtitle of two lines; the text round it closes up.
+    // A selection over two lines becomes a subtitle of two lines; the text round it closes up.
     memo->setPlainText(QStringLiteral("\tA first\nline and\n the rest "));
     selectText(memo, 3, 14);  // "first\nline and"
     SeekToTime(5.0);
@@ -161,7 +161,7 @@ TEST_F(PlayerEditPanels, CompleteSubsInARowRunBackToBack)
 
     EXPECT_EQ(mainList(), (QList<Timing>{{QStringLiteral("one"), 25, 50}, {QStringLiteral("two"), 50, 75}}));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("three"));
-    // The bookmark waits at the end of the last piece.
+    // The bookmark waits at the end of the last cut.
     EXPECT_EQ(frmPlayer->edBookmark1->GetText(), QStringLiteral("75"));
     EXPECT_EQ(CurrentSubtitleIndex, 1);
 }

@@ -16,6 +16,8 @@
 #include "MainUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
+#include "GlobalUnit.h"
+#include "SubtitlesUnit.h"
 #include "DelphiFormat.h"
 
 bool IsOrdinaryFile(const QString &FileName)
@@ -159,8 +161,11 @@ void TfrmAllDragDrop::openSelected(int Kind)
             }
             if (wasEnabled)
                 EnableMessageBoxes();
-            // The openers' own messages were held back; the user still learns that nothing opened.
-            if (!opened)
+            // The openers' own messages were held back; the user still learns that nothing opened,
+            // unless it was the user who kept a list's unsaved work instead.
+            const TSubtitles *list = Kind == 2 ? SecondSubtitles : MainSubtitles;
+            const bool kept = Kind != 6 && list->Count() > 0 && list->Modified();
+            if (!opened && !kept)
                 failure = S_MSG_DroppedFilesNotOpened;
         }
     }

@@ -873,7 +873,10 @@ bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Enco
             ShowMessageBoxFmt(S_MSG_ErrorSubLoadNoSubs, {fileName}, MK_Warning, MB_OK);
         } else {
             loaded = true;
-            if (!complaints.isEmpty()) {
+            if (!complaints.isEmpty() && QuietSubtitleComplaints) {
+                LogFormat(QStringLiteral("Subtitles %d (file \"%s\") loaded with %d errors (warnings)"),
+                          {int(Which == 0 ? 1 : 2), fileName, int(complaints.size())});
+            } else if (!complaints.isEmpty()) {
                 QString result;
                 InputTextDialog(S_MSG_Warning, Format(S_MSG_ErrorSubLoadErrorsFound, {int(complaints.size())}),
                                 complaints.join(QLatin1Char('\n')), 400, 200, true, true, result);
@@ -1236,6 +1239,8 @@ void AutoOpenFiles(QStringList &List)
             it = usable.insert(FileName, IsOrdinaryFile(FileName));
         return it.value();
     };
+    // An opener that stopped because the user kept the main list's unsaved work failed at nothing.
+    auto workKept = [] { return MainSubtitles->Count() > 0 && MainSubtitles->Modified(); };
     auto removeMissing = [&](qsizetype Index) {
         missing.prepend(List.takeAt(Index));
     };
@@ -1252,7 +1257,7 @@ void AutoOpenFiles(QStringList &List)
         if (film < 0)
             break;
         const QString filmName = List.takeAt(film);
-        if (!frmMain->OpenFilmQueue(filmName, enqueue))
+        if (!frmMain->OpenFilmQueue(filmName, enqueue) && !workKept())
             failed.append(filmName);
         const QString bareFilm = WideExtractBareFileName(filmName).toUpper();
         for (qsizetype i = 0; i < List.size(); ++i) {
@@ -1283,12 +1288,20 @@ void AutoOpenFiles(QStringList &List)
         case 6: opened = frmMain->openPlayList(name, false); break;
         default: break;
         }
-        if (!opened)
+        if (!opened && !workKept())
             failed.prepend(name);
         List.removeAt(i);
     }
 
-    // Subtitles, last to first, so that the first one named ends up loaded.
+    // Subtitles, last to first, so that the first one named ends up loaded. That one speaks for itself
+    // (message boxes on); the files it replaces load quietly, and what they could not load is told
+    // with the rest at the end, so that a drop of many broken files asks for one answer, not many.
+    qsizetype stays[2] = {-1, -1};
+    for (qsizetype i = List.size() - 1; i >= 0; --i) {
+        const TFileKind kind = kindOf(List.at(i));
+        if ((kind == 1 || kind == 2) && isUsable(List.at(i)))
+            stays[kind - 1] = i;
+    }
     for (qsizetype i = List.size() - 1; i >= 0; --i) {
         const QString name = List.at(i);
         if (!isUsable(name)) {
@@ -1299,7 +1312,18 @@ void AutoOpenFiles(QStringList &List)
         const TFileKind kind = kindOf(name);
         if (kind != 1 && kind != 2)
             continue;
-        openSubtitles(name, kind == 1 ? 0 : 1);
+        const std::uint8_t which = kind == 1 ? 0 : 1;
+        if (i == stays[which]) {
+            openSubtitles(name, which);
+        } else {
+            frmMain->QuietSubtitleComplaints = true;
+            const bool loaded = frmMain->OpenSubFile(name, which, -1);
+            frmMain->QuietSubtitleComplaints = false;
+            // Not loaded because the user kept the unsaved work of the list: nothing to tell.
+            const bool kept = (which == 0 ? MainSubtitles : SecondSubtitles)->Modified();
+            if (!loaded && !kept)
+                failed.prepend(name);
+        }
         List.removeAt(i);
     }
 

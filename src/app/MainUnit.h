@@ -333,6 +333,9 @@ public:
     // Files dropped on the window, one list per drop, waiting to be opened; busy while they are.
     QList<QStringList> DroppedFilesWaiting;
     bool DroppedFilesBusy = false;
+    // While set, OpenSubFile logs a file's load complaints instead of showing them (a batch of dropped
+    // files tells what did not load in one message at its end).
+    bool QuietSubtitleComplaints = false;
     bool LastSaveOK = false;
     Extended FrameDurationMs = 100.0L;
     bool SubPatchEnabled = true;

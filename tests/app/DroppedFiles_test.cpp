@@ -392,6 +392,18 @@ TEST_F(DroppedFiles, TheDialogsButtonsOpenTheSelectedFileAsTheirKind)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 
+    // A changed list kept by the user: the file is not opened, and that is not a failure to tell.
+    {
+        loadUnsavedWork();
+        ScriptedMessageBox keep({IDCANCEL});
+        TfrmAllDragDrop dialog;
+        dialog.SetFiles({subs});
+        dialog.aSubtitles->trigger();
+        EXPECT_EQ(keep.Texts(), QStringList{QStringLiteral("First subtitles not saved. Do you want to save them before loading the new subtitles?")});
+        expectUnsavedWorkKept();
+        MainSubtitles->SetModified(false);
+    }
+
     // Nothing selected: the buttons do nothing; OK closes, and what is listed is not opened.
     clearLists();
     ScriptedMessageBox box;
@@ -424,25 +436,33 @@ TEST_F(DroppedFiles, MissingAndOddPathsAreToldOnceAndNothingIsLost)
     QStringList files{pipe, folder, tooLong, junk, broken, QString(), gone, climbing};
     AutoOpenFiles(files);
     EXPECT_TRUE(files.isEmpty());
-    // The film would replace the changed list: asked first, and kept (the box answers Cancel).
-    ASSERT_EQ(box.calls.size(), 3) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    // The film would replace the changed list: asked first, and kept (the box answers Cancel), so the
+    // film is not tried and there is nothing more to tell about it.
+    ASSERT_EQ(box.calls.size(), 2) << box.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(box.calls[0].Text, QStringLiteral("First subtitles not saved. Do you want to save them?"));
-    box.calls.removeFirst();
-    EXPECT_EQ(box.calls[0].Text,
+    EXPECT_EQ(box.calls[1].Text,
               QStringList({QStringLiteral("These files were not opened: they do not exist or are not ordinary files."),
                            pipe, folder, tooLong, broken, QString(), gone, climbing})
                   .join(QLatin1Char('\n')));
-    EXPECT_EQ(box.calls[0].Kind, MK_Warning);
-    EXPECT_EQ(box.calls[1].Text, QStringLiteral("These files could not be opened.\n") + junk);
+    EXPECT_EQ(box.calls[1].Kind, MK_Warning);
     expectUnsavedWorkKept();
     EXPECT_FALSE(frmPlayer->GraphActive());
 
-    // A second list is not touched by a file dropped for the main one.
     QStringList more{second, work.filePath(QStringLiteral("also gone.srt"))};
-    ScriptedMessageBox keep({IDCANCEL});
-    AutoOpenFiles(more);
-    expectUnsavedWorkKept();
-    EXPECT_EQ(SecondSubtitles->Count(), 0);
+    {
+        ScriptedMessageBox keep({IDCANCEL});
+        AutoOpenFiles(more);
+        expectUnsavedWorkKept();
+        EXPECT_EQ(SecondSubtitles->Count(), 0);
+    }
+
+    // The work let go, the junk film is tried, and told.
+    ScriptedMessageBox letGo({IDNO});
+    QStringList films{junk};
+    AutoOpenFiles(films);
+    ASSERT_EQ(letGo.calls.size(), 2) << letGo.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(letGo.calls[1].Text, QStringLiteral("These files could not be opened.\n") + junk);
+    EXPECT_FALSE(frmPlayer->GraphActive());
 }
 
 // A changed list is asked about before a dropped subtitle file replaces it, also in the middle of the
@@ -551,4 +571,36 @@ TEST_F(DroppedFiles, AThousandFilesGiveOneMessageAndOneDialog)
     const QStringList lines = box.calls[0].Text.split(QLatin1Char('\n'));
     EXPECT_EQ(lines, QStringList{QStringLiteral("These files were not opened: they do not exist or are not ordinary files.")}
                          + missing.mid(0, 10) + QStringList{QStringLiteral("... and 490 more")});
+}
+
+// Many subtitle files, most of them broken: the first named stays loaded and speaks for itself (its
+// complaints window); the ones it replaces load quietly and those that loaded nothing are named in one
+// message, so the user answers once, not once a file.
+TEST_F(DroppedFiles, ManyBrokenSubtitleFilesAskForOneAnswer)
+{
+    const char *const brokenLines = "{10}{20}One\r\nthis is no subtitle\r\n{30}{40}Two\r\n";
+    const QString first = file(QStringLiteral("first.sub"), brokenLines);
+    QStringList files{first};
+    QStringList empty;
+    for (int i = 0; i < 200; ++i) {
+        empty.append(file(QStringLiteral("empty%1.srt").arg(i), QByteArray()));
+        files.append(empty.last());
+        if (i % 50 == 0)
+            files.append(file(QStringLiteral("lines%1.sub").arg(i), brokenLines));
+    }
+    ProgramLog log(work.path());
+    ScriptedMessageBox box;
+    ModalDialogAnswerer user({ModalDialogAnswerer::accept()});
+    AutoOpenFiles(files);
+    EXPECT_TRUE(files.isEmpty());
+    EXPECT_EQ(MainSubtitles->FileName, first);
+    EXPECT_EQ(MainSubtitles->Count(), 2);
+    ASSERT_EQ(user.seen.size(), 1);
+    EXPECT_EQ(user.seen[0].Prompt, QStringLiteral("1 errors (warnings) found on lines:"));
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls[0].Text.split(QLatin1Char('\n')),
+              QStringList{QStringLiteral("These files could not be opened.")} + empty.mid(0, 10)
+                  + QStringList{QStringLiteral("... and 190 more")});
+    EXPECT_TRUE(log.read().contains(
+        QStringLiteral("Subtitles 1 (file \"%1\") loaded with 1 errors (warnings)").arg(work.filePath(QStringLiteral("lines0.sub")))));
 }

@@ -163,8 +163,10 @@ void TfrmAllDragDrop::openSelected(int Kind)
                 EnableMessageBoxes();
             // The openers' own messages were held back; the user still learns that nothing opened,
             // unless it was the user who kept a list's unsaved work instead.
-            const TSubtitles *list = Kind == 2 ? SecondSubtitles : MainSubtitles;
-            const bool kept = Kind != 6 && list->Count() > 0 && list->Modified();
+            auto keptIn = [](const TSubtitles *List) { return List->Count() > 0 && List->Modified(); };
+            const bool kept = Kind == 2   ? keptIn(SecondSubtitles)
+                              : Kind == 4 ? keptIn(MainSubtitles) || keptIn(SecondSubtitles)
+                              : Kind != 6 && keptIn(MainSubtitles);
             if (!opened && !kept)
                 failure = S_MSG_DroppedFilesNotOpened;
         }

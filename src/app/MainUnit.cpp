@@ -1240,7 +1240,11 @@ void AutoOpenFiles(QStringList &List)
         return it.value();
     };
     // An opener that stopped because the user kept the main list's unsaved work failed at nothing.
-    auto workKept = [] { return MainSubtitles->Count() > 0 && MainSubtitles->Modified(); };
+    // A workspace replaces both lists.
+    auto workKept = [](bool BothLists = false) {
+        auto kept = [](const TSubtitles *List) { return List->Count() > 0 && List->Modified(); };
+        return kept(MainSubtitles) || (BothLists && kept(SecondSubtitles));
+    };
     auto removeMissing = [&](qsizetype Index) {
         missing.prepend(List.takeAt(Index));
     };
@@ -1288,7 +1292,7 @@ void AutoOpenFiles(QStringList &List)
         case 6: opened = frmMain->openPlayList(name, false); break;
         default: break;
         }
-        if (!opened && !workKept())
+        if (!opened && !workKept(kind == 4))
             failed.prepend(name);
         List.removeAt(i);
     }

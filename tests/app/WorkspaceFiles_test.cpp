@@ -209,6 +209,7 @@ protected:
     {
         const QString mine = writeFile(work.filePath(QStringLiteral("mine.srt")), srt("M", 2));
         ScriptedMessageBox box;
+        MainSubtitles->SetModified(false); // the edits of the case before are given up
         ASSERT_TRUE(frmMain->OpenSubFile(mine, 0, -1));
         MainSubtitles->SetModified(true);
     }

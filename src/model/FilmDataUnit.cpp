@@ -327,13 +327,15 @@ QString bomCharset(TBomKind kind)
     return QString();
 }
 
-QString decodePage(const QByteArray &bytes, const QString &fileName, QStringList &complaints)
+QString decodePage(const QByteArray &bytes, const QString &fileName, QStringList &complaints, const QString &serverCharset)
 {
     int bomLength = 0;
     const TBomKind bom = DetectBom(bytes, &bomLength);
     if (bom != TBomKind::None)
         return DecodeText(bytes.mid(bomLength), bomCharset(bom));
-    const QString charset = declaredCharset(bytes);
+    QString charset = declaredCharset(bytes);
+    if (charset.isEmpty())
+        charset = serverCharset.trimmed();
     if (!charset.isEmpty()) {
         QString error;
         const QString text = CharsetAvailable(charset) ? DecodeText(bytes, charset, &error) : QString();
@@ -348,7 +350,7 @@ QString decodePage(const QByteArray &bytes, const QString &fileName, QStringList
 
 }  // namespace
 
-bool ReadHtmlPage(const QString &FileName, QString &Text, QStringList &Complaints)
+bool ReadHtmlPage(const QString &FileName, QString &Text, QStringList &Complaints, const QString &ServerCharset)
 {
     Text.clear();
     QFile file(FileName);
@@ -365,7 +367,7 @@ bool ReadHtmlPage(const QString &FileName, QString &Text, QStringList &Complaint
         Complaints << QStringLiteral("The page \"%1\" cannot be read: %2").arg(FileName, file.errorString());
         return false;
     }
-    const QString page = decodePage(bytes, FileName, Complaints);
+    const QString page = decodePage(bytes, FileName, Complaints, ServerCharset);
     // Every line, preceded by CR LF; a line break at the very end opens no further line.
     Text.reserve(page.size() + page.size() / 16);
     qsizetype lineStart = 0;

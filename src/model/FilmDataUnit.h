@@ -114,4 +114,6 @@ inline constexpr qint64 MaxHtmlPageSize = 64 * 1024 * 1024;
 // bytes), else in the system code page (UTF-8, or windows-1252 for bytes that are not UTF-8). False,
 // with a complaint, when the file cannot be read or is larger than MaxHtmlPageSize; a declared
 // character set that no converter has is read in the system code page, with a complaint.
-bool ReadHtmlPage(const QString &FileName, QString &Text, QStringList &Complaints);
+// ServerCharset is the character set the web server named for the page (its Content-Type), taken
+// when the page itself names none; empty for a page that did not come from a server.
+bool ReadHtmlPage(const QString &FileName, QString &Text, QStringList &Complaints, const QString &ServerCharset = QString());

@@ -290,12 +290,12 @@ void TfrmParserConfig::GetFile()
     emit GetFileDone(PageLoaded);
 }
 
-bool TfrmParserConfig::LoadHtmlFile(const QString &FileName)
+bool TfrmParserConfig::LoadHtmlFile(const QString &FileName, const QString &ServerCharset)
 {
     PageLoaded = false;
     QStringList complaints;
     if (!FileName.isEmpty() && QFileInfo(FileName).isFile()) {
-        if (ReadHtmlPage(FileName, PageText, complaints)) {
+        if (ReadHtmlPage(FileName, PageText, complaints, ServerCharset)) {
             PageLoaded = true;
             lblReceived->setText(Format(S_MSG_PercentLoadingFile, {int(PageText.size())}));
         } else {
@@ -336,7 +336,7 @@ void TfrmParserConfig::btnAbortClick()
 void TfrmParserConfig::downloadDone(const QString &FileName)
 {
     FLastError.clear();
-    LoadHtmlFile(FileName);
+    LoadHtmlFile(FileName, HttpUrlGrabber->Charset());
     if (!PageLoaded)
         lblReceived->setText(FLastError.isEmpty() ? S_MSG_Error : S_MSG_Error + QLatin1String(": ") + FLastError);
     setTransferRunning(false);

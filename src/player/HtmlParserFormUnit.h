@@ -75,8 +75,9 @@ public:
     // Get file: loads the saved page, or starts fetching the address (the page arrives later;
     // GetFileDone says when).
     void GetFile();
-    // Reads a saved page into PageText; PageLoaded tells whether it worked.
-    bool LoadHtmlFile(const QString &FileName);
+    // Reads a saved page into PageText; PageLoaded tells whether it worked. ServerCharset: the
+    // character set the server named for a page just fetched.
+    bool LoadHtmlFile(const QString &FileName, const QString &ServerCharset = QString());
     void btnAbortClick();
     void btnParseClick();
     // The movie data that Accept hands over.

@@ -20,6 +20,21 @@ int statusOf(const QNetworkReply *Reply)
     return Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
+// The "charset" parameter of a Content-Type header ("text/html; charset=windows-1250"); empty when none.
+QString charsetOf(const QByteArray &ContentType)
+{
+    for (const QByteArray &part : ContentType.split(';')) {
+        const QByteArray p = part.trimmed();
+        if (p.size() > 8 && p.left(8).toLower() == "charset=") {
+            QByteArray value = p.mid(8).trimmed();
+            if (value.size() >= 2 && (value.startsWith('"') || value.startsWith('\'')) && value.back() == value.front())
+                value = value.mid(1, value.size() - 2);
+            return QString::fromLatin1(value);
+        }
+    }
+    return QString();
+}
+
 bool isRedirect(int Status)
 {
     return Status == 301 || Status == 302 || Status == 303 || Status == 307 || Status == 308;
@@ -75,6 +90,7 @@ bool THttpUrlGrabber::Start(const QUrl &Url, const QString &FileName, QString &E
     FFile = std::move(file);
     FUrl = Url;
     FRedirects = 0;
+    FCharset.clear();
     request(Url);
     return true;
 }
@@ -171,6 +187,7 @@ void THttpUrlGrabber::finished()
         fail(QStringLiteral("HTTP %1 %2").arg(status).arg(FReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
         return;
     }
+    FCharset = charsetOf(FReply->rawHeader("Content-Type"));
     const QString fileName = FFile->fileName();
     if (!FFile->commit()) {
         const QString reason = Format(S_MSG_ErrorSavingFile, {fileName}) + QLatin1Char(' ') + FFile->errorString();

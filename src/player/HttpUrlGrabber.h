@@ -44,6 +44,8 @@ public:
     void Stop();
     bool Busy() const { return !FReply.isNull(); }
     QUrl Url() const { return FUrl; }
+    // The character set the server named for the last page fetched (its Content-Type); empty when none.
+    QString Charset() const { return FCharset; }
 
 signals:
     // Bytes received so far and the size the server announced (-1 when it did not).
@@ -69,4 +71,5 @@ private:
     QUrl FUrl;
     qint64 FReceived = 0;
     int FRedirects = 0;
+    QString FCharset;
 };

@@ -190,6 +190,19 @@ TEST_F(HtmlParserTest, APageFetchedByAddressIsParsedAndAcceptedIntoTheEntryAndWo
     EXPECT_EQ(fields(form.Result()), filmFields);
 }
 
+TEST_F(HtmlParserTest, APageInTheCharacterSetTheServerNamesIsReadInIt)
+{
+    PageServer server;
+    ASSERT_NE(server.port, 0);
+    TfrmParserConfig form;
+    form.SelectParser(path(QStringLiteral("parsers/film.parser")));
+    form.SetSourceMode(true);
+    form.edURL->setText(server.address(QStringLiteral("/cp1250")));
+    ASSERT_TRUE(getFile(form));
+    form.btnParse->click();
+    EXPECT_EQ(fields(form.Result()), filmFields);
+}
+
 TEST_F(HtmlParserTest, TheAddressFillsTheFirstEmptyAddressFieldOnlyWhenFetchedByAddress)
 {
     PageServer server;

@@ -7,6 +7,7 @@ Serves the files of the folder given as its argument, plus a few misbehaving add
   /huge-unsized   streams 1 GiB without announcing a size (the end is the closed connection)
   /short          announces 5000 bytes, sends 100 and closes the connection
   /redirect?to=X  answers 302 with Location X
+  /cp1250         film.html without its <meta charset>, in windows-1250, named so only by the header
   /loop?n=N       redirects to /loop?n=N+1, without end
   /self           redirects to itself
 Prints "READY <port>" once it listens (the port is chosen by the system) and serves until killed.
@@ -74,6 +75,15 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.wfile.write(b"<html>" + b"y" * 94)
             self.wfile.flush()
             self.close_connection = True
+        elif url.path == "/cp1250":
+            with open(os.path.join(FOLDER, "film.html"), encoding="utf-8") as page:
+                text = page.read().replace('<meta charset="utf-8">', "")
+            body = text.encode("cp1250")
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=windows-1250")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
         elif url.path in ("/redirect", "/loop", "/self"):
             query = urllib.parse.parse_qs(url.query)
             if url.path == "/redirect":

@@ -158,8 +158,10 @@ void TfrmPlayer::createEditPanels()
     auto *dock1 = new QDockWidget(QStringLiteral("Subtitle editor"), this);
     dock1->setObjectName(QStringLiteral("panelEditor1"));
     auto *box1 = new QWidget(dock1);
-    auto *row1 = new QHBoxLayout(box1);
-    row1->setContentsMargins(2, 2, 2, 2);
+    auto *outer1 = new QVBoxLayout(box1);
+    outer1->setContentsMargins(2, 2, 2, 2);
+    auto *row1 = new QHBoxLayout;
+    outer1->addLayout(row1);
     auto *times1 = new QVBoxLayout;
     edSub1Start = makeTimeEdit(box1, "edSub1Start");
     edSub1End = makeTimeEdit(box1, "edSub1End");
@@ -280,7 +282,8 @@ void TfrmPlayer::createEditPanels()
     miSubSync->setCheckable(true);
     connect(miSubSync, &QAction::triggered, this, [this] { aSubSyncToggle->trigger(); });
 
-    panelSyncTools = new QToolBar(QStringLiteral("Synchronization"), this);
+    // The synchronisation buttons sit under the first panel's editor: both work on its subtitle.
+    panelSyncTools = new QToolBar(QStringLiteral("Synchronization"), box1);
     panelSyncTools->setObjectName(QStringLiteral("panelSyncTools"));
     panelSyncTools->addWidget(makeButton(panelSyncTools, "btnSyncSetStart", aSyncSetStart));
     panelSyncTools->addWidget(makeButton(panelSyncTools, "btnSyncSetStartEnd", aSyncSetStartEnd));
@@ -288,8 +291,8 @@ void TfrmPlayer::createEditPanels()
     panelSyncTools->addWidget(makeButton(panelSyncTools, "btnSyncSetEnd", aSyncSetEnd));
     panelSyncTools->addSeparator();
     panelSyncTools->addWidget(makeButton(panelSyncTools, "btnSubSync", aSubSyncToggle));
-    addToolBar(Qt::BottomToolBarArea, panelSyncTools);
-    panelSyncTools->hide();
+    panelSyncTools->setMovable(false);
+    outer1->addWidget(panelSyncTools);
 
     // ---- The text-synchronisation panel -----------------------------------------------------------------
     makeAction(aTextSyncCreateSub, "aTextSyncCreateSub", QStringLiteral("New sub"), &TfrmPlayer::aTextSyncCreateSubExecute);
@@ -311,6 +314,7 @@ void TfrmPlayer::createEditPanels()
     tlbTextSync->addSeparator();
     tlbTextSync->addWidget(makeButton(tlbTextSync, "btnTextSyncOpen", aTextSyncOpen));
     tlbTextSync->addWidget(makeButton(tlbTextSync, "btnTextSyncSave", aTextSyncSave));
+    tlbTextSync->setMovable(false);
     layout3->addWidget(tlbTextSync);
     memoTextSync = new QPlainTextEdit(box3);
     memoTextSync->setObjectName(QStringLiteral("memoTextSync"));

@@ -993,6 +993,50 @@ GstElementRef FindFilterByName(MediaGraph *Graph, const QString &Name)
     return {};
 }
 
+QString ElementSettingsText(GstElement *Element)
+{
+    if (!Element)
+        return QString();
+    guint count = 0;
+    GParamSpec **specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(Element), &count);
+    QStringList lines;
+    for (guint i = 0; i < count; ++i) {
+        GParamSpec *spec = specs[i];
+        if (!(spec->flags & G_PARAM_READABLE))
+            continue;
+        GValue value = G_VALUE_INIT;
+        g_value_init(&value, spec->value_type);
+        g_object_get_property(G_OBJECT(Element), spec->name, &value);
+        QString text;
+        if (G_VALUE_HOLDS_STRING(&value)) {
+            text = QString::fromUtf8(g_value_get_string(&value));
+        } else if (G_VALUE_HOLDS_OBJECT(&value)) {
+            GObject *object = static_cast<GObject *>(g_value_get_object(&value));
+            text = object && GST_IS_OBJECT(object) ? QString::fromUtf8(GST_OBJECT_NAME(object))
+                                                   : (object ? QString::fromUtf8(G_OBJECT_TYPE_NAME(object)) : QStringLiteral("-"));
+        } else if (const GType type = G_TYPE_FUNDAMENTAL(spec->value_type);
+                   type == G_TYPE_BOXED && spec->value_type != GST_TYPE_CAPS && spec->value_type != GST_TYPE_STRUCTURE) {
+            // Samples, buffers and the like: only their kind (a frame is no text to show).
+            text = QString::fromUtf8(g_type_name(spec->value_type));
+        } else if (gchar *serialized = gst_value_serialize(&value)) {
+            text = QString::fromUtf8(serialized);
+            g_free(serialized);
+        } else if (g_value_type_transformable(spec->value_type, G_TYPE_STRING)) {
+            GValue string = G_VALUE_INIT;
+            g_value_init(&string, G_TYPE_STRING);
+            g_value_transform(&value, &string);
+            text = QString::fromUtf8(g_value_get_string(&string));
+            g_value_unset(&string);
+        } else {
+            text = QStringLiteral("-");
+        }
+        g_value_unset(&value);
+        lines << QString::fromUtf8(spec->name) + QStringLiteral(": ") + text;
+    }
+    g_free(specs);
+    return lines.join(QLatin1Char('\n'));
+}
+
 GstElementRef FindFilterByClassIDs(MediaGraph *Graph, const QStringList &ClassIDs)
 {
     for (const GstElementRef &e : graphFilters(Graph))

@@ -111,6 +111,9 @@ enum TPinDirection : int { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
 
 // Major types are the kind names of DescribeMediaType: "Video", "Audio", "Subtitles", ...
 GstElementRef FindFilterByName(MediaGraph *Graph, const QString &Name);
+// The settings of an element as they are now, one "name: value" line per readable property in the
+// order its class lists them (objects by their name); empty when it has none.
+QString ElementSettingsText(GstElement *Element);
 GstElementRef FindFilterByClassIDs(MediaGraph *Graph, const QStringList &ClassIDs);
 void FindFiltersByClassIDs(MediaGraph *Graph, const QStringList &ClassIDs, TFilterArray &Filters);
 GstElementRef FindSourceFilterByFileName(MediaGraph *Graph, const QString &FileName);

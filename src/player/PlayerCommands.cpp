@@ -27,9 +27,11 @@
 #include "PlayerFormUnit.h"
 #include "PlayerVideoWindow.h"
 #include "ProgramTexts.h"
+#include "ProgramTextsWidgets.h"
 #include "SubtitlesUnit.h"
 #include "ValEditCommon.h"
 #include "VokButtonValEdit.h"
+#include "VokMediaDetect.h"
 #include "VokOSDMenu.h"
 #include "VokProgressBar.h"
 
@@ -586,9 +588,19 @@ void TfrmPlayer::MonitorMenuClick(int Tag)
 
 void TfrmPlayer::FilterMenuClick(QAction *Item)
 {
-    // The graph's elements have no property pages; their items are never enabled.
-    if (Item)
-        LogFormat(QStringLiteral("No properties to show for \"%s\""), {Item->text()});
+    if (!Item)
+        return;
+    // The graph's elements have no property pages: the element named by the item shows its settings
+    // as they are now, read-only.
+    const QString name = Item->text().left(128);
+    const GstElementRef element = FindFilterByName(FGraph, name);
+    const QString settings = element ? ElementSettingsText(element.get()) : QString();
+    if (settings.isEmpty()) {
+        ShowMessageBoxFmt(S_FilterNoProperties, {name}, MK_Information, MB_OK);
+        return;
+    }
+    QString shown = settings;
+    InputTextDialog(name, Format(S_FilterProperties, {name}), settings, 500, 400, true, true, shown);
 }
 
 // ---- Routines the keyboard actions call -----------------------------------------------------------------

@@ -282,8 +282,8 @@ void BuildFilterMenu()
     clearMenu(menu);
     for (const TFGNodeInfo &node : MediaInfo.Graph.Nodes) {
         QAction *item = menu->addAction(node.Name);
-        // GStreamer elements have no property pages to show.
-        item->setEnabled(node.HasPropertyPage);
+        // Each element's settings are shown read-only (FilterMenuClick).
+        item->setEnabled(true);
         QObject::connect(item, &QAction::triggered, frmPlayer, [item] { frmPlayer->FilterMenuClick(item); });
     }
     menu->setEnabled(!MediaInfo.Graph.Nodes.isEmpty());

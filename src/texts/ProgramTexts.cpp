@@ -210,6 +210,8 @@ QString S_CAPT_Monitor;
 QString S_SubNone;
 QString S_CWSubtitles;
 QString S_AutoChapter;
+QString S_FilterProperties;
+QString S_FilterNoProperties;
 QString S_DragMoveBy;
 
 // DVD
@@ -562,6 +564,8 @@ const TProgramText programTexts[] = {
     {&S_SubNone, "S_SubNone", "None", "None"},
     {&S_CWSubtitles, "S_CWSubtitles", "*CW subtitles*", "*CW subtitles*"},
     {&S_AutoChapter, "S_AutoChapter", "Automatic chapter %d", "Automatic chapter %d"},
+    {&S_FilterProperties, "S_FilterProperties", "Settings of %s (read only):", "Settings of %s (read only):"},
+    {&S_FilterNoProperties, "S_FilterNoProperties", "No properties are available for %s.", "No properties are available for %s."},
     {&S_DragMoveBy, "S_DragMoveBy", "Change timstamps by %s %s", "Change timstamps by %s %s"},
     // DVD
     {&S_DVD_Angles, "S_DVD_Angles", "Angles", "Angles"},

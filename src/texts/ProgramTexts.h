@@ -222,6 +222,8 @@ extern QString S_CAPT_Monitor;
 extern QString S_SubNone;
 extern QString S_CWSubtitles;
 extern QString S_AutoChapter;
+extern QString S_FilterProperties;
+extern QString S_FilterNoProperties;
 extern QString S_DragMoveBy;
 
 // DVD

@@ -11,9 +11,12 @@
 #include <QToolButton>
 #include <gst/gst.h>
 
+#include "GeneralUnit.h"
+#include "ModalDialogAnswerer.h"
 #include "MruUnit.h"
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
+#include "ScriptedMessageBox.h"
 #include "SpTBXVisibilityToggleItem.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"
@@ -366,6 +369,36 @@ TEST_F(PlayerMenus, ASavedAssListIsPaintedInItsStyleColourByTheGraph)
     PlayVideo();
     EXPECT_TRUE(waitFor([&] { return greenPixels() > 50; }, 20000));
     PauseVideo();
+}
+
+// The graph's elements have no property pages: an element's item shows its settings read-only.
+TEST_F(PlayerMenus, AnElementsItemShowsItsSettingsReadOnly)
+{
+    ASSERT_TRUE(load("film25.avi"));
+    BuildFilterMenu();
+    QAction *item = nullptr;
+    for (QAction *a : frmPlayer->miFilters->actions())
+        if (a->text() == QLatin1String("source"))
+            item = a;
+    QStringList names;
+    for (QAction *a : frmPlayer->miFilters->actions())
+        names << a->text();
+    ASSERT_TRUE(item) << names.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(item->isEnabled());
+    ModalDialogAnswerer user({[](QDialog *d) { d->accept(); }});
+    item->trigger();
+    ASSERT_EQ(user.seen.size(), 1);
+    EXPECT_EQ(user.seen[0].Title, item->text());
+    EXPECT_EQ(user.seen[0].Prompt, Format(S_FilterProperties, {item->text()}));
+    // The file source: where it reads from, as a line of its own.
+    EXPECT_TRUE(user.seen[0].Text.split(QLatin1Char('\n')).contains(
+        QStringLiteral("location: ") + MediaFixture::instance().path(QStringLiteral("film25.avi"))))
+        << user.seen[0].Text.toStdString();
+    // An element that is gone: the user is told.
+    ScriptedMessageBox boxes;
+    UnloadFilm();
+    item->trigger();
+    EXPECT_EQ(boxes.Texts(), QStringList{Format(S_FilterNoProperties, {item->text()})});
 }
 
 // ---- Player controls -----------------------------------------------------------------------------------

@@ -262,13 +262,13 @@ TEST_F(PlayerStreams, TheSelectionMenusListWhatThereIs)
     frmPlayer->AudioSwitchClick(7);
     EXPECT_EQ(frmPlayer->btnAudioSwitch->text(), QStringLiteral("1"));
 
-    // The graph's elements: listed, none with properties to show; no film, no menu.
+    // The graph's elements: listed, each showing its settings; no film, no menu.
     ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
     BuildFilterMenu();
     ASSERT_FALSE(MediaInfo.Graph.Nodes.isEmpty());
     EXPECT_EQ(frmPlayer->miFilters->actions().size(), MediaInfo.Graph.Nodes.size());
     EXPECT_TRUE(frmPlayer->miFilters->isEnabled());
-    EXPECT_FALSE(frmPlayer->miFilters->actions()[0]->isEnabled());
+    EXPECT_TRUE(frmPlayer->miFilters->actions()[0]->isEnabled());
     MediaInfo = EmptyMediaInfo;
     BuildFilterMenu();
     EXPECT_TRUE(frmPlayer->miFilters->actions().isEmpty());

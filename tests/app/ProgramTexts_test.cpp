@@ -39,7 +39,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
 {
     InitProgramTexts();
     const auto table = ProgramTextTable();
-    EXPECT_EQ(table.size(), 318u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages and the five reasons a page cannot be fetched
+    EXPECT_EQ(table.size(), 320u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages, the five reasons a page cannot be fetched and the two of the element settings command
     QSet<QString> names;
     QSet<const QString *> variables;
     for (const TProgramText &t : table) {

@@ -350,11 +350,14 @@ TEST_F(PlayerMenus, ASavedAssListIsPaintedInItsStyleColourByTheGraph)
     script.close();
     ASSERT_TRUE(frmMain->OpenSubFile(script.fileName(), 0, -1));
     const QString saved = dir + QStringLiteral("/saved.ass");
+    // Half way through the cue: the renderer gets the cue that is already running.
+    ASSERT_TRUE(frmPlayer->FGraph->PausedSeek(1.0L));
     ASSERT_TRUE(frmMain->SaveSubFile(MainSubtitles, saved, 5, -1));
     // Handed over by the save itself.
     ASSERT_EQ(frmPlayer->FGraph->SubtitleFile(), saved);
     EXPECT_FALSE(frmPlayer->FShowSubs);
     EXPECT_EQ(frmPlayer->FSubtitleStream, 0);
+    EXPECT_NEAR(double(position()), 1.0, 0.05);
 
     auto greenPixels = [] {
         const QImage frame = frmPlayer->FVideo->Frame().convertToFormat(QImage::Format_RGB32);

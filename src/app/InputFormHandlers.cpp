@@ -257,9 +257,44 @@ void TfrmInput::CfgHelpFileChangeValue(TVokConfigObject *Sender)
         ApplicationHelpFile = file;
 }
 
-void TfrmInput::CfgPlayerOnChangeValue(TVokConfigObject * /*Sender*/)
+void TfrmInput::CfgPlayerOnChangeValue(TVokConfigObject *Sender)
 {
-    // The player's fields and modes come with the player window.
+    if (!frmPlayer)
+        return;
+    TfrmPlayer &p = *frmPlayer;
+    const int tag = Sender->Tag;
+    switch (tag) {
+    case 3: p.FAfterSeekMode = TAfterSeekMode(Sender->IntValue); break;
+    case 6: p.FNextSubDelay = Sender->FloatValue; break;
+    case 11: p.FFirstSubPos = int(Sender->IntValue); break;
+    case 12: p.FShowBothSubs = Sender->BoolValue; break;
+    case 13: p.FEnforceVobSub = Sender->BoolValue; break;
+    case 141:
+    case 142:
+    case 143:
+    case 144:
+    case 145: p.FAutoVobSubFormats[size_t(tag - 141)] = Sender->BoolValue; break;
+    case 151: p.FSyncStylePrev = Sender->StrValue; break;
+    case 152: p.FSyncCountPrev = int(Sender->IntValue); break;
+    case 153: p.FSyncStyleNext = Sender->StrValue; break;
+    case 154: p.FSyncCountNext = int(Sender->IntValue); break;
+    case 21: p.FDefaultAudioStream = int(Sender->IntValue); break;
+    case 22: p.FDefaultAudioAutoSwitch = Sender->BoolValue; break;
+    // The default modes are set quietly: no message on the display.
+    case 41: p.SetEnqueue(Sender->BoolValue, false); break;
+    case 42: p.SetIgnoreLoops(Sender->BoolValue, false); break;
+    case 43: {
+        const Int64 mode = Sender->IntValue;
+        p.ChgRepeatMode(mode >= 0 && mode <= 3 ? int(mode) : 0, false, false);
+        break;
+    }
+    case 44: p.SetShowSubs(Sender->BoolValue, false); break;
+    case 511: p.FQuickDiscDrive1 = Sender->StrValue; break;
+    case 512: p.FQuickDiscDrive2 = Sender->StrValue; break;
+    case 521: p.FQuickAudioLCID = LangTableTextToLCID(Sender->StrValue); break;
+    case 522: p.FQuickSubLCID = LangTableTextToLCID(Sender->StrValue); break;
+    default: break;
+    }
 }
 
 void TfrmInput::CfgPlayerPlaylistOnChangeValue(TVokConfigObject *Sender)

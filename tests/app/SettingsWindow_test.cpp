@@ -19,7 +19,9 @@
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "ModalDialogAnswerer.h"
+#include "PlayerFormUnit.h"
 #include "ProgramWindows.h"
+#include "VokOSDMenu.h"
 #include "MruUnit.h"
 #include "ProgramTexts.h"
 #include "QStringPrinter.h"
@@ -418,3 +420,42 @@ TEST_F(SettingsWindow, TheLanguageFileSwitchesTheLanguage)
 }
 
 } // namespace
+
+TEST_F(SettingsWindow, ThePlayersSettingsReachThePlayer)
+{
+    // The defaults, as a fresh start sets them.
+    EXPECT_EQ(frmPlayer->FFirstSubPos, 1);
+    EXPECT_EQ(frmPlayer->FAfterSeekMode, 2);
+    EXPECT_EQ(frmPlayer->FSyncCountNext, 2);
+    EXPECT_TRUE(frmPlayer->Enqueue());
+
+    const QString file = configFile("[CW_Config.Player]\r\nSeekBar=1\r\nNextSub=2\r\n"
+                                    "[CW_Config.Player.Subtitles]\r\nFirstSubPos=0\r\nShowBothSubs=1\r\nEnforceVobSub=0\r\n"
+                                    "[CW_Config.Player.Subtitles.AutoPutVobSubSource]\r\nfmtASS=0\r\nfmtOther=0\r\n"
+                                    "[CW_Config.Player.Subtitles.Synchronization]\r\nStylePrev=Dim\r\nCntPrev=3\r\n"
+                                    "[CW_Config.Player.DefaultAudio]\r\nStream=2\r\nAutoSwitch=0\r\n"
+                                    "[CW_Config.Player.DefaultModes]\r\nEnqueue=0\r\nIgnoreLoops=1\r\nRepeatMode=2\r\nShowSubs=0\r\n"
+                                    "[CW_Config.Player.DVD.QuickDiscChange]\r\nDrive1=/media/cdrom\r\n"
+                                    "[CW_Config.Player.DVD.QuickLanguage]\r\nAudio=CZE Czech\r\nSubPictures=nothing of the list\r\n");
+    frmInput->LoadConfiguration(file);
+    TfrmPlayer &p = *frmPlayer;
+    EXPECT_EQ(p.FAfterSeekMode, 1);
+    EXPECT_DOUBLE_EQ(double(p.FNextSubDelay), 2.0);
+    EXPECT_EQ(p.FFirstSubPos, 0);
+    EXPECT_TRUE(p.FShowBothSubs);
+    EXPECT_FALSE(p.FEnforceVobSub);
+    EXPECT_EQ(p.FAutoVobSubFormats, (std::array<bool, 5>{true, true, true, false, false}));
+    EXPECT_EQ(p.FSyncStylePrev, QStringLiteral("Dim"));
+    EXPECT_EQ(p.FSyncCountPrev, 3);
+    EXPECT_EQ(p.FDefaultAudioStream, 2);
+    EXPECT_FALSE(p.FDefaultAudioAutoSwitch);
+    EXPECT_FALSE(p.Enqueue());
+    EXPECT_TRUE(p.FIgnoreLoops);
+    EXPECT_EQ(p.FRepeatMode, 2);
+    EXPECT_FALSE(p.FShowSubs);
+    EXPECT_EQ(p.FQuickDiscDrive1, QStringLiteral("/media/cdrom"));
+    EXPECT_EQ(p.FQuickAudioLCID, 0x0405);
+    EXPECT_EQ(p.FQuickSubLCID, 0);  // a text the language list does not hold
+    // The default modes are set without a word on the display.
+    EXPECT_FALSE(p.OSD->MessageVisible()) << p.OSD->MessageText().toStdString();
+}

@@ -79,6 +79,7 @@ void TfrmPlayer::createDVD()
     makeAction(aDVDMenuRight, "aDVDMenuRight", QStringLiteral("Right"), command(GST_NAVIGATION_COMMAND_RIGHT));
     makeAction(aDVDMenuOK, "aDVDMenuOK", QStringLiteral("OK"), command(GST_NAVIGATION_COMMAND_ACTIVATE));
     makeAction(aDVDChangeDisc, "aDVDChangeDisc", QStringLiteral("Change disc"), [this] { aDVDChangeDiscExecute(); });
+    makeAction(aDVDQuickLanguage, "aDVDQuickLanguage", QStringLiteral("Quick language"), [this] { aDVDQuickLanguageExecute(); });
     makeAction(aDVDAngle, "aDVDAngle", QStringLiteral("Next angle"), [this] {
         if (DVDMode() && DVDLocation.AngleCount > 1)
             AngleMenuItemClick(int(DVDLocation.Angle >= DVDLocation.AngleCount ? 1 : DVDLocation.Angle + 1));
@@ -108,7 +109,7 @@ void TfrmPlayer::createDVD()
     }
     btnDVDMenu->setMenu(menus);
     tlbDVD->addWidget(btnDVDMenu);
-    for (QAction *a : {aDVDMenuUp, aDVDMenuDown, aDVDMenuLeft, aDVDMenuRight, aDVDMenuOK, aDVDAngle, aDVDChangeDisc})
+    for (QAction *a : {aDVDMenuUp, aDVDMenuDown, aDVDMenuLeft, aDVDMenuRight, aDVDMenuOK, aDVDAngle, aDVDChangeDisc, aDVDQuickLanguage})
         tlbDVD->addAction(a);
 
     // The DVD information toolbar: where the DVD stands.
@@ -138,6 +139,13 @@ void TfrmPlayer::dvdBusMessage(GstMessage *Message)
         FDVDEventGraph = FGraph->Pipeline();
         FDVDEventTitle = -1;
         FDVDEventChapter = -1;
+        FDVDEventAudio = -1;
+        FDVDEventSubpicture = -1;
+        FDVDEventSubpicturesShown = false;
+    }
+    if (GST_MESSAGE_TYPE(Message) == GST_MESSAGE_ELEMENT && gst_message_has_name(Message, DVDStreamsMessage)) {
+        DVDCheckStreams();
+        return;
     }
     if (GST_MESSAGE_TYPE(Message) == GST_MESSAGE_ELEMENT) {
         switch (gst_navigation_message_get_type(Message)) {
@@ -173,6 +181,30 @@ void TfrmPlayer::DVDClosed()
     FDVDEventGraph = nullptr;
     FDVDEventTitle = -1;
     FDVDEventChapter = -1;
+    FDVDEventAudio = -1;
+    FDVDEventSubpicture = -1;
+    FDVDEventSubpicturesShown = false;
+    // The next disc starts from nothing known (its first events tell where it stands).
+    DVDLocation = TDVDLocation();
+    if (lblDVDTitle)
+        ChangeDVDStatus(false, false, false, false, false);
+}
+
+void TfrmPlayer::DVDCheckStreams()
+{
+    if (!DVDMode())
+        return;
+    const TDVDStreams streams = FGraph->DVDStreams();
+    if (streams.CurrentAudio >= 0 && streams.CurrentAudio != FDVDEventAudio) {
+        FDVDEventAudio = streams.CurrentAudio;
+        OnDVDAudioStreamChange(streams.CurrentAudio, streams.AudioLanguage(streams.CurrentAudio));
+    }
+    if (streams.CurrentSubpicture >= 0
+        && (streams.CurrentSubpicture != FDVDEventSubpicture || streams.SubpicturesShown != FDVDEventSubpicturesShown)) {
+        FDVDEventSubpicture = streams.CurrentSubpicture;
+        FDVDEventSubpicturesShown = streams.SubpicturesShown;
+        OnDVDSubpictureStreamChange(streams.CurrentSubpicture, streams.SubpictureLanguage(streams.CurrentSubpicture));
+    }
 }
 
 void TfrmPlayer::DVDCheckLocation()
@@ -208,6 +240,23 @@ void TfrmPlayer::OnDVDChapterStart(int Chapter)
     ChangeDVDStatus(false, true, false, false, false);
 }
 
+void TfrmPlayer::OnDVDAudioStreamChange(int Stream, const QString &Language)
+{
+    DVDLocation.AudioStream = quint32(std::max(Stream, 0));
+    LogDVDEventFmt(QStringLiteral("Audio stream changed (stream:%d, language:%s)"), {Stream, Language});
+    ChangeDVDStatus(false, false, true, false, false);
+}
+
+void TfrmPlayer::OnDVDSubpictureStreamChange(int SubPicture, const QString &Language)
+{
+    DVDLocation.SubpictureStream = quint32(std::max(SubPicture, 0));
+    // The disc's subpictures shown: the program's own subtitles give way.
+    if (FGraph->DVDStreams().SubpicturesShown)
+        SetShowSubs(false, false);
+    LogDVDEventFmt(QStringLiteral("Subpicture stream changed (stream:%d, language:%s)"), {SubPicture, Language});
+    ChangeDVDStatus(false, false, false, true, false);
+}
+
 void TfrmPlayer::OnDVDAngleChange(int AnglesAvailable, int CurrentAngle)
 {
     DVDLocation.AngleCount = quint32(std::max(AnglesAvailable, 0));
@@ -218,7 +267,7 @@ void TfrmPlayer::OnDVDAngleChange(int AnglesAvailable, int CurrentAngle)
 
 void TfrmPlayer::ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubPicture, bool Angle)
 {
-    Q_UNUSED(SubPicture);
+    Q_UNUSED(SubPicture);  // its toolbar text is refreshed with the others
     // 1. Where the DVD stands.
     lblDVDTitle->setText(shortcutText(S_DVD_Shortcut_Title, DVDLocation.Title));
     lblDVDChapter->setText(shortcutText(S_DVD_Shortcut_Chapter, DVDLocation.Chapter));
@@ -312,6 +361,39 @@ void TfrmPlayer::aDVDChangeDiscExecute()
     if (drive.isEmpty() || !frmMain)
         return;
     frmMain->OpenFilm(QuickDiscPath(drive), true, true, true);
+}
+
+// ---- Quick language -------------------------------------------------------------------------------------
+
+void TfrmPlayer::aDVDQuickLanguageExecute()
+{
+    if (!DVDMode())
+        return;
+    // A stream without a language matches no setting (a setting without a language matches no stream).
+    const int title = int(DVDLocation.Title);
+    const TDVDTitleAttributes *attributes =
+        title >= 1 && title <= int(DVDInfo.TitleCount) && title - 1 < DVDInfo.Titles.size() ? &DVDInfo.Titles[title - 1].TitleAttributes
+                                                                                           : nullptr;
+    auto lcidOf = [](const QStringList &Languages, int N) -> quint32 {
+        return N >= 0 && N < Languages.size() && !Languages[N].isEmpty() ? Iso6392Lcid(Languages[N]) : 0;
+    };
+    // The audio: the first stream the disc offers now in the chosen language.
+    if (FGraph->DVDStreamsReachable() && attributes && FQuickAudioLCID != 0) {
+        for (const TDVDStream &stream : FGraph->DVDStreams().Audio)
+            if (lcidOf(attributes->AudioLanguages, stream.Number) == quint32(FQuickAudioLCID)) {
+                DisableSoundStreams(stream.Number, true);
+                break;
+            }
+    }
+    // Then the subpictures.
+    if (FGraph->DVDStreamsReachable() && attributes && FQuickSubLCID != 0) {
+        const int count = int(std::min<quint32>(attributes->SubpictureStreamCount, 32));
+        for (int n = 0; n < count; ++n)
+            if (lcidOf(attributes->SubpictureLanguages, n) == quint32(FQuickSubLCID)) {
+                SelectSubtitleChoice(n + 2, true);
+                break;
+            }
+    }
 }
 
 // ---- Angles and the mouse on a DVD menu ----------------------------------------------------------------

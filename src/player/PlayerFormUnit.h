@@ -325,6 +325,11 @@ public:
     void OnDVDTitleChange(int Title);
     void OnDVDChapterStart(int Chapter);
     void OnDVDAngleChange(int AnglesAvailable, int CurrentAngle);
+    // The DVD's audio or subpicture stream played changed (the disc's or the user's choice).
+    void OnDVDAudioStreamChange(int Stream, const QString &Language);
+    void OnDVDSubpictureStreamChange(int SubPicture, const QString &Language);
+    // The streams the DVD plays now, told as the stream events when they changed.
+    void DVDCheckStreams();
     // Refreshes the DVD toolbars and, with the flags, the parts of the state and media information
     // that follow the title, chapter, audio stream, subpicture stream and angle.
     void ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubPicture, bool Angle);
@@ -337,6 +342,9 @@ public:
     // Opens the DVD of the quick-change drive that does not play now (the first one when no DVD of
     // it plays); a drive is a mount folder (its VIDEO_TS/VIDEO_TS.IFO is opened) or a device.
     void aDVDChangeDiscExecute();
+    // The audio stream and then the subpicture stream of the quick languages (FQuickAudioLCID,
+    // FQuickSubLCID), each the title's first in that language.
+    void aDVDQuickLanguageExecute();
     static QString QuickDiscPath(const QString &Drive);
 
     QAction *aDVDMenu = nullptr;
@@ -353,6 +361,7 @@ public:
     QAction *aDVDMenuOK = nullptr;
     QAction *aDVDAngle = nullptr;
     QAction *aDVDChangeDisc = nullptr;
+    QAction *aDVDQuickLanguage = nullptr;
     QToolBar *tlbDVD = nullptr;
     QToolBar *tlbDVDInfo = nullptr;
     QToolButton *btnDVDMenu = nullptr;
@@ -641,6 +650,9 @@ private:
     GstElement *FDVDEventGraph = nullptr;
     int FDVDEventTitle = -1;
     int FDVDEventChapter = -1;
+    int FDVDEventAudio = -1;
+    int FDVDEventSubpicture = -1;
+    bool FDVDEventSubpicturesShown = false;
     QRect FVideoRect;
     // The frame size the picture was last laid out for (empty: none yet).
     QSize FLaidOutFrame;

@@ -116,6 +116,11 @@ QString lcidLanguageName(quint32 LCID)
     for (int i = 0; i < LangTableCount; ++i)
         if (LangTable[i].Id == LCID)
             return LangTableLocaleName(i);
+    // A language without a country (the discs' and the films' codes): its name.
+    if (LCID != 0 && LCID <= 0x3FF)
+        for (int i = 0; i < LangTableCount; ++i)
+            if ((LangTable[i].Id & 0x3FF) == LCID)
+                return QString::fromUtf8(LangTable[i].Name);
     return QString();
 }
 
@@ -126,6 +131,47 @@ QString subtitleStreamText(int N)
         return QString();
     const TVokSubtitleInfo &stream = MediaInfo.SubtitleStreams[N];
     return Iso6392LanguageName(stream.Language) + QStringLiteral(" (") + stream.Name + QLatin1Char(')');
+}
+
+// The DVD title's attributes while a title of the disc plays; null in a menu or past the disc's titles.
+const TDVDTitleAttributes *dvdTitle()
+{
+    const int title = int(DVDLocation.Title);
+    if (title < 1 || title > int(DVDInfo.TitleCount) || title - 1 >= DVDInfo.Titles.size())
+        return nullptr;
+    return &DVDInfo.Titles[title - 1].TitleAttributes;
+}
+
+// The DVD's subpicture state, as the navigator tells it: the title's streams (0 when the graph cannot
+// reach the source's streams or the disc claims more than 32), the current one, and whether they show.
+struct TSubpictureState {
+    int Streams = 0;
+    int Current = -1;
+    bool Disabled = true;
+};
+
+TSubpictureState dvdSubpictures()
+{
+    TSubpictureState state;
+    MediaGraph *graph = frmPlayer->FGraph;
+    const TDVDTitleAttributes *title = dvdTitle();
+    if (!graph->DVDStreamsReachable())
+        return state;
+    const TDVDStreams streams = graph->DVDStreams();
+    state.Current = streams.CurrentSubpicture;
+    state.Disabled = !streams.SubpicturesShown;
+    if (title && title->SubpictureStreamCount <= 32)
+        state.Streams = int(title->SubpictureStreamCount);
+    return state;
+}
+
+// The language identifier of the title's subpicture stream N; 0 when the disc names no language.
+quint32 dvdSubpictureLCID(int N)
+{
+    const TDVDTitleAttributes *title = dvdTitle();
+    if (!title || N < 0 || N >= title->SubpictureLanguages.size() || title->SubpictureLanguages[N].isEmpty())
+        return 0;
+    return Iso6392Lcid(title->SubpictureLanguages[N]);
 }
 
 void showSubtitleMessage(bool ShowMsg, const QString &Text)
@@ -146,13 +192,19 @@ void DisableSoundStreams(int AudioIndex, bool RunOnly)
     if (!graphActive())
         return;
     MediaGraph *graph = frmPlayer->FGraph;
-    if (!graph->IsDVD()) {
+    if (graph->IsDVD()) {
+        // The DVD source plays the chosen stream from now on; a failed choice changes nothing.
+        if (graph->SelectDVDAudioStream(AudioIndex))
+            CurrentAudioStream = AudioIndex;
+    } else {
         // The graph switches streams as it plays: position, play state and rate stay.
         if (graph->SelectAudioStream(AudioIndex))
             CurrentAudioStream = AudioIndex;
         UpdatePlayerOSD();
+        // The embedded subtitle choice again. (A DVD's subpictures are the source's own: switching the
+        // graph's subtitle output there would also hide the buttons of the disc's menus.)
+        SelectSubtitleStream(graph, frmPlayer->FSubtitleStream);
     }
-    SelectSubtitleStream(graph, frmPlayer->FSubtitleStream);
     LogFormat(QStringLiteral("DisableSoundStreams (runonly=%d)"), {RunOnly ? 1 : 0});
 }
 
@@ -162,6 +214,20 @@ void CycleSubtitleChoice(bool ShowMsg)
 {
     if (!frmPlayer)
         return;
+    if (frmPlayer->DVDMode()) {
+        if (!frmPlayer->FGraph->DVDStreamsReachable()) {
+            showSubtitleMessage(ShowMsg, QString());
+            return;
+        }
+        const TSubpictureState state = dvdSubpictures();
+        if (state.Disabled)
+            SelectSubtitleChoice(frmPlayer->FShowSubs ? 2 : 1, ShowMsg);
+        else if (state.Current + 1 >= state.Streams)
+            SelectSubtitleChoice(0, ShowMsg);
+        else
+            SelectSubtitleChoice(state.Current + 1 + 2, ShowMsg);
+        return;
+    }
     if (frmPlayer->FSubtitleStream < 0) {
         SelectSubtitleChoice(frmPlayer->FShowSubs ? 2 : 1, ShowMsg);
         return;
@@ -182,6 +248,25 @@ void SelectSubtitleChoice(TSubtitleChoice Choice, bool ShowMsg)
     if (!frmPlayer || Choice < 0)
         return;
     QString text;
+    if (frmPlayer->DVDMode()) {
+        MediaGraph *graph = frmPlayer->FGraph;
+        // Without the source's streams nothing changes; the message comes, empty.
+        if (graph->DVDStreamsReachable()) {
+            if (Choice <= 1) {
+                graph->SelectDVDSubpicture(-1, false);
+                frmPlayer->SetShowSubs(Choice == 1, false);
+                text = Choice == 1 ? S_CWSubtitles : S_SubNone;
+            } else if (Choice <= 33) {
+                frmPlayer->SetShowSubs(false, false);
+                const int n = Choice - 2;
+                const quint32 lcid = dvdSubpictureLCID(n);
+                text = Format(S_DVD_SubPicture, {Choice - 1, lcid != 0 ? lcidLanguageName(lcid) : QString()});
+                graph->SelectDVDSubpicture(n, true);
+            }
+        }
+        showSubtitleMessage(ShowMsg, text);
+        return;
+    }
     if (Choice <= 1) {
         frmPlayer->FSubtitleStream = SelectSubtitleStream(frmPlayer->FGraph, -1);
         frmPlayer->SetShowSubs(Choice == 1, false);
@@ -260,9 +345,25 @@ void BuildSubtitleMenu()
         }
         QObject::connect(item, &QAction::triggered, frmPlayer, [Tag] { frmPlayer->SubtitleMenuItemClick(Tag); });
     };
-    if (!frmPlayer->DVDMode()) {
-        const QString none = QStringLiteral("---");
-        const QString cw = QStringLiteral("*CW*");
+    const QString none = QStringLiteral("---");
+    const QString cw = QStringLiteral("*CW*");
+    if (frmPlayer->DVDMode()) {
+        // Only while a title of the disc plays.
+        if (dvdTitle()) {
+            const TSubpictureState state = dvdSubpictures();
+            entry(S_DVD_SubPictureNone, none, none, 0, state.Disabled && !own);
+            entry(S_CWSubtitles, cw, cw, 1, state.Disabled && own);
+            for (int n = 0; n < state.Streams; ++n) {
+                const quint32 lcid = dvdSubpictureLCID(n);
+                const QString caption = Format(S_DVD_SubPicture, {n + 1, lcid != 0 ? lcidLanguageName(lcid) : QString()});
+                // The table's code of the language; for a language without a country, the disc's own code.
+                QString hint = LCIDToLangCode(lcid);
+                if (hint.trimmed().isEmpty() && n < dvdTitle()->SubpictureLanguages.size())
+                    hint = dvdTitle()->SubpictureLanguages[n];
+                entry(caption, hint, caption, 2 + n, !state.Disabled && n == state.Current);
+            }
+        }
+    } else {
         entry(S_SubNone, none, none, 0, current < 0 && !own);
         entry(S_CWSubtitles, cw, cw, 1, current < 0 && own);
         for (int n = 0; n < MediaInfo.SubtitleStreams.size(); ++n) {

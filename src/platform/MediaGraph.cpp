@@ -503,6 +503,19 @@ void MediaGraph::busMessage(MediaGraph *self, GstMessage *message)
     default:
         break;
     }
+    // A DVD's menus and titles begin with a new cell (its length and description change with it).
+    if (self->m_dvd && self->m_dvdStreams) {
+        switch (GST_MESSAGE_TYPE(message)) {
+        case GST_MESSAGE_DURATION_CHANGED:
+        case GST_MESSAGE_TAG:
+        case GST_MESSAGE_ASYNC_DONE:
+        case GST_MESSAGE_ELEMENT:
+            self->followDVDDomain();
+            break;
+        default:
+            break;
+        }
+    }
     emit self->BusMessage(message);
 }
 

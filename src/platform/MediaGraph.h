@@ -237,8 +237,9 @@ public:
     // The DVD's streams. The DVD source follows the disc's own choices and offers no way to choose a
     // stream: the graph holds the source's stream choices on their way to its demuxer and puts the
     // chosen stream in them. A choice holds until another is made, in every program of the disc that
-    // has that stream (elsewhere the disc's own choice plays). False without a DVD, for a stream the
-    // current program lacks, and when the DVD source is not built as this graph expects.
+    // has that stream (elsewhere the disc's own choice plays); the disc's menus keep the disc's own
+    // choices. False without a DVD, in a menu, for a stream the current program lacks, and when the DVD
+    // source is not built as this graph expects.
     bool SelectDVDAudioStream(int stream);
     // Subpicture stream (-1: the one chosen now) shown or hidden; subpictures the disc forces (menus'
     // buttons, forced subtitles) show either way.
@@ -273,8 +274,12 @@ private:
     void attachBus();
     // Prepares a playbin for a DVD: the device, the first-play program, the hold on the stream choices.
     void prepareDVDGraph(GstElement *playbin);
-    // Sends the DVD source one of its own stream events (it reaches the demuxer at once).
-    void sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly);
+    // Sends the DVD source one of its own stream events (it reaches the demuxer at once). SourceChoice:
+    // the source's own last choice, given again.
+    void sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice = false);
+    // Finds out whether the DVD source shows a menu or a title now; when that changed, the menu gets
+    // the disc's own subpicture choice, a title the chosen streams.
+    void followDVDDomain();
     // Looks at what the graph said while it was built: the first error, warnings and missing-plugin
     // messages classify the outcome into m_openStatus. With Keep every message goes back on the bus
     // for the watch; otherwise they are dropped (the graph is about to go) and what GStreamer lacks

@@ -9,7 +9,9 @@
 // ("dvd-set-audio-track", "dvd-set-subpicture-track"; the latter also says whether only forced
 // subpictures show). It sends them again at every new cell. A probe on the demuxer's input puts the
 // chosen streams into these events; an event sent to the source at once makes the change heard without
-// waiting for the next cell.
+// waiting for the next cell. The disc's menus keep the disc's own choices (a menu's buttons are
+// subpictures of its own): while the source shows a menu its events pass as they are, the source's last
+// subpicture choice is given again when a menu begins, and the chosen streams when a title plays again.
 #include "MediaGraph.h"
 
 #include <QByteArray>
@@ -42,6 +44,11 @@ struct DVDStreamChoice
     int currentAudio = -1;
     int currentSubpicture = -1;
     bool subpicturesShown = false;
+    // The source shows a menu (as the graph last found out); its own last subpicture choice.
+    bool inMenu = false;
+    int sourceSubpicture = -1;  // the packets' number
+    int sourceSubpictureNumber = -1;
+    bool sourceForcedOnly = true;
 
     DVDStreamChoice()
     {
@@ -60,6 +67,11 @@ struct DVDStreamChoice
 namespace {
 
 using ChoiceRef = std::shared_ptr<DVDStreamChoice>;
+
+// The fields that mark the stream events the graph sends itself, and among them the source's own last
+// choice given again.
+constexpr char OwnEventMark[] = "cw-choice";
+constexpr char SourceChoiceMark[] = "cw-source-choice";
 
 // What the source says about the current program's streams.
 void readStreamList(DVDStreamChoice &choice, const GstStructure *s)
@@ -114,11 +126,15 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
     bool changed = false;
     {
         std::lock_guard guard(choice.lock);
+        // A choice of the graph that reaches a menu is not the menu's.
+        if (!list && choice.inMenu && gst_structure_has_field(s, OwnEventMark)
+            && !gst_structure_has_field(s, SourceChoiceMark))
+            return GST_PAD_PROBE_DROP;
         if (list) {
             readStreamList(choice, s);
             changed = true;
         } else if (audio) {
-            const int physical = choice.chosenAudioPhysical();
+            const int physical = choice.inMenu ? -1 : choice.chosenAudioPhysical();
             if (physical >= 0) {
                 event = gst_event_make_writable(event);
                 gst_structure_set(gst_event_writable_structure(event), "logical-id", G_TYPE_INT, choice.audio,
@@ -131,8 +147,18 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
             changed = stream != choice.currentAudio;
             choice.currentAudio = stream;
         } else {
-            const int physical = choice.chosenSubpicturePhysical();
-            if (physical >= 0 || choice.shown >= 0) {
+            // The source's own choice (the graph's events carry a mark of their own).
+            if (!gst_structure_has_field(s, OwnEventMark)) {
+                gboolean forcedOnly = TRUE;
+                choice.sourceSubpicture = -1;
+                gst_structure_get_int(s, "physical-id", &choice.sourceSubpicture);
+                choice.sourceSubpictureNumber = -1;
+                gst_structure_get_int(s, "logical-id", &choice.sourceSubpictureNumber);
+                gst_structure_get_boolean(s, "forced-only", &forcedOnly);
+                choice.sourceForcedOnly = forcedOnly;
+            }
+            const int physical = choice.inMenu ? -1 : choice.chosenSubpicturePhysical();
+            if (!choice.inMenu && (physical >= 0 || choice.shown >= 0)) {
                 event = gst_event_make_writable(event);
                 GstStructure *w = gst_event_writable_structure(event);
                 if (physical >= 0)
@@ -165,16 +191,16 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
 
 void dvdElementAdded(GstBin *, GstBin *parent, GstElement *element, gpointer data)
 {
-    GstElementFactory *factory = gst_element_get_factory(element);
+    // The DVD bin's source and demuxer (they have no factories of their own: they are known by name).
+    GstElementFactory *parentFactory = parent ? gst_element_get_factory(GST_ELEMENT(parent)) : nullptr;
+    if (!parentFactory || g_strcmp0(GST_OBJECT_NAME(parentFactory), "rsndvdbin") != 0)
+        return;
     // The source starts the first title at once by default and skips the disc's first-play program (which
     // may choose another title, a menu or the disc's languages): it runs as on a player.
-    if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "rsndvdsrc") == 0
+    if (g_strcmp0(GST_OBJECT_NAME(element), DVDBinInternals::Source) == 0
         && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "fast-start"))
         g_object_set(element, "fast-start", FALSE, nullptr);
-    // The DVD bin's demuxer (it has no factory of its own).
-    GstElementFactory *parentFactory = parent ? gst_element_get_factory(GST_ELEMENT(parent)) : nullptr;
-    if (parentFactory && g_strcmp0(GST_OBJECT_NAME(parentFactory), "rsndvdbin") == 0
-        && g_strcmp0(GST_OBJECT_NAME(element), DVDBinInternals::Demuxer) == 0) {
+    if (g_strcmp0(GST_OBJECT_NAME(element), DVDBinInternals::Demuxer) == 0) {
         GstPad *input = gst_element_get_static_pad(element, "sink");
         if (!input)
             return;
@@ -240,18 +266,60 @@ void MediaGraph::prepareDVDGraph(GstElement *playbin)
                           +[](gpointer d, GClosure *) { delete static_cast<ChoiceRef *>(d); }, GConnectFlags(0));
 }
 
-void MediaGraph::sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly)
+void MediaGraph::sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice)
 {
     GstElement *source = nullptr;
     g_object_get(m_pipeline, "source", &source, nullptr);
     if (!source)
         return;
     GstStructure *s = gst_structure_new(DVDBinInternals::EventName, "event", G_TYPE_STRING, event, "logical-id",
-                                        G_TYPE_INT, stream, "physical-id", G_TYPE_INT, physical, nullptr);
+                                        G_TYPE_INT, stream, "physical-id", G_TYPE_INT, physical, OwnEventMark,
+                                        G_TYPE_BOOLEAN, TRUE, nullptr);
     if (g_strcmp0(event, DVDBinInternals::SetSubpicture) == 0)
         gst_structure_set(s, "forced-only", G_TYPE_BOOLEAN, gboolean(forcedOnly), nullptr);
+    if (sourceChoice)
+        gst_structure_set(s, SourceChoiceMark, G_TYPE_BOOLEAN, TRUE, nullptr);
     gst_element_send_event(source, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM, s));
     gst_object_unref(source);
+}
+
+void MediaGraph::followDVDDomain()
+{
+    int title = 0, chapter = 0;
+    if (!m_dvdStreams || !DVDPosition(title, chapter))
+        return;
+    DVDStreamChoice &choice = *m_dvdStreams;
+    const bool inMenu = title == 0;
+    int audio = -1, audioPhysical = -1, subpicture = -1, subpicturePhysical = -1;
+    bool forcedOnly = true, chosenSubpictures = false;
+    {
+        std::lock_guard guard(choice.lock);
+        if (choice.inMenu == inMenu)
+            return;
+        choice.inMenu = inMenu;
+        if (inMenu) {
+            // The menu gets the source's own subpicture choice back.
+            subpicture = choice.sourceSubpictureNumber;
+            subpicturePhysical = choice.sourceSubpicture;
+            forcedOnly = choice.sourceForcedOnly;
+        } else {
+            // A title again: the chosen streams (the probe puts them in).
+            audio = choice.audio;
+            audioPhysical = choice.chosenAudioPhysical();
+            chosenSubpictures = choice.subpicture >= 0 || choice.shown >= 0;
+            subpicture = choice.subpicture >= 0 ? choice.subpicture : choice.sourceSubpictureNumber;
+            subpicturePhysical = choice.chosenSubpicturePhysical() >= 0 ? choice.chosenSubpicturePhysical() : choice.sourceSubpicture;
+            forcedOnly = choice.shown >= 0 ? choice.shown == 0 : choice.sourceForcedOnly;
+        }
+    }
+    if (inMenu && subpicturePhysical >= 0) {
+        sendDVDStreamEvent(DVDBinInternals::SetSubpicture, subpicture, subpicturePhysical, forcedOnly, true);
+    } else if (!inMenu) {
+        if (audio >= 0 && audioPhysical >= 0)
+            sendDVDStreamEvent(DVDBinInternals::SetAudio, audio, audioPhysical, false);
+        if (chosenSubpictures && subpicturePhysical >= 0)
+            sendDVDStreamEvent(DVDBinInternals::SetSubpicture, subpicture, subpicturePhysical, forcedOnly);
+    }
 }
 
 bool MediaGraph::DVDStreamsReachable() const
@@ -289,7 +357,7 @@ bool MediaGraph::SelectDVDAudioStream(int stream)
     {
         std::lock_guard guard(m_dvdStreams->lock);
         physical = m_dvdStreams->audioPhysical[size_t(stream)];
-        if (physical < 0)
+        if (physical < 0 || m_dvdStreams->inMenu)
             return false;
         m_dvdStreams->audio = stream;
     }
@@ -307,7 +375,7 @@ bool MediaGraph::SelectDVDSubpicture(int stream, bool shown)
         DVDStreamChoice &choice = *m_dvdStreams;
         const int number = stream >= 0 ? stream : choice.currentSubpicture;
         physical = number >= 0 && number < DVDStreamChoice::SubpictureMax ? choice.subpicturePhysical[size_t(number)] : -1;
-        if (physical < 0)
+        if (physical < 0 || choice.inMenu)
             return false;
         if (stream >= 0)
             choice.subpicture = stream;

@@ -162,6 +162,29 @@ bool frameShows(GstElement *sink, bool upper, bool lower, double *at = nullptr)
     return false;
 }
 
+// Frames until one shows the menu's button (white, or yellow while highlighted); false when none comes.
+bool frameShowsButton(GstElement *sink)
+{
+    while (GstSample *sample = NextSample(sink)) {
+        int width = 0, height = 0;
+        const GstStructure *caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+        gst_structure_get_int(caps, "width", &width);
+        gst_structure_get_int(caps, "height", &height);
+        bool lit = false;
+        GstMapInfo map;
+        if (width > 0 && height > 0 && gst_buffer_map(gst_sample_get_buffer(sample), &map, GST_MAP_READ)) {
+            const QPoint centre = MediaFixture::DVDMenuButton().center();
+            const int stride = int(map.size / size_t(height));
+            lit = map.data[size_t(centre.y() * height / 576) * size_t(stride) + size_t(centre.x() * width / 720)] > 128;
+            gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
+        }
+        gst_sample_unref(sample);
+        if (lit)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(DVDStreamChoice, TheDVDBinStillHasTheNamesTheChoiceRestsOn)
@@ -180,8 +203,16 @@ TEST(DVDStreamChoice, TheDVDBinStillHasTheNamesTheChoiceRestsOn)
         GstElement *element = GST_IS_BIN(source) ? gst_bin_get_by_name(GST_BIN(source), name) : nullptr;
         EXPECT_TRUE(element) << "GStreamer's DVD bin has no element named \"" << name
                              << "\" any more: the DVD stream choice (MediaGraphDVD.cpp) must follow it";
-        if (element)
-            gst_object_unref(element);
+        if (!element)
+            continue;
+        // The disc's first-play program runs (the source's quick start is off).
+        if (g_str_equal(name, "dvdsrc")) {
+            gboolean fastStart = TRUE;
+            ASSERT_TRUE(g_object_class_find_property(G_OBJECT_GET_CLASS(element), "fast-start"));
+            g_object_get(element, "fast-start", &fastStart, nullptr);
+            EXPECT_FALSE(fastStart);
+        }
+        gst_object_unref(element);
     }
     gst_object_unref(source);
     EXPECT_TRUE(disc.graph.DVDStreamsReachable());
@@ -192,8 +223,11 @@ TEST(DVDStreamChoice, TheDVDBinStillHasTheNamesTheChoiceRestsOn)
     EXPECT_STREQ(DVDBinInternals::StreamList, "dvd-lang-codes");
     EXPECT_STREQ(DVDBinInternals::SetAudio, "dvd-set-audio-track");
     EXPECT_STREQ(DVDBinInternals::SetSubpicture, "dvd-set-subpicture-track");
-    ASSERT_TRUE(StreamsDisc::waitFor([&] { return disc.graph.DVDStreams().CurrentAudio >= 0; }))
-        << "the DVD source's audio event did not pass its demuxer";
+    // The title's streams (the disc's first-play program comes first).
+    ASSERT_TRUE(StreamsDisc::waitFor([&] {
+        int title = 0, chapter = 0;
+        return disc.graph.DVDPosition(title, chapter) && title == 1 && disc.graph.DVDStreams().CurrentAudio >= 0;
+    })) << "the DVD source's audio event did not pass its demuxer";
     const TDVDStreams streams = disc.graph.DVDStreams();
     ASSERT_EQ(streams.Audio.size(), 2);
     EXPECT_EQ(streams.AudioLanguage(0).toStdString(), "en");
@@ -266,6 +300,30 @@ TEST(DVDStreamChoice, SubpicturesShowTheChosenStreamOrNone)
     EXPECT_GT(framesAfter, 0);
     EXPECT_LT(off, 6.0);
     EXPECT_FALSE(disc.graph.DVDStreams().SubpicturesShown);
+}
+
+TEST(DVDStreamChoice, TheDiscsMenuKeepsItsOwnSubpicturesAndTheTitleGetsTheChoiceBack)
+{
+    StreamsDisc disc;
+    ASSERT_TRUE(disc.open()) << disc.graph.LastError().toStdString();
+    ASSERT_TRUE(ReachState(disc.graph, GST_STATE_PLAYING));
+    ASSERT_TRUE(StreamsDisc::waitFor([&] { return disc.graph.SelectDVDSubpicture(1, true); }));
+    ASSERT_TRUE(frameShows(disc.frames, false, true)) << "the German box never showed";
+    // The menu shows its button; there the disc's choices hold.
+    ASSERT_TRUE(disc.graph.SendDVDCommand(GST_NAVIGATION_COMMAND_DVD_ROOT_MENU));
+    ASSERT_TRUE(frameShowsButton(disc.frames)) << "the menu's button did not show";
+    ASSERT_TRUE(StreamsDisc::waitFor([&] { return !disc.graph.SelectDVDAudioStream(0); }));
+    EXPECT_FALSE(disc.graph.SelectDVDSubpicture(0, true));
+    int title = -1, chapter = -1;
+    EXPECT_TRUE(disc.graph.DVDPosition(title, chapter));
+    EXPECT_EQ(title, 0);
+    // The title again (the menu command resumes it): the German subpictures come back at once, before the
+    // next cell (at 4 s) would bring the choice.
+    ASSERT_TRUE(disc.graph.SendDVDCommand(GST_NAVIGATION_COMMAND_DVD_MENU));
+    ASSERT_TRUE(StreamsDisc::waitFor([&] { return disc.graph.SelectDVDAudioStream(0); }));
+    double at = 0;
+    ASSERT_TRUE(frameShows(disc.frames, false, true, &at)) << "the German box did not show after the menu";
+    EXPECT_LT(at, 4.0);
 }
 
 TEST(DVDStreamChoice, StreamsTheDiscLacksAndGraphsWithoutADVDChooseNothing)

@@ -131,7 +131,8 @@ public:
     // A PAL DVD-Video folder of one title of 8 s on a black picture, chapters at 0 and 4 s, made on first use:
     // audio stream 0 is a 440 Hz tone in English, 1 an 880 Hz tone in German; subpicture stream 0
     // (English) shows a white box in the upper half, stream 1 (German) one in the lower half
-    // (DVDStreamBoxes), each six times for 0.8 s, from 0.5 s on every 1.2 s.
+    // (DVDStreamBox), each six times for 0.8 s, from 0.5 s on every 1.2 s. The title set has a root
+    // menu with one button (DVDMenuButton) that plays the title; the disc starts with the title.
     QString dvdOfStreams()
     {
         QLockFile lock(m_dir + QStringLiteral("/.lock"));
@@ -148,7 +149,7 @@ public:
               QStringLiteral("2"), QStringLiteral("-target"), QStringLiteral("pal-dvd"), QStringLiteral("-aspect"),
               QStringLiteral("4:3"), tones});
         // The boxes (white; the black around them is transparent) and each stream's list of showings for spumux.
-        QByteArray recipe = "spumux -s 0, spumux -s 1; dvdauthor -t -a ac3+en,ac3+de -s en,de -c 0,4; dvdauthor -T\n"
+        QByteArray recipe = "spumux (menu), spumux -s 0, spumux -s 1; dvdauthor -x\n"
                             + recipeOf(QStringLiteral("dvd-streams.mpg"));
         for (int stream = 0; stream < 2; ++stream) {
             const QRect box = DVDStreamBox(stream);
@@ -170,6 +171,49 @@ public:
             write(QStringLiteral("dvd-streams-spu%1.xml").arg(stream), showings);
             recipe += recipeOf(image) + showings;
         }
+        // The root menu: 1 s of a navy picture with one button (a white box, yellow when highlighted; its
+        // picture is not forced: it shows only while the menu shows all its subpictures).
+        const QString menu = path(QStringLiteral("dvd-streams-menu.mpg"));
+        make(QStringLiteral("dvd-streams-menu.mpg"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("color=c=navy:size=720x576:rate=25:duration=1"), QStringLiteral("-f"),
+              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("anullsrc=r=48000:cl=stereo"), QStringLiteral("-t"),
+              QStringLiteral("1"), QStringLiteral("-map"), QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"),
+              QStringLiteral("-target"), QStringLiteral("pal-dvd"), QStringLiteral("-aspect"), QStringLiteral("4:3"), menu});
+        const QRect button = DVDMenuButton();
+        for (const auto &[name, colour] : {std::pair{"dvd-streams-button.png", "white"}, std::pair{"dvd-streams-highlight.png", "yellow"}}) {
+            make(QString::fromLatin1(name), QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"),
+                  QStringLiteral("color=c=black:s=720x576,drawbox=x=%1:y=%2:w=%3:h=%4:color=%5:t=fill")
+                      .arg(button.x()).arg(button.y()).arg(button.width()).arg(button.height()).arg(QLatin1String(colour)),
+                  QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"),
+                  path(QString::fromLatin1(name))});
+            recipe += recipeOf(QString::fromLatin1(name));
+        }
+        const QByteArray buttons =
+            QStringLiteral("<subpictures format=\"PAL\"><stream><spu start=\"00:00:00.00\" image=\"%1\" highlight=\"%2\" "
+                           "select=\"%2\" transparent=\"000000\">\n<button name=\"b1\" x0=\"%3\" y0=\"%4\" x1=\"%5\" y1=\"%6\"/>\n"
+                           "</spu></stream></subpictures>\n")
+                .arg(path(QStringLiteral("dvd-streams-button.png")), path(QStringLiteral("dvd-streams-highlight.png")))
+                .arg(button.left()).arg(button.top()).arg(button.right() + 1).arg(button.bottom() + 1)
+                .toUtf8();
+        write(QStringLiteral("dvd-streams-menu.xml"), buttons);
+        const QString menuWithButton = path(QStringLiteral("dvd-streams-menu-button.mpg"));
+        const QString first = path(QStringLiteral("dvd-streams-s0.mpg"));
+        const QString both = path(QStringLiteral("dvd-streams-s01.mpg"));
+        // The disc: the title set's root menu (its button plays the title) and the title with its streams.
+        const QByteArray disc =
+            QStringLiteral("<dvdauthor>\n<vmgm><fpc>jump title 1;</fpc></vmgm>\n<titleset>\n<menus><video format=\"pal\" aspect=\"4:3\"/>\n"
+                           "<pgc entry=\"root\"><vob file=\"%1\" pause=\"inf\"/><button name=\"b1\">jump title 1;</button></pgc>\n"
+                           "</menus>\n<titles><video format=\"pal\" aspect=\"4:3\"/>\n"
+                           "<audio lang=\"en\"/><audio lang=\"de\"/><subpicture lang=\"en\"/><subpicture lang=\"de\"/>\n"
+                           "<pgc><vob file=\"%2\" chapters=\"0,00:00:04\"/></pgc>\n</titles>\n</titleset>\n</dvdauthor>\n")
+                .arg(menuWithButton, both)
+                .toUtf8();
+        write(QStringLiteral("dvd-streams.xml"), disc);
+        recipe += recipeOf(QStringLiteral("dvd-streams-menu.mpg")) + buttons + disc;
+
         const QString folder = path(QStringLiteral("dvd-streams"));
         if (recipeOf(QStringLiteral("dvd-streams")) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
             return folder;
@@ -177,22 +221,20 @@ public:
         QDir(folder).removeRecursively();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-        const QString first = path(QStringLiteral("dvd-streams-s0.mpg"));
-        const QString both = path(QStringLiteral("dvd-streams-s01.mpg"));
-        if (runPiped(QStringLiteral("spumux"), {QStringLiteral("-s"), QStringLiteral("0"), path(QStringLiteral("dvd-streams-spu0.xml"))},
-                     tones, first, env)
+        if (runPiped(QStringLiteral("spumux"), {path(QStringLiteral("dvd-streams-menu.xml"))}, menu, menuWithButton, env)
+            && runPiped(QStringLiteral("spumux"), {QStringLiteral("-s"), QStringLiteral("0"), path(QStringLiteral("dvd-streams-spu0.xml"))},
+                        tones, first, env)
             && runPiped(QStringLiteral("spumux"), {QStringLiteral("-s"), QStringLiteral("1"), path(QStringLiteral("dvd-streams-spu1.xml"))},
                         first, both, env)
-            && run(QStringLiteral("dvdauthor"),
-                   {QStringLiteral("-o"), folder, QStringLiteral("-t"), QStringLiteral("-a"), QStringLiteral("ac3+en,ac3+de"),
-                    QStringLiteral("-s"), QStringLiteral("en,de"), QStringLiteral("-c"), QStringLiteral("0,4"), both},
-                   env)
-            && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env))
+            && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-x"), path(QStringLiteral("dvd-streams.xml"))}, env))
             writeRecipe(QStringLiteral("dvd-streams"), recipe);
-        QFile::remove(first);
-        QFile::remove(both);
+        for (const QString &between : {first, both, menuWithButton})
+            QFile::remove(between);
         return folder;
     }
+
+    // Where the button of dvdOfStreams()'s menu is, in the picture's 720x576 pixels.
+    static QRect DVDMenuButton() { return QRect(200, 240, 320, 100); }
 
     // Where subpicture stream 0 or 1 of dvdOfStreams() shows its box, in the picture's 720x576 pixels.
     static QRect DVDStreamBox(int Stream) { return QRect(200, Stream == 0 ? 100 : 380, 320, 100); }

@@ -61,7 +61,7 @@ struct StreamsDisc {
     static bool waitFor(const std::function<bool()> &Condition) { return QTest::qWaitFor(Condition, MediaDeadlineMs); }
 };
 
-// The next piece of sound: its stream time (seconds) and its tone (Hz, from the zero crossings; 0 for
+// The next buffer of sound: its stream time (seconds) and its tone (Hz, from the zero crossings; 0 for
 // silence). Empty at the end of the title.
 struct Sound {
     double at = 0;

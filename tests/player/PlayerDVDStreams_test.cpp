@@ -68,7 +68,7 @@ protected:
     }
 };
 
-// Samples of the sink until a piece of them has the tone Frequency (old sound still on its way is passed
+// Samples of the sink until one buffer of them has the tone Frequency (old sound still on its way is passed
 // over); false when the sound ends first.
 bool hears(GstElement *Sink, double Frequency)
 {

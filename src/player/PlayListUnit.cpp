@@ -659,8 +659,10 @@ void TfrmPlayList::hideEvent(QHideEvent *Event)
     treePlayList->CancelEditNode();
     treeProps->CancelEditNode();
     // The player's movie information may have changed here.
-    if (frmPlayer)
+    if (frmPlayer) {
+        frmPlayer->ShowMovieInfo();
         frmPlayer->InvalidateOSD();
+    }
     QMainWindow::hideEvent(Event);
 }
 

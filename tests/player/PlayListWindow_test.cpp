@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "GlobalUnit.h"
+#include "FilmDataUnit.h"
 #include "GlobalUnitWidgets.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
@@ -34,6 +35,7 @@
 #include "VTEditors.h"
 #include "VirtualEditTreeExt.h"
 #include "VokButtonValEdit.h"
+#include "VokOSDPanel.h"
 #include "VokValEdit.h"
 
 namespace {
@@ -594,3 +596,15 @@ TEST_F(PlayListWindowTest, TheContextMenuActsOnTheSelectedTopLevelEntries)
 }
 
 } // namespace
+
+TEST_F(PlayListWindowTest, HidingTheWindowShowsTheEditedMovieDataOnThePlayersMoviePage)
+{
+    TPlayListItem *film = add(root(), path(QStringLiteral("film.avi")), QStringLiteral("Film"));
+    root()->RebuildPlayOrder();
+    root()->SetCurrentItem(film);
+    frmPlayList->show();
+    film->MovieData().SetField(mdOriginalName, QStringLiteral("Edited in the window"));
+    frmPlayList->hide();
+    EXPECT_EQ(frmPlayer->osdMovieInfo->Values()[0], QStringLiteral("Edited in the window"));
+    root()->SetCurrentItem(nullptr);
+}

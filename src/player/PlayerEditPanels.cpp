@@ -690,6 +690,17 @@ void setSubtitleText(TSubtitle *Sub, const QString &Text)
         Sub->SetLineValue(i, 0, lines.at(i));
 }
 
+// Every view shows the list with the subtitle just cut out of the text, its row selected in the editor.
+void showNewSubtitle(int Index)
+{
+    RefreshSubtitleViews();
+    if (!frmEditor)
+        return;
+    frmEditor->SubtitleTree->SelectNodeByIndex(Index, 0);
+    if (CurrentSubtitleIndex != Index)
+        frmEditor->FillEditor(Index);
+}
+
 } // namespace
 
 void TfrmPlayer::aTextSyncCreateSubExecute()
@@ -704,12 +715,7 @@ void TfrmPlayer::aTextSyncCreateSubExecute()
         return;
     setSubtitleText(MainSubtitles->Items(index), text);
     CurrentSubtitleIndex = index;
-    RefreshSubtitleViews();
-    if (frmEditor) {
-        frmEditor->SubtitleTree->SelectNodeByIndex(index, 0);
-        if (CurrentSubtitleIndex != index)
-            frmEditor->FillEditor(index);
-    }
+    showNewSubtitle(index);
     FFollowedSub1 = -1;
     FFollowedSub2 = -1;
 }
@@ -732,12 +738,7 @@ void TfrmPlayer::aTextSyncWholeSubExecute()
     CurrentSubtitleIndex = index;
     // The next cut starts where this one ends.
     edLoopBeginButtonClick(edBookmark1, 5);
-    RefreshSubtitleViews();
-    if (frmEditor) {
-        frmEditor->SubtitleTree->SelectNodeByIndex(index, 0);
-        if (CurrentSubtitleIndex != index)
-            frmEditor->FillEditor(index);
-    }
+    showNewSubtitle(index);
     FFollowedSub1 = -1;
     FFollowedSub2 = -1;
 }

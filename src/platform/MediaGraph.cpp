@@ -179,22 +179,26 @@ bool dvdIsEncrypted(dvd_reader_t *dvd)
 // but through wake-ups that end no change. gst_element_get_state takes any wake-up of its wait for an
 // answer and calls one that left the change pending a failure; a signal delivered to the waiting
 // thread is such a wake-up (the embedded Ruby's timer signals the UI thread every 100 ms once a child
-// process of the program has ended). A change that really failed leaves the element's last return at
-// FAILURE; one still under way leaves it at ASYNC, and is waited for again.
+// process of the program has ended). Only a change that really failed leaves the element's last return
+// at FAILURE. Any other last return means the wait was cut short: the change is still under way, or it
+// ended between that wake-up and this look (a wake-up just before the change commits is no rare thing
+// under a rain of signals), and the element is asked again.
 GstStateChangeReturn waitForStateChange(GstElement *element, GstClockTime timeout)
 {
     const gint64 deadline = g_get_monotonic_time() + gint64(timeout / GST_USECOND);
     for (;;) {
         const gint64 left = std::max<gint64>(deadline - g_get_monotonic_time(), 0);
         const GstStateChangeReturn ret = gst_element_get_state(element, nullptr, nullptr, GstClockTime(left) * GST_USECOND);
-        if (ret != GST_STATE_CHANGE_FAILURE || left == 0)
+        if (ret != GST_STATE_CHANGE_FAILURE)
             return ret;
         GST_OBJECT_LOCK(element);
-        const bool underWay =
-            GST_STATE_RETURN(element) == GST_STATE_CHANGE_ASYNC && GST_STATE_PENDING(element) != GST_STATE_VOID_PENDING;
+        const GstStateChangeReturn last = GST_STATE_RETURN(element);
+        const bool pending = GST_STATE_PENDING(element) != GST_STATE_VOID_PENDING;
         GST_OBJECT_UNLOCK(element);
-        if (!underWay)
+        if (last == GST_STATE_CHANGE_FAILURE)
             return ret;
+        if (left == 0)
+            return pending ? GST_STATE_CHANGE_ASYNC : last;
     }
 }
 
@@ -850,6 +854,30 @@ void MediaGraph::dropPendingAsyncDone()
     gst_object_unref(bus);
 }
 
+void MediaGraph::dropErrorsOfStoppedRun()
+{
+    GstBus *bus = gst_element_get_bus(m_pipeline);
+    if (!bus)
+        return;
+    // A graph taken down while its data still flows can fail a push on its way down: a queue whose
+    // neighbour has already stopped sees its event refused and posts "Internal data stream error". The
+    // graph starts over from READY, so such an error is no error of the graph that runs next, and is
+    // only logged. Every other message is put back for the watch, in its order.
+    QList<GstMessage *> others;
+    while (GstMessage *msg = gst_bus_pop(bus)) {
+        if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
+            LogFormat(QStringLiteral("GStreamer error while the graph stopped (left behind): %s (%s)"),
+                      {messageText(msg), sourceName(msg)});
+            gst_message_unref(msg);
+        } else {
+            others.append(msg);
+        }
+    }
+    for (GstMessage *msg : others)
+        gst_bus_post(bus, msg);  // takes the message
+    gst_object_unref(bus);
+}
+
 bool MediaGraph::waitForAsyncDone(int timeoutMs)
 {
     GstBus *bus = gst_element_get_bus(m_pipeline);
@@ -1049,6 +1077,7 @@ bool MediaGraph::SetSubtitleFile(const QString &fileName)
     // playbin takes a new subtitle file only when it starts over from READY.
     gst_element_set_state(m_pipeline, GST_STATE_READY);
     waitForStateChange(m_pipeline, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
+    dropErrorsOfStoppedRun();
     QByteArray uri;
     // GStreamer reads no whole SSA/ASS file: such a script comes through a source of ours.
     auto script = std::make_shared<TAssSubtitleFeed>();

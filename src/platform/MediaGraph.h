@@ -298,6 +298,8 @@ private:
     bool waitForAsyncDone(int timeoutMs);
     // Drops answers of earlier changes that the watch has not seen yet.
     void dropPendingAsyncDone();
+    // Drops (and logs) the errors a graph just taken down to READY posted on its way down.
+    void dropErrorsOfStoppedRun();
 
     GstElement *m_pipeline = nullptr;
     GstElement *m_videoSink = nullptr;

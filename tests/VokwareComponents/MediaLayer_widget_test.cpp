@@ -416,3 +416,24 @@ TEST_F(MediaLayer, WaitsForTheGraphOutlastSignalsToTheWaitingThread)
     }
     EXPECT_GT(SignalRain::caught, 0);
 }
+
+TEST_F(MediaLayer, AnErrorOfTheRunTakenDownDoesNotFailTheSubtitleFile)
+{
+    // A graph taken down to READY while its data still flows can see a push refused by a neighbour that
+    // has already stopped, and a queue then posts "Internal data stream error". The graph starts over
+    // with the subtitle file: that error, still on the bus, is neither the new run's failure nor one for
+    // the watch to report (the player would close the film).
+    MediaGraph graph;
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("two.mkv")))) << graph.LastError().toStdString();
+    GstBus *bus = gst_element_get_bus(graph.Pipeline());
+    GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "Internal data stream error.");
+    gst_bus_post(bus, gst_message_new_error(GST_OBJECT(graph.Pipeline()), error, "streaming stopped, reason error (-5)"));
+    g_error_free(error);
+    EXPECT_TRUE(graph.SetSubtitleFile(subtitleFile())) << graph.LastError().toStdString();
+    EXPECT_EQ(graph.CurrentState(), GST_STATE_PAUSED);
+    GstMessage *left = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+    EXPECT_EQ(left, nullptr);
+    if (left)
+        gst_message_unref(left);
+    gst_object_unref(bus);
+}

@@ -998,15 +998,15 @@ QString ElementSettingsText(GstElement *Element)
     if (!Element)
         return QString();
     guint count = 0;
-    GParamSpec **specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(Element), &count);
+    GParamSpec **properties = g_object_class_list_properties(G_OBJECT_GET_CLASS(Element), &count);
     QStringList lines;
     for (guint i = 0; i < count; ++i) {
-        GParamSpec *spec = specs[i];
-        if (!(spec->flags & G_PARAM_READABLE))
+        GParamSpec *property = properties[i];
+        if (!(property->flags & G_PARAM_READABLE))
             continue;
         GValue value = G_VALUE_INIT;
-        g_value_init(&value, spec->value_type);
-        g_object_get_property(G_OBJECT(Element), spec->name, &value);
+        g_value_init(&value, property->value_type);
+        g_object_get_property(G_OBJECT(Element), property->name, &value);
         QString text;
         if (G_VALUE_HOLDS_STRING(&value)) {
             text = QString::fromUtf8(g_value_get_string(&value));
@@ -1014,14 +1014,14 @@ QString ElementSettingsText(GstElement *Element)
             GObject *object = static_cast<GObject *>(g_value_get_object(&value));
             text = object && GST_IS_OBJECT(object) ? QString::fromUtf8(GST_OBJECT_NAME(object))
                                                    : (object ? QString::fromUtf8(G_OBJECT_TYPE_NAME(object)) : QStringLiteral("-"));
-        } else if (const GType type = G_TYPE_FUNDAMENTAL(spec->value_type);
-                   type == G_TYPE_BOXED && spec->value_type != GST_TYPE_CAPS && spec->value_type != GST_TYPE_STRUCTURE) {
+        } else if (const GType type = G_TYPE_FUNDAMENTAL(property->value_type);
+                   type == G_TYPE_BOXED && property->value_type != GST_TYPE_CAPS && property->value_type != GST_TYPE_STRUCTURE) {
             // Samples, buffers and the like: only their kind (a frame is no text to show).
-            text = QString::fromUtf8(g_type_name(spec->value_type));
+            text = QString::fromUtf8(g_type_name(property->value_type));
         } else if (gchar *serialized = gst_value_serialize(&value)) {
             text = QString::fromUtf8(serialized);
             g_free(serialized);
-        } else if (g_value_type_transformable(spec->value_type, G_TYPE_STRING)) {
+        } else if (g_value_type_transformable(property->value_type, G_TYPE_STRING)) {
             GValue string = G_VALUE_INIT;
             g_value_init(&string, G_TYPE_STRING);
             g_value_transform(&value, &string);
@@ -1031,9 +1031,9 @@ QString ElementSettingsText(GstElement *Element)
             text = QStringLiteral("-");
         }
         g_value_unset(&value);
-        lines << QString::fromUtf8(spec->name) + QStringLiteral(": ") + text;
+        lines << QString::fromUtf8(property->name) + QStringLiteral(": ") + text;
     }
-    g_free(specs);
+    g_free(properties);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -95,6 +95,9 @@ inline void resetPlayer()
     SecondSubtitles->Clear();
     MainSubtitles->SetModified(false);
     SecondSubtitles->SetModified(false);
+    // Emptied lists belong to no file.
+    MainSubtitles->FileName.clear();
+    SecondSubtitles->FileName.clear();
     RefreshSubtitleViews();
 }
 

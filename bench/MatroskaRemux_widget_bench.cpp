@@ -34,7 +34,8 @@ bool run(const QString &Program, const QStringList &Args)
 
 bool makeFilm(int Megabytes)
 {
-    // 720p test picture at 40 Mbit/s: Megabytes * 8 / 40 seconds of it.
+    // 720p test picture at a constant 40 Mbit/s (the encoder undershoots a mere target on the test
+    // picture by a factor of four): Megabytes * 8 / 40 seconds of it.
     const int seconds = std::max(1, Megabytes * 8 / 40);
     input = folder->filePath(QStringLiteral("big.mkv"));
     return run(QStringLiteral("ffmpeg"),
@@ -42,7 +43,9 @@ bool makeFilm(int Megabytes)
                 QStringLiteral("-i"), QStringLiteral("testsrc2=size=1280x720:rate=25"), QStringLiteral("-f"),
                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"),
                 QStringLiteral("-t"), QString::number(seconds), QStringLiteral("-c:v"), QStringLiteral("mpeg4"),
-                QStringLiteral("-b:v"), QStringLiteral("40M"), QStringLiteral("-c:a"), QStringLiteral("libvorbis"), input});
+                QStringLiteral("-b:v"), QStringLiteral("40M"), QStringLiteral("-minrate"), QStringLiteral("40M"),
+                QStringLiteral("-maxrate"), QStringLiteral("40M"), QStringLiteral("-bufsize"), QStringLiteral("20M"),
+                QStringLiteral("-c:a"), QStringLiteral("libvorbis"), input});
 }
 
 void BM_RemuxAgainstMkvmerge(benchmark::State &state)

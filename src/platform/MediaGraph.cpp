@@ -836,38 +836,20 @@ bool MediaGraph::SeekFrame(Int64 frame, Extended rate)
     return SeekTime(FramesToSeconds(frame, rate));
 }
 
-void MediaGraph::dropPendingAsyncDone()
-{
-    GstBus *bus = gst_element_get_bus(m_pipeline);
-    if (!bus)
-        return;
-    // Only the answers go; every other message is put back for the watch, in its order.
-    QList<GstMessage *> others;
-    while (GstMessage *msg = gst_bus_pop(bus)) {
-        if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ASYNC_DONE)
-            gst_message_unref(msg);
-        else
-            others.append(msg);
-    }
-    for (GstMessage *msg : others)
-        gst_bus_post(bus, msg);
-    gst_object_unref(bus);
-}
+namespace {
 
-void MediaGraph::dropErrorsOfStoppedRun()
+// Takes the messages of Type off the pipeline's bus (each shown to Dropped first, when given) and puts
+// every other message back for the watch, in its order.
+void dropBusMessages(GstElement *pipeline, GstMessageType type, const std::function<void(GstMessage *)> &dropped = {})
 {
-    GstBus *bus = gst_element_get_bus(m_pipeline);
+    GstBus *bus = gst_element_get_bus(pipeline);
     if (!bus)
         return;
-    // A graph taken down while its data still flows can fail a push on its way down: a queue whose
-    // neighbour has already stopped sees its event refused and posts "Internal data stream error". The
-    // graph starts over from READY, so such an error is no error of the graph that runs next, and is
-    // only logged. Every other message is put back for the watch, in its order.
     QList<GstMessage *> others;
     while (GstMessage *msg = gst_bus_pop(bus)) {
-        if (GST_MESSAGE_TYPE(msg) == GST_MESSAGE_ERROR) {
-            LogFormat(QStringLiteral("GStreamer error while the graph stopped (left behind): %s (%s)"),
-                      {messageText(msg), sourceName(msg)});
+        if (GST_MESSAGE_TYPE(msg) == type) {
+            if (dropped)
+                dropped(msg);
             gst_message_unref(msg);
         } else {
             others.append(msg);
@@ -876,6 +858,25 @@ void MediaGraph::dropErrorsOfStoppedRun()
     for (GstMessage *msg : others)
         gst_bus_post(bus, msg);  // takes the message
     gst_object_unref(bus);
+}
+
+} // namespace
+
+void MediaGraph::dropPendingAsyncDone()
+{
+    dropBusMessages(m_pipeline, GST_MESSAGE_ASYNC_DONE);
+}
+
+void MediaGraph::dropErrorsOfStoppedRun()
+{
+    // A graph taken down while its data still flows can fail a push on its way down: a queue whose
+    // neighbour has already stopped sees its event refused and posts "Internal data stream error". The
+    // graph starts over from READY, so such an error is no error of the graph that runs next, and is
+    // only logged.
+    dropBusMessages(m_pipeline, GST_MESSAGE_ERROR, [](GstMessage *msg) {
+        LogFormat(QStringLiteral("GStreamer error while the graph stopped (left behind): %s (%s)"),
+                  {messageText(msg), sourceName(msg)});
+    });
 }
 
 bool MediaGraph::waitForAsyncDone(int timeoutMs)

@@ -105,10 +105,7 @@ TEST_F(MatroskaRemuxTest, ASubRipListAndTheChosenTracksMakeTheFile)
 
     // The list's texts come back out of the file.
     const QString srt = path(QStringLiteral("back.srt"));
-    runTool(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + srt});
-    QFile f(srt);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = extractedSubtitles(out, srt);
     EXPECT_TRUE(text.contains(QStringLiteral("00:00:00,200 --> 00:00:00,900\nFirst line"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8("00:00:01,000 --> 00:00:01,800\nSecond\nline \xc3\xa9")));
 }
@@ -129,10 +126,7 @@ TEST_F(MatroskaRemuxTest, AnAssListKeepsItsStyles)
     ASSERT_TRUE(remux(film(), out, secondAudioAndSubtitles(), {subs}, error)) << error.toStdString();
     EXPECT_TRUE(runTool(QStringLiteral("mkvinfo"), {out}).contains(QStringLiteral("Codec ID: S_TEXT/ASS")));
     const QString ass = path(QStringLiteral("back.ass"));
-    runTool(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + ass});
-    QFile f(ass);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = extractedSubtitles(out, ass);
     EXPECT_TRUE(text.contains(QStringLiteral("Style: Yellow,Arial,28,&H0000FFFF"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Dialogue: 0,0:00:00.50,0:00:01.50,Yellow,,0,0,0,,Styled {\\i1}text{\\i0}")));
 }

@@ -126,10 +126,7 @@ TEST_F(MovieConvert, TheChosenTracksAndTheSubRipListMakeTheFile)
     EXPECT_EQ(info.count(QStringLiteral("Track type: subtitles")), 1);
     EXPECT_EQ(info.count(QStringLiteral("Codec ID: S_TEXT/UTF8")), 1);
     const QString srt = path(QStringLiteral("back.srt"));
-    runTool(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + srt});
-    QFile f(srt);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = extractedSubtitles(out, srt);
     EXPECT_TRUE(text.contains(QStringLiteral("00:00:00,200 --> 00:00:00,900\nFirst line"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("00:00:01,000 --> 00:00:01,800\nSecond\nline")));
 
@@ -156,10 +153,7 @@ TEST_F(MovieConvert, AnAssListKeepsItsStyles)
     ASSERT_TRUE(mux(out)) << (box.calls.isEmpty() ? std::string() : box.calls.last().Text.toStdString());
     EXPECT_TRUE(runTool(QStringLiteral("mkvinfo"), {out}).contains(QStringLiteral("Codec ID: S_TEXT/ASS")));
     const QString ass = path(QStringLiteral("back.ass"));
-    runTool(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), subtitleTrack(out) + ass});
-    QFile f(ass);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(f.readAll());
+    const QString text = extractedSubtitles(out, ass);
     EXPECT_TRUE(text.contains(QStringLiteral("Style: Yellow,Arial,28"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("0:00:00.50,0:00:01.50,Yellow,")));
     EXPECT_TRUE(text.contains(QStringLiteral("Styled line")));

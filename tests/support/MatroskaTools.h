@@ -1,5 +1,6 @@
 #pragma once
 // The Matroska tools (mkvmerge, mkvinfo, mkvextract) as peers of the tests that write Matroska files.
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
@@ -26,4 +27,13 @@ inline QString subtitleTrack(const QString &File)
     const QRegularExpressionMatch m = line.match(runTool(QStringLiteral("mkvmerge"), {QStringLiteral("-i"), File}));
     EXPECT_TRUE(m.hasMatch());
     return m.captured(1) + QLatin1Char(':');
+}
+
+// The file's subtitle track as mkvextract writes it into Target, read back as UTF-8.
+inline QString extractedSubtitles(const QString &File, const QString &Target)
+{
+    runTool(QStringLiteral("mkvextract"), {File, QStringLiteral("tracks"), subtitleTrack(File) + Target});
+    QFile f(Target);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Target.toStdString();
+    return QString::fromUtf8(f.readAll());
 }

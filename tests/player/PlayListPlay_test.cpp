@@ -200,11 +200,16 @@ TEST_F(PlayListPlay, TheLoopDecidesWhereAnEntryStartsAndWhetherItPlays)
             UpdatePlayPosition();
             EXPECT_NEAR(double(CurrentPlayTime), c.seekTo, 0.1);
         } else {
+            // The entry's seek is done when PLSPlayItem returns: read where it starts at once, before
+            // a loaded machine lets the clock run on, then see it play on from there.
+            UpdatePlayPosition();
+            const double started = double(CurrentPlayTime);
+            EXPECT_GE(started, c.seekTo - 0.1);
+            EXPECT_LT(started, c.seekTo + 1.5);
             ASSERT_TRUE(waitFor([&] {
                 UpdatePlayPosition();
-                return CurrentPlayTime > c.seekTo + 0.1;
+                return CurrentPlayTime > started + 0.1;
             }));
-            EXPECT_LT(double(CurrentPlayTime), c.seekTo + 1.5);
         }
     }
     PauseVideo();

@@ -55,6 +55,11 @@ void TMostRecentFiles::AddFile(const QString &FileName)
     RebuildMenus();
 }
 
+bool TMostRecentFiles::EntryExists(const QString &Name) const
+{
+    return WideFileExists(Name) || (FFolderEntries && QFileInfo(Name).isDir());
+}
+
 QString TMostRecentFiles::GetFileName(int Index) const
 {
     return FFiles.value(Index);
@@ -74,7 +79,7 @@ void TMostRecentFiles::LoadFromIni(const TMemIniFile &Ini, bool CheckExists)
         const QString name = Ini.ReadString(section, QString::number(n), QString());
         if (name.isEmpty())
             break;
-        if (CheckExists && !WideFileExists(name))
+        if (CheckExists && !EntryExists(name))
             continue;
         FFiles.append(name);
     }
@@ -333,7 +338,7 @@ void TMostRecentFiles::MenuItemClick(QAction *Entry)
     if (index < 0 || index >= FFiles.size())
         return;
     const QString fileName = FFiles.at(index);
-    if (WideFileExists(fileName)) {
+    if (EntryExists(fileName)) {
         if (index > 0) {
             FFiles.move(index, 0);
             RebuildMenus();

@@ -39,11 +39,16 @@ public:
     // The entry at Index (0 the newest); empty outside the list.
     QString GetFileName(int Index) const;
     int Count() const { return int(FFiles.size()); }
+    // Whether entries may name folders as well as files (a DVD is opened by its folder or its device).
+    bool FolderEntries() const { return FFolderEntries; }
+    void SetFolderEntries(bool Value) { FFolderEntries = Value; }
+    // Whether the entry Name is still there: a file (a device counts), or a folder when FolderEntries.
+    bool EntryExists(const QString &Name) const;
     const QStringList &Files() const { return FFiles; }
     void Clear();
 
     // Reads keys "1".."MaxFiles" of "MRU List <objectName>", decoded from UTF-8, stopping at the first
-    // empty value; with CheckExists names of missing files are skipped. Rebuilds the menus.
+    // empty value; with CheckExists names of missing entries are skipped. Rebuilds the menus.
     void LoadFromIni(const TMemIniFile &Ini, bool CheckExists);
     // Writes keys "1".."MaxFiles", empty values after the end of the list.
     void SaveToIni(TMemIniFile &Ini) const;
@@ -116,6 +121,7 @@ private:
     bool FNumberItems = true;
     bool FShowFullPath = false;
     bool FShowOSDFullPath = false;
+    bool FFolderEntries = false;
     int FDefaultImage = -1;
     int FMenuPosition = 0;
     QString FIniFile;

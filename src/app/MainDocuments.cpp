@@ -60,6 +60,7 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     newCommand(this, aOpenMovieDescription, "aOpenMovieDescription", "Movie description...");
     newCommand(this, aOpenWorkspace, "aOpenWorkspace", "Workspace...");
     newCommand(this, aOpenPlaylist, "aOpenPlaylist", "Playlist...");
+    newCommand(this, aOpenDVD, "aOpenDVD", "DVD...");
     newCommand(this, aPopupLoadMenu, "aPopupLoadMenu", "Open");
     connect(aOpenMovie, &QAction::triggered, this, [this] {
         openDocumentDialog(aOpenMovie, OpenAviDialog,
@@ -78,6 +79,9 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     connect(aOpenPlaylist, &QAction::triggered, this, [this] {
         openDocumentDialog(aOpenPlaylist, OpenPlsDialog, [this](const QString &Name) { openPlayList(Name, false); });
     });
+    connect(aOpenDVD, &QAction::triggered, this, [this] {
+        openDocumentDialog(aOpenDVD, OpenDVDDialog, [this](const QString &Name) { OpenFilm(Name, true, true, false); });
+    });
     connect(aPopupLoadMenu, &QAction::triggered, this, [this] {
         btnLoad->menu()->popup(tlbMain->mapToGlobal(QPoint(40, tlbMain->height() - 5)));
     });
@@ -87,7 +91,7 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     QMenu *menu = nullptr;
     newSubmenu(LoadMenu, menu, "miOpenMovie", "Media file")->addAction(aOpenMovie);
     mruAvi->SetOwnerMenuItem(menu);
-    newSubmenu(LoadMenu, menu, "miOpenDVD", "DVD");
+    newSubmenu(LoadMenu, menu, "miOpenDVD", "DVD")->addAction(aOpenDVD);
     newSubmenu(menu, miDVDSelectDrive, "miDVDSelectDrive", "Drive");
     mruDVD->SetOwnerMenuItem(menu);
     newSubmenu(LoadMenu, menu, "miOpenMovieDescription", "Movie description")->addAction(aOpenMovieDescription);
@@ -98,6 +102,7 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     mruPLS->SetOwnerMenuItem(menu);
     mruDVD->OnMenuClick = [this](QObject *, const QString &Name) {
         KillFocus();
+        btnLoad->setDefaultAction(aOpenDVD);
         OpenFilm(Name, true, true, false);
     };
     mruPLS->OnMenuClick = [this](QObject *, const QString &Name) {
@@ -151,16 +156,15 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
         SaveMVD(name, PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr);
     });
     connect(aSaveMVDQuick, &QAction::triggered, this, [this] {
-        if (MvdFileName.isEmpty())
+        TPlayListItem *item = PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr;
+        // The description in use is written again only for its own film; for another one a name is asked.
+        if (MvdFileName.isEmpty() || MvdFilmOf(item) != MvdMovieFileName)
             aSaveMVD->trigger();
         else
-            SaveMVD(MvdFileName, PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr);
+            SaveMVD(MvdFileName, item);
     });
-    // The playlist window's export and the movie description patch write through the same routine.
+    // The playlist window's export writes through the same routine.
     SetMvdWriter([this](const QString &FileName, TPlayListItem *Item) { return SaveMVD(FileName, Item); });
-    MovieDescriptionSaver = [this](const QString &FileName) {
-        return SaveMVD(FileName, PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr);
-    };
     newCommand(this, aSavePlaylist, "aSavePlaylist", "Save playlist as...");
     newCommand(this, aSavePlaylistQuick, "aSavePlaylistQuick", "Save playlist");
     connect(aSavePlaylist, &QAction::triggered, this, [this] {
@@ -176,18 +180,16 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
         case 2: name = ReplaceFileExt(name, QStringLiteral("pls"), false); format = 2; break;
         default: break;
         }
-        if (!SavePlayList(PlayListRoot, name, SaveIterate, format)) {
-            LogFormat(QStringLiteral("Playlist not saved to \"%s\""), {name});
+        if (!savePlayListFile(name, format))
             return;
-        }
         PlayListFileName = name;
         mruPLS->AddFile(name);
     });
     connect(aSavePlaylistQuick, &QAction::triggered, this, [this] {
         if (PlayListFileName.isEmpty())
             aSavePlaylist->trigger();
-        else if (!SavePlayList(PlayListRoot, PlayListFileName, SaveIterate, PlayListRoot->PlayListFormat))
-            LogFormat(QStringLiteral("Playlist not saved to \"%s\""), {PlayListFileName});
+        else
+            savePlayListFile(PlayListFileName, PlayListRoot->PlayListFormat);
     });
     connect(aSaveAll, &QAction::triggered, this, [this] { SaveAll(); });
     connect(aSaveAllQuick, &QAction::triggered, this, [this] { SaveAll(); });
@@ -218,6 +220,15 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     createEncodingMenu(miOpen2ndSubEncoding, 1);
     createEncodingMenu(miSaveMainSubEncoding, 2);
     createEncodingMenu(miSave2ndSubEncoding, 3);
+}
+
+bool TfrmMain::savePlayListFile(const QString &FileName, int Format)
+{
+    if (PlayListRoot && SavePlayList(PlayListRoot, FileName, SaveIterate, Format))
+        return true;
+    LogFormat(QStringLiteral("Playlist not saved to \"%s\""), {FileName});
+    ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileName}, MK_Error, MB_OK);
+    return false;
 }
 
 void TfrmMain::openDocumentDialog(QAction *Command, TVokOpenDialog *Dialog, const std::function<void(const QString &)> &Open)

@@ -1,5 +1,6 @@
-// Opening films and DVDs: the one routine that puts a media file or a DVD into the player (OpenFilm)
-// and the queue roads that go through the program's playlist. A share of TfrmMain (MainUnit.h).
+// Opening films and DVDs: the one routine that puts a media file or a DVD into the player (OpenFilm),
+// the queue roads that go through the program's playlist, and the opening of playlist files. A share of
+// TfrmMain (MainUnit.h).
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -252,6 +253,10 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
 
         if (IsDVD) {
             UpdatePlayPosition();
+            // The DVD toolbar shows where the new disc stands from the start (title, chapter, streams,
+            // angle), not what the player showed before. The title's own refresh (its picture and frame
+            // rate) is left to the disc's first title event: here it would undo the rate fixed above.
+            player->ChangeDVDStatus(false, false, true, true, true);
         } else {
             LogWrite(QStringLiteral("OpenFilm:Handling Audio Streams..."));
             player->btnAudioSwitch->setText(MediaInfo.AudioCount > 1 ? S_STREAM_Audio_All : QStringLiteral("1"));
@@ -287,8 +292,9 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
         else
             player->btnAudioSwitch->setEnabled(true);
 
-        if (AutoLoadSubtitles && !IsDVD) {
-            // Every subtitle file whose name begins with the film's name; the last one found stays loaded.
+        if (AutoLoadSubtitles) {
+            // Every subtitle file whose name begins with the film's name (for a DVD, the name it was opened
+            // by: its folder or its IFO file); the last one found stays loaded.
             const QFileInfo film(FileName);
             for (const QFileInfo &entry : entriesStartingWith(film.absolutePath(), film.completeBaseName())) {
                 if (entry.isFile() && GetFileKind(WideExtractFileExt(entry.fileName())) == 1)
@@ -341,4 +347,45 @@ bool TfrmMain::queueEntry(const QString &FileName, bool Enqueue)
     if (item)
         PLSPlayItem(item, true, false);
     return frmPlayer->GraphActive();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Playlist files
+
+bool TfrmMain::openPlayList(const QString &FileName, bool Append)
+{
+    // A copy of the list in the playlist patch folder replaces it; the copy's relative entries are still
+    // taken beside the list asked for.
+    QString fileName = FileName;
+    QString requestedName;
+    if (PLSPatchEnabled) {
+        const QString candidate = patchFile(PLSPatchPath, FileName);
+        if (!candidate.isEmpty()) {
+            requestedName = FileName;
+            fileName = candidate;
+            LogFormat(QStringLiteral("PlayList patch loading: %s (original: %s)"), {fileName, requestedName});
+        }
+    }
+    // A list that was read, or one that failed after emptying the playlist: the player's playlist menu
+    // shows what the playlist holds now, in every case.
+    struct MenuRefresh {
+        ~MenuRefresh() { BuildPlayListMenu(); }
+    } menuRefresh;
+    const bool loaded = PlayListRoot && LoadPlayList(PlayListRoot, fileName, Append, requestedName, 0);
+    if (!loaded) {
+        LogFormat(QStringLiteral("PlayList \"%s\" not loaded"), {fileName});
+        ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {fileName}, MK_Error, MB_OK);
+        return false;
+    }
+    mruPLS->AddFile(fileName);
+    // The list in use, also after an open without a patch: the quick save writes to it.
+    PlayListFileName = requestedName.isEmpty() ? FileName : requestedName;
+    // A list added to one that plays lets it play on; otherwise the list's first entry is played. A
+    // DVD in the player gives way to a list of files opened in its place (its titles were the playlist).
+    if (Append && frmPlayer && frmPlayer->GraphPlaying())
+        return true;
+    if (!Append && frmPlayer && frmPlayer->DVDMode())
+        UnloadFilm();
+    PLSPlayItem(PlayListRoot->GetFirstPlayItem(), true, false);
+    return true;
 }

@@ -82,9 +82,9 @@ void TfrmMain::OpenMVD(const QString &FileName, TPlayListItem *Item)
         ShowMessageBox(S_MSG_BadMVDFile, MK_Information, MB_OK);
         return;
     }
-    // Only a description that reads as one becomes the quick save's target: a file refused here (a
-    // text of another kind named .mvd) is never overwritten by the next quick save.
-    MvdFileName = fileName;
+    // The film loaded so far goes; so does the description it belonged to as the quick save's target.
+    MvdFileName.clear();
+    MvdMovieFileName.clear();
     UnloadFilm();
 
     // "." is the folder of the file asked for, also when a patch was read in its place.
@@ -101,6 +101,15 @@ void TfrmMain::OpenMVD(const QString &FileName, TPlayListItem *Item)
     }
     repaint();
     OpenFilm(movie, false, true, false);
+    if (!frmPlayer || !frmPlayer->GraphActive() || MovieFileName != movie) {
+        // OpenFilm told why; a description whose film did not open is never written back, so that the
+        // next quick save cannot put another film's folder and name into it.
+        LogFormat(QStringLiteral("MVD file \"%s\": the film \"%s\" did not open"), {requestedName, movie});
+        return;
+    }
+    // Only a description whose film opened becomes the quick save's target.
+    MvdFileName = fileName;
+    MvdMovieFileName = movie;
     if (hasSubs)
         OpenSubFile(subFile, 0, -1);
     QString language = subtitleLanguage(ini);
@@ -149,8 +158,22 @@ void TfrmMain::OpenMVD(const QString &FileName, TPlayListItem *Item)
     }
 }
 
-bool TfrmMain::SaveMVD(const QString &FileName, TPlayListItem *Item)
+QString TfrmMain::MvdFilmOf(TPlayListItem *Item) const
 {
+    return Item && Item->FileKind() != 3 ? Item->FileName() : MovieFileName;
+}
+
+bool TfrmMain::SaveMVD(QString FileName, TPlayListItem *Item)
+{
+    // The description in use names its own film: written for another one, it would send the next
+    // opening to a film it never described.
+    if (!MvdFileName.isEmpty() && FileName == MvdFileName && MvdFilmOf(Item) != MvdMovieFileName) {
+        LogFormat(QStringLiteral("MVD file \"%s\" not saved: it describes \"%s\", not \"%s\""),
+                  {FileName, MvdMovieFileName, MvdFilmOf(Item)});
+        ShowMessageBox(S_MSG_FilmNotLoaded, MK_Error, MB_OK);
+        return false;
+    }
+
     if (frmInput && frmInput->SaveSubsMvdWsp) {
         for (TSubtitles *list : {MainSubtitles, SecondSubtitles}) {
             if (!list || !list->Modified())
@@ -162,13 +185,12 @@ bool TfrmMain::SaveMVD(const QString &FileName, TPlayListItem *Item)
         }
     }
 
-    QString film, subtitles, language;
+    const QString film = MvdFilmOf(Item);
+    QString subtitles, language;
     if (Item) {
-        film = Item->FileKind() == 3 ? MovieFileName : Item->FileName();
         subtitles = Item->GetSubtitles();
         language = Item->GetSubLanguage();
     } else {
-        film = MovieFileName;
         subtitles = MainSubtitles ? MainSubtitles->FileName : QString();
         language = S_MVD_DefaultSubtitleTag;
     }
@@ -195,12 +217,14 @@ bool TfrmMain::SaveMVD(const QString &FileName, TPlayListItem *Item)
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         LogFormat(QStringLiteral("MVD file \"%s\" not saved: %s"), {FileName, out.errorString()});
         MvdFileName.clear();
+        MvdMovieFileName.clear();
         ShowMessageBox(S_MSG_ErrorWritingMVD, MK_Error, MB_OK);
         return false;
     }
     mruMVD->AddFile(FileName);
     LogFormat(QStringLiteral("MVD file \"%s\" saved"), {FileName});
     MvdFileName = FileName;
+    MvdMovieFileName = film;
     return true;
 }
 

@@ -165,13 +165,16 @@ bool TfrmMain::SaveMVDPatch()
         ShowMessageBox(S_OriginalDoesNotExist, MK_Error, MB_OK);
         return false;
     }
-    // The description is written in place first where the program can write descriptions; the patch is
-    // then a copy of that file.
-    if (MovieDescriptionSaver && !MovieDescriptionSaver(MvdFileName))
-        LogFormat(QStringLiteral("Movie description patch: \"%s\" was not written in place"), {MvdFileName});
-    const QString target = PatchFolder(MVDPatchPath) + WideExtractFileName(MvdFileName);
+    // The description is written in place first; the patch is then a copy of that file. A write that
+    // failed was told by SaveMVD, and there is nothing sound to copy.
+    const QString description = MvdFileName;
+    if (!SaveMVD(description, PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr)) {
+        LogFormat(QStringLiteral("Movie description patch: \"%s\" was not written in place"), {description});
+        return false;
+    }
+    const QString target = PatchFolder(MVDPatchPath) + WideExtractFileName(description);
     QString error;
-    if (!copyOver(MvdFileName, target, error)) {
+    if (!copyOver(description, target, error)) {
         LogFormat(QStringLiteral("Movie description patch not written to \"%s\": %s"), {target, error});
         ShowMessageBox(S_MSG_ErrorWritingMVD, MK_Error, MB_OK);
         return false;
@@ -186,14 +189,13 @@ bool TfrmMain::SavePlayListPatch()
         ShowMessageBox(S_OriginalDoesNotExist, MK_Error, MB_OK);
         return false;
     }
-    if (!SavePlayList(PlayListRoot, PlayListFileName, SaveIterate, PlayListRoot->PlayListFormat)) {
-        LogFormat(QStringLiteral("Playlist patch: \"%s\" was not written in place"), {PlayListFileName});
+    if (!savePlayListFile(PlayListFileName, PlayListRoot->PlayListFormat))
         return false;
-    }
     const QString target = PatchFolder(PLSPatchPath) + WideExtractFileName(PlayListFileName);
     QString error;
     if (!copyOver(PlayListFileName, target, error)) {
         LogFormat(QStringLiteral("Playlist patch not written to \"%s\": %s"), {target, error});
+        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {target}, MK_Error, MB_OK);
         return false;
     }
     LogFormat(QStringLiteral("Playlist patch: %s"), {target});
@@ -208,10 +210,8 @@ bool TfrmMain::SaveDVDPlayListPatch()
     const QString target = PatchFolder(DVDPatchPath) + label + QStringLiteral(".m3u");
     if (WideFileExists(target) && ShowMessageBoxFmt(S_DVDPatchExists, {label, target}, MK_Confirmation, MB_YESNO) != IDYES)
         return false;
-    if (!SavePlayList(PlayListRoot, target, SaveIterate, 1)) {
-        LogFormat(QStringLiteral("DVD playlist patch not written to \"%s\""), {target});
+    if (!savePlayListFile(target, 1))
         return false;
-    }
     LogFormat(QStringLiteral("DVD playlist patch: %s"), {target});
     return true;
 }

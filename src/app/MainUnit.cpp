@@ -266,6 +266,8 @@ void TfrmMain::createComponents()
         (*l.List)->setObjectName(QString::fromLatin1(l.Name));
         (*l.List)->SetMaxFiles(4);
     }
+    // A DVD is remembered by the name it was opened by: its folder, its IFO file or its device.
+    mruDVD->SetFolderEntries(true);
 
     // Dialogs.
     const struct {
@@ -361,7 +363,6 @@ void TfrmMain::createComponents()
     btnLoad->setObjectName(QStringLiteral("btnLoad"));
     btnLoad->setPopupMode(QToolButton::MenuButtonPopup);
     btnLoad->setMenu(loadMenu);
-    btnLoad->setDefaultAction(aOpenMainSub);
     tlbMain->addWidget(btnLoad);
 
     auto *saveMenu = new QMenu(this);
@@ -375,6 +376,8 @@ void TfrmMain::createComponents()
     btnSave->setDefaultAction(aSave1SubQuick);
     tlbMain->addWidget(btnSave);
     createDocumentCommands(loadMenu, saveMenu);
+    // Until an open command is used, the Open button's own click shows its menu.
+    btnLoad->setDefaultAction(aPopupLoadMenu);
     tlbMain->addSeparator();
 
     auto *modes = new QActionGroup(this);
@@ -1174,34 +1177,6 @@ void TfrmMain::SetProgressPos(Extended Value)
 {
     for (QProgressBar *bar : integerPositionBars())
         bar->setValue(std::clamp(barValue(Value), bar->minimum(), bar->maximum()));
-}
-
-bool TfrmMain::openPlayList(const QString &FileName, bool Append)
-{
-    // A copy of the list in the playlist patch folder replaces it; the copy's relative entries are still
-    // taken beside the list asked for.
-    QString fileName = FileName;
-    QString requestedName;
-    if (PLSPatchEnabled) {
-        const QString candidate = patchFile(PLSPatchPath, FileName);
-        if (!candidate.isEmpty()) {
-            requestedName = FileName;
-            fileName = candidate;
-            LogFormat(QStringLiteral("PlayList patch loading: %s (original: %s)"), {fileName, requestedName});
-        }
-    }
-    const bool loaded = PlayListRoot && LoadPlayList(PlayListRoot, fileName, Append, requestedName, 0);
-    if (!loaded) {
-        LogFormat(QStringLiteral("PlayList \"%s\" not loaded"), {fileName});
-        return false;
-    }
-    mruPLS->AddFile(fileName);
-    // The list in use, also after an open without a patch: the quick save writes to it.
-    PlayListFileName = requestedName.isEmpty() ? FileName : requestedName;
-    // The first entry becomes the current one; playing it comes with the player's playlist roads.
-    PlayListRoot->SetCurrentItem(PlayListRoot->GetFirstPlayItem());
-    BuildPlayListMenu();
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------------

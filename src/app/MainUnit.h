@@ -73,9 +73,6 @@ public:
     bool SaveDVDPlayListPatch();
     // The label of the disc in the player, usable as a file name; empty after telling why not.
     QString DVDPatchLabel();
-    // Writes the movie description of the playlist's current entry to the file, where the program can
-    // write movie descriptions (unset until then).
-    std::function<bool(const QString &FileName)> MovieDescriptionSaver;
 
     // The save dialog for a list that holds subtitles; the outcome goes to LastSaveOK.
     void SaveSubtitlesDialog(TSubtitles *Subs, int Encoding);
@@ -130,7 +127,8 @@ public:
     void SetProgressMin(Extended Value);
     void SetProgressMax(Extended Value);
     void SetProgressPos(Extended Value);
-    // Movie description files are not read yet: a missing file is told, an existing one logged.
+    // Opens a movie description through the program's playlist, as OpenFilmQueue does a media file; a
+    // missing file is told. True when a film is loaded afterwards.
     bool OpenMVDQueue(const QString &FileName, bool Enqueue);
     // The file as the playlist's new entry (the only one unless Enqueue, outside DVD mode), played
     // unless it was enqueued while something plays.
@@ -141,8 +139,15 @@ public:
     // title, subtitle language, subtitle file and catalogue data going to Item when given.
     void OpenMVD(const QString &FileName, TPlayListItem *Item);
     // Writes a description of the loaded film, or of Item, to FileName (atomically); a failed write is
-    // reported and answers false.
-    bool SaveMVD(const QString &FileName, TPlayListItem *Item);
+    // reported and answers false. The description in use (MvdFileName) is written only for the film it
+    // was opened or saved with: for another film the write is refused ("Movie not loaded.").
+    // FileName is taken by value: a failed write clears MvdFileName, which callers pass in.
+    bool SaveMVD(QString FileName, TPlayListItem *Item);
+    // The film SaveMVD would describe for Item (or without one): the loaded film, or Item's own file.
+    QString MvdFilmOf(TPlayListItem *Item) const;
+    // The film that the description in MvdFileName names: set with MvdFileName when a description's
+    // film opened or a description was saved, so that a quick save never writes another film into it.
+    QString MvdMovieFileName;
     // False when FileName exists and the user does not want it replaced.
     bool SaveMovieDialogCanClose(const QString &FileName);
     bool openPlayList(const QString &FileName, bool Append);
@@ -297,6 +302,7 @@ public:
     QAction *aOpenMovieDescription = nullptr;
     QAction *aOpenWorkspace = nullptr;
     QAction *aOpenPlaylist = nullptr;
+    QAction *aOpenDVD = nullptr;
     QAction *aPopupLoadMenu = nullptr;
     QAction *aSaveWorkspace = nullptr;
     QAction *aSaveMVD = nullptr;
@@ -373,6 +379,8 @@ private:
     // The document commands of the Open and Save menus (MainDocuments.cpp).
     void createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu);
     // The open command Command: it becomes the Open button's action, then Dialog asks; Open takes the name.
+    // Writes the program's playlist to FileName in Format (1 M3U, 2 PLS); a failure is told to the user.
+    bool savePlayListFile(const QString &FileName, int Format);
     void openDocumentDialog(QAction *Command, TVokOpenDialog *Dialog, const std::function<void(const QString &)> &Open);
     // The pop-up menu of the position label with its six template items (MainTimeMode.cpp).
     void createTimeMenu();

@@ -28,6 +28,16 @@ const QString MvdNameTemplate = QStringLiteral("%s.CD%d.mvd");
 
 namespace {
 
+// The children of Root at the sibling positions Indices.
+std::vector<TPlayListItem *> childrenAt(TPlayListItem *Root, const std::vector<int> &Indices)
+{
+    std::vector<TPlayListItem *> items;
+    for (int index : Indices)
+        if (TPlayListItem *child = Root ? Root->GetItem(index) : nullptr)
+            items.push_back(child);
+    return items;
+}
+
 TMvdWriter &mvdWriter()
 {
     static TMvdWriter writer;
@@ -395,8 +405,9 @@ void TfrmPlayList::miSubtitlesOpenClick()
 {
     if (selectedTopLevelIndices().empty() || !frmMain || !frmMain->OpenSubDialog || !frmMain->OpenSubDialog->Execute())
         return;
-    root()->SetChildrenSubtitles(selectedTopLevelIndices(), frmMain->OpenSubDialog->FileName());
-    followPlayingSubtitles(true);
+    const std::vector<int> indices = selectedTopLevelIndices();
+    root()->SetChildrenSubtitles(indices, frmMain->OpenSubDialog->FileName());
+    followPlayingSubtitles(childrenAt(root(), indices), true);
     treePlayList->Invalidate();
     treeProps->Invalidate();
 }
@@ -407,7 +418,7 @@ void TfrmPlayList::miSubtitlesRemoveClick()
     if (indices.empty())
         return;
     root()->SetChildrenSubtitles(indices, QString());
-    followPlayingSubtitles(false);
+    followPlayingSubtitles(childrenAt(root(), indices), false);
     treePlayList->Invalidate();
     treeProps->Invalidate();
 }

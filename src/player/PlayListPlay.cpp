@@ -74,44 +74,11 @@ int dvdNumber(const QString &Name)
     return ok ? number : 1;
 }
 
-// The main list gives way to an entry's subtitles. A list with unsaved work is offered for saving first:
-// No lets it go; Yes saves it, and when that save fails or is cancelled the list stays as it is and the
-// answer is false (the entry is not played). The question is asked even while message boxes are off
-// (a batch of dropped files) or the picture fills the screen: unsaved work is never let go unasked.
-bool releaseMainList()
-{
-    if (MainSubtitles->Count() > 0 && MainSubtitles->Modified()) {
-        const bool wasEnabled = MessageBoxesEnabled;
-        if (!wasEnabled)
-            EnableMessageBoxes();
-        const int answer = ShowMessageBoxFmt(S_MSG_SubtitlesNotSaved, {S_SUB_Main}, MK_Confirmation, MB_YESNO);
-        if (!wasEnabled)
-            DisableMessageBoxes();
-        // Only No lets the work go: a box closed without an answer keeps it, and the entry is not played.
-        if (answer != IDYES && answer != IDNO) {
-            LogWrite(QStringLiteral("PLSPlayItem:The main subtitles were not released; they stay and the entry is not played."));
-            return false;
-        }
-        if (answer == IDYES) {
-            frmMain->LastSaveOK = false;
-            frmMain->aSave1Sub->trigger();
-            if (!frmMain->LastSaveOK) {
-                LogWrite(QStringLiteral("PLSPlayItem:The main subtitles were not saved; they stay and the entry is not played."));
-                return false;
-            }
-        }
-    }
-    MainSubtitles->Clear();
-    // An emptied list belongs to no file: the entry's own file is then opened again when it comes back.
-    MainSubtitles->FileName.clear();
-    RefreshSubtitleViews();
-    return true;
-}
-
 // The entry that was to replace the playing one is not played: the previous entry is current again
 // and the player pauses where it is, so that the end of the item does not ask again at every tick.
 void keepPreviousEntry(TPlayListItem *Root, TPlayListItem *Previous)
 {
+    LogWrite(QStringLiteral("PLSPlayItem:The main subtitles stay; the entry is not played."));
     Root->SetCurrentItem(inTree(Root, Previous) ? Previous : nullptr);
     PauseVideo();
     LogWrite(QStringLiteral("PLSPlayItem done."));
@@ -169,6 +136,38 @@ void openMediaEntry(TPlayListItem *Root, TPlayListItem *Item)
 
 } // namespace
 
+// The question is asked even while message boxes are off (a batch of dropped files) or the picture
+// fills the screen: unsaved work is never let go unasked.
+bool ReleaseMainSubtitles(unsigned Buttons)
+{
+    if (MainSubtitles->Count() > 0 && MainSubtitles->Modified()) {
+        const bool wasEnabled = MessageBoxesEnabled;
+        if (!wasEnabled)
+            EnableMessageBoxes();
+        const int answer = ShowMessageBoxFmt(S_MSG_SubtitlesNotSaved, {S_SUB_Main}, MK_Confirmation, Buttons);
+        if (!wasEnabled)
+            DisableMessageBoxes();
+        // Only No lets the work go: Cancel, or a box closed without an answer, keeps it.
+        if (answer != IDYES && answer != IDNO) {
+            LogWrite(QStringLiteral("The main subtitles were not released; they stay as they are."));
+            return false;
+        }
+        if (answer == IDYES) {
+            frmMain->LastSaveOK = false;
+            frmMain->aSave1Sub->trigger();
+            if (!frmMain->LastSaveOK) {
+                LogWrite(QStringLiteral("The main subtitles were not saved; they stay as they are."));
+                return false;
+            }
+        }
+    }
+    MainSubtitles->Clear();
+    // An emptied list belongs to no file: the entry's own file is then opened again when it comes back.
+    MainSubtitles->FileName.clear();
+    RefreshSubtitleViews();
+    return true;
+}
+
 void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
 {
     TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
@@ -216,7 +215,7 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
             frmMain->OpenSubFile(subtitles, 0, -1);
             if (wasPlaying && !frmPlayer->GraphPlaying())
                 PlayVideo();
-        } else if (subtitles.isEmpty() && !dvd && !releaseMainList()) {
+        } else if (subtitles.isEmpty() && !dvd && !ReleaseMainSubtitles(MB_YESNO)) {
             keepPreviousEntry(root, previous);
             return;
         }
@@ -225,7 +224,7 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
             QString subtitles = Item->SubtitleFile;
             if (subtitles.isEmpty())
                 subtitles = Item->GetSubtitles();
-            if (subtitles != MainSubtitles->FileName && !releaseMainList()) {
+            if (subtitles != MainSubtitles->FileName && !ReleaseMainSubtitles(MB_YESNO)) {
                 keepPreviousEntry(root, previous);
                 return;
             }

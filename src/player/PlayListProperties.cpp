@@ -1,5 +1,7 @@
 // The property grid of the playlist window: the movie data and texts of the selected entry or of the
 // whole playlist, one property a row, edited in place or through a dialog.
+#include <algorithm>
+
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -302,7 +304,7 @@ void TfrmPlayList::treePropsButtonClick(int Button)
             changed = true;
         }
         if (changed)
-            followPlayingSubtitles(false);
+            followPlayingSubtitles({target}, false);
         break;
     }
     default:
@@ -312,17 +314,27 @@ void TfrmPlayList::treePropsButtonClick(int Button)
     treeProps->Invalidate();
 }
 
-void TfrmPlayList::followPlayingSubtitles(bool OpenOnly)
+void TfrmPlayList::followPlayingSubtitles(const std::vector<TPlayListItem *> &Changed, bool OpenOnly)
 {
     TPlayListItem *top = root();
     TPlayListItem *playing = top ? top->GetCurrentItem() : nullptr;
-    if (!playing || !frmMain)
+    if (!playing || !frmMain || !MainSubtitles)
+        return;
+    // The playing entry follows only a change of the file it plays with: its own, or the one of the
+    // entry it inherits its subtitles from (a chapter's film).
+    const auto subtitleOwner = [](const TPlayListItem *Item) {
+        while (Item->InheritSubtitles && Item->Parent())
+            Item = Item->Parent();
+        return Item;
+    };
+    const TPlayListItem *owner = subtitleOwner(playing);
+    if (std::none_of(Changed.begin(), Changed.end(), [&](const TPlayListItem *Item) { return Item && subtitleOwner(Item) == owner; }))
         return;
     const QString subtitles = playing->GetSubtitles();
     if (!subtitles.isEmpty()) {
-        frmMain->OpenSubFile(subtitles, 0, -1);
-    } else if (!OpenOnly && MainSubtitles) {
-        MainSubtitles->Clear();
-        RefreshSubtitleViews();
+        if (subtitles != MainSubtitles->FileName)
+            frmMain->OpenSubFile(subtitles, 0, -1);
+    } else if (!OpenOnly) {
+        ReleaseMainSubtitles(MB_YESNOCANCEL);
     }
 }

@@ -187,8 +187,11 @@ private:
     void loopChanged(TPlayListItem *Item, bool IsBegin, bool Both);
     // The sibling positions of the selected top-level rows.
     std::vector<int> selectedTopLevelIndices() const;
-    // The playing entry's own subtitle file into the main list, or the main list cleared without one.
-    void followPlayingSubtitles(bool OpenOnly);
+    // After the subtitle files of Changed (entries, or the root) were set or removed: when the playing
+    // entry plays with one of those files (its own, or its film's for a chapter), that file goes into
+    // the main list, or without one (unless OpenOnly) the main list is emptied after the unsaved-work
+    // question. A change of other entries' files leaves the main list alone.
+    void followPlayingSubtitles(const std::vector<TPlayListItem *> &Changed, bool OpenOnly);
     TPlayListItem *root() const;
     // Item when it is still in the tree (found by its address, never read before it is found).
     TPlayListItem *inTree(const TPlayListItem *Item) const;
@@ -218,6 +221,11 @@ class TPlayListItem;
 // the subtitles and the loop. A main list with unsaved work is offered for saving first; when the user
 // wants it saved and it is not, the list stays, the entry is not played and the player pauses.
 void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen);
+// Empties the main list (and forgets its file) so that an entry's subtitles, or none, take its place.
+// A list with unsaved work is offered for saving first with Buttons (MB_YESNO or MB_YESNOCANCEL), even
+// while message boxes are off: only No lets the work go unsaved; Yes saves it; a save that fails or is
+// cancelled, Cancel and a box closed without an answer keep the list as it is and answer false.
+bool ReleaseMainSubtitles(unsigned Buttons);
 // Plays the play-order entry after the current item of Root (the first one after the last, playing
 // only with PlayAtEnd); with Continuous a next entry that continues the same film's loop is not
 // opened again. Nothing while the play order is empty.

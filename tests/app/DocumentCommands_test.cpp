@@ -14,6 +14,8 @@
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
+#include "ProgramTexts.h"
+#include "DelphiFormat.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
@@ -258,6 +260,32 @@ TEST_F(DocumentCommands, PlaylistSavedByTheChosenFilterThenQuickSaved)
         EXPECT_TRUE(user.seen.isEmpty());
     }
     EXPECT_TRUE(fileBytes(work.filePath(QStringLiteral("other.pls"))).contains("second.avi"));
+    root->Clear();
+    PlayListFileName.clear();
+}
+
+TEST_F(DocumentCommands, APlaylistThatCannotBeWrittenIsTold)
+{
+    TPlayListItem *root = frmMain->PlayListRoot;
+    root->Clear();
+    root->AddFile(work.filePath(QStringLiteral("film.avi")));
+    const QString nowhere = work.filePath(QStringLiteral("no/such/folder/list.m3u"));
+    PlayListFileName.clear();
+    frmMain->mruPLS->Clear();
+    ScriptedMessageBox box;
+    {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(1, nowhere)});
+        frmMain->aSavePlaylist->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+    // Not taken as the list in use, nor as a recent list.
+    EXPECT_TRUE(PlayListFileName.isEmpty());
+    EXPECT_TRUE(frmMain->mruPLS->Files().isEmpty());
+    PlayListFileName = nowhere;
+    root->PlayListFormat = 1;
+    frmMain->aSavePlaylistQuick->trigger();
+    EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_ErrorSavingFile, {nowhere}), Format(S_MSG_ErrorSavingFile, {nowhere})}));
+    EXPECT_FALSE(QFile::exists(nowhere));
     root->Clear();
     PlayListFileName.clear();
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "MediaGraph.h"
 #include "MediaState.h"
 #include "MediaWait.h"
+#include "ModalDialogAnswerer.h"
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
@@ -575,4 +577,88 @@ TEST_F(FilmOpening, DroppedFilmsOpenWithTheirSubtitlesAndADroppedDVDOpensFromThe
     EXPECT_EQ(MovieFileName, ifo);
     EXPECT_EQ(frmMain->mruDVD->GetFileName(0), ifo);
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FilmOpening, ADVDOpenedFromTheOpenMenuShowsAtOnceWhereItStands)
+{
+    ScriptedMessageBox box;
+    const QString ifo = media().dvd() + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    QMenu *dvdMenu = frmMain->btnLoad->menu()->findChild<QMenu *>(QStringLiteral("miOpenDVD"));
+    ASSERT_TRUE(dvdMenu);
+    ASSERT_TRUE(dvdMenu->actions().contains(frmMain->aOpenDVD));
+    {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, ifo)});
+        frmMain->aOpenDVD->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+        EXPECT_EQ(user.seen[0].Name, QStringLiteral("OpenDVDDialog"));
+    }
+    ASSERT_TRUE(frmPlayer->DVDMode()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MovieFileName, ifo);
+    EXPECT_EQ(frmMain->mruDVD->GetFileName(0), ifo);
+    EXPECT_EQ(frmMain->btnLoad->defaultAction(), frmMain->aOpenDVD);
+    // The DVD toolbar shows the disc's first title and chapter before any event of the disc came in.
+    EXPECT_EQ(frmPlayer->lblDVDTitle->text(), QStringLiteral("T:01"));
+    EXPECT_EQ(frmPlayer->lblDVDChapter->text(), QStringLiteral("C:01"));
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(FilmOpening, SubtitlesBesideADVDFolderAreLoadedAsBesideAFilm)
+{
+    ScriptedMessageBox box;
+    // A copy of the disc's folder named Movie, with subtitles of its name beside it.
+    const QString disc = work.filePath(QStringLiteral("Movie"));
+    const QDir source(media().dvd() + QStringLiteral("/VIDEO_TS"));
+    ASSERT_TRUE(QDir().mkpath(disc + QStringLiteral("/VIDEO_TS")));
+    for (const QString &name : source.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source.filePath(name), disc + QStringLiteral("/VIDEO_TS/") + name));
+    const QString subtitles = writeFile(work.filePath(QStringLiteral("Movie.srt")), threeSubs);
+    writeFile(work.filePath(QStringLiteral("Other.srt")), twoSubs);
+
+    frmMain->AutoLoadSubtitles = true;
+    frmMain->OpenFilm(disc, true, true, false);
+    ASSERT_TRUE(frmPlayer->DVDMode()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MainSubtitles->FileName, subtitles);
+    EXPECT_EQ(MainSubtitles->Count(), 3);
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The program started with a DVD folder and a DVD that is gone in its recent DVDs: the folder stays
+// in the list, and chosen from the Open button's menu it opens the DVD. The Open button's own click
+// shows its menu until an open command was used.
+TEST(FilmStart, ARecentDVDFolderStaysAtStartAndOpensFromTheOpenMenu)
+{
+    qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+    ScriptedMessageBox box;
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString folder = media().dvd();
+    writeFile(program.filePath(QStringLiteral("Cuewright.ini")),
+              "[MRU List mruDVD]\r\n1=" + folder.toUtf8() + "\r\n2=" + program.filePath(QStringLiteral("gone")).toUtf8() + "\r\n");
+
+    CreateProgramWindows();
+    ProgramFolder = WidePathAddSeparator(program.path());
+    ConfigFileName = QStringLiteral("./Cuewright.ini");
+    frmMain->CommandLineParams = {};
+    frmMain->resize(1000, 700);
+    frmMain->show();
+    frmMain->OnFirstExecute();
+    EXPECT_EQ(frmMain->mruDVD->Files(), QStringList{folder});
+
+    ASSERT_EQ(frmMain->btnLoad->defaultAction(), frmMain->aPopupLoadMenu);
+    frmMain->btnLoad->click();
+    EXPECT_TRUE(frmMain->btnLoad->menu()->isVisible());
+    frmMain->btnLoad->menu()->hide();
+
+    QAction *entry = nullptr;
+    for (QAction *a : frmMain->mruDVD->OwnerMenuItem()->actions())
+        if (!a->isSeparator() && a->property("cwTag").toInt() == TMostRecentFiles::MruTag)
+            entry = a;
+    ASSERT_TRUE(entry);
+    entry->trigger();
+    EXPECT_TRUE(frmPlayer->DVDMode()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MovieFileName, folder);
+    EXPECT_EQ(frmMain->btnLoad->defaultAction(), frmMain->aOpenDVD);
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    UnloadFilm();
+    DestroyProgramWindows();
 }

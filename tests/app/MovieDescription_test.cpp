@@ -12,9 +12,11 @@
 #include "MainUnit.h"
 #include "MediaFixture.h"
 #include "MemIniFile.h"
+#include "ModalDialogAnswerer.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
@@ -23,6 +25,7 @@
 
 namespace {
 
+const QByteArray goodDescription = "[MAIN]\r\nTitle=film\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n";
 const QByteArray twoSubs = "1\r\n00:00:00,500 --> 00:00:01,000\r\nOne\r\n\r\n2\r\n00:00:01,200 --> 00:00:01,800\r\nTwo\r\n\r\n";
 
 class MovieDescription : public ::testing::Test
@@ -119,20 +122,72 @@ TEST_F(MovieDescription, BadDescriptionsAreRefusedAndOpenNothing)
         {"no title", "[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n", S_MSG_BadMVDFile},
         {"binary junk", QByteArray("\x00\xFF[MAIN\x01\n\xFE", 9), S_MSG_BadMVDFile},
         {"film missing", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=gone.avi\r\n", S_MSG_MovieLoadError},
+        {"no film in the file", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.srt\r\n", S_MSG_MovieLoadError},
     };
     int n = 0;
-    MvdFileName.clear();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Why);
+        // A good description was in use before: the bad one ends it too (its film is unloaded).
+        {
+            ScriptedMessageBox quiet;
+            ASSERT_TRUE(frmMain->OpenMVDQueue(description(QStringLiteral("A/good.mvd"), goodDescription), false));
+            ASSERT_EQ(MvdFileName, work.filePath(QStringLiteral("A/good.mvd")));
+        }
         const QString mvd = description(QStringLiteral("A/bad%1.mvd").arg(++n), c.Text);
         ScriptedMessageBox box;
         EXPECT_FALSE(frmMain->OpenMVDQueue(mvd, false));
         EXPECT_EQ(box.Texts(), QStringList{c.Message});
         EXPECT_FALSE(frmPlayer->GraphActive());
+        // Neither the refused file nor the description whose film did not open is the file the quick
+        // save writes to.
+        EXPECT_TRUE(MvdFileName.isEmpty()) << MvdFileName.toStdString();
     }
-    // A file that is no description is not taken as the one the quick save writes to; a description
-    // whose film is missing is one.
-    EXPECT_EQ(MvdFileName, work.filePath(QStringLiteral("A/bad3.mvd")));
+}
+
+TEST_F(MovieDescription, ADescriptionIsNeverWrittenWithAnotherFilm)
+{
+    const QString good = description(QStringLiteral("A/good.mvd"), goodDescription);
+    const QString moved = description(QStringLiteral("A/moved.mvd"),
+                                      "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=moved.avi\r\n");
+    const QString other = work.filePath(QStringLiteral("B/other.avi"));
+    QDir().mkpath(work.filePath(QStringLiteral("B")));
+    ASSERT_TRUE(QFile::copy(film, other));
+    frmMain->SaveAllItems[2] = true;
+
+    // The description of a film that was moved away: its film does not open, and neither the quick
+    // save, nor save all, nor the description patch writes the film loaded before into it.
+    {
+        ScriptedMessageBox quiet;
+        ASSERT_TRUE(frmMain->OpenMVDQueue(good, false));
+        EXPECT_FALSE(frmMain->OpenMVDQueue(moved, false));
+    }
+    {
+        ScriptedMessageBox box;
+        frmMain->aSaveMVDQuick->trigger();
+        frmMain->aSaveAll->trigger();
+        frmMain->apSaveMVD->trigger();
+        EXPECT_EQ(box.Texts(), (QStringList{S_MSG_FilmNotLoaded, S_MSG_FilmNotLoaded, S_OriginalDoesNotExist}));
+    }
+    EXPECT_EQ(bytesOf(moved), QByteArray("[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=moved.avi\r\n"));
+    EXPECT_EQ(bytesOf(good), goodDescription);
+
+    // A description in use while another film was opened in its place: the quick save asks for a name,
+    // and the patch is refused, both leaving the description as it was.
+    {
+        ScriptedMessageBox quiet;
+        ASSERT_TRUE(frmMain->OpenMVDQueue(good, false));
+        ASSERT_TRUE(frmMain->OpenFilmQueue(other, false));
+    }
+    {
+        ScriptedMessageBox box;
+        ModalDialogAnswerer user({ModalDialogAnswerer::reject()});
+        frmMain->aSaveMVDQuick->trigger();
+        EXPECT_EQ(user.seen.size(), 1);
+        frmMain->apSaveMVD->trigger();
+        EXPECT_EQ(box.Texts(), QStringList{S_MSG_FilmNotLoaded});
+    }
+    EXPECT_EQ(bytesOf(good), goodDescription);
+    frmMain->SaveAllItems[2] = false;
 }
 
 TEST_F(MovieDescription, ADescriptionIsWrittenBackTheSame)

@@ -18,8 +18,11 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "DelphiFormat.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
+#include "ReadOnlyFolder.h"
 #include "ScriptedMessageBox.h"
 #include "TestFiles.h"
 #include "SubtitlesUnit.h"
@@ -166,35 +169,85 @@ TEST_F(PatchSaves, CommandsWithoutTheirDocumentOrADiscRefuseAndWriteNothing)
 
 TEST_F(PatchSaves, ThePlaylistAndTheMovieDescriptionAreWrittenInPlaceThenCopied)
 {
-    const QString film = writeFile(work.filePath(QStringLiteral("film.avi")), "x");
+    // A description opened the way a user opens one: its film plays, and the patch writes it anew in
+    // place (the film's folder and name) before copying it.
+    const QString film = work.filePath(QStringLiteral("film.avi"));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), film));
+    const QString mvd = writeFile(work.filePath(QStringLiteral("movie.mvd")),
+                                  "[MAIN]\r\nTitle=Mine\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n");
+    {
+        ScriptedMessageBox quiet;
+        frmMain->MVDPatchEnabled = false;
+        ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+        frmMain->MVDPatchEnabled = true;
+    }
     const QString list = writeFile(work.filePath(QStringLiteral("list.m3u")), "old.avi\n");
     TPlayListItem *root = frmMain->PlayListRoot;
     root->PlayListFormat = 1;
-    root->AddFile(film);
     PlayListFileName = list;
-    const QString mvd = writeFile(work.filePath(QStringLiteral("movie.mvd")), "[Movie]\nTitle=Mine\n");
-    MvdFileName = mvd;
-    QStringList writtenInPlace;
-    const auto programsSaver = frmMain->MovieDescriptionSaver;
-    frmMain->MovieDescriptionSaver = [&](const QString &File) {
-        writtenInPlace << File;
-        return true;
-    };
 
     ScriptedMessageBox box;
     frmMain->apSavePLS->trigger();
     frmMain->apSaveMVD->trigger();
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(bytesOf(list).contains("film.avi"));
+    EXPECT_TRUE(bytesOf(list).contains("movie.mvd"));
     EXPECT_EQ(bytesOf(patch(QStringLiteral("pls/list.m3u"))), bytesOf(list));
-    EXPECT_EQ(writtenInPlace, QStringList{mvd});
+    EXPECT_TRUE(bytesOf(mvd).startsWith("[Micro DVD Ini File]\r\n"));
+    EXPECT_TRUE(bytesOf(mvd).contains("\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n"));
     EXPECT_EQ(bytesOf(patch(QStringLiteral("mvd/movie.mvd"))), bytesOf(mvd));
 
     // A patch already there is replaced.
-    writeFile(mvd, "[Movie]\nTitle=Changed\n");
+    writeFile(patch(QStringLiteral("mvd/movie.mvd")), "old patch");
     frmMain->apSaveMVD->trigger();
-    EXPECT_EQ(bytesOf(patch(QStringLiteral("mvd/movie.mvd"))), QByteArray("[Movie]\nTitle=Changed\n"));
-    frmMain->MovieDescriptionSaver = programsSaver;
+    EXPECT_EQ(bytesOf(patch(QStringLiteral("mvd/movie.mvd"))), bytesOf(mvd));
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PatchSaves, APatchWhoseWriteOrCopyFailsSaysSoOnceAndCopiesNothing)
+{
+    const QString film = work.filePath(QStringLiteral("film.avi"));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), film));
+    const QString shelf = work.filePath(QStringLiteral("shelf"));
+    const QByteArray text = "[MAIN]\r\nTitle=Mine\r\n[MOVIE]\r\nDirectory=..\r\nAVIName=film.avi\r\n";
+    const QString mvd = writeFile(shelf + QStringLiteral("/movie.mvd"), text);
+    const QString list = writeFile(shelf + QStringLiteral("/list.m3u"), "old.avi\n");
+    {
+        ScriptedMessageBox quiet;
+        ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    frmMain->PlayListRoot->PlayListFormat = 1;
+    PlayListFileName = list;
+    // The patch folders are there already, so that nothing needs making while the shelf is read-only.
+    QDir().mkpath(patch(QStringLiteral("mvd")));
+    QDir().mkpath(patch(QStringLiteral("pls")));
+
+    // The documents cannot be written in place: one message each, no copy of the old files.
+    {
+        ScriptedMessageBox box;
+        ReadOnlyFolder readOnly(shelf);
+        frmMain->apSaveMVD->trigger();
+        frmMain->apSavePLS->trigger();
+        EXPECT_EQ(box.Texts(), (QStringList{S_MSG_ErrorWritingMVD, Format(S_MSG_ErrorSavingFile, {list})}));
+    }
+    EXPECT_EQ(bytesOf(mvd), text);
+    EXPECT_EQ(bytesOf(list), QByteArray("old.avi\n"));
+    EXPECT_TRUE(filesBelow(program.path()).isEmpty()) << filesBelow(program.path()).join(QLatin1Char(' ')).toStdString();
+
+    // The in-place writes succeed but the copies cannot be made (a folder holds each patch's name).
+    QDir().mkpath(patch(QStringLiteral("mvd/movie.mvd")));
+    QDir().mkpath(patch(QStringLiteral("pls/list.m3u")));
+    {
+        // A failed write forgets the description in use: it is opened again.
+        ScriptedMessageBox quiet;
+        ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    frmMain->PlayListRoot->PlayListFormat = 1;
+    ScriptedMessageBox box;
+    frmMain->apSaveMVD->trigger();
+    frmMain->apSavePLS->trigger();
+    EXPECT_EQ(box.Texts(), (QStringList{S_MSG_ErrorWritingMVD, Format(S_MSG_ErrorSavingFile, {patch(QStringLiteral("pls/list.m3u"))})}));
+    EXPECT_TRUE(bytesOf(mvd).startsWith("[Micro DVD Ini File]"));
+    EXPECT_TRUE(bytesOf(list).contains("movie.mvd"));
 }
 
 TEST_F(PatchSaves, DVDPatchesAreNamedByTheVolumeLabelAndAskBeforeReplacing)
@@ -235,6 +288,15 @@ TEST_F(PatchSaves, DVDPatchesAreNamedByTheVolumeLabelAndAskBeforeReplacing)
         EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_TRUE(QFile::exists(patch(QStringLiteral("dvd/MOVIE_1.m3u"))));
+
+    // A DVD playlist patch that cannot be written (a folder holds its name) is told.
+    ASSERT_TRUE(QFile::remove(patch(QStringLiteral("dvd/MOVIE_1.m3u"))));
+    ASSERT_TRUE(QDir().mkpath(patch(QStringLiteral("dvd/MOVIE_1.m3u"))));
+    {
+        ScriptedMessageBox box;
+        frmMain->apSaveDVDPls->trigger();
+        EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_ErrorSavingFile, {patch(QStringLiteral("dvd/MOVIE_1.m3u"))})});
+    }
 }
 
 TEST_F(PatchSaves, ALabelThatCouldNameAnotherFolderIsRefused)

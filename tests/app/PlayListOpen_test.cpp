@@ -1,19 +1,26 @@
 // Playlists opened by the main window's road (the dropped and command-line files take it too): the list
 // is read into the program's playlist, remembered in the recent list and as the list in use, and its
-// first entry becomes the current one; a copy in the playlist patch folder replaces the list.
+// first entry is played; a copy in the playlist patch folder replaces the list; a list that cannot be
+// read is told.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "AllDragDropUnit.h"
+#include "DelphiFormat.h"
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
+#include "MediaFixture.h"
 #include "ModalDialogAnswerer.h"
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "SubtitlesUnit.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
 
@@ -22,7 +29,11 @@ namespace {
 class PlayListOpenTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { CreateProgramWindows(); }
+    static void SetUpTestSuite()
+    {
+        qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+        CreateProgramWindows();
+    }
     static void TearDownTestSuite() { DestroyProgramWindows(); }
     void SetUp() override
     {
@@ -35,7 +46,11 @@ protected:
         frmMain->mruPLS->Clear();
         frmMain->PlayListRoot->Clear();
         PlayListFileName.clear();
+        MainSubtitles->Clear();
+        MainSubtitles->FileName.clear();
+        MainSubtitles->SetModified(false);
     }
+    void TearDown() override { UnloadFilm(); }
 
     QString file(const QString &path, const QByteArray &content)
     {
@@ -97,14 +112,83 @@ TEST_F(PlayListOpenTest, APatchCopyReplacesTheListWithItsEntriesTakenBesideTheOr
     EXPECT_EQ(frmMain->PlayListRoot->GetItem(2)->FileName(), work.filePath(QStringLiteral("films/old.avi")));
 }
 
-TEST_F(PlayListOpenTest, AListThatDoesNotLoadLeavesTheRecentListAndTheNameInUse)
+TEST_F(PlayListOpenTest, AListThatDoesNotLoadIsToldAndLeavesTheRecentListAndTheNameInUse)
 {
+    ScriptedMessageBox box;
+    const QString good = file(work.filePath(QStringLiteral("good.m3u")), "a.avi\r\nb.avi\r\n");
+    ASSERT_TRUE(frmMain->openPlayList(good, false));
+    ASSERT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
+    frmMain->mruPLS->Clear();
     PlayListFileName = QStringLiteral("/somewhere/in use.m3u");
-    EXPECT_FALSE(frmMain->openPlayList(work.filePath(QStringLiteral("missing.m3u")), false));
-    EXPECT_FALSE(frmMain->openPlayList(file(work.filePath(QStringLiteral("blank.m3u")), "\r\n \r\n"), false));
-    EXPECT_FALSE(frmMain->openPlayList(file(work.filePath(QStringLiteral("empty.pls")), "[playlist]\nNumberOfEntries=0\n"), false));
+    const QString missing = work.filePath(QStringLiteral("missing.m3u"));
+    const QString blank = file(work.filePath(QStringLiteral("blank.m3u")), "\r\n \r\n");
+    const QString empty = file(work.filePath(QStringLiteral("empty.pls")), "[playlist]\nNumberOfEntries=0\n");
+    for (const QString &list : {missing, blank, empty})
+        EXPECT_FALSE(frmMain->openPlayList(list, false));
+    EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_ErrorLoadingFile, {missing}), Format(S_MSG_ErrorLoadingFile, {blank}),
+                                       Format(S_MSG_ErrorLoadingFile, {empty})}));
     EXPECT_EQ(PlayListFileName, "/somewhere/in use.m3u");
     EXPECT_TRUE(frmMain->mruPLS->Files().isEmpty());
+    // The player's playlist menu shows the playlist as the failed reads left it: empty.
+    EXPECT_EQ(frmMain->PlayListRoot->Count(), 0);
+    EXPECT_TRUE(frmPlayer->miPlayListMenu->actions().isEmpty());
+}
+
+TEST_F(PlayListOpenTest, AListOpenedByAnyRoadPlaysItsFirstEntry)
+{
+    ScriptedMessageBox box;
+    const QString a = work.filePath(QStringLiteral("a.avi"));
+    const QString b = work.filePath(QStringLiteral("b.avi"));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), a));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), b));
+    const QString list = file(work.filePath(QStringLiteral("list.m3u")), "a.avi\r\nb.avi\r\n");
+    const auto expectFirstEntryPlays = [&] {
+        EXPECT_EQ(MovieFileName, a);
+        EXPECT_TRUE(frmPlayer->Playing());
+        EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(0));
+        UnloadFilm();
+    };
+
+    {
+        SCOPED_TRACE("Open > Playlist");
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, list)});
+        frmMain->aOpenPlaylist->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+        expectFirstEntryPlays();
+    }
+    {
+        SCOPED_TRACE("dropped");
+        QStringList files{list};
+        EXPECT_TRUE(AskDragDropMore(files));
+        expectFirstEntryPlays();
+    }
+    {
+        SCOPED_TRACE("recent");
+        QAction *entry = nullptr;
+        for (QAction *action : frmMain->mruPLS->OwnerMenuItem()->actions())
+            if (!action->isSeparator() && action->property("cwTag").toInt() == TMostRecentFiles::MruTag && !entry)
+                entry = action;
+        ASSERT_TRUE(entry);
+        entry->trigger();
+        expectFirstEntryPlays();
+    }
+    {
+        SCOPED_TRACE("in place of a DVD");
+        frmMain->OpenFilm(MediaFixture::instance().dvd(), true, false, false);
+        ASSERT_TRUE(frmPlayer->DVDMode());
+        ASSERT_TRUE(frmMain->openPlayList(list, false));
+        EXPECT_FALSE(frmPlayer->DVDMode());
+        expectFirstEntryPlays();
+    }
+    // A list added to one that plays lets it play on.
+    ASSERT_TRUE(frmMain->openPlayList(list, false));
+    ASSERT_TRUE(frmPlayer->Playing());
+    frmMain->PlayListRoot->SetCurrentItem(frmMain->PlayListRoot->GetItem(1));
+    ASSERT_TRUE(frmMain->openPlayList(list, true));
+    EXPECT_EQ(frmMain->PlayListRoot->Count(), 4);
+    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(1));
+    EXPECT_TRUE(frmPlayer->Playing());
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -32,6 +32,8 @@
 #include "QStringPrinter.h"
 #include "ScratchFolder.h"
 #include "ScriptedMessageBox.h"
+#include "SubtitlesUnit.h"
+#include "DelphiFormat.h"
 #include "VTEditors.h"
 #include "VirtualEditTreeExt.h"
 #include "VokButtonValEdit.h"
@@ -593,6 +595,75 @@ TEST_F(PlayListWindowTest, TheContextMenuActsOnTheSelectedTopLevelEntries)
     EXPECT_TRUE(a->SubtitleFile.isEmpty());
     EXPECT_TRUE(c->SubtitleFile.isEmpty());
     EXPECT_EQ(text(b, 4), QStringLiteral("b.srt"));
+}
+
+TEST_F(PlayListWindowTest, RemovedSubtitlesEmptyTheMainListOnlyForThePlayingEntryAndAskFirst)
+{
+    TPlayListItem *a = add(root(), path(QStringLiteral("a.avi")), QStringLiteral("A"));
+    TPlayListItem *b = add(root(), path(QStringLiteral("b.avi")), QStringLiteral("B"));
+    a->SubtitleFile = write(QStringLiteral("a.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nA\r\n");
+    b->SubtitleFile = write(QStringLiteral("b.srt"), "1\r\n00:00:01,000 --> 00:00:02,000\r\nB\r\n");
+    frmPlayList->RefreshPlayList();
+    root()->SetCurrentItem(b);
+    // The playing entry's subtitles are in the main list, with unsaved work.
+    {
+        ScriptedMessageBox quiet;
+        ASSERT_TRUE(frmMain->OpenSubFile(b->SubtitleFile, 0, -1));
+    }
+    MainSubtitles->Items(0)->SetText(QStringLiteral("unsaved work"));
+    MainSubtitles->SetModified(true);
+    const auto workKept = [] {
+        return MainSubtitles->Count() == 1 && MainSubtitles->Items(0)->GetText() == QStringLiteral("unsaved work")
+            && MainSubtitles->Modified();
+    };
+
+    // Another entry loses its file: the main list is none of its business.
+    {
+        ScriptedMessageBox box;
+        frmPlayList->SelectPlayListItem(a);
+        frmPlayList->miSubtitlesRemove->trigger();
+        EXPECT_TRUE(a->SubtitleFile.isEmpty());
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(workKept());
+    }
+    // The playing entry loses its file: the user is asked first, and Cancel keeps the list.
+    {
+        ScriptedMessageBox box({IDCANCEL});
+        frmPlayList->SelectPlayListItem(b);
+        frmPlayList->miSubtitlesRemove->trigger();
+        EXPECT_TRUE(b->SubtitleFile.isEmpty());
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls[0].Text, Format(S_MSG_SubtitlesNotSaved, {S_SUB_Main}));
+        EXPECT_EQ(box.calls[0].Buttons, MB_YESNOCANCEL);
+        EXPECT_TRUE(workKept());
+    }
+    // The whole list's own file cleared in the property grid: the playing entry does not take its file
+    // from the list, so nothing is asked.
+    root()->SubtitleFile = path(QStringLiteral("a.srt"));
+    TVirtualEditTreeExt *props = frmPlayList->treeProps;
+    frmPlayList->tcMovieData->setCurrentIndex(1);
+    ASSERT_TRUE(props->EditNode(props->RootNode(propertyRow(12)), 1));
+    {
+        ScriptedMessageBox box;
+        frmPlayList->treePropsButtonClick(2);
+        EXPECT_TRUE(root()->SubtitleFile.isEmpty());
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(workKept());
+    }
+    // The playing entry's file cleared by the grid's button: asked again, No lets the work go.
+    b->SubtitleFile = path(QStringLiteral("b.srt"));
+    frmPlayList->tcMovieData->setCurrentIndex(0);
+    frmPlayList->SelectPlayListItem(b);
+    ASSERT_TRUE(props->EditNode(props->RootNode(propertyRow(12)), 1));
+    {
+        ScriptedMessageBox box({IDNO});
+        frmPlayList->treePropsButtonClick(2);
+        EXPECT_EQ(box.calls.size(), 1);
+    }
+    EXPECT_TRUE(b->SubtitleFile.isEmpty());
+    EXPECT_EQ(MainSubtitles->Count(), 0);
+    EXPECT_TRUE(MainSubtitles->FileName.isEmpty());
+    MainSubtitles->SetModified(false);
 }
 
 } // namespace

@@ -114,10 +114,12 @@ void playDVDEntry(TPlayListItem *Item)
 }
 
 // A media file's entry: the film is opened unless it is the one loaded; a Matroska film played for the
-// first time as a top-level entry becomes the parent of its chapters, the first of them current.
+// first time as a top-level entry becomes the parent of its chapters, the first of them current. The
+// media information still names a film that was unloaded since (a description whose film was missing
+// unloads it): that film is not loaded, and is opened again.
 void openMediaEntry(TPlayListItem *Root, TPlayListItem *Item)
 {
-    if (MediaInfo.FileName != Item->FileName()) {
+    if (!frmPlayer->GraphActive() || MediaInfo.FileName != Item->FileName()) {
         frmMain->OpenFilm(Item->FileName(), false, true, false);
         if (frmPlayer->GraphActive() && MediaInfo.ContainerKind == MatroskaContainer && Item->Count() == 0
             && Item->Parent() == Root) {

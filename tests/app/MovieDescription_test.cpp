@@ -118,29 +118,38 @@ TEST_F(MovieDescription, BadDescriptionsAreRefusedAndOpenNothing)
         const char *Why;
         QByteArray Text;
         QString Message;
+        bool FilmGoes;  // the film loaded before is unloaded (only a description that reads as one does)
     } cases[] = {
-        {"no title", "[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n", S_MSG_BadMVDFile},
-        {"binary junk", QByteArray("\x00\xFF[MAIN\x01\n\xFE", 9), S_MSG_BadMVDFile},
-        {"film missing", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=gone.avi\r\n", S_MSG_MovieLoadError},
-        {"no film in the file", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.srt\r\n", S_MSG_MovieLoadError},
+        {"no title", "[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n", S_MSG_BadMVDFile, false},
+        {"binary junk", QByteArray("\x00\xFF[MAIN\x01\n\xFE", 9), S_MSG_BadMVDFile, false},
+        {"film missing", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=gone.avi\r\n", S_MSG_MovieLoadError, true},
+        {"no film in the file", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.srt\r\n", S_MSG_MovieLoadError, true},
     };
+    const QString good = description(QStringLiteral("A/good.mvd"), goodDescription);
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Why);
-        // A good description was in use before: the bad one ends it too (its film is unloaded).
+        // Alone, nothing opens.
+        const QString mvd = description(QStringLiteral("A/bad%1.mvd").arg(++n), c.Text);
+        {
+            ScriptedMessageBox box;
+            EXPECT_FALSE(frmMain->OpenMVDQueue(mvd, false));
+            EXPECT_EQ(box.Texts(), QStringList{c.Message});
+            EXPECT_FALSE(frmPlayer->GraphActive());
+            EXPECT_TRUE(MvdFileName.isEmpty()) << MvdFileName.toStdString();
+        }
+        // After a good description: a refused file leaves it in use with its film; a description whose
+        // film did not open ends it (its film is gone) and is no file the quick save writes to either.
         {
             ScriptedMessageBox quiet;
-            ASSERT_TRUE(frmMain->OpenMVDQueue(description(QStringLiteral("A/good.mvd"), goodDescription), false));
-            ASSERT_EQ(MvdFileName, work.filePath(QStringLiteral("A/good.mvd")));
+            ASSERT_TRUE(frmMain->OpenMVDQueue(good, false));
         }
-        const QString mvd = description(QStringLiteral("A/bad%1.mvd").arg(++n), c.Text);
         ScriptedMessageBox box;
-        EXPECT_FALSE(frmMain->OpenMVDQueue(mvd, false));
+        EXPECT_EQ(frmMain->OpenMVDQueue(mvd, false), !c.FilmGoes);
         EXPECT_EQ(box.Texts(), QStringList{c.Message});
-        EXPECT_FALSE(frmPlayer->GraphActive());
-        // Neither the refused file nor the description whose film did not open is the file the quick
-        // save writes to.
-        EXPECT_TRUE(MvdFileName.isEmpty()) << MvdFileName.toStdString();
+        EXPECT_EQ(MvdFileName, c.FilmGoes ? QString() : good);
+        UnloadFilm();
+        MvdFileName.clear();
     }
 }
 

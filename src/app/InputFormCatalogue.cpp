@@ -79,7 +79,7 @@ const TSettingDef catalogue[] = {
     {"General.AutoOpenFiles.AOSub", false, ctStr, "sub,srt,ssa,ass,txt,dks,scr,mpl,pjs,psb", 2, H::CfgAOOnChangeValue, P::None, "Subtitles"},
     {"General.AutoOpenFiles.AOPlayList", false, ctStr, "m3u,pls", 3, H::CfgAOOnChangeValue, P::None, "PlayList"},
     {"General.AutoOpenFiles.AOMVD", false, ctStr, "mvd,mv2", 4, H::CfgAOOnChangeValue, P::None, "Movie description"},
-    {"General.AutoOpenFiles.AOAV", false, ctStr, "avi,mpeg,mpg,mp3,wav,ac3,ogg,asf,wmv,ogm,mkv,mks,mka", 5, H::CfgAOOnChangeValue, P::None, "Audio / Video"},
+    {"General.AutoOpenFiles.AOAV", false, ctStr, "avi,mpeg,mpg,mp3,wav,ac3,ogg,asf,wmv,ogm,mkv,mks,mka,mp4,m4v,mov,webm,ts,m2ts,m4a,flac,opus", 5, H::CfgAOOnChangeValue, P::None, "Audio / Video"},
     {"General.AutoOpenFiles.AOWSP", false, ctStr, "wsp", 6, H::CfgAOOnChangeValue, P::None, "Workspace"},
     {"General.AutoOpenFiles.AutoLoadSubtitles", false, ctBool, "0", 7, H::CfgAOOnChangeValue, P::None, "Search for subtitles when opening movie"},
     branch("General.Patches", "Patches"),

@@ -58,7 +58,7 @@ QString MvdCDNameTemplate = QStringLiteral("%s.CD%d.mvd");
 QString SubtitleExtensions = QStringLiteral("sub,srt,ssa,ass,txt,dks,scr,mpl,pjs,psb");
 QString MovieDataExtensions = QStringLiteral("mvd,mv2");
 QString WorkspaceExtensions = QStringLiteral("wsp");
-QString MediaExtensions = QStringLiteral("avi,mpeg,mpg,mp3,wav,ac3,ogg,asf,wmv,ogm,mkv,mks,mka");
+QString MediaExtensions = QStringLiteral("avi,mpeg,mpg,mp3,wav,ac3,ogg,asf,wmv,ogm,mkv,mks,mka,mp4,m4v,mov,webm,ts,m2ts,m4a,flac,opus");
 QString PlayListExtensions = QStringLiteral("m3u,pls");
 QString AspectSizes43 = QStringLiteral("480x576;720x576;360x288;352x288;");
 QString AspectSizes169;

@@ -45,7 +45,7 @@ General.AutoOpenFiles.AOEnabled|ctBool|on||1|CfgAOOnChangeValue|"Automatic file 
 General.AutoOpenFiles.AOSub|ctStr|"sub,srt,ssa,ass,txt,dks,scr,mpl,pjs,psb" (built-in list)||2|CfgAOOnChangeValue|"Subtitles"
 General.AutoOpenFiles.AOPlayList|ctStr|"m3u,pls" (built-in list)||3|CfgAOOnChangeValue|"PlayList"
 General.AutoOpenFiles.AOMVD|ctStr|"mvd,mv2" (built-in list)||4|CfgAOOnChangeValue|"Movie description"
-General.AutoOpenFiles.AOAV|ctStr|"avi,mpeg,mpg,mp3,wav,ac3,ogg,asf,wmv,ogm,mkv,mks,mka" (built-in list)||5|CfgAOOnChangeValue|"Audio / Video"
+General.AutoOpenFiles.AOAV|ctStr|"avi,mpeg,mpg,mp3,wav,ac3,ogg,asf,wmv,ogm,mkv,mks,mka,mp4,m4v,mov,webm,ts,m2ts,m4a,flac,opus" (built-in list)||5|CfgAOOnChangeValue|"Audio / Video"
 General.AutoOpenFiles.AOWSP|ctStr|"wsp" (built-in list)||6|CfgAOOnChangeValue|"Workspace"
 General.AutoOpenFiles.AutoLoadSubtitles|ctBool|off||7|CfgAOOnChangeValue|"Search for subtitles when opening movie"
 General.Patches.SubPatchEnabled|ctBool|on||1|CfgPatchesOnChangeValue|"Subtitles patches enabled"

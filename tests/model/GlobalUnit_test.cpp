@@ -48,6 +48,9 @@ TEST(ProgramGlobals, FileKindByExtension)
         {".SRT", 1}, {"srt", 1}, {".sub", 1}, {".psb", 1},
         {"", 0}, {".", 0}, {".mks", 5}, {".MKV", 5}, {".m3u", 6}, {".pls", 6},
         {".mv2", 3}, {".wsp", 4}, {".doc", 0}, {"..srt", 0},
+        // The containers the media layer plays on Linux are films too.
+        {".mp4", 5}, {".M4V", 5}, {".mov", 5}, {".webm", 5}, {".ts", 5}, {".m2ts", 5}, {".m4a", 5},
+        {".flac", 5}, {".opus", 5},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GetFileKind(QString::fromLatin1(c.ext)), c.kind) << c.ext;
@@ -88,7 +91,8 @@ TEST(ProgramGlobals, OpenDialogFilter)
         {{2}, "Subtitles|*.sub;*.srt;*.ssa;*.ass;*.txt;*.dks;*.scr;*.mpl;*.pjs;*.psb|All files|*.*"},
         {{6, 3, 5},
          "Multimedia, Movie description, PlayList|*.avi;*.mpeg;*.mpg;*.mp3;*.wav;*.ac3;*.ogg;*.asf;*.wmv;*.ogm;"
-         "*.mkv;*.mks;*.mka;*.mvd;*.mv2;*.m3u;*.pls|All files|*.*"},
+         "*.mkv;*.mks;*.mka;*.mp4;*.m4v;*.mov;*.webm;*.ts;*.m2ts;*.m4a;*.flac;*.opus;*.mvd;*.mv2;*.m3u;*.pls|"
+         "All files|*.*"},
         {{7}, ""},
     };
     for (const Case &c : cases) {

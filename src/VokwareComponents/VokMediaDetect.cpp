@@ -1,5 +1,7 @@
 #include "VokMediaDetect.h"
-#include "PlaybinStreams.h"
+#include "AssSubtitleFeed.h"
+#include "GlobalUnit.h"
+#include "RendererSubtitleFeed.h"
 
 #include "DelphiMath.h"
 #include "DirectVobSubFilter.h"
@@ -731,7 +733,7 @@ void readMatroskaStreams(GstElement *demux, TVokMediaInfo &info)
     });
 }
 
-QList<TVokSubtitleInfo> playbinTextRows(GstElement *playbin);
+QList<TVokSubtitleInfo> playbinTextRows(MediaGraph *graph);
 
 // The subtitle streams that the in-graph renderer can show, in its own numbering.
 void readRendererStreams(MediaGraph *graph, GstElement *renderer, TVokMediaInfo &info)
@@ -739,7 +741,7 @@ void readRendererStreams(MediaGraph *graph, GstElement *renderer, TVokMediaInfo 
     info.SubtitleCount = 0;
     info.SubtitleStreams.clear();
     if (isPlaybin(graph->Pipeline())) {
-        info.SubtitleStreams = playbinTextRows(graph->Pipeline());
+        info.SubtitleStreams = playbinTextRows(graph);
     } else {
         GstPadRef subPad = GstPadRef::adopt(gst_element_get_static_pad(renderer, "subtitle_sink"));
         if (!subPad)
@@ -786,32 +788,19 @@ GstCapsRef undecodedCaps(GstPad *selectorPad)
     return last;
 }
 
-// playbin's text streams in the order the program numbers them: the external subtitle file first
-// (the stream of the graph's own subtitle file), then the film's own streams as playbin has them.
-QList<int> playbinTextOrder(GstElement *playbin)
-{
-    QList<int> external, embedded;
-    const int n = playbinCount(playbin, "n-text");
-    gchar *suburi = nullptr;
-    g_object_get(playbin, "current-suburi", &suburi, nullptr);
-    const QString subtitleUri = QString::fromUtf8(suburi ? suburi : "");
-    g_free(suburi);
-    for (int i = 0; i < n; ++i) {
-        GstPad *pad = nullptr;
-        g_signal_emit_by_name(playbin, "get-text-pad", i, &pad);
-        const bool isExternal = pad && !subtitleUri.isEmpty() && PlaybinStreamSourceUri(pad) == subtitleUri;
-        if (pad)
-            gst_object_unref(pad);
-        (isExternal ? external : embedded).append(i);
-    }
-    return external + embedded;
-}
-
-// playbin's subtitle rows in the program's numbering (playbinTextOrder): language and name of each.
-QList<TVokSubtitleInfo> playbinTextRows(GstElement *playbin)
+// The subtitle rows of a playbin in the program's numbering: the graph's own subtitle file first (drawn
+// by the graph's own renderer), then the film's own streams in playbin's order.
+QList<TVokSubtitleInfo> playbinTextRows(MediaGraph *graph)
 {
     QList<TVokSubtitleInfo> rows;
-    for (int index : playbinTextOrder(playbin)) {
+    if (!graph->SubtitleFile().isEmpty()) {
+        TVokSubtitleInfo own;
+        own.Name = QFileInfo(graph->SubtitleFile()).fileName();
+        rows.append(own);
+    }
+    GstElement *playbin = graph->Pipeline();
+    const int n = playbinCount(playbin, "n-text");
+    for (int index = 0; index < n; ++index) {
         GstTagList *tags = playbinStreamTags(playbin, "text", index);
         TVokSubtitleInfo sub;
         sub.Language = iso6392Code(tagString(tags, GST_TAG_LANGUAGE_CODE));
@@ -828,8 +817,9 @@ QList<TVokSubtitleInfo> playbinTextRows(GstElement *playbin)
 // The audio and subtitle rows of a playbin, in playbin's own numbering (the one its stream choice
 // takes): one source for the rows and the choice. Rows found before (the stand-alone detector's)
 // fill in what the graph cannot tell, when they count the same streams.
-void readPlaybinStreams(GstElement *playbin, TVokMediaInfo &info)
+void readPlaybinStreams(MediaGraph *graph, TVokMediaInfo &info)
 {
+    GstElement *playbin = graph->Pipeline();
     const QList<TVokAudioInfo> before = info.AudioStreams;
     info.AudioStreams.clear();
     const int audioCount = playbinCount(playbin, "n-audio");
@@ -865,7 +855,7 @@ void readPlaybinStreams(GstElement *playbin, TVokMediaInfo &info)
     }
     info.AudioCount = info.AudioStreams.size();
 
-    info.SubtitleStreams = playbinTextRows(playbin);
+    info.SubtitleStreams = playbinTextRows(graph);
     info.SubtitleCount = info.SubtitleStreams.size();
 }
 
@@ -1444,17 +1434,25 @@ int SelectSubtitleStream(MediaGraph *Graph, int N)
         return -1;
     GstElement *pipeline = Graph->Pipeline();
     if (isPlaybin(pipeline)) {
-        // Stream N is row N of the media information (the external file first).
-        const QList<int> order = playbinTextOrder(pipeline);
+        // Stream N is row N of the media information: the graph's own file first, when it has one.
+        const int first = Graph->SubtitleFile().isEmpty() ? 0 : 1;
+        const int count = playbinCount(pipeline, "n-text");
         guint flags = 0;
         g_object_get(pipeline, "flags", &flags, nullptr);
-        if (N < 0 || N >= order.size()) {
-            if (!order.isEmpty())
-                g_object_set(pipeline, "current-text", order.first(), nullptr);
+        if (N < 0 || N >= first + count) {
+            Graph->ShowOwnSubtitles(false);
+            if (count > 0)
+                g_object_set(pipeline, "current-text", 0, nullptr);
             g_object_set(pipeline, "flags", flags & ~playFlagText, nullptr);
             return -1;
         }
-        g_object_set(pipeline, "current-text", order[N], nullptr);
+        if (N < first) {
+            Graph->ShowOwnSubtitles(true);
+            g_object_set(pipeline, "flags", flags & ~playFlagText, nullptr);
+            return N;
+        }
+        Graph->ShowOwnSubtitles(false);
+        g_object_set(pipeline, "current-text", N - first, nullptr);
         g_object_set(pipeline, "flags", flags | playFlagText, nullptr);
         return N;
     }
@@ -1471,17 +1469,26 @@ int SelectSubtitleStream(MediaGraph *Graph, int N)
     return show ? N : -1;
 }
 
-bool PutDirectVobSubFileName(MediaGraph *Graph, GstElement *Filter, const QString &FileName)
+bool PutDirectVobSubFileName(MediaGraph *Graph, GstElement *Filter, const QString &FileName, QString *Why)
 {
+    auto fail = [Why](const QString &Text) {
+        if (Why)
+            *Why = Text;
+        return false;
+    };
     if (!Graph || !Filter || Filter != Graph->Pipeline() || !isPlaybin(Filter))
-        return false;
-    if (!Graph->SetSubtitleFile(FileName))
-        return false;
+        return fail(QStringLiteral("The graph has no subtitle renderer."));
+    std::shared_ptr<const TAssSubtitleFeed> feed;
+    if (!FileName.isEmpty()) {
+        QString why;
+        feed = ReadRendererSubtitleFeed(FileName, Extended(GlobalFPS), why);
+        if (!feed)
+            return fail(why);
+    }
+    if (!Graph->SetSubtitleFile(FileName, std::move(feed)))
+        return fail(Graph->LastError());
     // The file's stream is the first row; an empty name leaves the film's own streams hidden.
-    if (FileName.isEmpty())
-        SelectSubtitleStream(Graph, -1);
-    else
-        SelectSubtitleStream(Graph, 0);
+    SelectSubtitleStream(Graph, FileName.isEmpty() ? -1 : 0);
     return true;
 }
 
@@ -1696,7 +1703,7 @@ void DetectMediaStreams(const QString &FileName, MediaGraph *Graph, bool UseMedi
     }
     // A playbin numbers the streams its choice takes: its rows are the ones listed.
     if (Graph && isPlaybin(Graph->Pipeline()))
-        readPlaybinStreams(Graph->Pipeline(), Info);
+        readPlaybinStreams(Graph, Info);
     if (Info.HasVideo && splitter) {
         GstPadRef videoOut = FindPinByMajorType(splitter, PINDIR_OUTPUT, QStringLiteral("Video"));
         GstCapsRef caps = currentCaps(videoOut.get());

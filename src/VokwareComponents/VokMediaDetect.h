@@ -157,10 +157,11 @@ GstElementRef InsertDirectVobSub(MediaGraph *Graph);
 // Shows subtitle stream N (0-based, the rows of the media information: the renderer's subtitle file
 // first, then the film's own streams) or none (-1, or N out of range); the stream shown or -1.
 int SelectSubtitleStream(MediaGraph *Graph, int N);
-// The renderer's subtitle file (an empty name: none): the graph takes the file at the same position,
-// play state and rate and shows its stream. False when the renderer takes no file or the graph did
-// not open again.
-bool PutDirectVobSubFileName(MediaGraph *Graph, GstElement *Filter, const QString &FileName);
+// The renderer's subtitle file (an empty name: none), in any format the program reads: the graph's own
+// renderer takes its subtitles at once, where the film stands, and shows its stream. False, with the
+// reason in Why, when the renderer takes no file (a DVD, a renderer GStreamer lacks a piece of) or the
+// file gives it no subtitles.
+bool PutDirectVobSubFileName(MediaGraph *Graph, GstElement *Filter, const QString &FileName, QString *Why = nullptr);
 
 // ---- media information ----
 

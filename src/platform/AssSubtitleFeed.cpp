@@ -45,23 +45,37 @@ qint64 scriptTime(const QString &Text)
     return ns;
 }
 
+// The events an appsrc feeds: the feed put in last, from the event the last seek asked for on.
 struct SourceState
 {
-    std::shared_ptr<const TAssSubtitleFeed> Feed;
     std::mutex Lock;
+    std::shared_ptr<const TAssSubtitleFeed> Feed;
     int Next = 0;
+    // The stream starts over with the picture's segment once (set by TAssSubtitleSource::Replace).
+    bool SegmentPending = false;
+    GstSegment Segment;
 };
+
+// The first event still shown at Position (events are sorted by start; one that started before it and
+// still runs is sent again).
+int firstEventAt(const TAssSubtitleFeed &Feed, qint64 Position)
+{
+    for (int i = 0; i < Feed.Events.size(); ++i)
+        if (Feed.Events[i].End > Position)
+            return i;
+    return int(Feed.Events.size());
+}
 
 void needData(GstAppSrc *Source, guint, gpointer Data)
 {
     auto *state = static_cast<SourceState *>(Data);
     std::unique_lock<std::mutex> lock(state->Lock);
-    if (state->Next >= state->Feed->Events.size()) {
+    if (!state->Feed || state->Next >= state->Feed->Events.size()) {
         lock.unlock();
         gst_app_src_end_of_stream(Source);
         return;
     }
-    const TAssSubtitleFeed::Event &event = state->Feed->Events[state->Next++];
+    const TAssSubtitleFeed::Event event = state->Feed->Events[state->Next++];
     lock.unlock();
     GstBuffer *buffer = gst_buffer_new_memdup(event.Chunk.constData(), gsize(event.Chunk.size()));
     GST_BUFFER_PTS(buffer) = GstClockTime(event.Start);
@@ -73,17 +87,36 @@ gboolean seekData(GstAppSrc *, guint64 Offset, gpointer Data)
 {
     auto *state = static_cast<SourceState *>(Data);
     std::lock_guard<std::mutex> lock(state->Lock);
-    // From the first event still shown at the position (events sorted by start; one that started
-    // before it and still runs is sent again).
-    const auto &events = state->Feed->Events;
-    int next = int(events.size());
-    for (int i = 0; i < events.size(); ++i)
-        if (events[i].End > qint64(Offset)) {
-            next = i;
-            break;
-        }
-    state->Next = next;
+    state->Next = state->Feed ? firstEventAt(*state->Feed, qint64(Offset)) : 0;
     return TRUE;
+}
+
+// A stream started over by Replace goes on with the picture's segment, so that its times meet the
+// picture's (the appsrc's own segment of that seek would count its running time from the position).
+GstPadProbeReturn takePictureSegment(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+    if (!event || GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+        return GST_PAD_PROBE_OK;
+    auto *state = static_cast<SourceState *>(Data);
+    std::lock_guard<std::mutex> lock(state->Lock);
+    if (!state->SegmentPending)
+        return GST_PAD_PROBE_OK;
+    state->SegmentPending = false;
+    GstEvent *replaced = gst_event_new_segment(&state->Segment);
+    gst_event_set_seqnum(replaced, gst_event_get_seqnum(event));
+    gst_event_unref(event);
+    GST_PAD_PROBE_INFO_DATA(Info) = replaced;
+    return GST_PAD_PROBE_OK;
+}
+
+GstCaps *feedCaps(const TAssSubtitleFeed &Feed)
+{
+    GstBuffer *header = gst_buffer_new_memdup(Feed.Header.constData(), gsize(Feed.Header.size()));
+    GstCaps *caps = gst_caps_new_simple(Feed.Ass ? "application/x-ass" : "application/x-ssa", "codec_data",
+                                        GST_TYPE_BUFFER, header, nullptr);
+    gst_buffer_unref(header);
+    return caps;
 }
 
 } // namespace
@@ -172,22 +205,77 @@ bool ReadAssSubtitleFeed(const QString &FileName, TAssSubtitleFeed &Feed)
     return ParseAssSubtitleFeed(decodeScript(file.readAll()), Feed);
 }
 
-void SetupAssSubtitleSource(GstElement *AppSrc, std::shared_ptr<const TAssSubtitleFeed> Feed)
+std::shared_ptr<const TAssSubtitleFeed> EmptyAssSubtitleFeed()
 {
-    if (!AppSrc || !Feed)
-        return;
-    GstBuffer *header = gst_buffer_new_memdup(Feed->Header.constData(), gsize(Feed->Header.size()));
-    GstCaps *caps = gst_caps_new_simple(Feed->Ass ? "application/x-ass" : "application/x-ssa", "codec_data",
-                                        GST_TYPE_BUFFER, header, nullptr);
-    gst_buffer_unref(header);
+    static const auto empty = [] {
+        auto feed = std::make_shared<TAssSubtitleFeed>();
+        feed->Header = QByteArrayLiteral("[Script Info]\nScriptType: v4.00+\n");
+        return std::shared_ptr<const TAssSubtitleFeed>(std::move(feed));
+    }();
+    return empty;
+}
+
+TAssSubtitleSource::TAssSubtitleSource(GstElement *AppSrc, std::shared_ptr<const TAssSubtitleFeed> Feed)
+    : m_appSrc(GST_ELEMENT(gst_object_ref(AppSrc)))
+{
+    if (!Feed)
+        Feed = EmptyAssSubtitleFeed();
+    GstCaps *caps = feedCaps(*Feed);
     g_object_set(AppSrc, "caps", caps, "format", GST_FORMAT_TIME, "stream-type", GST_APP_STREAM_TYPE_SEEKABLE,
                  "is-live", FALSE, nullptr);
     gst_caps_unref(caps);
     auto *state = new SourceState;
     state->Feed = std::move(Feed);
+    m_state = state;
     GstAppSrcCallbacks callbacks{};
     callbacks.need_data = needData;
     callbacks.seek_data = seekData;
+    // The appsrc owns the state: its callbacks may still run while the element goes away.
     gst_app_src_set_callbacks(GST_APP_SRC(AppSrc), &callbacks, state,
                               [](gpointer Data) { delete static_cast<SourceState *>(Data); });
+    GstPad *pad = gst_element_get_static_pad(AppSrc, "src");
+    if (pad) {
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, takePictureSegment, state, nullptr);
+        gst_object_unref(pad);
+    }
+}
+
+TAssSubtitleSource::~TAssSubtitleSource()
+{
+    gst_object_unref(m_appSrc);
+}
+
+void TAssSubtitleSource::Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, const GstSegment *PictureSegment,
+                                 qint64 Position)
+{
+    if (!Feed)
+        Feed = EmptyAssSubtitleFeed();
+    auto *state = static_cast<SourceState *>(m_state);
+    GstCaps *caps = feedCaps(*Feed);
+    {
+        std::lock_guard<std::mutex> lock(state->Lock);
+        state->Feed = std::move(Feed);
+        state->Next = state->Feed ? firstEventAt(*state->Feed, std::max<qint64>(Position, 0)) : 0;
+        state->SegmentPending = PictureSegment != nullptr;
+        if (PictureSegment)
+            gst_segment_copy_into(PictureSegment, &state->Segment);
+    }
+    // The new script header goes with the stream's next data.
+    g_object_set(m_appSrc, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+    if (!PictureSegment)
+        return;
+    // The stream alone starts over at the position: the renderer drops what it holds of the old
+    // events, and the picture goes on untouched.
+    const qint64 at = std::max<qint64>(Position, 0);
+    const double rate = PictureSegment->rate != 0 ? PictureSegment->rate : 1.0;
+    GstEvent *seek = rate > 0 ? gst_event_new_seek(rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, at,
+                                                   GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)
+                              : gst_event_new_seek(rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, 0,
+                                                   GST_SEEK_TYPE_SET, at);
+    const gboolean sent = gst_element_send_event(m_appSrc, seek);
+    if (!sent) {
+        std::lock_guard<std::mutex> lock(state->Lock);
+        state->SegmentPending = false;
+    }
 }

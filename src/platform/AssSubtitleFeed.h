@@ -30,5 +30,27 @@ struct TAssSubtitleFeed
 bool ReadAssSubtitleFeed(const QString &FileName, TAssSubtitleFeed &Feed);
 // Parses the lines of an SSA/ASS script; false for text that is no SSA/ASS script.
 bool ParseAssSubtitleFeed(const QString &Text, TAssSubtitleFeed &Feed);
-// Makes an appsrc element feed the events of Feed, from the position each seek asks for.
-void SetupAssSubtitleSource(GstElement *AppSrc, std::shared_ptr<const TAssSubtitleFeed> Feed);
+// A script without events: a renderer fed with it shows nothing.
+std::shared_ptr<const TAssSubtitleFeed> EmptyAssSubtitleFeed();
+
+// The subtitle stream of a graph's own renderer: an appsrc that feeds the events of the feed it was
+// given last, from the position each seek asks for. The feed can be replaced while the graph runs.
+class TAssSubtitleSource
+{
+public:
+    // Makes AppSrc feed Feed (an empty one for none); keeps a reference to AppSrc.
+    TAssSubtitleSource(GstElement *AppSrc, std::shared_ptr<const TAssSubtitleFeed> Feed);
+    ~TAssSubtitleSource();
+    TAssSubtitleSource(const TAssSubtitleSource &) = delete;
+    TAssSubtitleSource &operator=(const TAssSubtitleSource &) = delete;
+
+    // Feed (an empty one for none) replaces the events and the script header. With PictureSegment
+    // (the segment of the picture the renderer draws on), the subtitle stream alone starts over at
+    // Position (nanoseconds of the film) with that segment, so the new events meet the picture that
+    // flows now; without it, the events are taken from Position at the graph's next seek.
+    void Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, const GstSegment *PictureSegment, qint64 Position);
+
+private:
+    GstElement *m_appSrc;
+    void *m_state;  // owned by the appsrc's callbacks
+};

@@ -1,7 +1,6 @@
 #include "MediaGraph.h"
 
 #include "AssSubtitleFeed.h"
-#include "PlaybinStreams.h"
 
 #include "GeneralUnit.h"
 #include "ExceptionLog.h"
@@ -432,6 +431,10 @@ void MediaGraph::Clear()
     m_fileName.clear();
     m_missing.clear();
     m_subtitleFile.clear();
+    m_subtitleSource.reset();
+    m_subtitleOverlay = nullptr;
+    m_ownFeed.reset();
+    m_ownShown = false;
     m_dvdStreams.reset();
 }
 
@@ -478,7 +481,11 @@ void MediaGraph::busMessage(MediaGraph *self, GstMessage *message)
         // Logged as the media layer's failures are.
         LogWrite(ExceptionLogLine(QStringLiteral("EMediaGraphError"),
                                   Format(QStringLiteral("%s (%s)"), {text, sourceName(message)})));
-        emit self->ErrorMessage(text);
+        // The subtitle renderer's failure costs the subtitles it was given, not the film.
+        if (self->isFromSubtitleRenderer(message))
+            emit self->SubtitleRendererFailed(text);
+        else
+            emit self->ErrorMessage(text);
         break;
     }
     case GST_MESSAGE_EOS:
@@ -489,6 +496,9 @@ void MediaGraph::busMessage(MediaGraph *self, GstMessage *message)
         break;
     case GST_MESSAGE_WARNING:
         LogWrite(QStringLiteral("GStreamer warning: ") + messageText(message));
+        // The subtitle overlay drops the subtitles of a renderer that failed and says so as a warning.
+        if (self->isFromSubtitleRenderer(message))
+            emit self->SubtitleRendererFailed(messageText(message));
         break;
     case GST_MESSAGE_ELEMENT:
         if (gst_message_has_name(message, DVDStreamsMessage)) {
@@ -867,18 +877,6 @@ void MediaGraph::dropPendingAsyncDone()
     dropBusMessages(m_pipeline, GST_MESSAGE_ASYNC_DONE);
 }
 
-void MediaGraph::dropErrorsOfStoppedRun()
-{
-    // A graph taken down while its data still flows can fail a push on its way down: a queue whose
-    // neighbour has already stopped sees its event refused and posts "Internal data stream error". The
-    // graph starts over from READY, so such an error is no error of the graph that runs next, and is
-    // only logged.
-    dropBusMessages(m_pipeline, GST_MESSAGE_ERROR, [](GstMessage *msg) {
-        LogFormat(QStringLiteral("GStreamer error while the graph stopped (left behind): %s (%s)"),
-                  {messageText(msg), sourceName(msg)});
-    });
-}
-
 bool MediaGraph::waitForAsyncDone(int timeoutMs)
 {
     GstBus *bus = gst_element_get_bus(m_pipeline);
@@ -1043,82 +1041,6 @@ bool MediaGraph::SelectAudioStream(int index)
     return false;
 }
 
-namespace {
-
-// Shows playbin's text stream that comes from Uri; true when it was not the one shown.
-bool showTextStreamOf(GstElement *playbin, const QString &uri)
-{
-    gint count = 0, shown = -1;
-    g_object_get(playbin, "n-text", &count, "current-text", &shown, nullptr);
-    for (gint i = 0; i < count; ++i) {
-        GstPad *pad = nullptr;
-        g_signal_emit_by_name(playbin, "get-text-pad", i, &pad);
-        const bool ours = pad && PlaybinStreamSourceUri(pad) == uri;
-        if (pad)
-            gst_object_unref(pad);
-        if (ours) {
-            if (i == shown)
-                return false;
-            g_object_set(playbin, "current-text", i, nullptr);
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
-bool MediaGraph::SetSubtitleFile(const QString &fileName)
-{
-    if (!IsPlaybin() || m_dvd)
-        return false;
-    Extended position = 0;
-    QueryPosition(position);
-    const GstState before = TargetState();
-    // playbin takes a new subtitle file only when it starts over from READY.
-    gst_element_set_state(m_pipeline, GST_STATE_READY);
-    waitForStateChange(m_pipeline, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
-    dropErrorsOfStoppedRun();
-    QByteArray uri;
-    // GStreamer reads no whole SSA/ASS file: such a script comes through a source of ours.
-    auto script = std::make_shared<TAssSubtitleFeed>();
-    const bool isScript = !fileName.isEmpty() && ReadAssSubtitleFeed(fileName, *script);
-    {
-        std::lock_guard<std::mutex> lock(m_assFeedLock);
-        m_assFeed = isScript ? std::move(script) : nullptr;
-    }
-    if (isScript)
-        uri = QByteArrayLiteral("appsrc://");
-    else if (!fileName.isEmpty())
-        uri = QUrl::fromLocalFile(QFileInfo(fileName).absoluteFilePath()).toString(QUrl::FullyEncoded).toUtf8();
-    g_object_set(m_pipeline, "suburi", uri.isEmpty() ? nullptr : uri.constData(), nullptr);
-    // A file is there to be shown; without the text flag playbin leaves its stream unlinked, and a
-    // graph whose text flag was cleared while it ran does not preroll again with one.
-    if (!uri.isEmpty()) {
-        guint flags = 0;
-        g_object_get(m_pipeline, "flags", &flags, nullptr);
-        g_object_set(m_pipeline, "flags", flags | playFlagText, nullptr);
-    }
-    m_subtitleFile = fileName;
-    GstStateChangeReturn ret = gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
-    if (ret == GST_STATE_CHANGE_ASYNC)
-        ret = waitForStateChange(m_pipeline, GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
-    if (ret == GST_STATE_CHANGE_FAILURE || ret == GST_STATE_CHANGE_ASYNC) {
-        m_lastError = QStringLiteral("The media did not open again with the subtitle file.");
-        return false;
-    }
-    // The file's stream is the one shown (playbin may have numbered the film's own stream first); the
-    // seek below brings its data from the position on. (The renderers are guarded against the stream's
-    // first data meeting the flushing seek: guardSubtitleRenderers.)
-    if (!uri.isEmpty())
-        showTextStreamOf(m_pipeline, QString::fromUtf8(uri));
-    if (!PausedSeek(position))
-        return false;
-    if (before == GST_STATE_PLAYING)
-        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
-    return true;
-}
-
 bool MediaGraph::renderUri(const QString &uri)
 {
     // Not MakeMediaElement: the caller shows LastError, so the user hears of it once.
@@ -1140,20 +1062,11 @@ bool MediaGraph::renderUri(const QString &uri)
         gst_object_unref(audioSink);
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
     guardSubtitleRenderers(m_pipeline);
-    // The source of an SSA/ASS subtitle file is ours (see SetSubtitleFile).
-    g_signal_connect(playbin, "deep-element-added", G_CALLBACK(+[](GstBin *, GstBin *, GstElement *element, gpointer d) {
-                         GstElementFactory *factory = gst_element_get_factory(element);
-                         if (!factory || g_strcmp0(GST_OBJECT_NAME(factory), "appsrc") != 0)
-                             return;
-                         auto *self = static_cast<MediaGraph *>(d);
-                         std::shared_ptr<const TAssSubtitleFeed> feed;
-                         {
-                             std::lock_guard<std::mutex> lock(self->m_assFeedLock);
-                             feed = self->m_assFeed;
-                         }
-                         SetupAssSubtitleSource(element, feed);
-                     }),
-                     this);
+    // A film's subtitle files are drawn by a renderer of the graph's own (MediaGraphSubtitles.cpp).
+    if (!m_dvd) {
+        if (GstElement *renderer = makeSubtitleRenderer())
+            g_object_set(playbin, "video-filter", renderer, nullptr);
+    }
     if (m_dvd)
         prepareDVDGraph(playbin);
     attachBus();

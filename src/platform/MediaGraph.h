@@ -20,6 +20,7 @@
 #include "DelphiTypes.h"
 
 struct TAssSubtitleFeed;
+class TAssSubtitleSource;
 
 // A counted reference to a GstObject (or GstCaps through its own specialisation below): the
 // reference is released when the holder goes away.
@@ -204,10 +205,17 @@ public:
     // The linear factor of such a volume: 10^(v / 2000), 0 for -10000 and below.
     static double VolumeFactor(int hundredthsOfDb);
 
-    // A subtitle file rendered into the video by the graph (playbin's external subtitle stream), or
-    // none for an empty name. The graph is rebuilt around the same position, play state and rate.
-    // False for a graph that is not a playbin or when the rebuilt graph does not preroll.
-    bool SetSubtitleFile(const QString &fileName);
+    // The subtitle file drawn into the picture by the graph's own renderer (MediaGraphSubtitles.cpp), its
+    // events read by the caller (feed), or none for an empty name. The renderer is part of every film's
+    // graph (not of a DVD's); a new file takes effect at once, without rebuilding the graph: a playing
+    // film goes on, a paused one is drawn again in the background. The file shows while
+    // ShowOwnSubtitles says so (a new file keeps that choice; no file hides it). False, with LastError,
+    // for a DVD, a graph without the renderer (GStreamer lacks a piece of it) or a file without a feed.
+    bool SetSubtitleFile(const QString &fileName, std::shared_ptr<const TAssSubtitleFeed> feed);
+    void ShowOwnSubtitles(bool shown);
+    bool OwnSubtitlesShown() const { return m_ownShown; }
+    // The graph has its own subtitle renderer.
+    bool HasSubtitleRenderer() const;
     QString SubtitleFile() const { return m_subtitleFile; }
 
     // The audio stream heard: playbin's audio stream index (0-based) from now on. A playing or paused
@@ -266,6 +274,9 @@ signals:
     void BusMessage(GstMessage *message);
     // The DVD's streams or the ones playing changed (DVDStreams tells how).
     void DVDStreamsChanged();
+    // The graph's own subtitle renderer gave up on the subtitles it was given (the picture goes on
+    // without them).
+    void SubtitleRendererFailed(const QString &text);
 
 private:
     static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
@@ -298,8 +309,12 @@ private:
     bool waitForAsyncDone(int timeoutMs);
     // Drops answers of earlier changes that the watch has not seen yet.
     void dropPendingAsyncDone();
-    // Drops (and logs) the errors a graph just taken down to READY posted on its way down.
-    void dropErrorsOfStoppedRun();
+    // The graph's own subtitle renderer (MediaGraphSubtitles.cpp): the bin playbin takes as its video
+    // filter, null (with m_subtitleRendererError) when GStreamer lacks a piece of it.
+    GstElement *makeSubtitleRenderer();
+    // Feeds the renderer the file's events when they are shown, no events otherwise.
+    void applyOwnFeed();
+    bool isFromSubtitleRenderer(GstMessage *message) const;
 
     GstElement *m_pipeline = nullptr;
     GstElement *m_videoSink = nullptr;
@@ -312,10 +327,11 @@ private:
     QString m_dvdPath;
     QString m_fileName;
     QString m_subtitleFile;
-    // The SSA/ASS script of the subtitle file, fed to the graph by its subtitle source (the graph's
-    // streaming threads take it when they make the source).
-    std::shared_ptr<const TAssSubtitleFeed> m_assFeed;
-    std::mutex m_assFeedLock;
+    std::shared_ptr<TAssSubtitleSource> m_subtitleSource;
+    GstElement *m_subtitleOverlay = nullptr;  // inside the pipeline, which holds it
+    std::shared_ptr<const TAssSubtitleFeed> m_ownFeed;
+    bool m_ownShown = false;
+    QString m_subtitleRendererError;
     QString m_lastError;
     TMediaOpenStatus m_openStatus;
     QStringList m_missing;

@@ -17,6 +17,7 @@
 #include "MediaFixture.h"
 #include "MediaGraph.h"
 #include "MediaWait.h"
+#include "RendererSubtitleFeed.h"
 #include "VideoOutput.h"
 #include "VokMediaDetect.h"
 
@@ -27,16 +28,23 @@ MediaFixture &media()
     return MediaFixture::instance();
 }
 
-// A subtitle file long enough for GStreamer's type finder (it needs 129 bytes) with one cue that runs
-// from the start of the film.
+// A subtitle file with one cue that runs from the start of the film.
 QString subtitleFile()
 {
-    const QString file = media().path(QStringLiteral("own.srt"));
+    const QString file = media().scratch() + QStringLiteral("/own.srt");
     QFile f(file);
     if (f.size() == 0 && f.open(QIODevice::WriteOnly))
-        f.write("1\r\n00:00:00,000 --> 00:00:01,900\r\nA subtitle of our own file\r\n\r\n"
-                "2\r\n00:00:01,950 --> 00:00:01,990\r\nand a second one to make the file long enough\r\n\r\n");
+        f.write("1\r\n00:00:00,000 --> 00:00:01,900\r\nA subtitle of our own file\r\n\r\n");
     return file;
+}
+
+// The events the graph's renderer takes from a file.
+std::shared_ptr<const TAssSubtitleFeed> feedOf(const QString &File)
+{
+    QString why;
+    auto feed = ReadRendererSubtitleFeed(File, 25.0L, why);
+    EXPECT_TRUE(feed) << why.toStdString();
+    return feed;
 }
 
 // The bytes of a sample's picture.
@@ -297,6 +305,110 @@ TEST_F(MediaLayer, OwnSubtitleFileIsRenderedIntoThePictureAsTheFirstRow)
     EXPECT_FALSE(PutDirectVobSubFileName(&graph, nullptr, subtitleFile()));
 }
 
+// Every format the program reads reaches the renderer, from a file of one cue (GStreamer's type finder
+// cannot tell such a file from text). A file handed to a paused film is drawn into the picture where the
+// film stands; the next file replaces it, and no file leaves the picture clean.
+TEST_F(MediaLayer, OneCueFilesOfEveryFormatAreDrawnWhereTheFilmStands)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+    } const cases[] = {
+        {"one.srt", "1\r\n00:00:00,000 --> 00:00:01,900\r\nSubRip\r\n"},
+        {"one.sub", "{0}{47}MicroDVD\r\n"},
+        {"one.ass", "[Script Info]\r\nScriptType: v4.00+\r\n\r\n[V4+ Styles]\r\nFormat: Name, Fontname, Fontsize, "
+                    "PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, "
+                    "ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+                    "MarginV, Encoding\r\nStyle: Default,Arial,28,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,"
+                    "0,100,100,0,0,1,1,0,2,10,10,10,1\r\n\r\n[Events]\r\nFormat: Layer, Start, End, Style, Name, "
+                    "MarginL, MarginR, MarginV, Effect, Text\r\nDialogue: 0,0:00:00.00,0:00:01.90,Default,,0,0,0,,ASS\r\n"},
+    };
+    MediaGraph graph;
+    graph.SetVideoSinkFactory([] { return rgbAppSink("vsink"); });
+    const QString film = media().path(QStringLiteral("blue.mkv"));
+    ASSERT_TRUE(graph.RenderFile(film));
+    GstElementRef renderer = InsertDirectVobSub(&graph);
+    ASSERT_TRUE(renderer);
+    ASSERT_TRUE(graph.HasSubtitleRenderer());
+    ASSERT_TRUE(graph.PausedSeek(0.5L));
+    GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
+    ASSERT_TRUE(sink);
+    for (const Case &c : cases) {
+        const QString file = media().scratch() + QLatin1Char('/') + QString::fromLatin1(c.name);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.text);
+        f.close();
+        QString why;
+        ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), file, &why)) << c.name << ": " << why.toStdString();
+        EXPECT_TRUE(graph.OwnSubtitlesShown()) << c.name;
+        // The paused picture is drawn again in the background; the call does not wait for it.
+        ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs)) << c.name;
+        EXPECT_EQ(graph.CurrentState(), GST_STATE_PAUSED) << c.name;
+        const QPair<int, int> light = lightPixels(prerolledPicture(sink.get()));
+        EXPECT_GT(light.second, 0) << c.name;
+        EXPECT_EQ(light.first, 0) << c.name;
+    }
+    ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), QString()));
+    EXPECT_FALSE(graph.OwnSubtitlesShown());
+    ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs));
+    EXPECT_EQ(lightPixels(prerolledPicture(sink.get())), QPair(0, 0));
+
+    // What gives the renderer nothing is refused with the reason, and the graph goes on as it was.
+    const QString empty = media().scratch() + QStringLiteral("/empty.srt");
+    QFile(empty).open(QIODevice::WriteOnly);
+    QString why;
+    EXPECT_FALSE(PutDirectVobSubFileName(&graph, renderer.get(), empty, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_FALSE(PutDirectVobSubFileName(&graph, renderer.get(), media().scratch() + QStringLiteral("/none.srt"), &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(graph.SubtitleFile().isEmpty());
+}
+
+// A file handed to a playing film shows in the frames that follow, and the film plays on: the picture
+// is not stopped or sought for it.
+TEST_F(MediaLayer, AFileHandedToAPlayingFilmShowsWhileItPlaysOn)
+{
+    MediaGraph graph;
+    graph.SetVideoSinkFactory([] {
+        GstElement *sink = rgbAppSink("vsink");
+        g_object_set(sink, "sync", TRUE, nullptr);
+        return sink;
+    });
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("blue.avi"))));
+    GstElementRef renderer = InsertDirectVobSub(&graph);
+    ASSERT_TRUE(renderer);
+    GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
+    ASSERT_TRUE(sink);
+    ASSERT_TRUE(graph.SetState(GST_STATE_PLAYING));
+    ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs));
+    QSignalSpy asyncDone(&graph, &MediaGraph::AsyncDone);
+    const QString file = media().scratch() + QStringLiteral("/late.srt");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("1\r\n00:00:00,000 --> 00:00:08,000\r\nWhile it plays\r\n");
+    f.close();
+    GstSample *before = gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND);
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(lightPixels(sampleBytes(before)), QPair(0, 0));
+    gst_sample_unref(before);
+    ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), file));
+    EXPECT_EQ(graph.TargetState(), GST_STATE_PLAYING);
+    // The frames that follow show it in the lower half of the picture.
+    QPair<int, int> light(0, 0);
+    while (light.second == 0) {
+        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND);
+        ASSERT_NE(sample, nullptr) << "no frame with the subtitle before the end of the film";
+        light = lightPixels(sampleBytes(sample));
+        gst_sample_unref(sample);
+    }
+    EXPECT_EQ(light.first, 0);
+    // The graph was not sought: it never had to preroll again.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asyncDone.count(), 0);
+    EXPECT_EQ(graph.CurrentState(), GST_STATE_PLAYING);
+}
+
 TEST_F(MediaLayer, RendererInsertedIntoAGraphOfOurOwnLeavesItPlaying)
 {
     MediaGraph graph;
@@ -410,30 +522,11 @@ TEST_F(MediaLayer, WaitsForTheGraphOutlastSignalsToTheWaitingThread)
         ASSERT_TRUE(graph.QueryPosition(position));
         EXPECT_NEAR(double(position), 1.2, 1e-6);
         ASSERT_TRUE(graph.SetRate(0.5L)) << graph.LastError().toStdString();
-        ASSERT_TRUE(graph.SetSubtitleFile(subtitleFile())) << graph.LastError().toStdString();
+        ASSERT_TRUE(graph.SetSubtitleFile(subtitleFile(), feedOf(subtitleFile()))) << graph.LastError().toStdString();
+        graph.ShowOwnSubtitles(round % 2 == 0);
         ASSERT_TRUE(graph.SetState(GST_STATE_PAUSED));
         EXPECT_TRUE(graph.WaitForState(MediaDeadlineMs));
     }
     EXPECT_GT(SignalRain::caught, 0);
 }
 
-TEST_F(MediaLayer, AnErrorOfTheRunTakenDownDoesNotFailTheSubtitleFile)
-{
-    // A graph taken down to READY while its data still flows can see a push refused by a neighbour that
-    // has already stopped, and a queue then posts "Internal data stream error". The graph starts over
-    // with the subtitle file: that error, still on the bus, is neither the new run's failure nor one for
-    // the watch to report (the player would close the film).
-    MediaGraph graph;
-    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("two.mkv")))) << graph.LastError().toStdString();
-    GstBus *bus = gst_element_get_bus(graph.Pipeline());
-    GError *error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "Internal data stream error.");
-    gst_bus_post(bus, gst_message_new_error(GST_OBJECT(graph.Pipeline()), error, "streaming stopped, reason error (-5)"));
-    g_error_free(error);
-    EXPECT_TRUE(graph.SetSubtitleFile(subtitleFile())) << graph.LastError().toStdString();
-    EXPECT_EQ(graph.CurrentState(), GST_STATE_PAUSED);
-    GstMessage *left = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-    EXPECT_EQ(left, nullptr);
-    if (left)
-        gst_message_unref(left);
-    gst_object_unref(bus);
-}

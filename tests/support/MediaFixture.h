@@ -5,6 +5,7 @@
 //   film25.avi     14 s at 25 frames a second, MPEG-4 video, MP3 sound;  short.avi the same, 2 s
 //   rate23976.mkv, rate25.mkv, rate2997.mkv   11 s of MPEG-4 video at 24000/1001, 25, 30000/1001
 //   blue.mkv       2 s of a blue picture (MPEG-4) with a Czech subtitle stream whose cue comes later
+//   blue.avi       8 s of a blue picture (320x240, MPEG-4) with a tone
 //   forward.ts     4 s of MPEG-2 video in a transport stream (its demuxer refuses backward rates)
 //   unknown.avi    1 s of video whose codec no decoder knows (FourCC "ZZZZ")
 //   truncated.avi  the first 4000 bytes of film25.avi
@@ -327,6 +328,13 @@ private:
                  + QStringList{QStringLiteral("-c:s"), QStringLiteral("srt"), QStringLiteral("-metadata:s:s:0"),
                                QStringLiteral("language=cze"), path(QStringLiteral("blue.mkv"))},
              recipeOf(QStringLiteral("late.srt")));
+        // A plain blue picture with sound, 8 s: subtitles drawn into it are the only light pixels.
+        make(QStringLiteral("blue.avi"), QStringLiteral("ffmpeg"),
+             QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+                         QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("color=c=blue:size=320x240:rate=25"),
+                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("sine=frequency=440:sample_rate=44100"), QStringLiteral("-t"), QStringLiteral("8")}
+                 + mpeg4 + QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), path(QStringLiteral("blue.avi"))});
         // MPEG-2 video in a transport stream: its demuxer plays forwards only.
         make(QStringLiteral("forward.ts"), QStringLiteral("ffmpeg"),
              filmAndTone.mid(0, 7) + QStringList{QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-c:v"),

@@ -435,6 +435,7 @@ void MediaGraph::Clear()
     m_subtitleOverlay = nullptr;
     m_ownFeed.reset();
     m_ownShown = false;
+    m_redrawPending = false;
     m_dvdStreams.reset();
 }
 
@@ -811,6 +812,7 @@ GstEvent *MediaGraph::seekEvent(Extended rate, gint64 position) const
 
 bool MediaGraph::seekWithRate(Extended rate, gint64 position)
 {
+    m_redrawPending = false;
     return m_pipeline && gst_element_send_event(m_pipeline, seekEvent(rate, position));
 }
 
@@ -958,8 +960,15 @@ bool MediaGraph::SetRate(Extended rate)
 bool MediaGraph::QueryPosition(Extended &seconds) const
 {
     gint64 ns = 0;
-    if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &ns) || ns < 0)
-        return false;
+    if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &ns) || ns < 0) {
+        // While the paused picture is drawn again (MediaGraphSubtitles.cpp) the graph stands where it
+        // stood, though it cannot tell so until the picture is there.
+        if (!m_pipeline || !m_redrawPending)
+            return false;
+        seconds = m_redrawPosition;
+        return true;
+    }
+    m_redrawPending = false;
     seconds = Extended(ns) / 1e9L;
     return true;
 }

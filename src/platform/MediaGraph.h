@@ -331,6 +331,9 @@ private:
     GstElement *m_subtitleOverlay = nullptr;  // inside the pipeline, which holds it
     std::shared_ptr<const TAssSubtitleFeed> m_ownFeed;
     bool m_ownShown = false;
+    // The paused picture is being drawn again at this position (a seek of the graph's own).
+    mutable bool m_redrawPending = false;
+    Extended m_redrawPosition = 0;
     QString m_subtitleRendererError;
     QString m_lastError;
     TMediaOpenStatus m_openStatus;

@@ -141,8 +141,14 @@ void MediaGraph::applyOwnFeed()
     if (segmentEvent)
         gst_event_unref(segmentEvent);
     // A paused picture is drawn again with the new events: the seek is answered in the background.
-    if (!segment && state == GST_STATE_PAUSED && placed && !SeekTime(position))
-        LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
+    if (!segment && state == GST_STATE_PAUSED && placed) {
+        if (SeekTime(position)) {
+            m_redrawPending = true;
+            m_redrawPosition = position;
+        } else {
+            LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
+        }
+    }
 }
 
 bool MediaGraph::isFromSubtitleRenderer(GstMessage *message) const

@@ -87,6 +87,19 @@ QPair<int, int> lightPixels(const QByteArray &Rgb)
     return count;
 }
 
+// The light pixels of the first frame an RGB appsink gives that shows a subtitle in its lower half;
+// (0, 0) when the film ends first.
+QPair<int, int> firstFrameWithSubtitle(GstElement *AppSink)
+{
+    while (GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(AppSink), 10 * GST_SECOND)) {
+        const QPair<int, int> light = lightPixels(sampleBytes(sample));
+        gst_sample_unref(sample);
+        if (light.second > 0)
+            return light;
+    }
+    return {0, 0};
+}
+
 GstElement *rgbAppSink(const char *Name)
 {
     GstElement *sink = gst_element_factory_make("appsink", Name);
@@ -274,6 +287,8 @@ TEST_F(MediaLayer, OwnSubtitleFileIsRenderedIntoThePictureAsTheFirstRow)
     ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), subtitleFile())) << graph.LastError().toStdString();
     EXPECT_EQ(graph.SubtitleFile(), subtitleFile());
     EXPECT_EQ(graph.TargetState(), GST_STATE_PAUSED);
+    // The paused picture is drawn again where the film stands, in the background.
+    ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs));
     Extended position = 0;
     ASSERT_TRUE(graph.QueryPosition(position));
     EXPECT_NEAR(double(position), 0.5, 1e-6);
@@ -289,13 +304,8 @@ TEST_F(MediaLayer, OwnSubtitleFileIsRenderedIntoThePictureAsTheFirstRow)
     sink = FindFilterByName(&graph, QStringLiteral("vsink"));
     ASSERT_TRUE(sink);
     ASSERT_TRUE(graph.SetState(GST_STATE_PLAYING));
-    QPair<int, int> light(0, 0);
-    while (light.second == 0) {
-        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND);
-        ASSERT_NE(sample, nullptr) << "no frame with the subtitle before the end of the film";
-        light = lightPixels(sampleBytes(sample));
-        gst_sample_unref(sample);
-    }
+    const QPair<int, int> light = firstFrameWithSubtitle(sink.get());
+    ASSERT_GT(light.second, 0) << "no frame with the subtitle before the end of the film";
     EXPECT_EQ(light.first, 0);
 
     // No file: the graph shows the film alone again.
@@ -382,6 +392,8 @@ TEST_F(MediaLayer, AFileHandedToAPlayingFilmShowsWhileItPlaysOn)
     ASSERT_TRUE(sink);
     ASSERT_TRUE(graph.SetState(GST_STATE_PLAYING));
     ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs));
+    // What the graph said while it was built reaches the watch before the count starts.
+    QCoreApplication::processEvents();
     QSignalSpy asyncDone(&graph, &MediaGraph::AsyncDone);
     const QString file = media().scratch() + QStringLiteral("/late.srt");
     QFile f(file);
@@ -395,13 +407,8 @@ TEST_F(MediaLayer, AFileHandedToAPlayingFilmShowsWhileItPlaysOn)
     ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), file));
     EXPECT_EQ(graph.TargetState(), GST_STATE_PLAYING);
     // The frames that follow show it in the lower half of the picture.
-    QPair<int, int> light(0, 0);
-    while (light.second == 0) {
-        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND);
-        ASSERT_NE(sample, nullptr) << "no frame with the subtitle before the end of the film";
-        light = lightPixels(sampleBytes(sample));
-        gst_sample_unref(sample);
-    }
+    const QPair<int, int> light = firstFrameWithSubtitle(sink.get());
+    ASSERT_GT(light.second, 0) << "no frame with the subtitle before the end of the film";
     EXPECT_EQ(light.first, 0);
     // The graph was not sought: it never had to preroll again.
     QCoreApplication::processEvents();

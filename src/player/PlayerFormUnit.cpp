@@ -133,6 +133,7 @@ void TfrmPlayer::createComponents()
     connect(FVideo, &VideoOutput::FrameReady, this, &TfrmPlayer::frameReady);
     connect(FGraph, &MediaGraph::EndOfStream, this, &TfrmPlayer::FGraphGraphComplete);
     connect(FGraph, &MediaGraph::ErrorMessage, this, &TfrmPlayer::graphError);
+    connect(FGraph, &MediaGraph::SubtitleRendererFailed, this, &TfrmPlayer::subtitleRendererFailed);
 
     // Toolbars: seeking (speed), the progress bar, loop marks, the bookmark and the audio stream.
     panelSeeking = makeToolBar(this, "panelSeeking", Qt::BottomToolBarArea);

@@ -625,6 +625,11 @@ private:
     void createComponents();
     // A graph error while a film is loaded: the film is unloaded and the user told why.
     void graphError(const QString &Text);
+    // The in-video renderer did not take the list handed to it (Why) or gave up on it: the player
+    // paints the list itself (the subtitle choice "*CW*") and tells why in the log and on the on-screen
+    // display.
+    void paintSubtitlesInstead(const QString &Why);
+    void subtitleRendererFailed(const QString &Text);
     void frameReady();
     void createOSD();
     void createOSDInfo();

@@ -358,17 +358,42 @@ void TfrmPlayer::PutVobSubFileName(bool ShowMsg)
     btnVobSub->setText(caption);
     if (FVobSubFilter && GraphActive()) {
         const QString fileName = list ? list->FileName : QString();
-        const bool put = PutDirectVobSubFileName(FGraph, FVobSubFilter.get(), fileName);
+        QString why;
+        const bool put = PutDirectVobSubFileName(FGraph, FVobSubFilter.get(), fileName, &why);
         LogFormat(QStringLiteral("Subtitles for the video renderer: \"%s\"%s"),
-                  {fileName, put ? QString() : QStringLiteral(" (not taken: ") + FGraph->LastError() + QLatin1Char(')')});
+                  {fileName, put ? QString() : QStringLiteral(" (not taken: ") + why + QLatin1Char(')')});
         if (list && put) {
             SelectSubtitleChoice(2, ShowMsg);
         } else {
             MediaInfo.SubtitleStreams.clear();
             MediaInfo.SubtitleCount = 0;
-            SelectSubtitleChoice(0, ShowMsg);
+            if (list)
+                paintSubtitlesInstead(why);
+            else
+                SelectSubtitleChoice(0, ShowMsg);
         }
     }
+    SubMenuTimer->start();
+}
+
+void TfrmPlayer::paintSubtitlesInstead(const QString &Why)
+{
+    // Nothing is left blank: the player paints the list itself and says why.
+    SelectSubtitleChoice(1, false);
+    const QString text = Format(S_MSG_RendererRefused, {Why});
+    LogWrite(text);
+    ShowOSDMessage(text);
+}
+
+void TfrmPlayer::subtitleRendererFailed(const QString &Text)
+{
+    // Only the subtitles the renderer shows now are lost to it.
+    if (!GraphActive() || FGraph->SubtitleFile().isEmpty() || !FGraph->OwnSubtitlesShown())
+        return;
+    LogFormat(QStringLiteral("The video renderer gave up on \"%s\": %s"), {FGraph->SubtitleFile(), Text});
+    MediaInfo.SubtitleStreams.clear();
+    MediaInfo.SubtitleCount = 0;
+    paintSubtitlesInstead(Text);
     SubMenuTimer->start();
 }
 

@@ -209,6 +209,7 @@ QString S_PICK_SeekBar_Play;
 QString S_CAPT_Monitor;
 QString S_SubNone;
 QString S_CWSubtitles;
+QString S_MSG_RendererRefused;
 QString S_AutoChapter;
 QString S_FilterProperties;
 QString S_FilterNoProperties;
@@ -563,6 +564,8 @@ const TProgramText programTexts[] = {
     {&S_CAPT_Monitor, "S_CAPT_Monitor", "Monitor %d", "Monitor %d"},
     {&S_SubNone, "S_SubNone", "None", "None"},
     {&S_CWSubtitles, "S_CWSubtitles", "*CW subtitles*", "*CW subtitles*"},
+    {&S_MSG_RendererRefused, "S_MSG_RendererRefused", "The video renderer cannot show these subtitles (%s): the player shows them itself",
+     "The video renderer cannot show these subtitles (%s): the player shows them itself"},
     {&S_AutoChapter, "S_AutoChapter", "Automatic chapter %d", "Automatic chapter %d"},
     {&S_FilterProperties, "S_FilterProperties", "Settings of %s (read only):", "Settings of %s (read only):"},
     {&S_FilterNoProperties, "S_FilterNoProperties", "No properties are available for %s.", "No properties are available for %s."},

@@ -221,6 +221,8 @@ extern QString S_PICK_SeekBar_Play;
 extern QString S_CAPT_Monitor;
 extern QString S_SubNone;
 extern QString S_CWSubtitles;
+// Told when the in-video renderer does not take a subtitle list (the reason in %s).
+extern QString S_MSG_RendererRefused;
 extern QString S_AutoChapter;
 extern QString S_FilterProperties;
 extern QString S_FilterNoProperties;

@@ -77,7 +77,7 @@ protected:
         return frmPlayer->OSDMenu->FindPage(QString::fromLatin1(Path));
     }
 
-    // A list saved as SubRip into the test's folder (long enough for the graph to tell its format).
+    // A list of four subtitles saved as SubRip into the test's folder.
     static QString savedList(TSubtitles *List, const QString &Name, const QString &Text)
     {
         List->Clear();

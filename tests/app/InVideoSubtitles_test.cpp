@@ -1,0 +1,254 @@
+// The main road with the program's default configuration: a film and a subtitle file of one cue,
+// opened as a user opens them (the command line, a drop on the window, the Open menu), show the cue
+// in the Player tab's picture, drawn there by the in-video renderer. A list the renderer gives up on is
+// painted by the player itself, and the user is told why. Films of the containers a Linux user has
+// open as films.
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
+#include "MainUnit.h"
+#include "MediaFixture.h"
+#include "MediaGraph.h"
+#include "ModalDialogAnswerer.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "PlayerVideoWindow.h"
+#include "ProgramTexts.h"
+#include "ProgramWindows.h"
+#include "QStringPrinter.h"
+#include "ScriptedMessageBox.h"
+#include "SubtitlesUnit.h"
+#include "VideoOutput.h"
+
+namespace {
+
+MediaFixture &media()
+{
+    return MediaFixture::instance();
+}
+
+QString writeFile(const QString &Path, const QByteArray &Bytes)
+{
+    QFile f(Path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
+    f.write(Bytes);
+    return Path;
+}
+
+// The lower half of the Player tab's picture, as the user sees it.
+QImage lowerPicture()
+{
+    const QImage shot = frmPlayer->OSDPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return shot.copy(0, shot.height() / 2, shot.width(), shot.height() / 2);
+}
+
+// Pixels of Picture that pass Test; the film is plain blue, so only subtitles pass.
+int pixels(const QImage &Picture, const std::function<bool(const QColor &)> &Test)
+{
+    int count = 0;
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x)
+            count += Test(Picture.pixelColor(x, y));
+    return count;
+}
+
+bool white(const QColor &C)
+{
+    return C.red() > 200 && C.green() > 200 && C.blue() > 200;
+}
+
+// White or yellow: the program's own subtitle colours.
+bool light(const QColor &C)
+{
+    return C.red() > 200 && C.green() > 200;
+}
+
+bool green(const QColor &C)
+{
+    return C.green() > 180 && C.red() < 90 && C.blue() < 90;
+}
+
+// Waits (running the event loop) until the Player tab's picture shows what Shows says.
+bool pictureShows(const std::function<bool(const QImage &)> &Shows)
+{
+    return QTest::qWaitFor([&] { return Shows(lowerPicture()); }, 30000);
+}
+
+// Drops Files on the main window as the desktop does and waits until they are opened.
+void drop(const QStringList &Files)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &f : Files)
+        urls << QUrl::fromLocalFile(f);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frmMain, &enter);
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frmMain, &dropped);
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmMain->DroppedFilesWaiting.isEmpty() && !frmMain->DroppedFilesBusy; }, 30000));
+}
+
+// A blue film and a SubRip file of its name with one cue that lasts longer than the film, in Work.
+std::pair<QString, QString> filmWithSubtitles(const QTemporaryDir &Work)
+{
+    const QString film = Work.filePath(QStringLiteral("film.avi"));
+    EXPECT_TRUE(QFile::copy(media().path(QStringLiteral("blue.avi")), film));
+    return {film, writeFile(Work.filePath(QStringLiteral("film.srt")), "1\r\n00:00:00,000 --> 00:00:59,000\r\nSubRip cue\r\n")};
+}
+
+const char *const greenScript =
+    "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: 320\r\nPlayResY: 240\r\n\r\n[V4+ Styles]\r\n"
+    "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
+    "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
+    "MarginR, MarginV, Encoding\r\n"
+    "Style: Green,Sans,40,&H0000FF00,&H0000FF00,&H0000FF00,&H00000000,-1,0,0,0,100,100,0,0,1,0,0,2,5,5,5,1\r\n\r\n"
+    "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n"
+    "Dialogue: 0,0:00:00.00,0:00:59.00,Green,,0,0,0,,ASS\r\n";
+
+// The program with its default configuration (a program folder without a configuration file),
+// started with Arguments on its command line.
+class StartedProgram
+{
+public:
+    explicit StartedProgram(const QStringList &Arguments)
+    {
+        qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+        CreateProgramWindows();
+        ProgramFolder = WidePathAddSeparator(m_program.path());
+        ConfigFileName = QStringLiteral("./Cuewright.ini");
+        frmMain->CommandLineParams = Arguments;
+        frmMain->resize(1000, 700);
+        frmMain->show();
+        frmMain->OnFirstExecute();
+        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    }
+    ~StartedProgram()
+    {
+        UnloadFilm();
+        for (TSubtitles *list : {MainSubtitles, SecondSubtitles}) {
+            list->Clear();
+            list->FileName.clear();
+            list->SetModified(false);
+        }
+        DestroyProgramWindows();
+    }
+    StartedProgram(const StartedProgram &) = delete;
+    StartedProgram &operator=(const StartedProgram &) = delete;
+
+private:
+    QTemporaryDir m_program;
+};
+
+} // namespace
+
+TEST(InVideoSubtitles, OneCueFilesOfEachFormatAreDrawnIntoThePictureOnTheUsersRoads)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const auto [film, srt] = filmWithSubtitles(work);
+    const QString sub = writeFile(work.filePath(QStringLiteral("drop.sub")), "{0}{1475}MicroDVD|two lines\r\n");
+    const QString ass = writeFile(work.filePath(QStringLiteral("menu.ass")), greenScript);
+    ScriptedMessageBox box;
+
+    // "cuewright film.avi film.srt": the film opens with its subtitles.
+    StartedProgram program({film, srt});
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_EQ(MainSubtitles->FileName, srt);
+    // The renderer took the list: it shows it, and the program paints no subtitles of its own.
+    EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), srt);
+    EXPECT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
+    EXPECT_FALSE(frmPlayer->FShowSubs);
+    EXPECT_EQ(frmPlayer->FSubtitleStream, 0);
+    QImage shown;
+    EXPECT_TRUE(pictureShows([&](const QImage &p) {
+        shown = p;
+        return pixels(p, white) > 30;
+    })) << "SubRip: no subtitle in the picture";
+
+    // A MicroDVD file dropped on the window replaces it in the picture.
+    drop({sub});
+    ASSERT_EQ(MainSubtitles->FileName, sub);
+    EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), sub);
+    EXPECT_FALSE(frmPlayer->FShowSubs);
+    EXPECT_TRUE(pictureShows([&](const QImage &p) { return pixels(p, white) > 30 && p != shown; }))
+        << "MicroDVD: the picture did not change to the dropped file's cue";
+
+    // An ASS file chosen in the Open dialog is drawn in its own style's colour.
+    {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, ass)});
+        frmMain->aOpenMainSub->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+    ASSERT_EQ(MainSubtitles->FileName, ass);
+    EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), ass);
+    EXPECT_TRUE(pictureShows([](const QImage &p) { return pixels(p, green) > 30 && pixels(p, white) == 0; }))
+        << "ASS: no subtitle in its style's colour";
+
+    // Played on, the picture keeps the cue.
+    PlayVideo();
+    EXPECT_TRUE(frmPlayer->GraphPlaying());
+    const quint64 frames = frmPlayer->FVideo->FrameCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 10; }, 30000));
+    EXPECT_GT(pixels(lowerPicture(), green), 30);
+    PauseVideo();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// When the renderer gives up on the list it was handed, nothing is left blank: the player paints the
+// list itself (the subtitle choice "*CW*") and says why on the on-screen display.
+TEST(InVideoSubtitles, AListTheRendererGivesUpOnIsPaintedByThePlayer)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const auto [film, srt] = filmWithSubtitles(work);
+    ScriptedMessageBox box;
+    StartedProgram program({film, srt});
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
+
+    // The renderer's failure, as the graph reports it on its bus.
+    emit frmPlayer->FGraph->SubtitleRendererFailed(QStringLiteral("the renderer broke"));
+    EXPECT_TRUE(frmPlayer->FShowSubs);
+    EXPECT_EQ(frmPlayer->FSubtitleStream, -1);
+    EXPECT_FALSE(frmPlayer->FGraph->OwnSubtitlesShown());
+    EXPECT_EQ(frmPlayer->LastOSDMessage(), Format(S_MSG_RendererRefused, {QStringLiteral("the renderer broke")}));
+    EXPECT_TRUE(frmPlayer->GraphActive());
+    // The film's own picture is drawn again without the cue, and the player paints the cue over it.
+    EXPECT_TRUE(pictureShows([](const QImage &p) {
+        const QImage frame = frmPlayer->FVideo->Frame().convertToFormat(QImage::Format_RGB32);
+        return !frame.isNull() && pixels(frame, light) == 0 && pixels(p, light) > 30;
+    }));
+}
+
+// "cuewright film.mp4": a film in a container a Linux user has opens as a film, with no question.
+TEST(InVideoSubtitles, AnMp4FilmOnTheCommandLineOpensAsAFilm)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString film = work.filePath(QStringLiteral("film.mp4"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                           QStringLiteral("-i"), media().path(QStringLiteral("blue.avi")),
+                                           QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-c:v"),
+                                           QStringLiteral("copy"), QStringLiteral("-an"), film});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    ScriptedMessageBox box;
+    ModalDialogAnswerer user({[](QDialog *d) { d->reject(); }});
+    StartedProgram program({film});
+    EXPECT_TRUE(user.seen.isEmpty()) << "the drop dialog asked what the film is";
+    EXPECT_TRUE(frmPlayer->GraphActive());
+    EXPECT_EQ(MovieFileName, film);
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}

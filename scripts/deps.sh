@@ -12,7 +12,7 @@ CW_PACKAGES=(
   ffmpeg xvfb xauth
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav libdvdread-dev dvdauthor genisoimage mkvtoolnix
   gstreamer1.0-alsa gstreamer1.0-plugins-base-apps
-  fontconfig fonts-dejavu-core fonts-liberation locales libc-bin
+  fontconfig fonts-dejavu-core fonts-liberation adwaita-icon-theme locales libc-bin
   libaspell-dev libaspell15 aspell aspell-en
   libxml2-utils lirc
   libruby3.1 ruby-dev ruby

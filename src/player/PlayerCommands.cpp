@@ -183,6 +183,16 @@ void TfrmPlayer::createCommands()
     btnFullScreen->setObjectName(QStringLiteral("btnFullScreen"));
     btnFullScreen->setDefaultAction(aToggleFullScreen);
     panelMainToolbar->addWidget(btnFullScreen);
+    // The on-screen display: the button repeats the display command chosen last (information at first),
+    // its menu offers all three.
+    btnOSD = new QToolButton(panelMainToolbar);
+    btnOSD->setObjectName(QStringLiteral("btnOSD"));
+    btnOSD->setDefaultAction(aOSDInfo);
+    btnOSD->setPopupMode(QToolButton::MenuButtonPopup);
+    auto *osdMenu = new QMenu(btnOSD);
+    osdMenu->addActions({aOSDInfo, aOSDMenu, aOSDPlayer});
+    btnOSD->setMenu(osdMenu);
+    panelMainToolbar->addWidget(btnOSD);
 
     // Menu items of the modes and the aspect modes (shown in the player's menus).
     auto *modeMenu = new QMenu(this);
@@ -258,21 +268,27 @@ void TfrmPlayer::edLoopBeginButtonClick(QObject *Sender, int Button)
         SwitchButtonValEditUnit(edit);
         break;
     case 2:
-    case 3:
+    case 3: {
         if (!set)
             break;
+        // Button 2 plays from the value it sought; an edit without a value (0 or less) seeks nothing
+        // and so plays nothing either.
+        bool sought = false;
         if (ProgramTimeMode == 0) {
             const Int64 frame = GetButtonValEditFrames(edit);
-            if (frame > 0)
+            sought = frame > 0;
+            if (sought)
                 SeekToFrame(frame);
         } else {
             const double time = GetButtonValEditTime(edit);
-            if (time > 0)
+            sought = time > 0;
+            if (sought)
                 SeekToTime(time);
         }
-        if (Button == 2)
+        if (Button == 2 && sought)
             PlayVideo();
         break;
+    }
     case 4:
         edit->setProperty("Tag", 1);
         SetButtonValEditFrames(edit, true, 0);

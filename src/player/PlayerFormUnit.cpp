@@ -217,9 +217,24 @@ void TfrmPlayer::closeEvent(QCloseEvent *Event)
     QMainWindow::closeEvent(Event);
 }
 
+namespace {
+
+// Some menu other than Closing is still shown.
+bool anyMenuOpen(const QObject *Closing)
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [Closing](QWidget *w) {
+        return w != Closing && w->isVisible() && qobject_cast<QMenu *>(w);
+    });
+}
+
+} // namespace
+
 bool TfrmPlayer::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Event->type() == QEvent::Hide && qobject_cast<QMenu *>(Watched))
+    // The menu loop ends when the last open menu closes: a submenu that closes while its menu stays open
+    // does not end it.
+    if (Event->type() == QEvent::Hide && qobject_cast<QMenu *>(Watched) && !anyMenuOpen(Watched))
         FMenuLoopActive = false;
     if (Watched == ProgressSeek && Event->type() == QEvent::MouseButtonPress) {
         const auto *e = static_cast<QMouseEvent *>(Event);

@@ -17,6 +17,7 @@
 #include "MediaGraph.h"
 
 class QAction;
+class QImage;
 class QDockWidget;
 class QPlainTextEdit;
 class TLineEditorMemo;
@@ -137,8 +138,11 @@ public:
     // ---- On-screen display -------------------------------------------------------------------------
 
     // Paints the current subtitles of both lists into Rect of the display (the display's
-    // OnSubtitlesRender handler; the display calls it only when its image is rendered anew).
+    // OnSubtitlesRender handler; the display calls it only when its image is rendered anew). While the
+    // player controls show (state 4) the subtitles stand above their row.
     void OSDSubtitlesRender(QObject *Sender, QPainter *Canvas, const QRect &Rect);
+    // The height of the player controls' row at the bottom of the display, with the gap above it.
+    int PlayerControlsHeight() const;
     // Display states: ShowOSD cycles 0, 1, 2; ShowOSDMenu switches between 3 and 0; ShowOSDPlayer
     // between 4 and 0; HideOSD sets 0.
     Q_INVOKABLE void ShowOSD();
@@ -527,6 +531,8 @@ public:
     QAction *aOSDInfo = nullptr;
     QAction *aOSDMenu = nullptr;
     QAction *aOSDPlayer = nullptr;
+    // On the mode toolbar: repeats the last of the three display commands; its menu holds all three.
+    QToolButton *btnOSD = nullptr;
     QToolBar *panelSeeking = nullptr;
     QToolBar *panelProgress = nullptr;
     QToolBar *panelLoop = nullptr;
@@ -666,6 +672,10 @@ private:
 };
 
 extern TfrmPlayer *frmPlayer;
+
+// The image of a freedesktop icon theme's icon Name (the desktop's theme, else Adwaita), its shape in
+// Color for the on-screen menus; a null image when no theme has it.
+QImage ThemeMenuImage(const QString &Name, TColor Color);
 
 // The caption of a time-display mode (taken modulo 128); empty for a value that names none.
 QString TimeModeCaption(int Mode);

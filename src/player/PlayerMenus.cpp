@@ -6,8 +6,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
 #include <QMenu>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,7 +73,8 @@ void mirrorToolBar(QMenu *Menu, QToolBar *Bar)
         if (button->menu() && !button->menu()->actions().isEmpty()) {
             QMenu *sub = Menu->addMenu(button->defaultAction() ? button->defaultAction()->text() : button->text());
             sub->setEnabled(button->isEnabled());
-            if (QAction *own = button->defaultAction())
+            // The button's own command first, unless its menu holds it already.
+            if (QAction *own = button->defaultAction(); own && !button->menu()->actions().contains(own))
                 sub->addAction(own);
             sub->addActions(button->menu()->actions());
         } else if (QAction *own = button->defaultAction()) {
@@ -111,6 +116,39 @@ TSubtitles *vobSubList(int Mode)
 }
 
 } // namespace
+
+QImage ThemeMenuImage(const QString &Name, TColor Color)
+{
+    // The freedesktop icon themes: the desktop's own theme; without one (no desktop, or only the bare
+    // "hicolor" base theme, which has no such images) Adwaita, from the install list. The themes are
+    // looked for in the XDG data folders also where the windowing system names none.
+    static const bool themeChosen = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString &folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                                               QStandardPaths::LocateDirectory))
+            if (!paths.contains(folder))
+                paths.append(folder);
+        QIcon::setThemeSearchPaths(paths);
+        const QString desktop = QIcon::themeName();
+        if (desktop.isEmpty() || desktop == QLatin1String("hicolor"))
+            QIcon::setThemeName(QStringLiteral("Adwaita"));
+        else
+            QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
+        return true;
+    }();
+    Q_UNUSED(themeChosen);
+    const QIcon icon = QIcon::fromTheme(Name);
+    if (icon.isNull())
+        return QImage();
+    QImage image = icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    // One colour over the picture whatever the theme's colours: the image's shape in the menu's text colour.
+    QPainter tint(&image);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(image.rect(), ColorToQColor(Color));
+    return image;
+}
 
 // ---- Building ------------------------------------------------------------------------------------------
 
@@ -289,12 +327,39 @@ void TfrmPlayer::createMenus()
     OSDPlayerControls->FrameSelectedWidth = 4;
     TVokOSDMenuPage *controls = OSDPlayerControls->RootItem();
     controls->MenuPosition = ompBottom;
-    const std::pair<const char *, const char *> controlItems[] = {
-        {"PPlayPause", ""}, {"PStop", ""},      {"PSkipBack", ""}, {"PSkipFwd", ""},
-        {"PRew30", "30"},   {"PRew5", "5"},     {"PRew1", "1"},    {"PRev1x25", "1/25"},
-        {"PFwd1x25", "1/25"}, {"PFwd1", "1"},   {"PFwd5", "5"},    {"PFwd30", "30"}};
-    for (const auto &[name, caption] : controlItems)
-        leaf(controls, name, caption);
+    // Each control shows the image of the desktop's icon theme; a control without a caption of its own
+    // is named when the theme has no image for it.
+    struct controlItem {
+        const char *Name, *Caption, *Icon, *CaptionWithoutIcon;
+    };
+    const controlItem controlItems[] = {
+        {"PPlayPause", "", "media-playback-start", "Play/Pause"},
+        {"PStop", "", "media-playback-stop", "Stop"},
+        {"PSkipBack", "", "media-skip-backward", "Previous"},
+        {"PSkipFwd", "", "media-skip-forward", "Next"},
+        {"PRew30", "30", "media-seek-backward", ""},
+        {"PRew5", "5", "media-seek-backward", ""},
+        {"PRew1", "1", "media-seek-backward", ""},
+        {"PRev1x25", "1/25", "media-seek-backward", ""},
+        {"PFwd1x25", "1/25", "media-seek-forward", ""},
+        {"PFwd1", "1", "media-seek-forward", ""},
+        {"PFwd5", "5", "media-seek-forward", ""},
+        {"PFwd30", "30", "media-seek-forward", ""}};
+    QHash<QString, int> images;
+    for (const controlItem &def : controlItems) {
+        TVokOSDMenuPage *item = leaf(controls, def.Name, def.Caption);
+        const QString icon = QString::fromLatin1(def.Icon);
+        if (!images.contains(icon)) {
+            const QImage image = ThemeMenuImage(icon, OSDPlayerControls->FontNormalColor);
+            images.insert(icon, image.isNull() ? -1 : int(OSDPlayerControls->MenuImageList.size()));
+            if (!image.isNull())
+                OSDPlayerControls->MenuImageList.append(image);
+        }
+        item->MenuImage = images.value(icon);
+        if (item->MenuImage < 0 && item->DisplayName.isEmpty())
+            item->DisplayName = QString::fromLatin1(def.CaptionWithoutIcon);
+    }
+    controls->MenuShowImages = true;
     bind(controls, &TfrmPlayer::OSDPlayerControlsRootHandleKey);
     OSD->OSDPlayMenu = OSDPlayerControls;
 

@@ -3,6 +3,7 @@
 // display and its timers. These are members of TfrmPlayer (PlayerFormUnit.h); the layout of the
 // picture is UpdatePlayerOSD's (PlayerPictureLayout.cpp).
 #include <QAction>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -22,6 +23,7 @@
 #include "SubtitlesUnit.h"
 #include "ValEditCommon.h"
 #include "VideoOutput.h"
+#include "VokExtTextDraw.h"
 #include "VokOSDMenu.h"
 #include "VokOSDPanel.h"
 #include "VokProgressBar.h"
@@ -68,6 +70,8 @@ void TfrmPlayer::createOSD()
         FSProgressSeekMouseMove(Bar, Shift, X, Y);
     };
     OSDMsgProgress = makeOSDBar(this, "OSDMsgProgress");
+    // The value bars of the volume and the picture mark their neutral value.
+    OSDMsgProgress->SetShowDefault(true);
 
     OSD = new TVokOSD(this);
     OSD->setObjectName(QStringLiteral("OSD"));
@@ -101,8 +105,8 @@ void TfrmPlayer::createOSD()
         auto *action = new QAction(Caption, this);
         action->setObjectName(QString::fromLatin1(Name));
         connect(action, &QAction::triggered, this, [this, action, Show] {
-            if (auto *button = findChild<QToolButton *>(QStringLiteral("btnOSD")))
-                button->setDefaultAction(action);
+            // The display button repeats the last choice.
+            btnOSD->setDefaultAction(action);
             (this->*Show)();
         });
         addAction(action);
@@ -230,6 +234,9 @@ void TfrmPlayer::OSDSubtitlesRender(QObject * /*Sender*/, QPainter *Canvas, cons
         secondPlacement = FFirstSubPos == 0 ? 1 : 0;
     }
     QRect rect = Rect;
+    // The player controls' row keeps the bottom of the area for itself.
+    if (OSD->DisplayState == 4)
+        rect.setBottom(rect.bottom() - PlayerControlsHeight());
 
     // The second list first, into the whole area.
     if (FShowBothSubs && validIndex(SecondSubtitles, FCurrentSub2))
@@ -254,6 +261,15 @@ void TfrmPlayer::OSDSubtitlesRender(QObject * /*Sender*/, QPainter *Canvas, cons
     for (int k = 1; k <= FSyncCountNext; ++k)
         if (FCurrentSub1 + k < MainSubtitles->Count())
             paint(FCurrentSub1 + k, FSyncStyleNext);
+}
+
+int TfrmPlayer::PlayerControlsHeight() const
+{
+    // The row is one text line high with the menu's spacing round it (its images are as high as the
+    // text), in the menu font the display gives it.
+    QFont font = OSDPlayerControls->Font;
+    SetFontPointSize(font, DelphiRound(Extended(OSD->SeekFontSize) * OSD->FontGeneralZoom));
+    return QFontMetrics(font).height() + 3 * OSDPlayerControls->Spacing;
 }
 
 // ---- Display states and colour key ---------------------------------------------------------------------
@@ -316,14 +332,18 @@ void TfrmPlayer::OSDPanelMouseMove(QMouseEvent *Event)
     if (VideoFullScreen() && !TimerCursor->isActive())
         TimerCursor->start();
     const QPoint at = Event->position().toPoint();
-    VideoMouseMove(at);
     const bool taken = OSD->SeekBarMouseMove(Event->modifiers(), at.x(), at.y());
-    if (!PlayTimer->isActive()) {
+    const bool paused = !PlayTimer->isActive();
+    if (taken && paused) {
         // Paused: the hint under the seek bar shows now, and goes with the message timer.
-        if (taken)
-            OSDPanel->repaint();
-        TimerOSD->start();
+        OSDPanel->repaint();
+    } else {
+        // A move the seek bar does not take (or one while playing, when the tick shows the hint)
+        // reaches the picture: the DVD menu's button under the mouse.
+        VideoMouseMove(at);
     }
+    if (paused)
+        TimerOSD->start();
 }
 
 void TfrmPlayer::OSDPanelMouseDown(QMouseEvent *Event)

@@ -169,6 +169,14 @@ void TfrmPlayer::createOSDInfo()
 
     GraphPainter = new TVokOSDGraphPainter(this);
     GraphPainter->setObjectName(QStringLiteral("GraphPainter"));
+    // Names in white Arial Narrow (a character height of 13 pixels) over the black picture; the pad
+    // labels take the names' colour and their own font.
+    QFont narrow(QStringLiteral("Arial Narrow"));
+    narrow.setPixelSize(13);
+    GraphPainter->Font.Font = narrow;
+    GraphPainter->Font.Color = clWhite;
+    GraphPainter->PinFont.Font = narrow;
+    GraphPainter->PinFont.Color = clWindowText;
     GraphPainter->BorderWidth = 1;
     GraphPainter->TextBorderWidth = 2;
     GraphPainter->ConnWidth = 3;

@@ -207,6 +207,18 @@ TEST_F(PlayerCommands, RightClicksOnTheSeekBarAndTheLoopEditsSetTheLoop)
     frmMain->PlayListRoot->SetCurrentItem(nullptr);
 }
 
+TEST_F(PlayerCommands, ALoopEditWithoutAValueNeitherSeeksNorPlays)
+{
+    ASSERT_TRUE(load("film25.avi"));
+    SeekToTime(8.0);
+    // The loop begins at 0: its edit is set but holds no time to go to.
+    frmPlayer->SetLoop(true, true, 0, true, false);
+    ASSERT_EQ(frmPlayer->edLoopBegin->property("Tag").toInt(), 0);
+    frmPlayer->edLoopBeginButtonClick(frmPlayer->edLoopBegin, 2);
+    EXPECT_TRUE(paused());
+    EXPECT_EQ(CurrentPlayFrame, 200);
+}
+
 TEST_F(PlayerCommands, ModesAreAnnouncedOnTheDisplay)
 {
     struct Case {

@@ -1,12 +1,14 @@
 // The player's menus and on-screen menu keys: the right-click menu with its submenus and toolbar
-// toggles; the key handlers of the on-screen menu's pages (a table over the handlers, on pages of a
-// menu of the test's own and on the player's menu reached through the keyboard's menu keys); the
-// on-screen player controls on a real film; the hand-over of a saved list to the in-video renderer
-// (the graph's subtitle file), its caption and subtitle choice, and when it happens by itself.
+// toggles, the display button, the end of the menu loop; the key handlers of the on-screen menu's pages
+// (a table over the handlers, on pages of a menu of the test's own and on the player's menu reached
+// through the keyboard's menu keys); the on-screen player controls on a real film; the hand-over of a
+// saved list to the in-video renderer (the graph's subtitle file), its caption and subtitle choice, and
+// when it happens by itself.
 #include <QAction>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gst/gst.h>
@@ -138,6 +140,53 @@ TEST_F(PlayerMenus, RightMenuHoldsTheToolbarsCommandsAndATogglePerToolbar)
     EXPECT_EQ(frmPlayer->panelLoop->isHidden(), !shown);
     for (const char *name : {"mitlbDVD", "mipanelSeeking", "mipanelMainToolbar", "mipanelAudio", "mitlbMonitor"})
         EXPECT_TRUE(frmPlayer->findChild<TSpTBXVisibilityToggleItem *>(QLatin1String(name))) << name;
+}
+
+TEST_F(PlayerMenus, TheDisplayButtonOffersTheThreeDisplaysOnTheToolbarAndInTheMenu)
+{
+    // On the mode toolbar, its menu holding the three display commands once each.
+    QToolButton *button = frmPlayer->btnOSD;
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->parentWidget(), frmPlayer->panelMainToolbar);
+    EXPECT_EQ(button->menu()->actions(), (QList<QAction *>{frmPlayer->aOSDInfo, frmPlayer->aOSDMenu, frmPlayer->aOSDPlayer}));
+    // A command chosen becomes the button's; the button repeats it.
+    button->menu()->actions()[2]->trigger();
+    EXPECT_EQ(frmPlayer->OSD->DisplayState, 4);
+    EXPECT_EQ(button->defaultAction(), frmPlayer->aOSDPlayer);
+    button->click();
+    EXPECT_EQ(frmPlayer->OSD->DisplayState, 0);
+    // The right-click menu's modes hold them too.
+    emit frmPlayer->miMode->aboutToShow();
+    QMenu *osd = nullptr;
+    for (QAction *a : frmPlayer->miMode->actions())
+        if (a->menu() && a->menu()->actions().contains(frmPlayer->aOSDMenu))
+            osd = a->menu();
+    ASSERT_TRUE(osd);
+    EXPECT_EQ(osd->actions().size(), 3);
+    osd->actions()[1]->trigger();
+    EXPECT_EQ(frmPlayer->OSD->DisplayState, 3);
+    EXPECT_EQ(button->defaultAction(), frmPlayer->aOSDMenu);
+    button->setDefaultAction(frmPlayer->aOSDInfo);
+}
+
+TEST_F(PlayerMenus, TheMenuLoopEndsWhenTheLastOpenMenuCloses)
+{
+    // The right-click menu opens, and one of its submenus opens and closes: the loop goes on.
+    frmPlayer->RightMenu->popup(QPoint(20, 20));
+    ASSERT_TRUE(waitFor([] { return frmPlayer->RightMenu->isVisible(); }));
+    EXPECT_TRUE(frmPlayer->FMenuLoopActive);
+    frmPlayer->miMode->popup(QPoint(60, 60));
+    ASSERT_TRUE(waitFor([] { return frmPlayer->miMode->isVisible(); }));
+    frmPlayer->miMode->hide();
+    EXPECT_TRUE(frmPlayer->FMenuLoopActive);
+    // No menu is rebuilt meanwhile; once the right-click menu closes the loop ends and they are.
+    frmPlayer->SubMenuTimer->start();
+    frmPlayer->SubMenuTimerTimer();
+    EXPECT_TRUE(frmPlayer->SubMenuTimer->isActive());
+    frmPlayer->RightMenu->hide();
+    EXPECT_FALSE(frmPlayer->FMenuLoopActive);
+    frmPlayer->SubMenuTimerTimer();
+    EXPECT_FALSE(frmPlayer->SubMenuTimer->isActive());
 }
 
 // ---- On-screen menu keys ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // drawn in.
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 
 #include "FilmDataUnit.h"
@@ -342,6 +343,30 @@ TEST_F(PlayerOSDInfo, InformationPagesPaintWithAndWithoutAFilm)
     frmPlayer->OSD->DisplayState = 2;
     EXPECT_FALSE(shot().isNull());
     EXPECT_GT(frmPlayer->GraphPainter->GraphInfo().Count, 0);
+    // The graph page over the black picture: every element's name can be read, white inside its box
+    // (away from the box's own white frame).
+    QImage graphPage(1200, 700, QImage::Format_ARGB32_Premultiplied);
+    graphPage.fill(Qt::black);
+    {
+        QPainter painter(&graphPage);
+        frmPlayer->OSDInfoGraphRender(rootPage->Items().Items(2), &painter, graphPage.rect());
+    }
+    int boxes = 0;
+    for (const TFGLayer &column : frmPlayer->GraphPainter->Layers())
+        for (const TFGNodeInfo &node : column) {
+            if (!node.Placed)
+                continue;
+            ++boxes;
+            const QRect inside = QRect(QPoint(node.BoxRect.Left, node.BoxRect.Top), QPoint(node.BoxRect.Right, node.BoxRect.Bottom))
+                                     .adjusted(4, 4, -4, -4) & graphPage.rect();
+            int white = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    if (qGray(graphPage.pixel(x, y)) > 200)
+                        ++white;
+            EXPECT_GT(white, 10) << qPrintable(node.Name);
+        }
+    EXPECT_EQ(boxes, frmPlayer->GraphPainter->GraphInfo().Count);
     // Esc on the menu hides the display.
     rootPage->HandleKey(ktEsc);
     EXPECT_EQ(frmPlayer->OSD->DisplayState, 0);

@@ -1,8 +1,10 @@
 // The on-screen display over the picture: the subtitles of both lists painted by the player in their
 // styles and places (both lists, the first list's position, synchronisation mode, subtitles off), and
 // the refresh rule: the subtitles are painted anew when a current subtitle changes or the picture is
-// laid out again, never merely because a frame arrived.
+// laid out again, never merely because a frame arrived. The player controls' row keeps below the subtitle
+// line and shows its images; value bars mark their neutral value.
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include "PixelBox.h"
@@ -11,6 +13,8 @@
 #include "StyleGeneralUnit.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"
+#include "VokOSDMenuPages.h"
+#include "VokProgressBar.h"
 
 using namespace playertest;
 
@@ -319,6 +323,61 @@ TEST_F(PlayerOSD, TheDisplaysSeekBarSeeksAndTellsThePositionUnderTheMouse)
     QTest::mousePress(frmPlayer->OSDPanel, Qt::LeftButton, {}, frmPlayer->VideoRect().center());
     EXPECT_EQ(CurrentPlayTime, at);
     frmPlayer->HideOSD();
+}
+
+TEST_F(PlayerOSD, ThePlayerControlsShowTheirImagesBelowTheSubtitleLine)
+{
+    addStyled(MainSubtitles, 0.5, 1.5, QStringLiteral("BOTTOM LINE"), QStringLiteral("OsdSecond"));
+    showBlueAt(1.0);
+    ASSERT_EQ(frmPlayer->FCurrentSub1, 0);
+    frmPlayer->ShowOSDPlayer();
+    ASSERT_EQ(frmPlayer->OSD->DisplayState, 4);
+    const QImage image = shot();
+    // The controls' row at the bottom of the display; the subtitle line stands above it.
+    TVokOSDMenuRoot *controls = frmPlayer->OSDPlayerControls;
+    const int g = controls->Spacing;
+    const int bottom = frmPlayer->OSDPanel->height() - frmPlayer->OSD->OverscanY;
+    const int rowTop = bottom - (frmPlayer->PlayerControlsHeight() - g);
+    const QRect line = boxOf(image, magentaPx);
+    ASSERT_FALSE(line.isEmpty());
+    EXPECT_LT(line.bottom(), rowTop);
+    // The controls without a caption of their own show the icon theme's images, in the menu's white: the
+    // first control's image square holds white.
+    for (int i = 0; i < 4; ++i) {
+        const TVokOSDMenuPage *item = controls->RootItem()->Items().Items(i);
+        EXPECT_GE(item->MenuImage, 0) << qPrintable(item->Name);
+        EXPECT_TRUE(item->DisplayName.isEmpty()) << qPrintable(item->Name);
+    }
+    const int side = rowTop + g;
+    const QRect square(frmPlayer->OSD->OverscanX + g + 2, side + 2, bottom - g - side - 4, bottom - g - side - 4);
+    int white = 0;
+    for (int y = square.top(); y <= square.bottom(); ++y)
+        for (int x = square.left(); x <= square.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() > 200)
+                ++white;
+        }
+    EXPECT_GT(white, 20);
+    frmPlayer->HideOSD();
+}
+
+TEST_F(PlayerOSD, ValueBarsMarkTheirNeutralValue)
+{
+    showBlueAt(1.0);
+    const auto restore = qScopeGuard([] {
+        frmPlayer->OSDMsgProgress->SetShowDefault(true);
+        frmPlayer->FVolume = 0;
+        frmPlayer->ApplyVolume();
+    });
+    // A volume step's bar marks full volume, its neutral value.
+    frmPlayer->FVolume = -10000;
+    frmPlayer->Volume(true);
+    EXPECT_TRUE(frmPlayer->OSDMsgProgress->ShowDefault());
+    const QImage marked = shot();
+    frmPlayer->OSDMsgProgress->SetShowDefault(false);
+    frmPlayer->FVolume = -10000;
+    frmPlayer->Volume(true);
+    EXPECT_NE(shot(), marked);
 }
 
 } // namespace

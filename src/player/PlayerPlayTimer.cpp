@@ -10,7 +10,6 @@
 #include "GlobalUnitWidgets.h"
 #include "MainUnit.h"
 #include "MediaState.h"
-#include "MovieConvertUnit.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
@@ -183,15 +182,16 @@ void TfrmPlayer::PlayTimerTimer()
     if (!FIgnoreLoops && loop.LoopEEnabled && CurrentPlayTime >= loop.LoopEnd)
         FGraphGraphComplete();
 
-    // 15. The picture with the on-screen display.
+    // 15. The display's title follows what plays (the playlist's entry, the DVD's chapter), then the
+    // picture with the on-screen display.
+    InitOSDTitleCaption();
     OSDPanel->update();
 }
 
 void TfrmPlayer::FGraphGraphComplete()
 {
-    // The graph that ended was a conversion: that window reports it.
-    if (frmMovieConvert && frmMovieConvert->isVisible())
-        return;
+    // The conversion window runs its own pipeline and reports its own end: the player's graph ended
+    // here whether that window is open or not.
     switch (FRepeatMode) {
     case 0:
         PLSPlayNext(playListRoot(), false, true);

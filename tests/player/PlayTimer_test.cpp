@@ -1,6 +1,7 @@
 // The play timer on real films: while a film plays every tick finds the subtitles of both lists at the
 // position (less the subtitle offset), the editor follows row by row, loops jump back at their end and
-// the end of the film is handled by the repeat mode. Bad films leave the player empty and usable with
+// the end of the film is handled by the repeat mode (also while the conversion window is open), and the
+// display's title follows the playlist as it plays on. Bad films leave the player empty and usable with
 // the subtitle lists untouched.
 #include <QFile>
 #include <QProgressBar>
@@ -10,12 +11,15 @@
 #include <QTimer>
 #include <gst/gst.h>
 
+#include "MovieConvertUnit.h"
+#include "PlayListUnit.h"
 #include "PlayerTestSupport.h"
 #include "PlayerVideoWindow.h"
 #include "ProgramTexts.h"
 #include "ScriptedMessageBox.h"
 #include "VideoOutput.h"
 #include "VirtualEditTreeExt.h"
+#include "VokOSDMenu.h"
 
 using namespace playertest;
 
@@ -360,4 +364,38 @@ TEST_F(PlayTimer, AFilmRemovedWhilePlayingPlaysToItsEnd)
     UnloadFilm();
     EXPECT_FALSE(loadFilm(copy));
     EXPECT_TRUE(frmPlayer->FGraph->LastError().startsWith(QStringLiteral("File not found")));
+}
+
+TEST_F(PlayTimer, TheDisplaysTitleFollowsThePlaylistAsItPlaysOn)
+{
+    // Two entries played one after the other: once the second plays, the next tick names it.
+    TPlayListItem *root = frmMain->PlayListRoot;
+    TPlayListItem *first = root->GetItem(root->AddFile(MediaFixture::instance().path(QStringLiteral("short.avi"))));
+    TPlayListItem *second = root->GetItem(root->AddFile(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
+    PLSPlayItem(first, true, false);
+    ASSERT_TRUE(waitFor([] { return frmPlayer->Playing(); }));
+    QSignalSpy ticks(frmPlayer->PlayTimer, &QTimer::timeout);
+    ASSERT_TRUE(waitFor([&] { return ticks.count() > 0; }));
+    EXPECT_EQ(frmPlayer->OSD->TitleText(), QStringLiteral("1/2 - ") + first->GetFullName());
+    ASSERT_TRUE(waitFor([&] { return root->GetCurrentItem() == second && frmPlayer->Playing(); }));
+    ticks.clear();
+    ASSERT_TRUE(waitFor([&] { return ticks.count() > 0; }));
+    EXPECT_EQ(frmPlayer->OSD->TitleText(), QStringLiteral("2/2 - ") + second->GetFullName());
+    PauseVideo();
+}
+
+TEST_F(PlayTimer, TheEndOfTheFilmIsHandledWhileTheConversionWindowIsOpen)
+{
+    // The conversion window runs a pipeline of its own: the player's film ending is the player's.
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("short.avi"))));
+    frmPlayer->FRepeatMode = 1;
+    frmMovieConvert->show();
+    const auto hide = qScopeGuard([] { frmMovieConvert->hide(); });
+    QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
+    PlayVideo();
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
+    // Repeat mode 1: back at the start, paused.
+    EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
+    EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED);
+    EXPECT_EQ(CurrentPlayFrame, 0);
 }

@@ -126,59 +126,22 @@ bool ReadMediaChapters(MediaGraph *Graph, TChapterTable &Table)
 
 // ---- DVD title and chapter jumps ----
 
-namespace {
-
-// A position or count of the DVD source's title or chapter format; -1 when it cannot be asked.
-gint64 dvdQuery(GstElement *pipeline, const char *nick, bool duration)
-{
-    const GstFormat format = gst_format_get_by_nick(nick);
-    gint64 value = -1;
-    if (format == GST_FORMAT_UNDEFINED)
-        return -1;
-    const gboolean ok = duration ? gst_element_query_duration(pipeline, format, &value)
-                                 : gst_element_query_position(pipeline, format, &value);
-    return ok ? value : -1;
-}
-
-bool dvdSeek(MediaGraph *Graph, const char *nick, gint64 value)
-{
-    const GstFormat format = gst_format_get_by_nick(nick);
-    if (format == GST_FORMAT_UNDEFINED)
-        return false;
-    if (!gst_element_seek_simple(Graph->Pipeline(), format, GST_SEEK_FLAG_FLUSH, value))
-        return false;
-    Graph->WaitForState(Graph->PrerollTimeoutMs);
-    return true;
-}
-
-// The graph plays a DVD title (not a menu) and Title is one of the disc's titles.
-bool mayJumpToTitle(MediaGraph *Graph, int Title)
-{
-    if (!Graph || Graph->IsEmpty() || !Graph->IsDVD())
-        return false;
-    // Title 0 is a menu: a jump out of an endless menu never returns.
-    if (dvdQuery(Graph->Pipeline(), "title", false) < 1)
-        return false;
-    const gint64 titles = dvdQuery(Graph->Pipeline(), "title", true);
-    return Title >= 1 && Title <= titles;
-}
-
-}  // namespace
-
 bool PlayDVDTitle(MediaGraph *Graph, int Title)
 {
-    return mayJumpToTitle(Graph, Title) && dvdSeek(Graph, "title", Title);
+    // The graph refuses a jump out of a menu (a jump out of an endless menu never returns) and a title
+    // the disc does not have; a DVD that has played to its end takes it.
+    return Graph && !Graph->IsEmpty() && Graph->IsDVD() && Graph->SeekDVDTitle(Title);
 }
 
 bool PlayDVDChapterInTitle(MediaGraph *Graph, int Title, int Chapter)
 {
-    if (!mayJumpToTitle(Graph, Title) || Chapter < 1)
+    if (!Graph || Graph->IsEmpty() || !Graph->IsDVD() || Chapter < 1)
         return false;
-    if (dvdQuery(Graph->Pipeline(), "title", false) != Title && !dvdSeek(Graph, "title", Title))
+    int title = 0, chapter = 0;
+    if (!Graph->DVDPosition(title, chapter) || title <= 0)
         return false;
-    // A chapter past the title's last flushes the output and stops it: asked first.
-    const gint64 chapters = dvdQuery(Graph->Pipeline(), "chapter", true);
-    if (Chapter > chapters)
+    if ((title != Title || Graph->DVDEnded()) && !Graph->SeekDVDTitle(Title))
         return false;
-    return dvdSeek(Graph, "chapter", Chapter);
+    // A chapter past the title's last flushes the output and stops it: the graph asks first.
+    return Graph->SeekDVDChapter(Chapter);
 }

@@ -437,6 +437,9 @@ void MediaGraph::Clear()
     m_ownShown = false;
     m_redrawPending = false;
     m_dvdStreams.reset();
+    m_dvdClock.reset();
+    m_dvdLastTitle = 0;
+    m_dvdLastChapter = 0;
 }
 
 void MediaGraph::Adopt(GstElement *pipeline)
@@ -917,7 +920,9 @@ bool MediaGraph::waitForAsyncDone(int timeoutMs)
 
 bool MediaGraph::PausedSeek(Extended seconds)
 {
-    if (!m_pipeline || !(seconds >= 0) || (m_dvd && !dvdInTitle(m_pipeline)))
+    // A DVD that has played to its end is sought in the title it played last.
+    const bool ended = m_dvd && DVDEnded();
+    if (!m_pipeline || !(seconds >= 0) || (m_dvd && !ended && !dvdInTitle(m_pipeline)))
         return false;
     const GstState before = TargetState();
     if (before != GST_STATE_PAUSED && gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
@@ -925,7 +930,8 @@ bool MediaGraph::PausedSeek(Extended seconds)
     // The pause itself may still be on its way: its answer must not be taken for the seek's.
     waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
-    const bool ok = seekWithRate(m_rate, toNanoseconds(seconds)) && waitForAsyncDone(SeekTimeoutMs);
+    const bool ok = (!ended || RestartEndedDVD()) && seekWithRate(m_rate, toNanoseconds(seconds))
+                    && waitForAsyncDone(SeekTimeoutMs);
     if (!ok && before == GST_STATE_PLAYING)
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     return ok;
@@ -943,11 +949,22 @@ bool MediaGraph::SetRate(Extended rate)
 {
     if (!m_pipeline || rate == 0 || !std::isfinite(double(rate)))
         return false;
-    if (m_dvd && (rate < 0 || !dvdInTitle(m_pipeline)))
-        return false;
+    if (m_dvd) {
+        // No backward rates; a DVD that has ended plays its last title again first. A menu plays at
+        // the normal rate only (the source starts every menu at it) and takes no seek.
+        if (rate < 0 || !RestartEndedDVD())
+            return false;
+        if (!dvdInTitle(m_pipeline)) {
+            if (rate != 1.0L)
+                return false;
+            m_rate = rate;
+            return true;
+        }
+    }
     gint64 position = 0;
-    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
-        position = 0;
+    Extended seconds = 0;
+    if (QueryPosition(seconds))
+        position = toNanoseconds(seconds);
     // The new rate is in effect once the graph has answered the seek that sets it.
     waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
@@ -970,6 +987,9 @@ bool MediaGraph::QueryPosition(Extended &seconds) const
     }
     m_redrawPending = false;
     seconds = Extended(ns) / 1e9L;
+    // The DVD source counts on from the titles before without a break.
+    if (m_dvd)
+        seconds = std::max(seconds - dvdTitleStart(), Extended(0));
     return true;
 }
 

@@ -125,6 +125,7 @@ inline constexpr char SetSubpicture[] = "dvd-set-subpicture-track";
 inline constexpr char DVDStreamsMessage[] = "cw-dvd-streams";
 
 struct DVDStreamChoice;
+struct DVDTitleClock;
 
 class MediaGraph : public QObject
 {
@@ -196,7 +197,9 @@ public:
     bool SetRate(Extended rate);
     Extended Rate() const { return m_rate; }
 
-    // Position and length in seconds; false when the graph cannot tell.
+    // Position and length in seconds; false when the graph cannot tell. On a DVD the position counts
+    // from the start of the title playing (the DVD source's own count runs on from one title into the
+    // next), and a DVD that has played to its end stands at the end of its last title.
     bool QueryPosition(Extended &seconds) const;
     bool QueryDuration(Extended &seconds) const;
 
@@ -232,13 +235,24 @@ public:
     bool SendDVDCommand(GstNavigationCommand command);
     // The pointer moved to (x, y) of the picture, in the video's pixels, or a button released there.
     bool SendDVDMouse(bool release, double x, double y);
-    // Where the DVD source stands: title (0 in a menu) and chapter; false when it cannot tell.
+    // Where the DVD source stands: title (0 in a menu) and chapter; false when it cannot tell. A DVD
+    // that has played to its end stands at the title and chapter it played last.
     bool DVDPosition(int &title, int &chapter) const;
+    // The DVD has played to its end: the source has stopped and takes no seek in time until a title is
+    // played again (RestartEndedDVD, or a jump to a title or chapter).
+    bool DVDEnded() const;
+    // Plays the title that ended from its start again, in the graph's state; true when the DVD has not
+    // ended or the title plays again (answered on the bus).
+    bool RestartEndedDVD();
     // The chapters of the current title; 0 when unknown.
     int DVDChapterCount() const;
     // Plays from chapter n of the current title (the graph's state and rate kept), answered on the bus.
     // Refused in a menu and for a chapter the title does not have.
     bool SeekDVDChapter(int chapter);
+    // A jump to the DVD's title in the source's title format (the graph's state and rate kept), answered
+    // on the bus. Refused in a menu (the source hangs there) and for a title the disc does not have; a
+    // DVD that has played to its end takes it.
+    bool SeekDVDTitle(int title);
     // The navigation commands the source takes now (the menus, and the button moves while a menu
     // button is highlighted).
     QList<GstNavigationCommand> DVDCommands() const;
@@ -288,6 +302,10 @@ private:
     // Sends the DVD source one of its own stream events (it reaches the demuxer at once). SourceChoice:
     // the source's own last choice, given again.
     void sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice = false);
+    // Where the DVD's title playing now started in the source's count of time, in seconds.
+    Extended dvdTitleStart() const;
+    // A flushing seek in one of the DVD source's own formats (title, chapter), answered on the bus.
+    bool dvdSeek(GstFormat format, gint64 value);
     // Finds out whether the DVD source shows a menu or a title now; when that changed, the menu gets
     // the disc's own subpicture choice, a title the chosen streams.
     void followDVDDomain();
@@ -339,6 +357,11 @@ private:
     TMediaOpenStatus m_openStatus;
     QStringList m_missing;
     std::shared_ptr<DVDStreamChoice> m_dvdStreams;
+    // The DVD's count of time within its title and whether it has ended (the picture's sink tells).
+    std::shared_ptr<DVDTitleClock> m_dvdClock;
+    // The title and chapter the DVD source told last (what a DVD that has ended stands at).
+    mutable int m_dvdLastTitle = 0;
+    mutable int m_dvdLastChapter = 0;
 };
 
 // A new audio sink as the program plays sound: a tempo filter that keeps the pitch at other rates,

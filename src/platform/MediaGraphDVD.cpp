@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #include <gst/video/navigation.h>
@@ -64,9 +65,74 @@ struct DVDStreamChoice
     }
 };
 
+// The DVD's count of time within its title, kept by a probe on the picture's sink. The DVD source
+// counts on from one title into the next when it plays them without a break (after a title of 8 s the
+// next one starts at 8 s), and starts again at 0 only after a flushing seek or jump. Its new title comes
+// with a new segment but no flush: the stream time of the first picture of such a segment is where the
+// title starts. The sink also tells when the DVD has played to its end (and a flush that it plays again).
+struct DVDTitleClock
+{
+    std::mutex lock;
+    bool afterFlush = true;   // the last segment followed a flush (its time is the title's own)
+    bool pending = false;     // a segment without a flush came: its first picture sets the start
+    GstSegment segment{};
+    gint64 titleStart = 0;    // stream time (ns) at which the title playing now started
+    std::atomic<bool> ended{false};
+};
+
 namespace {
 
 using ChoiceRef = std::shared_ptr<DVDStreamChoice>;
+using ClockRef = std::shared_ptr<DVDTitleClock>;
+
+GstPadProbeReturn followTitleClock(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    DVDTitleClock &clock = **static_cast<ClockRef *>(data);
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        std::lock_guard guard(clock.lock);
+        if (clock.pending && buffer && GST_BUFFER_PTS_IS_VALID(buffer)) {
+            const guint64 start = gst_segment_to_stream_time(&clock.segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+            if (start != GST_CLOCK_TIME_NONE) {
+                clock.titleStart = gint64(start);
+                clock.pending = false;
+            }
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event)
+        return GST_PAD_PROBE_OK;
+    switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_FLUSH_STOP: {
+        std::lock_guard guard(clock.lock);
+        clock.afterFlush = true;
+        clock.pending = false;
+        clock.titleStart = 0;
+        clock.ended = false;
+        break;
+    }
+    case GST_EVENT_SEGMENT: {
+        const GstSegment *segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        std::lock_guard guard(clock.lock);
+        if (segment && segment->format == GST_FORMAT_TIME) {
+            gst_segment_copy_into(segment, &clock.segment);
+            clock.pending = !clock.afterFlush;
+            if (clock.afterFlush)
+                clock.titleStart = 0;
+        }
+        clock.afterFlush = false;
+        break;
+    }
+    case GST_EVENT_EOS:
+        clock.ended = true;
+        break;
+    default:
+        break;
+    }
+    return GST_PAD_PROBE_OK;
+}
 
 // The fields that mark the stream events the graph sends itself, and among them the source's own last
 // choice given again.
@@ -264,6 +330,53 @@ void MediaGraph::prepareDVDGraph(GstElement *playbin)
     m_dvdStreams = std::make_shared<DVDStreamChoice>();
     g_signal_connect_data(playbin, "deep-element-added", G_CALLBACK(dvdElementAdded), new ChoiceRef(m_dvdStreams),
                           +[](gpointer d, GClosure *) { delete static_cast<ChoiceRef *>(d); }, GConnectFlags(0));
+    // The title's clock from what reaches the picture's sink.
+    m_dvdClock = std::make_shared<DVDTitleClock>();
+    m_dvdLastTitle = 0;
+    m_dvdLastChapter = 0;
+    GstElement *sink = nullptr;
+    g_object_get(playbin, "video-sink", &sink, nullptr);
+    if (GstPad *input = sink ? gst_element_get_static_pad(sink, "sink") : nullptr) {
+        gst_pad_add_probe(input,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
+                                          | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                          followTitleClock, new ClockRef(m_dvdClock), +[](gpointer d) { delete static_cast<ClockRef *>(d); });
+        gst_object_unref(input);
+    }
+    if (sink)
+        gst_object_unref(sink);
+}
+
+Extended MediaGraph::dvdTitleStart() const
+{
+    if (!m_dvdClock)
+        return 0;
+    std::lock_guard guard(m_dvdClock->lock);
+    return Extended(m_dvdClock->titleStart) / 1e9L;
+}
+
+bool MediaGraph::DVDEnded() const
+{
+    return m_pipeline && m_dvd && m_dvdClock && m_dvdClock->ended;
+}
+
+bool MediaGraph::RestartEndedDVD()
+{
+    if (!DVDEnded())
+        return true;
+    return dvdSeek(dvdFormat("title"), std::max(m_dvdLastTitle, 1));
+}
+
+bool MediaGraph::dvdSeek(GstFormat format, gint64 value)
+{
+    if (format == GST_FORMAT_UNDEFINED)
+        return false;
+    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
+    dropPendingAsyncDone();
+    if (!gst_element_seek(m_pipeline, double(m_rate), format, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, value,
+                          GST_SEEK_TYPE_NONE, -1))
+        return false;
+    return waitForAsyncDone(SeekTimeoutMs);
 }
 
 void MediaGraph::sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice)
@@ -297,6 +410,9 @@ void MediaGraph::followDVDDomain()
         if (choice.inMenu == inMenu)
             return;
         choice.inMenu = inMenu;
+        // A menu plays at the normal rate whatever rate the title had (the source starts it anew).
+        if (inMenu)
+            m_rate = 1.0L;
         if (inMenu) {
             // The menu gets the source's own subpicture choice back.
             subpicture = choice.sourceSubpictureNumber;
@@ -410,12 +526,21 @@ bool MediaGraph::DVDPosition(int &title, int &chapter) const
     const GstFormat titleFormat = dvdFormat("title");
     const GstFormat chapterFormat = dvdFormat("chapter");
     gint64 t = 0, c = 0;
-    if (!m_pipeline || !m_dvd || titleFormat == GST_FORMAT_UNDEFINED || chapterFormat == GST_FORMAT_UNDEFINED
-        || !gst_element_query_position(m_pipeline, titleFormat, &t)
-        || !gst_element_query_position(m_pipeline, chapterFormat, &c))
+    if (!m_pipeline || !m_dvd || titleFormat == GST_FORMAT_UNDEFINED || chapterFormat == GST_FORMAT_UNDEFINED)
         return false;
+    if (!gst_element_query_position(m_pipeline, titleFormat, &t)
+        || !gst_element_query_position(m_pipeline, chapterFormat, &c)) {
+        // The source that has stopped at the end of the disc tells no title any more.
+        if (!DVDEnded() || m_dvdLastTitle <= 0)
+            return false;
+        title = m_dvdLastTitle;
+        chapter = m_dvdLastChapter;
+        return true;
+    }
     title = int(std::max<gint64>(t, 0));
     chapter = int(std::max<gint64>(c, 0));
+    m_dvdLastTitle = title;
+    m_dvdLastChapter = chapter;
     return true;
 }
 
@@ -432,15 +557,22 @@ int MediaGraph::DVDChapterCount() const
 bool MediaGraph::SeekDVDChapter(int chapter)
 {
     int title = 0, current = 0;
-    // A seek inside a menu hangs the source; a chapter the title lacks leaves it without a segment.
-    if (!DVDPosition(title, current) || title <= 0 || chapter < 1 || chapter > DVDChapterCount())
+    // A seek inside a menu hangs the source; a chapter the title lacks leaves it without a segment. A DVD
+    // that has ended plays its last title again first (the stopped source takes no chapter).
+    if (!DVDPosition(title, current) || title <= 0 || chapter < 1 || !RestartEndedDVD() || chapter > DVDChapterCount())
         return false;
-    gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
-    dropPendingAsyncDone();
-    if (!gst_element_seek(m_pipeline, double(m_rate), dvdFormat("chapter"), GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET,
-                          chapter, GST_SEEK_TYPE_NONE, -1))
+    return dvdSeek(dvdFormat("chapter"), chapter);
+}
+
+bool MediaGraph::SeekDVDTitle(int title)
+{
+    int current = 0, chapter = 0;
+    if (!m_pipeline || !m_dvd || title < 1 || !DVDPosition(current, chapter) || current <= 0)
         return false;
-    return waitForAsyncDone(SeekTimeoutMs);
+    gint64 titles = 0;
+    if (!gst_element_query_duration(m_pipeline, dvdFormat("title"), &titles) || title > titles)
+        return false;
+    return dvdSeek(dvdFormat("title"), title);
 }
 
 QList<GstNavigationCommand> MediaGraph::DVDCommands() const

@@ -244,8 +244,13 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
                 openEntrySubtitles(Item);
             Item->SetLength(MediaInfo.Duration);
         } else if (kind == DVDKind) {
-            if (dvd)
+            if (dvd) {
                 playDVDEntry(Item);
+                // An entry not to be played (the list started over at its end) waits at its start,
+                // as a film's entry does: the disc would otherwise play on from it.
+                if (!Play)
+                    PauseVideo();
+            }
         } else {
             openMediaEntry(root, Item);
         }

@@ -86,6 +86,27 @@ bool positionAndStop(Extended &Position, Extended &Stop)
     return true;
 }
 
+// A relative seek on a DVD. The DVD source seeks by its title's time map, which lands at the start of
+// the piece of picture that holds the whole second before the target: a small step forward (+1 s at
+// 0.69 s) lands before where it started (0.60 s). A step forward that did not move forward asks again
+// for a later time, a second more at first and twice as much each time, within the title.
+void dvdDeltaSeek(Extended Position, Extended Stop, Extended Delta)
+{
+    Extended target = Position + Delta;
+    if (!pausedSeek(target) || Delta <= 0)
+        return;
+    Extended step = 1;
+    for (int tries = 0; tries < 6; ++tries) {
+        Extended landed = 0;
+        if (!graph()->QueryPosition(landed) || landed > Position)
+            return;
+        target += step;
+        step *= 2;
+        if (target >= Stop || !pausedSeek(target))
+            return;
+    }
+}
+
 bool graphIsPlaying()
 {
     return frmPlayer && frmPlayer->GraphPlaying();
@@ -185,6 +206,9 @@ void PlayVideo()
 {
     if (!graphActive())
         return;
+    // A DVD that has played to its end plays its last title again (its source has stopped).
+    if (dvdMode() && graph()->DVDEnded())
+        graph()->RestartEndedDVD();
     graph()->SetState(GST_STATE_PLAYING);
     frmPlayer->PlayTimer->start();
     resetFollowed();
@@ -251,7 +275,7 @@ void SeekDeltaFrame(Int64 Delta)
     if (positionAndStop(position, stop)) {
         const Extended rate = programRate();
         if (dvdMode()) {
-            pausedSeek(position + FramesToSeconds(Delta, rate));
+            dvdDeltaSeek(position, stop, FramesToSeconds(Delta, rate));
         } else {
             const Int64 current = SecondsToFrames(position, rate);
             const Int64 last = SecondsToFrames(stop, rate);
@@ -278,7 +302,7 @@ void SeekDeltaTime(double Delta)
     Extended position = 0, stop = 0;
     if (positionAndStop(position, stop)) {
         if (dvdMode())
-            pausedSeek(position + Delta);
+            dvdDeltaSeek(position, stop, Delta);
         else
             pausedSeek(ClampFloat(position + Delta, 0, stop));
     }
@@ -337,21 +361,17 @@ void UpdatePlayPosition()
     MediaGraph *g = graph();
     const Extended rate = programRate();
     if (dvdMode()) {
-        // Title and chapter in the DVD source's own formats, the time within the title.
-        const GstFormat titleFormat = gst_format_get_by_nick("title");
-        const GstFormat chapterFormat = gst_format_get_by_nick("chapter");
-        gint64 title = 0, chapter = 0;
+        // Title and chapter in the DVD source's own formats, the time within the title (a DVD that has
+        // ended stands at the end of its last title).
+        int title = 0, chapter = 0;
         Extended seconds = 0;
-        if (titleFormat == GST_FORMAT_UNDEFINED || !gst_element_query_position(g->Pipeline(), titleFormat, &title)
-            || !g->QueryPosition(seconds)) {
+        if (!g->DVDPosition(title, chapter) || !g->QueryPosition(seconds)) {
             CurrentPlayTime = 0;
             CurrentPlayFrame = 0;
             return;
         }
-        if (chapterFormat != GST_FORMAT_UNDEFINED)
-            gst_element_query_position(g->Pipeline(), chapterFormat, &chapter);
-        DVDLocation.Title = quint32(std::max<gint64>(title, 0));
-        DVDLocation.Chapter = quint32(std::max<gint64>(chapter, 0));
+        DVDLocation.Title = quint32(title);
+        DVDLocation.Chapter = quint32(chapter);
         CurrentPlayTime = seconds;
         CurrentPlayFrame = SecondsToFrames(seconds, rate);
         return;

@@ -215,8 +215,12 @@ void TfrmPlayer::DVDCheckLocation()
     if (title != FDVDEventTitle) {
         FDVDEventTitle = title;
         FDVDEventChapter = -1;
-        // Title 0 is a menu of the disc.
+        // Title 0 is a menu of the disc; a menu plays at the normal rate.
         DVDLocation.InMenu = title == 0;
+        if (title == 0 && FPlaySpeed != 1.0L) {
+            FPlaySpeed = 1.0L;
+            lblSpeed->setText(Format(QStringLiteral("%.3f"), {FPlaySpeed}));
+        }
         if (title > 0)
             OnDVDTitleChange(title);
     }
@@ -275,11 +279,8 @@ void TfrmPlayer::ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubP
     lblDVDSub->setText(shortcutText(S_DVD_Shortcut_Sub, qint64(DVDLocation.SubpictureStream) + 1));
     lblDVDAngle->setText(shortcutText(S_DVD_Shortcut_Angle, DVDLocation.Angle));
     // 2. The angle's item.
-    if (Angle && btnDVDAngle->menu()) {
-        const QList<QAction *> angles = btnDVDAngle->menu()->actions();
-        if (DVDLocation.Angle >= 1 && int(DVDLocation.Angle) <= angles.size())
-            angles[int(DVDLocation.Angle) - 1]->setChecked(true);
-    }
+    if (Angle)
+        checkAngleItem();
     // 3. The audio stream.
     if (Audio) {
         btnAudioSwitch->setProperty("Tag", int(DVDLocation.AudioStream));
@@ -310,6 +311,14 @@ void TfrmPlayer::ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubP
         MediaInfo.AudioStreams.clear();
         for (quint32 i = 0; i < attributes.AudioStreamCount; ++i) {
             TVokAudioInfo audio;
+            // The DVD's coding, sampling rate and channels: the format tag is 0xFF00 + the DVD's code.
+            if (i < quint32(attributes.AudioStreams.size())) {
+                const TDVDAudioAttributes &stream = attributes.AudioStreams[int(i)];
+                audio.FormatTag = quint16(0xFF00 + qint8(stream.Format));
+                audio.SampleRate = qint32(stream.Frequency);
+                audio.Channels = stream.Channels;
+            }
+            audio.KBitRate = 0;
             const QString language = i < quint32(attributes.AudioLanguages.size()) ? attributes.AudioLanguages[int(i)] : QString();
             audio.LCID = language.isEmpty() ? 0 : Iso6392Lcid(language);
             MediaInfo.AudioStreams.append(audio);
@@ -342,6 +351,15 @@ void TfrmPlayer::ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubP
     SubMenuTimer->start();
 }
 
+void TfrmPlayer::checkAngleItem()
+{
+    if (!btnDVDAngle->menu())
+        return;
+    const QList<QAction *> angles = btnDVDAngle->menu()->actions();
+    if (DVDLocation.Angle >= 1 && int(DVDLocation.Angle) <= angles.size())
+        angles[int(DVDLocation.Angle) - 1]->setChecked(true);
+}
+
 // ---- Quick disc change -----------------------------------------------------------------------------------
 
 QString TfrmPlayer::QuickDiscPath(const QString &Drive)
@@ -353,10 +371,20 @@ QString TfrmPlayer::QuickDiscPath(const QString &Drive)
     return Drive;
 }
 
+bool TfrmPlayer::FilmIsOnDrive(const QString &Film, const QString &Drive)
+{
+    // The drive's own folder or a file below it: "/media/cdrom" is not the drive of "/media/cdrom1/...".
+    if (Drive.isEmpty() || Film.isEmpty())
+        return false;
+    const QString drive = QDir::cleanPath(Drive);
+    const QString film = QDir::cleanPath(Film);
+    return film == drive || film.startsWith(drive.endsWith(QLatin1Char('/')) ? drive : drive + QLatin1Char('/'));
+}
+
 void TfrmPlayer::aDVDChangeDiscExecute()
 {
     // One command for two drives: the one that does not play now.
-    const bool firstPlays = DVDMode() && !FQuickDiscDrive1.isEmpty() && MovieFileName.startsWith(FQuickDiscDrive1);
+    const bool firstPlays = DVDMode() && FilmIsOnDrive(MovieFileName, FQuickDiscDrive1);
     const QString drive = firstPlays ? FQuickDiscDrive2 : FQuickDiscDrive1;
     if (drive.isEmpty() || !frmMain)
         return;
@@ -410,6 +438,9 @@ void TfrmPlayer::AngleMenuItemClick(int Tag)
         for (int i = 0; i < std::abs(Tag - from); ++i)
             FGraph->SendDVDCommand(step);
     }
+    // The items are checked by the DVD's angle event, not by the click: a change the disc refuses leaves
+    // the angle playing checked.
+    checkAngleItem();
     ShowOSDMessage(Format(S_DVD_Angle, {Tag}));
     UpdatePlayerOSD();
 }

@@ -262,7 +262,8 @@ bool TfrmPlayer::Playing() const
 
 bool TfrmPlayer::GraphPlaying() const
 {
-    return GraphActive() && FGraph->TargetState() == GST_STATE_PLAYING;
+    // A DVD that has played to its end plays nothing any more, whatever its graph's state.
+    return GraphActive() && FGraph->TargetState() == GST_STATE_PLAYING && !(FGraph->IsDVD() && FGraph->DVDEnded());
 }
 
 void TfrmPlayer::SetPlayTimerEnabled(bool Enabled)

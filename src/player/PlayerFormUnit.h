@@ -75,7 +75,7 @@ public:
     bool DVDMode() const;
     // Playing: the play timer runs (PlayVideo started it) and the graph runs.
     bool Playing() const;
-    // The graph runs or is on its way to running.
+    // The graph runs or is on its way to running (a DVD that has played to its end does not).
     bool GraphPlaying() const;
 
     // ---- Calls of other windows --------------------------------------------------------------------
@@ -350,6 +350,9 @@ public:
     // FQuickSubLCID), each the title's first in that language.
     void aDVDQuickLanguageExecute();
     static QString QuickDiscPath(const QString &Drive);
+    // The film (a DVD's folder, IFO file or device) lies on the quick-change drive Drive (its mount
+    // folder or device).
+    static bool FilmIsOnDrive(const QString &Film, const QString &Drive);
 
     QAction *aDVDMenu = nullptr;
     QAction *aDVDMenuTitle = nullptr;
@@ -648,6 +651,8 @@ private:
     void createEditPanels();
     // A message of the graph's bus while it is delivered (the message is not kept).
     void dvdBusMessage(GstMessage *Message);
+    // The angle menu's item of the angle playing is the checked one.
+    void checkAngleItem();
     // A point of the display panel in the video's pixels; (-1, -1) without a picture.
     QPointF videoPoint(const QPoint &At) const;
     // Shows a value step as a bar on the display: Caption, the range, the value and the default mark.

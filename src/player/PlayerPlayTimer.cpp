@@ -71,9 +71,12 @@ void TfrmPlayer::PlayTimerTimer()
     // 3. The position.
     UpdatePlayPosition();
 
-    // 4. The DVD navigator tells whole time codes: between two changes the time runs on by estimate.
+    // 4. Between two changes of the DVD's position the time runs on by estimate, but only while the
+    // picture really plays: a paused DVD, a still and a menu stand still (and the DVD source tells its
+    // position exactly, so a playing title changes it at every tick anyway).
     if (DVDMode()) {
-        if (CurrentPlayTime == FLastDVDTime && CurrentPlayTime != 0) {
+        if (CurrentPlayTime == FLastDVDTime && CurrentPlayTime != 0 && FGraph->CurrentState() == GST_STATE_PLAYING
+            && FGraph->TargetState() == GST_STATE_PLAYING && !DVDLocation.InMenu && !FGraph->DVDEnded()) {
             ++FDVDTickCount;
             CurrentPlayTime = FLastDVDTime + Extended(FDVDTickCount) * (frameDurationMs() * 0.6L / 1000.0L);
             CurrentPlayFrame = SecondsToFrames(CurrentPlayTime, Extended(GlobalFPS));

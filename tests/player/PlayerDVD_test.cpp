@@ -1,12 +1,18 @@
 // The player on a real DVD-Video folder: the state follows the DVD source (title and chapter events
 // logged with the status line, the toolbars' "T:01" and "C:01"), the next chapter, the menu and button
-// commands reaching the source, and commands without a DVD or on a disc without menus.
+// commands reaching the source, and commands without a DVD or on a disc without menus; the quick disc
+// change between drives whose names begin alike, the angle items, and the mouse over the display's seek
+// bar.
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLockFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QProcess>
+#include <QToolButton>
 #include <gst/gst.h>
 #include <gst/video/navigation.h>
 
@@ -15,6 +21,7 @@
 #include "LogFile.h"
 #include "PlayerVideoWindow.h"
 #include "VideoOutput.h"
+#include "VokOSDMenu.h"
 #include "PlayerTestSupport.h"
 #include "ScratchFolder.h"
 
@@ -238,6 +245,23 @@ TEST_F(PlayerDVD, TheQuickDiscChangeOpensTheDriveThatDoesNotPlay)
     EXPECT_TRUE(MovieFileName.startsWith(otherDVDFolder)) << qPrintable(MovieFileName);
     frmPlayer->aDVDChangeDisc->trigger();
     EXPECT_TRUE(MovieFileName.startsWith(dvdFolder)) << qPrintable(MovieFileName);
+    // Drives whose names begin alike ("/media/cd" and "/media/cd1"): the disc of the second plays, so the
+    // first is opened.
+    const QString cd = path(QStringLiteral("cd")), cd1 = path(QStringLiteral("cd1"));
+    ASSERT_TRUE(QFile::link(dvdFolder, cd));
+    ASSERT_TRUE(QFile::link(otherDVDFolder, cd1));
+    frmPlayer->FQuickDiscDrive1 = cd;
+    frmPlayer->FQuickDiscDrive2 = cd1 + QLatin1Char('/');
+    frmPlayer->aDVDChangeDisc->trigger();
+    ASSERT_TRUE(frmPlayer->DVDMode());
+    EXPECT_TRUE(TfrmPlayer::FilmIsOnDrive(MovieFileName, cd)) << qPrintable(MovieFileName);
+    frmPlayer->aDVDChangeDisc->trigger();
+    EXPECT_TRUE(TfrmPlayer::FilmIsOnDrive(MovieFileName, cd1)) << qPrintable(MovieFileName);
+    EXPECT_FALSE(TfrmPlayer::FilmIsOnDrive(MovieFileName, cd)) << qPrintable(MovieFileName);
+    frmPlayer->aDVDChangeDisc->trigger();
+    EXPECT_TRUE(TfrmPlayer::FilmIsOnDrive(MovieFileName, cd)) << qPrintable(MovieFileName);
+    EXPECT_TRUE(TfrmPlayer::FilmIsOnDrive(QStringLiteral("/dev/sr0"), QStringLiteral("/dev/sr0")));
+    EXPECT_FALSE(TfrmPlayer::FilmIsOnDrive(QStringLiteral("/dev/sr01"), QStringLiteral("/dev/sr0")));
     // A drive with no disc: the film opener's message, nothing else.
     UnloadFilm();
     frmPlayer->FQuickDiscDrive1 = dir.path();
@@ -247,4 +271,54 @@ TEST_F(PlayerDVD, TheQuickDiscChangeOpensTheDriveThatDoesNotPlay)
     frmPlayer->FQuickDiscDrive2.clear();
     frmPlayer->aDVDChangeDisc->trigger();
     EXPECT_FALSE(frmPlayer->GraphActive());
+}
+
+TEST_F(PlayerDVD, AngleItemsAreCheckedByTheDiscNotByTheClick)
+{
+    ASSERT_TRUE(openDVD());
+    ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); }));
+    // The menu as a disc of three angles at angle 1 would have it; this disc has one, so a change fails.
+    DVDLocation.AngleCount = 3;
+    DVDLocation.Angle = 1;
+    BuildAngleMenu();
+    const QList<QAction *> items = frmPlayer->btnDVDAngle->menu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    ASSERT_TRUE(items[0]->isChecked());
+    items[2]->trigger();
+    EXPECT_TRUE(items[0]->isChecked());
+    EXPECT_FALSE(items[2]->isChecked());
+    EXPECT_EQ(frmPlayer->LastOSDMessage(), QStringLiteral("Angle 3"));
+}
+
+TEST_F(PlayerDVD, AMoveTakenByTheDisplaysSeekBarDoesNotReachTheDiscMenuWhilePaused)
+{
+    ASSERT_TRUE(openDVD());
+    ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); }));
+    ASSERT_TRUE(waitFor([] { return !frmPlayer->FVideo->FrameSize().isEmpty(); }));
+    PauseVideo();
+    frmPlayer->OSDPanel->resize(640, 480);
+    frmPlayer->ShowOSD();
+    // One paint of the panel places the display's seek bar.
+    QImage panel(frmPlayer->OSDPanel->size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&panel);
+        frmPlayer->OSDPanelPaint(painter);
+    }
+    const QRect bar = frmPlayer->OSD->SeekRect();
+    ASSERT_FALSE(bar.isEmpty());
+    NavigationCounter counter(frmPlayer->FGraph->Pipeline());
+    ASSERT_TRUE(counter.pad);
+    // Over the seek bar: the bar's hint, nothing for the disc.
+    QMouseEvent onBar(QEvent::MouseMove, QPointF(bar.center()), QPointF(frmPlayer->OSDPanel->mapToGlobal(bar.center())),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    frmPlayer->OSDPanelMouseMove(&onBar);
+    EXPECT_EQ(counter.mouse.load(), 0);
+    EXPECT_FALSE(frmPlayer->OSD->SeekHoverText.isEmpty());
+    // Over the picture below it: the disc's menu buttons hear of it.
+    const QPoint below(frmPlayer->VideoRect().center().x(), frmPlayer->VideoRect().bottom() - 20);
+    QMouseEvent onPicture(QEvent::MouseMove, QPointF(below), QPointF(frmPlayer->OSDPanel->mapToGlobal(below)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+    frmPlayer->OSDPanelMouseMove(&onPicture);
+    EXPECT_EQ(counter.mouse.load(), 1);
+    frmPlayer->HideOSD();
 }

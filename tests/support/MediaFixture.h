@@ -12,6 +12,7 @@
 //   ntsc.mpg       1 s of NTSC DVD video (720x480), for DVD folders of both standards
 //   dvd.iso        the DVD folder as a disc image labelled CW_TEST_DISC
 //   dvd-streams    a DVD-Video folder whose title has two audio and two subpicture streams (dvdOfStreams)
+//   dvd-seamless   a DVD-Video folder that plays its two titles without a break (dvdSeamless)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -231,6 +232,50 @@ public:
             writeRecipe(QStringLiteral("dvd-streams"), recipe);
         for (const QString &between : {first, both, menuWithButton})
             QFile::remove(between);
+        return folder;
+    }
+
+    // A PAL DVD-Video folder whose disc plays title 1 (4 s of the test picture with a 440 Hz tone,
+    // chapters at 0 and 2 s) and then, without a break, title 2 (5 s of colour bars with a 660 Hz tone),
+    // and ends there. Made on first use.
+    QString dvdSeamless()
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        QByteArray recipe = "dvdauthor -x\n";
+        const std::pair<const char *, const char *> titles[] = {{"testsrc", "440:duration=4"}, {"smptebars", "660:duration=5"}};
+        QStringList files;
+        for (int t = 0; t < 2; ++t) {
+            const QString name = QStringLiteral("dvd-seamless-t%1.mpg").arg(t + 1);
+            make(name, QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("%1=size=720x576:rate=25").arg(QLatin1String(titles[t].first)),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(QLatin1String(titles[t].second)),
+                  QStringLiteral("-shortest"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-target"),
+                  QStringLiteral("pal-dvd"), QStringLiteral("-aspect"), QStringLiteral("4:3"), path(name)});
+            files.append(path(name));
+            recipe += recipeOf(name);
+        }
+        const QString folder = path(QStringLiteral("dvd-seamless"));
+        const QByteArray disc =
+            QStringLiteral("<dvdauthor dest=\"%1\">\n<vmgm><fpc>jump title 1;</fpc></vmgm>\n<titleset>\n<titles>"
+                           "<video format=\"pal\" aspect=\"4:3\"/>\n"
+                           "<pgc><vob file=\"%2\" chapters=\"0,00:00:02\"/><post>jump title 2;</post></pgc>\n"
+                           "<pgc><vob file=\"%3\"/><post>exit;</post></pgc>\n</titles>\n</titleset>\n</dvdauthor>\n")
+                .arg(folder, files[0], files[1])
+                .toUtf8();
+        write(QStringLiteral("dvd-seamless.xml"), disc);
+        recipe += disc;
+        if (recipeOf(QStringLiteral("dvd-seamless")) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
+            return folder;
+        QFile::remove(recipeFile(QStringLiteral("dvd-seamless")));
+        QDir(folder).removeRecursively();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd-seamless.xml"))}, env))
+            writeRecipe(QStringLiteral("dvd-seamless"), recipe);
         return folder;
     }
 

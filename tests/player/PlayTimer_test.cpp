@@ -249,20 +249,28 @@ TEST_F(PlayTimer, LoopEndJumpsBackToTheLoopBeginAndPlaysOn)
 TEST_F(PlayTimer, EndOfFilmFollowsTheRepeatMode)
 {
     ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("short.avi"))));
-    // Repeat mode 1: back to the start, paused.
+    // Repeat mode 1: back to the start, paused; also while the conversion window is open (it runs a
+    // pipeline of its own: the film that ended is the player's).
     frmPlayer->FRepeatMode = 1;
     // The spy goes with the test (a connection to a counter on the stack would outlive it).
     QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
-    PlayVideo();
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
-    EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
-    EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED);
-    EXPECT_EQ(CurrentPlayFrame, 0);
+    const auto hide = qScopeGuard([] { frmMovieConvert->hide(); });
+    for (const bool conversionOpen : {false, true}) {
+        SCOPED_TRACE(conversionOpen ? "conversion window open" : "conversion window closed");
+        frmMovieConvert->setVisible(conversionOpen);
+        const int before = int(ended.count());
+        PlayVideo();
+        ASSERT_TRUE(waitFor([&] { return ended.count() == before + 1; }));
+        EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
+        EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED);
+        EXPECT_EQ(CurrentPlayFrame, 0);
+    }
+    frmMovieConvert->hide();
 
     // Repeat mode 3: back to the start and on playing.
     frmPlayer->FRepeatMode = 3;
     PlayVideo();
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 3; }));
     EXPECT_TRUE(frmPlayer->Playing());
     ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 0.2L; }));
     EXPECT_LT(double(CurrentPlayTime), 1.9);
@@ -382,20 +390,4 @@ TEST_F(PlayTimer, TheDisplaysTitleFollowsThePlaylistAsItPlaysOn)
     ASSERT_TRUE(waitFor([&] { return ticks.count() > 0; }));
     EXPECT_EQ(frmPlayer->OSD->TitleText(), QStringLiteral("2/2 - ") + second->GetFullName());
     PauseVideo();
-}
-
-TEST_F(PlayTimer, TheEndOfTheFilmIsHandledWhileTheConversionWindowIsOpen)
-{
-    // The conversion window runs a pipeline of its own: the player's film ending is the player's.
-    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("short.avi"))));
-    frmPlayer->FRepeatMode = 1;
-    frmMovieConvert->show();
-    const auto hide = qScopeGuard([] { frmMovieConvert->hide(); });
-    QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
-    PlayVideo();
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
-    // Repeat mode 1: back at the start, paused.
-    EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
-    EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED);
-    EXPECT_EQ(CurrentPlayFrame, 0);
 }

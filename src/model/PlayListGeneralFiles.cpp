@@ -26,7 +26,8 @@ const QString plsSection = QStringLiteral("playlist");
 // ---- Reading ----
 
 // The lines of a file's bytes: split at CR LF, LF or CR; each line UTF-8 when it is valid UTF-8, else
-// windows-1252. A UTF-8 byte order mark at the start is skipped.
+// windows-1252. A UTF-8 byte order mark at the start of the file is skipped; a U+FEFF at the start of
+// any other line is a character of that line.
 QStringList decodeLines(const QByteArray &bytes)
 {
     QByteArrayView view(bytes);
@@ -41,7 +42,7 @@ QStringList decodeLines(const QByteArray &bytes)
         while (end < n && view[end] != '\n' && view[end] != '\r')
             ++end;
         const QByteArrayView line = view.sliced(start, end - start);
-        lines.append(allUtf8 || IsValidUtf8(line) ? QString::fromUtf8(line) : DecodeSystemCodePage(line.toByteArray()));
+        lines.append(allUtf8 || IsValidUtf8(line) ? DecodeUtf8(line) : DecodeSystemCodePage(line.toByteArray()));
         if (end >= n)
             break;
         start = end + (view[end] == '\r' && end + 1 < n && view[end + 1] == '\n' ? 2 : 1);

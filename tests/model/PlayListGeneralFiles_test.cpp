@@ -260,6 +260,29 @@ TEST_F(PlayListFiles, LoopTextsAndLengthsAsTheFilesHoldThem)
     EXPECT_TRUE(pls.contains("Length2=2\r\n"));
 }
 
+// Only a file's first bytes are a byte order mark: a path line that begins with U+FEFF names a file
+// whose name begins with it, and so it is written and read again.
+TEST_F(PlayListFiles, AMarkAtTheStartOfALineIsPartOfIt)
+{
+    write(QStringLiteral("marks.m3u"), "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:3,Marked\r\n\xEF\xBB\xBFmarked.avi\r\nplain.avi\r\n");
+    const QString marked = path(QChar(0xFEFF) + QStringLiteral("marked.avi"));
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("marks.m3u")), false, QString(), 0));
+    ASSERT_EQ(root.Count(), 2);
+    EXPECT_EQ(root.GetItem(0)->FileName(), marked);
+    EXPECT_EQ(root.GetItem(0)->GetName(), QStringLiteral("Marked"));
+    EXPECT_EQ(root.GetItem(1)->FileName(), path(QStringLiteral("plain.avi")));
+    for (int format : {1, 2}) {
+        const QString again = path(format == 1 ? QStringLiteral("again.m3u") : QStringLiteral("again.pls"));
+        ASSERT_TRUE(SavePlayList(&root, again, false, format));
+        TPlayListItem reread;
+        ASSERT_TRUE(LoadPlayList(&reread, again, false, QString(), 0));
+        EXPECT_EQ(describe(reread), describe(root)) << format;
+        ASSERT_EQ(reread.Count(), 2);
+        EXPECT_EQ(reread.GetItem(0)->FileName(), marked) << format;
+    }
+}
+
 TEST_F(PlayListFiles, APlsWrittenOverALongerOneKeepsNothingOfIt)
 {
     TPlayListItem root;

@@ -331,7 +331,9 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 // against the folder of BaseFile (FileName when empty); Format 0 detects the format. On the root the
 // play order is rebuilt once at the end. False for a missing file, an unknown format, a PLS without
 // entries or a read error (what was read stays). Entries naming missing files are loaded as any other;
-// lines that cannot be file names are skipped with a log line.
+// lines that cannot be file names are skipped with a log line. An entry whose own playlist is read into
+// it is as long as its entries, whatever length the file gives it; an M3U entry without a file (the
+// empty path line after its own "#DATAINF:") is read back as such.
 bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format);
 bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);
 bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);

@@ -713,7 +713,9 @@ QString KeyConfigToText(const TVokKbdItem &Action)
     return flagsText(Action.KeyModifiers) + QLatin1Char('-') + flagsText(Action.AltKeyModifiers) + QLatin1Char('-')
            + flagsText(Action.AllowConditions) + QLatin1Char('-') + storedKeyName(Action.KeyCode) + QLatin1Char('|')
            + storedKeyName(Action.AltKeyCode) + QLatin1Char('|') + Action.KeyString + QLatin1Char('|')
-           + Action.AltKeyString;
+           + Action.AltKeyString + (Action.AltKeyString.isEmpty() || Action.AltKeyString.back().unicode() > 32
+                                        ? QString()
+                                        : QStringLiteral("|"));
 }
 
 void KeyConfigFromText(TVokKbdItem &Action, const QString &Text)

@@ -287,7 +287,9 @@ std::uint16_t KeyNameToKeyCode(const QString &Name);
 
 // The stored text of an action's keys: "KM-AKM-AC-Key|AltKey|KeyString|AltKeyString", KM, AKM and AC four
 // "T"/"F" each (Shift, Alt, Ctrl, Win; kaC1..kaC4). Key names are written in their built-in form, so a
-// configuration reads back the same whatever language the program shows.
+// configuration reads back the same whatever language the program shows. An AltKeyString that ends in
+// a blank or a control character is closed by one more "|": the configuration file trims its values,
+// and the reader takes the AltKeyString up to a further "|".
 QString KeyConfigToText(const TVokKbdItem &Action);
 // Reads the stored text into Action; a text shorter than 11 characters changes nothing. Key names are
 // read in their built-in form, in the current language's form, or as "#" and a number.

@@ -670,9 +670,15 @@ void TVokSimpleXmlElemClassic::SaveToStream(QIODevice &Stream, const QByteArray 
     if (ItemCount() > 0) {
         writeBytes(Stream, line + ">\r\n");
         TVokSimpleXmlElems &items = const_cast<TVokSimpleXmlElemClassic *>(this)->Items();
-        for (int i = 0; i < items.Count(); ++i)
-            items.Item(i)->SaveToStream(Stream, Indent + "  ", Document);
-        writeBytes(Stream, Indent + "</" + Name() + ">\r\n");
+        // A text item ends where the next "<" begins: the item after it (or the end tag) follows it on
+        // its line, without indent, or the reader would take the line break and the blanks as text.
+        bool afterText = false;
+        for (int i = 0; i < items.Count(); ++i) {
+            const TVokSimpleXmlElem *item = items.Item(i);
+            item->SaveToStream(Stream, afterText ? QByteArray() : Indent + "  ", Document);
+            afterText = item->Kind() == TVokSimpleXmlKind::Text && !item->Value.isEmpty();
+        }
+        writeBytes(Stream, (afterText ? QByteArray() : Indent) + "</" + Name() + ">\r\n");
     } else if (!Value.isEmpty()) {
         writeBytes(Stream, line + '>' + SimpleXmlEncode(Value) + "</" + Name() + ">\r\n");
     } else {
@@ -683,8 +689,9 @@ void TVokSimpleXmlElemClassic::SaveToStream(QIODevice &Stream, const QByteArray 
 
 void TVokSimpleXmlElemText::SaveToStream(QIODevice &Stream, const QByteArray &Indent, TVokSimpleXml *Document) const
 {
+    // No line break after the text: what follows it up to the next "<" would be read as part of it.
     if (!Value.isEmpty())
-        writeBytes(Stream, Indent + SimpleXmlEncode(Value) + "\r\n");
+        writeBytes(Stream, Indent + SimpleXmlEncode(Value));
     notifySaved(Document);
 }
 

@@ -117,7 +117,9 @@ public:
     // Reads this item from the stream's current position (the stream must stand at its "<"), with the
     // same rules as a document load; afterwards the stream stands after the item.
     void LoadFromStream(QIODevice &Stream, TVokSimpleXml *Document = nullptr);
-    // Writes the text form, each line beginning with Indent and ending in CR LF.
+    // Writes the text form, each line beginning with Indent and ending in CR LF; except that a text item
+    // ends its line with no line break, and what follows it in its element (an item or the end tag)
+    // goes on that line without indent, so that the text reads back as it was.
     virtual void SaveToStream(QIODevice &Stream, const QByteArray &Indent, TVokSimpleXml *Document = nullptr) const;
 
 protected:

@@ -26,7 +26,8 @@ const QString plsSection = QStringLiteral("playlist");
 // ---- Reading ----
 
 // The lines of a file's bytes: split at CR LF, LF or CR; each line UTF-8 when it is valid UTF-8, else
-// windows-1252. A UTF-8 byte order mark at the start is skipped.
+// windows-1252. A UTF-8 byte order mark at the start of the file is skipped; a U+FEFF at the start of
+// any other line is a character of that line.
 QStringList decodeLines(const QByteArray &bytes)
 {
     QByteArrayView view(bytes);
@@ -41,7 +42,7 @@ QStringList decodeLines(const QByteArray &bytes)
         while (end < n && view[end] != '\n' && view[end] != '\r')
             ++end;
         const QByteArrayView line = view.sliced(start, end - start);
-        lines.append(allUtf8 || IsValidUtf8(line) ? QString::fromUtf8(line) : DecodeSystemCodePage(line.toByteArray()));
+        lines.append(allUtf8 || IsValidUtf8(line) ? DecodeUtf8(line) : DecodeSystemCodePage(line.toByteArray()));
         if (end >= n)
             break;
         start = end + (view[end] == '\r' && end + 1 < n && view[end + 1] == '\n' ? 2 : 1);
@@ -399,17 +400,52 @@ bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
     }
     const QStringList lines = decodeLines(bytes);
 
+    // What the lines before an entry's path line say of it.
     bool hasText = false;
     int length = 0;
     QString title;
     TLoopInfo loop = EmptyLoopInfo;
     QString subtitles;
     QString dataText;
+    // This program writes "#DATAINF:" for every entry, after its "#SUBINF:" and "#LOOPINF:" lines and
+    // before its "#EXTINF:" and path lines; an entry without a file has an empty path line, which
+    // reads as nothing. When the lines of the next entry (or the end of the file) follow a "#DATAINF:"
+    // that no path line took, they belong to such an entry.
+    bool dataSeen = false;
     auto valueAfter = [](const QString &Line, QLatin1String Prefix, QString &Value) {
         if (!Line.startsWith(Prefix))
             return false;
         Value = Line.mid(Prefix.size());
         return true;
+    };
+    // A new entry of Path (empty: an entry without a file) with the values read for it.
+    auto addEntry = [&](const QString &Path) {
+        TPlayListItem *child = Item->AddChild();
+        child->SetFileName(Path);
+        child->SetName(WideExtractFileName(Path));
+        if (!dataText.isEmpty())
+            child->SetDataInfo(dataText, 2);
+        if (hasText) {
+            child->SetName(title);
+            // An entry whose playlist was read into it is as long as its own entries are.
+            if (child->Count() == 0)
+                child->SetLength(length);
+        }
+        child->SetLoop(loop);
+        if (!subtitles.isEmpty())
+            child->SetSubtitles(entryPath(subtitles, base, FileName));
+        if (!Path.isEmpty())
+            logMissing(FileName, Path);
+        // The entry's playlist (when it names one) was read into it by SetFileName already.
+        hasText = false;
+        loop = EmptyLoopInfo;
+        subtitles.clear();
+        dataText.clear();
+        dataSeen = false;
+    };
+    auto entryWithoutFile = [&] {
+        if (dataSeen)
+            addEntry(QString());
     };
 
     for (qsizetype n = 0; n < lines.size(); ++n) {
@@ -422,42 +458,29 @@ bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
         } else if (valueAfter(line, QLatin1String("PLSSUBS:"), value)) {
             setOwnSubtitles(Item, value, base);
         } else if (valueAfter(line, QLatin1String("#SUBINF:"), value)) {
+            entryWithoutFile();
             subtitles = value;
         } else if (valueAfter(line, QLatin1String("#DATAINF:"), value)) {
+            entryWithoutFile();
             dataText = value;
+            dataSeen = true;
         } else if (valueAfter(line, QLatin1String("#EXTINF:"), value)) {
             hasText = true;
             const qsizetype comma = value.indexOf(QLatin1Char(','));
             title = comma < 0 ? QString() : value.mid(comma + 1);
             length = extinfLength(value);
         } else if (valueAfter(line, QLatin1String("#LOOPINF:"), value)) {
+            entryWithoutFile();
             loop = LoopInfoFromText(value);
         } else if (line.startsWith(QLatin1Char('#'))) {
             continue;
         } else if (holdsControlCharacters(line)) {
             LogFormat(QStringLiteral("Playlist %s, line %d: not a file name, skipped"), {FileName, int(n + 1)});
         } else {
-            TPlayListItem *child = Item->AddChild();
-            const QString path = entryPath(line, base, FileName);
-            child->SetFileName(path);
-            child->SetName(WideExtractFileName(path));
-            if (!dataText.isEmpty())
-                child->SetDataInfo(dataText, 2);
-            if (hasText) {
-                child->SetName(title);
-                child->SetLength(length);
-            }
-            child->SetLoop(loop);
-            if (!subtitles.isEmpty())
-                child->SetSubtitles(entryPath(subtitles, base, FileName));
-            logMissing(FileName, path);
-            // The entry's playlist (when it names one) was read into it by SetFileName already.
-            hasText = false;
-            loop = EmptyLoopInfo;
-            subtitles.clear();
-            dataText.clear();
+            addEntry(entryPath(line, base, FileName));
         }
     }
+    entryWithoutFile();
     if (!error.isEmpty()) {
         LogFormat(QStringLiteral("Playlist %s cannot be read to its end: %s"), {FileName, error});
         return false;
@@ -512,7 +535,9 @@ bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
         child->SetDataInfo(read("CW_MovieData", QString()), 2);
         const QString title = read("Title", QString());
         child->SetName(title.isEmpty() ? WideExtractFileName(path) : title);
-        child->SetLength(std::max(ini.ReadInteger(plsSection, QStringLiteral("Length") + QString::number(n), 0), 0));
+        // An entry whose playlist was read into it is as long as its own entries are.
+        if (child->Count() == 0)
+            child->SetLength(std::max(ini.ReadInteger(plsSection, QStringLiteral("Length") + QString::number(n), 0), 0));
         child->SetLoop(LoopInfoFromText(read("CW_LoopInfo", QStringLiteral("?"))));
         const QString subtitles = read("CW_SubFile", QStringLiteral("?"));
         child->SetSubtitles(subtitles.isEmpty() || subtitles == QLatin1String("?") ? QString()

@@ -218,7 +218,6 @@ template <typename F> void TPlayListItem::changeTiming(F &&Store)
         Store();
         return;
     }
-    TPlayListItem *root = Root();
     Extended oldDuration = PlayDuration();
     Store();
     Extended newDuration = PlayDuration();
@@ -233,7 +232,7 @@ template <typename F> void TPlayListItem::changeTiming(F &&Store)
         oldDuration = before;
         newDuration = after;
     }
-    root->UpdatePlayOffset();
+    Root()->UpdatePlayOffset();
 }
 
 Extended TPlayListItem::PlayDuration() const
@@ -509,8 +508,13 @@ TPlayListItem *TPlayListItem::AddChild()
     child->FParent = this;
     child->FLevel = FLevel + 1;
     child->FHistory = today();
-    FChildren.push_back(std::move(owned));
-    durationChanged();  // a leaf that gets a child plays its length from now on
+    if (FChildren.empty()) {
+        // A leaf that gets a child plays its whole length from now on, whatever its loop: the lengths
+        // above take the change over.
+        changeTiming([&] { FChildren.push_back(std::move(owned)); });
+    } else {
+        FChildren.push_back(std::move(owned));
+    }
     if (FParent) {
         Root()->FOrderExact = false;
     } else if (!FLoading && FOrderExact) {
@@ -546,14 +550,18 @@ std::unique_ptr<TPlayListItem> TPlayListItem::extract(int Index, bool KeepCurren
         root->FCurrentItem = nullptr;
     const Extended duration = child->PlayDuration();
     ClearPlayOrder();
-    std::unique_ptr<TPlayListItem> owned = std::move(FChildren[Index]);
-    FChildren.erase(FChildren.begin() + Index);
+    std::unique_ptr<TPlayListItem> owned;
+    // The item's length loses the child's play duration; an item whose last child left plays as a
+    // leaf again, through its loop: the lengths above take the change of its play duration over.
+    changeTiming([&] {
+        owned = std::move(FChildren[Index]);
+        FChildren.erase(FChildren.begin() + Index);
+        FLength -= duration;
+    });
     owned->FParent = nullptr;
     root->FOrderExact = false;
     if (!FParent && !FLoading)
         RebuildPlayOrder();
-    durationChanged();  // an item whose last child left plays as a leaf
-    SetLength(FLength - duration);
     return owned;
 }
 
@@ -603,11 +611,14 @@ bool TPlayListItem::InsertChild(std::unique_ptr<TPlayListItem> &Item, int Index)
     item->FMaxLevel = 0;
     item->FParent = this;
     Index = std::clamp(Index, 0, Count());
-    FChildren.insert(FChildren.begin() + Index, std::move(Item));
     item->setLevels(FLevel + 1);
+    // The item's length gains the child's play duration; a leaf that gets its first child plays its
+    // whole length from now on, whatever its loop.
+    changeTiming([&] {
+        FChildren.insert(FChildren.begin() + Index, std::move(Item));
+        FLength += item->PlayDuration();
+    });
     Root()->FOrderExact = false;
-    durationChanged();
-    SetLength(FLength + item->PlayDuration());
     return true;
 }
 
@@ -669,21 +680,24 @@ void TPlayListItem::Clear()
     TPlayListItem *root = Root();
     const bool currentInside =
         root != this && root->FCurrentItem && root->FCurrentItem != this && Contains(root->FCurrentItem);
-    while (!FChildren.empty())
-        FChildren.pop_back();  // the last first; each frees its own subtree
-    FCurrentItem = nullptr;
-    ClearPlayOrder();
-    if (root != this) {
-        if (currentInside)
-            root->FCurrentItem = nullptr;
-        root->FOrderExact = false;
-        if (root->FLoading)
-            root->ClearPlayOrder();
-        else
-            root->RebuildPlayOrder();
-    }
-    durationChanged();
-    SetLength(0);
+    // Without its children the item plays as a leaf of length 0, through its loop: the lengths above
+    // take the change of its play duration over.
+    changeTiming([&] {
+        while (!FChildren.empty())
+            FChildren.pop_back();  // the last first; each frees its own subtree
+        FLength = 0;
+        FCurrentItem = nullptr;
+        ClearPlayOrder();
+        if (root != this) {
+            if (currentInside)
+                root->FCurrentItem = nullptr;
+            root->FOrderExact = false;
+            if (root->FLoading)
+                root->ClearPlayOrder();
+            else
+                root->RebuildPlayOrder();
+        }
+    });
 }
 
 void TPlayListItem::SetChildrenFileName(const std::vector<int> &Indices, const QString &FileName)
@@ -801,11 +815,11 @@ void TPlayListItem::LoadChapters(const TChapterTable *Chapters, quint32 ParentCh
         if (parent.Stop > parent.Start && parent.Stop < length)
             end = parent.Stop;
     }
-    loadChapterSpans(Chapters, ParentChapterId, begin, end);
+    loadChapterSpans(Chapters, ParentChapterId, begin, end, length);
 }
 
 void TPlayListItem::loadChapterSpans(const TChapterTable *Chapters, quint32 ParentChapterId, Extended Begin,
-                                     Extended End)
+                                     Extended End, Extended FilmLength)
 {
     // The chapters whose records can be read, in their order.
     std::vector<TChapterElement> chapters;
@@ -817,9 +831,11 @@ void TPlayListItem::loadChapterSpans(const TChapterTable *Chapters, quint32 Pare
             chapters.push_back(element);
     }
 
-    auto addChapter = [this](Extended From, Extended To) {
+    // Each chapter is a copy of the film's entry, of the film's length, playing its span.
+    auto addChapter = [this, FilmLength](Extended From, Extended To) {
         TPlayListItem *child = AddChild();
         child->CopyFrom(*this);
+        child->SetLength(FilmLength);
         child->InheritSubtitles = true;
         child->SetLoop({From, To, true, true});
         return child;
@@ -842,6 +858,14 @@ void TPlayListItem::loadChapterSpans(const TChapterTable *Chapters, quint32 Pare
         chapter->SetName(Format(S_DVD_Chapter, {Count()}) + QStringLiteral(" - ")
                          + Chapters->ChapterTitle(element.ChapterId));
         chapter->SubtitleFile.clear();
-        chapter->loadChapterSpans(Chapters, element.ChapterId, element.Start, end);
+        chapter->loadChapterSpans(Chapters, element.ChapterId, element.Start, end, FilmLength);
+    }
+
+    // An item split into chapters plays its chapters: its length is theirs.
+    if (Count() > 0) {
+        Extended played = 0;
+        for (const std::unique_ptr<TPlayListItem> &child : FChildren)
+            played += child->PlayDuration();
+        SetLength(played);
     }
 }

@@ -9,8 +9,11 @@
 //
 // Invariants the operations keep:
 // - Level() of every item is its depth (0 at the root);
-// - for an item with children, GetLength() is the sum of PlayDuration() over its children (except
-//   where a caller sets the length of such an item directly);
+// - for an item with children, GetLength() is the sum of PlayDuration() over its children, plus the
+//   length the item had as a leaf when it got its first child and what a caller set directly since
+//   (a film's entry keeps its length while it is split into chapters);
+// - every change of an item's play duration, by its length, its loop, its kind or its getting or
+//   losing children, reaches the lengths of all the items above it;
 // - the root's play order lists exactly the leaves in depth-first order, except while the root is
 //   Loading() and after changes below the top level that leave the rebuild to their caller; it never
 //   holds an item that has left the tree;
@@ -249,15 +252,18 @@ public:
     // ChapterCounts[n - 1] is the chapter count of title n. The play order holds every chapter.
     void LoadDVDTitles(const std::vector<quint32> &ChapterCounts);
     // Splits a film's entry into its chapters below ParentChapterId (0: the top level): one child per
-    // chapter, a copy of the item that inherits its subtitles and plays from the chapter's start to the
-    // next chapter's start (the last one to the item's length), with the chapter's sub-chapters below
-    // it, which share their chapter's span the same way; an automatic chapter from the span's start
-    // comes first when the first chapter starts later. The item keeps its length; without a table
-    // (nullptr) it is only left without children. The caller rebuilds the play order.
+    // chapter, a copy of the item (of the item's length) that inherits its subtitles and plays from the
+    // chapter's start to the next chapter's start (the last one to the item's length), with the
+    // chapter's sub-chapters below it, which share their chapter's span the same way; an automatic
+    // chapter from the span's start comes first when the first chapter starts later. An item or
+    // chapter that gets chapters plays them: its length becomes the sum of theirs (the film's length,
+    // as they span it). Without a table (nullptr) the item is only left without children and keeps
+    // its length. The caller rebuilds the play order.
     void LoadChapters(const TChapterTable *Chapters, quint32 ParentChapterId);
 
 private:
-    // Changes the item's length or loop through Store, carrying the change of its play duration up.
+    // Changes what the item plays (its length, loop, kind or children) through Store, carrying the
+    // change of its play duration up to the root.
     template <typename F> void changeTiming(F &&Store);
     // The play duration of this item may have changed: cached offsets after it are dropped.
     void durationChanged();
@@ -267,7 +273,8 @@ private:
     void setLevels(int Level);
     bool orderHolds(const TPlayListItem *Item) const;
     bool mayReadNested(const QString &FileName) const;
-    void loadChapterSpans(const TChapterTable *Chapters, quint32 ParentChapterId, Extended Begin, Extended End);
+    void loadChapterSpans(const TChapterTable *Chapters, quint32 ParentChapterId, Extended Begin, Extended End,
+                          Extended FilmLength);
     void readNested(const QString &FileName);
 
     TPlayListItem *FParent = nullptr;
@@ -324,7 +331,9 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 // against the folder of BaseFile (FileName when empty); Format 0 detects the format. On the root the
 // play order is rebuilt once at the end. False for a missing file, an unknown format, a PLS without
 // entries or a read error (what was read stays). Entries naming missing files are loaded as any other;
-// lines that cannot be file names are skipped with a log line.
+// lines that cannot be file names are skipped with a log line. An entry whose own playlist is read into
+// it is as long as its entries, whatever length the file gives it; an M3U entry without a file (the
+// empty path line after its own "#DATAINF:") is read back as such.
 bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format);
 bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);
 bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);

@@ -3,16 +3,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <gst/app/gstappsrc.h>
 
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "MediaGraph.h"
+#include "ProgramTexts.h"
 
 namespace {
 
@@ -55,7 +60,7 @@ QString errorText(GstMessage *Message)
     GError *error = nullptr;
     gchar *debug = nullptr;
     gst_message_parse_error(Message, &error, &debug);
-    QString text = error ? QString::fromUtf8(error->message) : QStringLiteral("Unknown error");
+    QString text = error ? QString::fromUtf8(error->message) : S_MSG_Error;
     if (error)
         g_error_free(error);
     g_free(debug);
@@ -114,6 +119,33 @@ void postError(GstElement *Element, const QString &Text)
     g_error_free(error);
 }
 
+QString cannotWrite(const QString &File, const QString &Reason)
+{
+    return Format(S_Convert_Error_CannotWrite, {File, Reason});
+}
+
+// A new empty file beside Output, under a hidden name of its own, made as every new file of the user
+// is made (mode 0666 less the umask, the folder's default permissions): the finished film is renamed
+// from it and keeps those permissions. Empty (Error says why) when it cannot be made.
+QString makeTemporaryFile(const QFileInfo &Output, QString &Error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = Output.absolutePath() + QStringLiteral("/.") + Output.fileName() + QLatin1Char('.')
+                             + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
+        const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
+        }
+        if (errno != EEXIST) {
+            Error = cannotWrite(Output.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(errno)));
+            return QString();
+        }
+    }
+    Error = cannotWrite(Output.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(EEXIST)));
+    return QString();
+}
+
 } // namespace
 
 MatroskaRemux::MatroskaRemux(QObject *parent) : QObject(parent)
@@ -133,7 +165,7 @@ bool MatroskaRemux::ProbeStreams(const QString &File, QList<TRemuxStream> &Strea
     EnsureGStreamer();
     Streams.clear();
     if (!QFileInfo(File).isFile()) {
-        Error = QStringLiteral("The file %1 is not there.").arg(File);
+        Error = Format(S_MSG_FileNotExist, {File});
         return false;
     }
     GstElement *pipeline = gst_pipeline_new(nullptr);
@@ -145,7 +177,7 @@ bool MatroskaRemux::ProbeStreams(const QString &File, QList<TRemuxStream> &Strea
         if (parser)
             gst_object_unref(parser);
         gst_object_unref(pipeline);
-        Error = QStringLiteral("Error building filter graph");
+        Error = S_Convert_Error_BuildingGraph;
         return false;
     }
     g_object_set(source, "location", File.toUtf8().constData(), nullptr);
@@ -169,7 +201,7 @@ bool MatroskaRemux::ProbeStreams(const QString &File, QList<TRemuxStream> &Strea
                 break;
         }
         if (clock.elapsed() > TimeoutMs) {
-            failure = QStringLiteral("The file %1 could not be read in time.").arg(File);
+            failure = Format(S_Convert_Error_ReadTimeout, {File});
             break;
         }
         GstMessage *m = gst_bus_timed_pop_filtered(
@@ -198,7 +230,7 @@ bool MatroskaRemux::ProbeStreams(const QString &File, QList<TRemuxStream> &Strea
         Streams = state.Streams;
     }
     if (failure.isEmpty() && Streams.isEmpty())
-        failure = QStringLiteral("No compatible splitters (sources) found");
+        failure = S_Convert_Error_NoSplitters;
     Error = failure;
     return failure.isEmpty();
 }
@@ -222,18 +254,18 @@ bool MatroskaRemux::Start(const QString &Input, const QString &Output, const QSt
                           const QList<TRemuxSubtitles> &Subtitles, QString &Error)
 {
     if (Running()) {
-        Error = QStringLiteral("A conversion is already running.");
+        Error = S_Convert_Error_Running;
         return false;
     }
     if (!QFileInfo(Input).isFile()) {
-        Error = QStringLiteral("The file %1 is not there.").arg(Input);
+        Error = Format(S_MSG_FileNotExist, {Input});
         return false;
     }
     if (Output.isEmpty() || SameFile(Input, Output)) {
-        Error = QStringLiteral("Output file can't be the same as one of the source files");
+        Error = S_Convert_Error_OutputFileSame;
         return false;
     }
-    // The film's streams, so that the subtitle lists go in once all of them are linked.
+    // The film's streams, so that the subtitle lists join once all of them are linked.
     QList<TRemuxStream> streams;
     if (!ProbeStreams(Input, streams, Error))
         return false;
@@ -241,14 +273,9 @@ bool MatroskaRemux::Start(const QString &Input, const QString &Output, const QSt
     m_linkedPads = 0;
     const QFileInfo out(Output);
     // The temporary file sits beside the output, so the last step is a rename on one file system.
-    QTemporaryFile temporary(out.absolutePath() + QStringLiteral("/.") + out.fileName() + QStringLiteral(".XXXXXX.part"));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        Error = QStringLiteral("Cannot write %1: %2").arg(Output, temporary.errorString());
+    m_temporary = makeTemporaryFile(out, Error);
+    if (m_temporary.isEmpty())
         return false;
-    }
-    temporary.close();
-    m_temporary = temporary.fileName();
 
     m_pipeline = gst_pipeline_new("CW - Remux");
     m_source = MakeMediaElement("filesrc");
@@ -259,8 +286,7 @@ bool MatroskaRemux::Start(const QString &Input, const QString &Output, const QSt
         for (GstElement *e : {m_source, parser, m_muxer, writer})
             if (e)
                 gst_object_unref(e);
-        Error = !m_muxer ? QStringLiteral("Can't create instance of Matroska Muxer - filter probably not installed")
-                         : QStringLiteral("Error building filter graph");
+        Error = !m_muxer ? S_Convert_Error_NoMatroskaMuxer : S_Convert_Error_BuildingGraph;
         m_source = m_muxer = nullptr;
         gst_object_unref(m_pipeline);
         m_pipeline = nullptr;
@@ -278,15 +304,20 @@ bool MatroskaRemux::Start(const QString &Input, const QString &Output, const QSt
     m_disabled = Disabled;
     m_output = out.absoluteFilePath();
     m_inputSize = QFileInfo(Input).size();
+    m_subtitlesLinked = false;
     g_signal_connect(parser, "pad-added", G_CALLBACK(&MatroskaRemux::padAdded), this);
-    m_subtitles.clear();
 
-    bool linked = true;
-    for (const TRemuxSubtitles &subs : Subtitles) {
+    // The lists' sources wait in the pipeline; they join the muxer after the film's streams, so their
+    // tracks follow the film's.
+    m_subtitles.clear();
+    for (TRemuxSubtitles subs : Subtitles) {
         GstElement *source = MakeMediaElement("appsrc");
         if (!source) {
-            linked = false;
-            break;
+            Error = S_Convert_Error_SubtitlesNotMuxed;
+            stopPipeline();
+            QFile::remove(m_temporary);
+            m_temporary.clear();
+            return false;
         }
         GstCaps *caps = nullptr;
         if (subs.Type == TRemuxSubtitles::Kind::Text) {
@@ -300,29 +331,17 @@ bool MatroskaRemux::Start(const QString &Input, const QString &Output, const QSt
         g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, nullptr);
         gst_caps_unref(caps);
         gst_bin_add(GST_BIN(m_pipeline), source);
-        GstPad *src = gst_element_get_static_pad(source, "src");
-        GstPad *sink = gst_element_request_pad_simple(m_muxer, "subtitle_%u");
-        linked = sink && gst_pad_link(src, sink) == GST_PAD_LINK_OK;
-        gst_object_unref(src);
-        if (sink)
-            gst_object_unref(sink);
-        if (!linked)
-            break;
+        // The muxer takes every track in time order: a list held in another order goes in sorted.
+        std::stable_sort(subs.Cues.begin(), subs.Cues.end(),
+                         [](const TRemuxSubtitles::Cue &A, const TRemuxSubtitles::Cue &B) { return A.StartNs < B.StartNs; });
         m_subtitles.append({source, subs});
-    }
-    if (!linked) {
-        Error = QStringLiteral("The subtitles cannot be muxed.");
-        stopPipeline();
-        QFile::remove(m_temporary);
-        m_temporary.clear();
-        return false;
     }
 
     GstBus *bus = gst_element_get_bus(m_pipeline);
     m_busWatch = gst_bus_add_watch(bus, &MatroskaRemux::busCallback, this);
     gst_object_unref(bus);
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        Error = QStringLiteral("Error building filter graph");
+        Error = S_Convert_Error_BuildingGraph;
         stopPipeline();
         QFile::remove(m_temporary);
         m_temporary.clear();
@@ -338,7 +357,7 @@ void MatroskaRemux::padAdded(GstElement *, GstPad *Pad, gpointer Data)
     GstElement *pipeline = self->m_pipeline;
     if (self->m_disabled.contains(id)) {
         if (!discard(pipeline, Pad))
-            postError(pipeline, QStringLiteral("Error building filter graph"));
+            postError(pipeline, S_Convert_Error_BuildingGraph);
         self->streamLinked();
         return;
     }
@@ -369,7 +388,7 @@ void MatroskaRemux::padAdded(GstElement *, GstPad *Pad, gpointer Data)
     if (caps)
         gst_caps_unref(caps);
     if (!sink) {
-        postError(pipeline, QStringLiteral("The track \"%1\" cannot be muxed into Matroska.").arg(caption));
+        postError(pipeline, Format(S_Convert_Error_TrackNotMuxed, {caption}));
         return;
     }
     gst_object_unref(sink);
@@ -378,15 +397,25 @@ void MatroskaRemux::padAdded(GstElement *, GstPad *Pad, gpointer Data)
 
 void MatroskaRemux::streamLinked()
 {
-    // The muxer starts once every pad it has holds data: the lists go in only when the film's streams
-    // are all linked, or the muxer would finish with the lists alone.
-    if (++m_linkedPads == m_expectedPads)
+    // parsebin exposes all the film's streams before it lets data through any of them: once the last
+    // one is linked, the lists join the muxer, after the film's tracks, and are sent whole.
+    if (++m_linkedPads == m_expectedPads && !m_subtitlesLinked.exchange(true))
         sendSubtitles(this);
 }
 
 void MatroskaRemux::sendSubtitles(MatroskaRemux *self)
 {
     for (const auto &[source, subs] : std::as_const(self->m_subtitles)) {
+        GstPad *src = gst_element_get_static_pad(source, "src");
+        GstPad *sink = gst_element_request_pad_simple(self->m_muxer, "subtitle_%u");
+        const bool linked = sink && gst_pad_link(src, sink) == GST_PAD_LINK_OK;
+        gst_object_unref(src);
+        if (sink)
+            gst_object_unref(sink);
+        if (!linked) {
+            postError(self->m_pipeline, S_Convert_Error_SubtitlesNotMuxed);
+            return;
+        }
         for (const TRemuxSubtitles::Cue &cue : subs.Cues) {
             if (cue.EndNs <= cue.StartNs || cue.StartNs < 0)
                 continue;  // a cue that is never shown has no block
@@ -431,12 +460,17 @@ void MatroskaRemux::end(bool Ok, const QString &Error)
 {
     // The watch is removed by its own return value.
     m_busWatch = 0;
-    stopPipeline();
     QString error = Error;
+    // A film that showed fewer streams than it had: the lists never joined, and the file lacks them.
+    if (Ok && !m_subtitles.isEmpty() && !m_subtitlesLinked) {
+        Ok = false;
+        error = S_Convert_Error_SubtitlesNotMuxed;
+    }
+    stopPipeline();
     if (Ok) {
         // The finished file replaces the output in one step.
         if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_output).constData()) != 0) {
-            error = QStringLiteral("Cannot write %1: %2").arg(m_output, QString::fromLocal8Bit(std::strerror(errno)));
+            error = cannotWrite(m_output, QString::fromLocal8Bit(std::strerror(errno)));
             Ok = false;
         }
     }

@@ -1,8 +1,10 @@
 #pragma once
 // Remuxing a film into a Matroska file without decoding it: the film's streams come out of parsebin
 // (parsed, still coded), each one either into matroskamux or into a fakesink; subtitle lists enter
-// through appsrc elements. The file is written under a temporary name in the output's folder and
-// renamed to the output once the muxer has finished; a failed or cancelled run removes it.
+// through appsrc elements, their tracks after the film's, their cues in time order. The file is
+// written under a temporary name in the output's folder (made with the permissions of any new file of
+// the user) and renamed to the output once the muxer has finished; a failed or cancelled run removes
+// it. Error texts are the program's named texts.
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -88,6 +90,8 @@ private:
     qint64 m_inputSize = 0;
     int m_expectedPads = 0;
     std::atomic<int> m_linkedPads{0};
+    // The lists have joined the muxer (once the film's streams are all there).
+    std::atomic<bool> m_subtitlesLinked{false};
     // The subtitle sources and what they are to send once the film's streams are linked.
     QList<std::pair<GstElement *, TRemuxSubtitles>> m_subtitles;
 };

@@ -3,6 +3,7 @@
 
 #include "DelphiFormat.h"
 #include "JclWideStringTranslation.h"
+#include "TextCodec.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -37,7 +38,8 @@ bool validUtf8(QByteArrayView bytes)
     return !dec.hasError();
 }
 
-// Splits on CR LF, LF or a lone CR; each line decoded as UTF-8 when valid, else windows-1252.
+// Splits on CR LF, LF or a lone CR; each line decoded as UTF-8 when valid, else windows-1252. Only
+// the file's first bytes are a byte order mark: a U+FEFF at the start of any other line is kept.
 QStringList decodeLines(const QByteArray &data)
 {
     QByteArrayView all(data);
@@ -50,7 +52,7 @@ QStringList decodeLines(const QByteArray &data)
     auto addLine = [&](qsizetype end) {
         QByteArrayView line = all.sliced(start, end - start);
         if (wholeUtf8 || validUtf8(line))
-            lines.append(QString::fromUtf8(line));
+            lines.append(DecodeUtf8(line));
         else
             lines.append(decodeWindows1252(line));
     };

@@ -2,8 +2,9 @@
 // An INI file held in memory, with the semantics of Delphi's TMemIniFile: the whole file is read
 // at construction, changed in memory and written back in full by UpdateFile.
 //
-// Reading: UTF-8 (a UTF-8 byte order mark is skipped; a line that is not valid UTF-8 is read as
-// windows-1252); lines end in CR LF, LF or CR. Every line is trimmed (characters <= 32); empty
+// Reading: UTF-8 (a UTF-8 byte order mark at the start of the file is skipped, a U+FEFF anywhere
+// else is a character; a line that is not valid UTF-8 is read as windows-1252); lines end in CR LF,
+// LF or CR. Every line is trimmed (characters <= 32); empty
 // lines, comment lines (";") and lines before the first section are dropped. "[name]" opens a
 // section; "name=value" is a key with name and value trimmed, the value raw to the end of the line
 // (no quotes, no escapes); a line without "=" is kept as it stands but is no key. Sections and

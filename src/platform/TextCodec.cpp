@@ -766,6 +766,12 @@ QString DecodeSystemCodePage(const QByteArray &bytes)
     return out;
 }
 
+QString DecodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return dec.decode(bytes);
+}
+
 QByteArray EncodeSystemCodePage(const QString &text)
 {
     return text.toUtf8();

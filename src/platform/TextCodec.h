@@ -32,6 +32,10 @@ QString DecodeSystemCodePage(const QByteArray &bytes);
 // Text written in the system code page is UTF-8.
 QByteArray EncodeSystemCodePage(const QString &text);
 
+// UTF-8 bytes as text with every character kept: a U+FEFF at the start is a character like any other.
+// Only a file's first bytes are a byte order mark; whoever reads the file drops those before.
+QString DecodeUtf8(QByteArrayView bytes);
+
 // True when the bytes are well-formed UTF-8, as Qt's UTF-8 decoder sees it (no overlong forms, no
 // surrogates, nothing above U+10FFFF, no sequence cut off at the end).
 bool IsValidUtf8(QByteArrayView bytes);

@@ -21,6 +21,7 @@
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "SubtitlesIOUnit.h"
 #include "SubtitlesUnit.h"
@@ -342,7 +343,10 @@ void TfrmMovieConvert::RefreshLists()
 void TfrmMovieConvert::showEvent(QShowEvent *Event)
 {
     QDialog::showEvent(Event);
-    StopVideo();
+    // The conversion reads the film in a pipeline of its own: the player only pauses meanwhile and
+    // keeps its film, disc and position.
+    if (frmPlayer && frmPlayer->Playing())
+        PauseVideo();
     for (QCheckBox *box : {cbMux1Sub, cbMux2Sub}) {
         TSubtitles *subs = listOf(box);
         box->setChecked(subs && subs->Count() > 0 && !subs->FileName.isEmpty() && QFileInfo(subs->FileName).isFile());
@@ -461,7 +465,7 @@ void TfrmMovieConvert::conversionFinished(bool Ok, const QString &Error)
     if (Ok) {
         btnCancelMux->setEnabled(false);
         LogWrite(QStringLiteral("Movie conversion complete"));
-        ShowMessageBox(QStringLiteral("Movie conversion complete"), 2, MB_OK);
+        ShowMessageBox(S_MSG_MovieConversionComplete, 2, MB_OK);
     } else if (!Error.isEmpty()) {
         btnCancelMux->setEnabled(false);
         LogWrite(QStringLiteral("Movie conversion failed: ") + Error);
@@ -475,10 +479,4 @@ void TfrmMovieConvert::done(int Result)
     if (FRemux.Running())
         FRemux.Cancel();
     QDialog::done(Result);
-    // The player gets its film back.
-    const QString film = MovieFileName;
-    if (frmMain && !film.isEmpty()) {
-        UnloadFilm();
-        frmMain->OpenFilm(film, false, false, false);
-    }
 }

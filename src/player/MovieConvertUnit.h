@@ -2,7 +2,8 @@
 // Movie conversion to Matroska: the film loaded in the player, with the main and the second subtitle
 // list, remuxed into one Matroska file. The tracks of the film and of the lists are listed and each
 // can be left out; the conversion runs in a pipeline of its own (MatroskaRemux), with its progress
-// shown, and can be cancelled. When the window closes the film is opened again in the player.
+// shown, and can be cancelled. The player's graph is not touched: showing the window pauses the film,
+// and closing it leaves the player as it was (its film or disc, its position).
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -84,7 +85,7 @@ public:
     void btnMuxClick();
     void btnCancelMuxClick();
     bool Muxing() const { return FRemux.Running(); }
-    // Closes the window: a running conversion is cancelled and the film is opened again in the player.
+    // Closes the window: a running conversion is cancelled; the player stays as it is.
     void done(int Result) override;
 
 signals:

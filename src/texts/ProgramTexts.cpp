@@ -299,6 +299,11 @@ QString S_Convert_Error_NoSubtitleSource;
 QString S_Convert_Error_NoMatroskaMuxer;
 QString S_Convert_Error_NoSplitters;
 QString S_Convert_Error_BuildingGraph;
+QString S_Convert_Error_Running;
+QString S_Convert_Error_ReadTimeout;
+QString S_Convert_Error_CannotWrite;
+QString S_Convert_Error_SubtitlesNotMuxed;
+QString S_Convert_Error_TrackNotMuxed;
 
 // Remote control
 QString S_WINLIRC_Command;
@@ -651,6 +656,12 @@ const TProgramText programTexts[] = {
     {&S_Convert_Error_NoMatroskaMuxer, "S_Convert_Error_NoMatroskaMuxer", "Can't create instance of Matroska Muxer - filter probably not installed", "Can't create instance of Matroska Muxer - filter probably not installed"},
     {&S_Convert_Error_NoSplitters, "S_Convert_Error_NoSplitters", "No compatible splitters (sources) found", "No compatible splitters (sources) found"},
     {&S_Convert_Error_BuildingGraph, "S_Convert_Error_BuildingGraph", "Error building filter graph", "Error building filter graph"},
+    {&S_Convert_Error_Running, "S_Convert_Error_Running", "A conversion is already running.", "A conversion is already running."},
+    {&S_Convert_Error_ReadTimeout, "S_Convert_Error_ReadTimeout", "The file %s could not be read in time.", "The file %s could not be read in time."},
+    {&S_Convert_Error_CannotWrite, "S_Convert_Error_CannotWrite", "Cannot write %s: %s", "Cannot write %s: %s"},
+    {&S_Convert_Error_SubtitlesNotMuxed, "S_Convert_Error_SubtitlesNotMuxed", "The subtitles cannot be muxed.", "The subtitles cannot be muxed."},
+    {&S_Convert_Error_TrackNotMuxed, "S_Convert_Error_TrackNotMuxed", "This track cannot be muxed into Matroska: %s", "This track cannot be muxed into Matroska: %s"},
+    {&S_MSG_MovieConversionComplete, "S_MSG_MovieConversionComplete", "Movie conversion complete", "Movie conversion complete"},
     // Remote control
     {&S_WINLIRC_Command, "S_WINLIRC_Command", "Command", "Command"},
     {&S_WINLIRC, "S_WINLIRC", "WinLIRC", "WinLIRC"},
@@ -709,7 +720,6 @@ struct UnregisteredText {
 
 const UnregisteredText unregisteredTexts[] = {
     {&S_FMT_Cuewright, "Cuewright"},
-    {&S_MSG_MovieConversionComplete, "Movie conversion complete"},
     {&S_MSG_PlaybackError, "Playback stopped: %s"},
     {&S_InternalLanguage, "-Internal language-. Select this field and press F2 to edit."},
     {&S_EnglishDefault, "-English Default-"},

@@ -312,6 +312,12 @@ extern QString S_Convert_Error_NoSubtitleSource;
 extern QString S_Convert_Error_NoMatroskaMuxer;
 extern QString S_Convert_Error_NoSplitters;
 extern QString S_Convert_Error_BuildingGraph;
+extern QString S_Convert_Error_Running;
+extern QString S_Convert_Error_ReadTimeout;
+extern QString S_Convert_Error_CannotWrite;
+extern QString S_Convert_Error_SubtitlesNotMuxed;
+extern QString S_Convert_Error_TrackNotMuxed;
+extern QString S_MSG_MovieConversionComplete;
 
 // Remote control
 extern QString S_WINLIRC_Command;
@@ -369,7 +375,6 @@ extern QString S_SCRIPT_Sample;
 
 // Texts that no language file reaches: they keep their wording.
 extern QString S_FMT_Cuewright; // "Cuewright": display name of the native subtitle format
-extern QString S_MSG_MovieConversionComplete; // "Movie conversion complete": end of a movie conversion
 extern QString S_MSG_PlaybackError; // "Playback stopped: %s": the film failed while it was loaded (the reason)
 extern QString S_InternalLanguage; // "-Internal language-. Select this field and press F2 to edit.": language file shown while the built-in language is in effect
 extern QString S_EnglishDefault; // "-English Default-": language shown while the built-in language is in effect

@@ -271,6 +271,9 @@ TEST(KeyStorage, StoredTextsReadAndWrite)
         {"FFFF-FFFF-FFFF--|=|a b|c", 189, 187, 0, 0, 0, "a b", "c", nullptr},
         {"T-FT-FFFT-#250|Unknown||x|y", 250, 0, 1, 2, 8, "", "x", "TFFF-FTFF-FFFT-#250|-NONE-||x"},
         {"TTTT-TTTT-TTTT-Mouse Wheel Down|Mouse Left DblClick|L|R", 20481, 515, 15, 15, 15, "L", "R", nullptr},
+        // A last text ending in a blank or a control character is closed by a "|" of its own.
+        {"FFFF-FFFF-FFFF-A|B|k |v \t|", 'A', 'B', 0, 0, 0, "k ", "v \t", nullptr},
+        {"FFFF-FFFF-FFFF-A|B|| |", 'A', 'B', 0, 0, 0, "", " ", nullptr},
     };
     for (const Case &c : cases) {
         KeyConfigFromText(a, QString::fromUtf8(c.stored));
@@ -339,6 +342,45 @@ TEST(KeyStorage, ConfigurationFileRoundTrip)
     again.LoadKeysFromIni(saved);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(KeyConfigToText(*again.Actions()->Items(i)), KeyConfigToText(*control.Actions()->Items(i)));
+}
+
+// Remote-control texts keep their blanks and control characters at either end through the
+// configuration file, whose values are trimmed.
+TEST(KeyStorage, RemoteTextsKeepTheirEndsThroughTheConfigurationFile)
+{
+    InitKeyboardTexts();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Cuewright.ini"));
+    const std::pair<QString, QString> texts[] = {
+        {QStringLiteral("Play "), QStringLiteral("Pause ")},
+        {QStringLiteral(" KEY_OK"), QStringLiteral("KEY_OK\t")},
+        {QString(), QStringLiteral(" ")},
+        {QStringLiteral("a"), QString(QChar(1))},
+        {QStringLiteral("plain"), QStringLiteral("text")},
+    };
+    TVokKeyboardControl control;
+    for (const auto &[keyString, altKeyString] : texts) {
+        TVokKbdItem *a = control.Actions()->Add();
+        a->Name = QStringLiteral("a%1").arg(control.Actions()->Count());
+        a->KeyString = keyString;
+        a->AltKeyString = altKeyString;
+    }
+    {
+        TMemIniFile ini(path);
+        control.SaveKeysToIni(ini);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    TVokKeyboardControl again;
+    for (int i = 0; i < control.Actions()->Count(); ++i)
+        again.Actions()->Add()->Name = control.Actions()->Items(i)->Name;
+    again.LoadKeysFromIni(TMemIniFile(path));
+    for (int i = 0; i < control.Actions()->Count(); ++i) {
+        SCOPED_TRACE(i);
+        const TVokKbdItem &a = *again.Actions()->Items(i);
+        EXPECT_EQ(a.KeyString, texts[i].first);
+        EXPECT_EQ(a.AltKeyString, texts[i].second);
+    }
 }
 
 // The page parsed by libxml2's HTML parser: no complaint, and the numbers XPath gives.

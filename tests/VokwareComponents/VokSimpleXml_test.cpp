@@ -246,10 +246,8 @@ TEST(VokSimpleXml, WritingGivesTextThatReadsBackTheSame)
                                 "  <d/>\r\n"
                                 "  <!--note-->\r\n"
                                 "  <e>\r\n"
-                                "    x\r\n"
-                                "    <f/>\r\n"
-                                "    y\r\n"
-                                "  </e>\r\n"
+                                "    x<f/>\r\n"
+                                "    y</e>\r\n"
                                 "</r>\r\n";
     EXPECT_EQ(out.data(), expected);
     EXPECT_EQ(saved, 9);
@@ -259,7 +257,59 @@ TEST(VokSimpleXml, WritingGivesTextThatReadsBackTheSame)
     EXPECT_EQ(again.Root().Properties().Value("a"), "1 & 2");
     EXPECT_EQ(again.Root().Properties().Value("b"), "<x>");
     EXPECT_EQ(again.Root().ItemNamed("c")->Value, "text & more");
-    EXPECT_EQ(again.Root().ItemNamed("e")->ItemCount(), 3);
+    const TVokSimpleXmlElem *e = again.Root().ItemNamed("e");
+    ASSERT_EQ(e->ItemCount(), 3);
+    EXPECT_EQ(e->ItemAt(0)->Value, "x");
+    EXPECT_EQ(e->ItemAt(2)->Value, "y");
+}
+
+// Text items between elements read back as they were, wherever they stand and however deep: the
+// line breaks and indents of the written text are not taken into them.
+TEST(VokSimpleXml, TextItemsReadBackAsTheyWereWritten)
+{
+    // Each document, with the text of each text item in document order.
+    const struct {
+        QByteArray document;
+        QList<QByteArray> texts;
+    } cases[] = {
+        {"<a><b/>r</a>", {"r"}},
+        {"<a>r<b/></a>", {"r"}},
+        {"<a>x <b/> y </a>", {"x ", "y "}},
+        {"<a><b>p<c/>q</b><!--n-->t<![CDATA[d]]>u</a>", {"p", "q", "t", "u"}},
+        {"<a>&#38;#60; &lt;<b/>s&#62;</a>", {"&#60; <", "s>"}},
+    };
+    const auto textsOf = [](const TVokSimpleXmlElem &Elem, QList<QByteArray> &Out, const auto &Self) -> void {
+        for (int i = 0; i < Elem.ItemCount(); ++i) {
+            const TVokSimpleXmlElem *item = Elem.ItemAt(i);
+            if (item->Kind() == TVokSimpleXmlKind::Text)
+                Out << item->Value;
+            else if (item->Kind() == TVokSimpleXmlKind::Classic)
+                Self(*item, Out, Self);
+        }
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.document.toStdString());
+        TVokSimpleXml doc;
+        ASSERT_EQ(load(doc, c.document), QByteArray());
+        QList<QByteArray> read;
+        textsOf(doc.Root(), read, textsOf);
+        EXPECT_EQ(read, c.texts);
+        // Written and read again, twice: the texts stay, and the second writing is the first.
+        QByteArray written;
+        for (int round = 0; round < 2; ++round) {
+            QBuffer out;
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            doc.Root().SaveToStream(out, QByteArray());
+            if (round == 1) {
+                EXPECT_EQ(out.data(), written);
+            }
+            written = out.data();
+            ASSERT_EQ(load(doc, written), QByteArray()) << written.toStdString();
+            QList<QByteArray> again;
+            textsOf(doc.Root(), again, textsOf);
+            EXPECT_EQ(again, c.texts) << written.toStdString();
+        }
+    }
 }
 
 TEST(VokSimpleXml, FilesLoadAndAMissingFileIsAnError)

@@ -39,7 +39,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
 {
     InitProgramTexts();
     const auto table = ProgramTextTable();
-    EXPECT_EQ(table.size(), 321u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages, the five reasons a page cannot be fetched, the two of the element settings command and the in-video renderer's refusal
+    EXPECT_EQ(table.size(), 327u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages, the five reasons a page cannot be fetched, the two of the element settings command, the in-video renderer's refusal, and the movie conversion's completion and five reasons it fails
     QSet<QString> names;
     QSet<const QString *> variables;
     for (const TProgramText &t : table) {
@@ -54,7 +54,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
         // A translation that lost or reordered a placeholder would format the wrong values.
         EXPECT_EQ(placeholders(QString::fromUtf8(t.BuiltIn)), placeholders(QString::fromUtf8(t.English))) << t.Name;
     }
-    for (const QString *unregistered : {&S_FMT_Cuewright, &S_MSG_MovieConversionComplete, &S_InternalLanguage, &S_EnglishDefault}) {
+    for (const QString *unregistered : {&S_FMT_Cuewright, &S_InternalLanguage, &S_EnglishDefault}) {
         EXPECT_FALSE(unregistered->isEmpty());
         EXPECT_FALSE(variables.contains(unregistered));
     }

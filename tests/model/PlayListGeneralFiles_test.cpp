@@ -260,6 +260,90 @@ TEST_F(PlayListFiles, LoopTextsAndLengthsAsTheFilesHoldThem)
     EXPECT_TRUE(pls.contains("Length2=2\r\n"));
 }
 
+// A nested list is as long as its entries, whatever length the list naming it wrote down before they
+// changed.
+TEST_F(PlayListFiles, ANestedListIsAsLongAsItsOwnEntries)
+{
+    write(QStringLiteral("series.m3u"), "#EXTM3U\r\n#EXTINF:10,A\r\na.avi\r\n#EXTINF:20,B\r\nb.avi\r\n");
+    write(QStringLiteral("top.m3u"), "#EXTM3U\r\n#EXTINF:999,Series\r\nseries.m3u\r\n#EXTINF:5,Film\r\nfilm.avi\r\n");
+    write(QStringLiteral("top.pls"), "[playlist]\r\nFile1=series.m3u\r\nTitle1=Series\r\nLength1=999\r\n"
+                                     "File2=film.avi\r\nLength2=5\r\nNumberOfEntries=2\r\n");
+    for (const QString &list : {QStringLiteral("top.m3u"), QStringLiteral("top.pls")}) {
+        SCOPED_TRACE(list.toStdString());
+        TPlayListItem root;
+        ASSERT_TRUE(LoadPlayList(&root, path(list), false, QString(), 0));
+        ASSERT_EQ(root.Count(), 2);
+        const TPlayListItem *series = root.GetItem(0);
+        EXPECT_EQ(series->GetName(), QStringLiteral("Series"));
+        EXPECT_EQ(series->Count(), 2);
+        EXPECT_EQ(series->GetLength(), 30);
+        EXPECT_EQ(root.GetItem(1)->GetLength(), 5);
+        EXPECT_EQ(root.GetLength(), 35);
+    }
+    // A nested list that cannot be read keeps the length the list gives it.
+    QFile::remove(path(QStringLiteral("series.m3u")));
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("top.m3u")), false, QString(), 0));
+    EXPECT_EQ(root.GetItem(0)->Count(), 0);
+    EXPECT_EQ(root.GetItem(0)->GetLength(), 999);
+}
+
+// Entries without a file (first, between others, twice in a row, last) are written and read back as
+// themselves: what they carry goes to no other entry.
+TEST_F(PlayListFiles, EntriesWithoutAFileReadBackAsThemselves)
+{
+    TPlayListItem root;
+    const auto add = [&](const QString &File, const char *Name, Extended Length, const TLoopInfo &Loop,
+                         const QString &Subtitles) {
+        TPlayListItem *item = root.AddChild();
+        item->SetFileName(File);
+        item->SetName(QString::fromUtf8(Name));
+        item->SetLength(Length);
+        item->SetLoop(Loop);
+        item->SetSubtitles(Subtitles);
+        item->SetHistory(QStringLiteral("2026-12-01"));
+        item->SetNote(QString::fromUtf8(Name) + QStringLiteral(" note"));
+    };
+    add(QString(), "Nothing first", 7, {1, 5, true, true}, path(QStringLiteral("first.srt")));
+    add(path(QStringLiteral("a.avi")), "A", 10, EmptyLoopInfo, QString());
+    add(QString(), "Nothing between", 0, EmptyLoopInfo, QString());
+    add(QString(), "Nothing twice", 3, {0, 2, false, true}, QString());
+    add(path(QStringLiteral("c.avi")), "C", 20, {2, 0, true, false}, path(QStringLiteral("c.srt")));
+    add(QString(), "Nothing last", 4, EmptyLoopInfo, QString());
+    const QString list = path(QStringLiteral("gaps.m3u"));
+    ASSERT_TRUE(SavePlayList(&root, list, false, 1));
+    TPlayListItem reread;
+    ASSERT_TRUE(LoadPlayList(&reread, list, false, QString(), 0));
+    EXPECT_EQ(describe(reread), describe(root));
+    for (int i = 0; i < std::min(root.Count(), reread.Count()); ++i)
+        EXPECT_EQ(reread.GetItem(i)->FileName(), root.GetItem(i)->FileName()) << i;
+    EXPECT_EQ(reread.PlayItemCount(), 6);
+    EXPECT_EQ(reread.GetLength(), root.GetLength());
+}
+
+// Only a file's first bytes are a byte order mark: a path line that begins with U+FEFF names a file
+// whose name begins with it, and so it is written and read again.
+TEST_F(PlayListFiles, AMarkAtTheStartOfALineIsPartOfIt)
+{
+    write(QStringLiteral("marks.m3u"), "\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:3,Marked\r\n\xEF\xBB\xBFmarked.avi\r\nplain.avi\r\n");
+    const QString marked = path(QChar(0xFEFF) + QStringLiteral("marked.avi"));
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, path(QStringLiteral("marks.m3u")), false, QString(), 0));
+    ASSERT_EQ(root.Count(), 2);
+    EXPECT_EQ(root.GetItem(0)->FileName(), marked);
+    EXPECT_EQ(root.GetItem(0)->GetName(), QStringLiteral("Marked"));
+    EXPECT_EQ(root.GetItem(1)->FileName(), path(QStringLiteral("plain.avi")));
+    for (int format : {1, 2}) {
+        const QString again = path(format == 1 ? QStringLiteral("again.m3u") : QStringLiteral("again.pls"));
+        ASSERT_TRUE(SavePlayList(&root, again, false, format));
+        TPlayListItem reread;
+        ASSERT_TRUE(LoadPlayList(&reread, again, false, QString(), 0));
+        EXPECT_EQ(describe(reread), describe(root)) << format;
+        ASSERT_EQ(reread.Count(), 2);
+        EXPECT_EQ(reread.GetItem(0)->FileName(), marked) << format;
+    }
+}
+
 TEST_F(PlayListFiles, APlsWrittenOverALongerOneKeepsNothingOfIt)
 {
     TPlayListItem root;

@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -67,7 +68,11 @@ std::vector<QString> playNames(TPlayListItem *root)
 // Levels are depths, lengths of parents are the sums of their children's play durations, the current
 // item is in the tree, the play order holds only items of the tree, and once rebuilt it lists the
 // leaves in order with the play offset the sum of the durations before the current entry.
-void expectInvariants(TPlayListItem *root, const char *step)
+// The length each listed parent had as a leaf when it got its first child: its length is that plus
+// the sum of its children's play durations (0 for a parent that is not listed).
+using OwnLengths = std::map<const TPlayListItem *, long double>;
+
+void expectInvariants(TPlayListItem *root, const char *step, const OwnLengths &own = {})
 {
     SCOPED_TRACE(step);
     const std::vector<TPlayListItem *> items = allItems(root);
@@ -80,7 +85,8 @@ void expectInvariants(TPlayListItem *root, const char *step)
         }();
         EXPECT_EQ(item->Level(), depth);
         if (item->Count() > 0) {
-            long double sum = 0;
+            const auto listed = own.find(item);
+            long double sum = listed == own.end() ? 0 : listed->second;
             for (int i = 0; i < item->Count(); ++i)
                 sum += item->GetItem(i)->PlayDuration();
             EXPECT_NEAR(double(item->GetLength()), double(sum), 1e-6);
@@ -654,21 +660,18 @@ TEST(PlayListTree, RandomEditsKeepTheInvariants)
     TPlayListItem root;
     for (int i = 0; i < 5; ++i)
         addLeaf(&root, QString::number(i), 10 + i);
+    OwnLengths own;
 
     for (int step = 0; step < 600; ++step) {
         std::vector<TPlayListItem *> items = allItems(&root);
         TPlayListItem *item = items[pick(int(items.size()))];
-        // Parents never carry a loop of their own, so a leaf that gets children sums them from 0.
-        const auto readyAsParent = [](TPlayListItem *x) {
-            if (x->Parent() && x->Count() == 0) {
-                x->SetLoop(EmptyLoopInfo);
-                x->SetLength(0);
-            }
-        };
+        // Leaves get children with whatever length and loop they have: their loop stops counting.
+        std::map<const TPlayListItem *, std::pair<int, long double>> before;
+        for (const TPlayListItem *x : items)
+            before[x] = {x->Count(), x->GetLength()};
         switch (pick(12)) {
         case 0:
         case 1:
-            readyAsParent(item);
             addLeaf(item, QString("n%1").arg(step), pick(100));
             break;
         case 2:
@@ -685,10 +688,8 @@ TEST(PlayListTree, RandomEditsKeepTheInvariants)
             break;
         case 5: {
             TPlayListItem *target = items[pick(int(items.size()))];
-            if (item->Parent() && !item->Contains(target)) {
-                readyAsParent(target);
+            if (item->Parent() && !item->Contains(target))
                 item->MoveTo(target, pick(target->Count() + 1));
-            }
             break;
         }
         case 6:
@@ -715,7 +716,12 @@ TEST(PlayListTree, RandomEditsKeepTheInvariants)
             }
             break;
         }
-        expectInvariants(&root, QString("step %1").arg(step).toUtf8().constData());
+        for (const TPlayListItem *x : allItems(&root)) {
+            const auto was = before.find(x);
+            if (x->Count() > 0 && was != before.end() && was->second.first == 0)
+                own[x] = was->second.second;
+        }
+        expectInvariants(&root, QString("step %1").arg(step).toUtf8().constData(), own);
         if (HasFailure())
             return;
     }

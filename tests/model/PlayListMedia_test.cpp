@@ -73,10 +73,14 @@ TEST(PlayListChapters, ChaptersSpanTheFilmFromEachStartToTheNext)
                        {QStringLiteral("Chapter 2 - Middle"), 600, 1200, 0},
                        {QStringLiteral("Chapter 3 - End"), 1200, 1800, 0}});
     EXPECT_EQ(root.PlayItemCount(), 3);
-    // The play routine sets the film's length again afterwards (its children's durations add up).
+    // The film plays its chapters, each a copy of the film's entry of the film's length.
+    EXPECT_EQ(film->GetLength(), 1800);
+    EXPECT_EQ(root.GetLength(), 1800);
+    // The play routine sets the film's length again afterwards: nothing changes.
     film->SetLength(1800);
     EXPECT_EQ(root.GetLength(), 1800);
     for (int i = 0; i < film->Count(); ++i) {
+        EXPECT_EQ(film->GetItem(i)->GetLength(), 1800);
         EXPECT_TRUE(film->GetItem(i)->InheritSubtitles);
         EXPECT_TRUE(film->GetItem(i)->SubtitleFile.isEmpty());
         EXPECT_EQ(film->GetItem(i)->GetSubtitles(), "/films/film.srt");
@@ -89,6 +93,35 @@ TEST(PlayListChapters, ChaptersSpanTheFilmFromEachStartToTheNext)
     EXPECT_EQ(film->Count(), 0);
     EXPECT_EQ(film->GetLength(), 1800);
     EXPECT_EQ(root.GetLength(), 1800);
+}
+
+// An entry that played part of its film through a loop plays all of it once split into chapters, and the
+// playlist's total says so.
+TEST(PlayListChapters, AnEntryWithALoopCountsAllItsChaptersOnceSplit)
+{
+    TChapterTable table;
+    table.Add(0, 0, 60, QStringLiteral("First"));
+    table.Add(0, 60, 130, QStringLiteral("Second"));
+    TPlayListItem root;
+    TPlayListItem *before = root.AddChild();
+    before->SetLength(10);
+    TPlayListItem *film = filmEntry(root, 130);
+    film->SetLoop({0, 70, true, true});
+    EXPECT_EQ(root.GetLength(), 80);
+    film->LoadChapters(&table, 0);
+    root.RebuildPlayOrder();
+    film->SetLength(130);  // as the play routine does
+    expectSpans(film, {{QStringLiteral("Chapter 1 - First"), 0, 60, 0}, {QStringLiteral("Chapter 2 - Second"), 60, 130, 0}});
+    EXPECT_EQ(root.GetLength(), 140);
+    Extended played = 0;
+    for (int i = 0; i < root.PlayItemCount(); ++i)
+        played += root.GetPlayItem(i)->PlayDuration();
+    EXPECT_EQ(played, 140);
+
+    // Without chapters again it plays through its loop once more.
+    film->LoadChapters(nullptr, 0);
+    EXPECT_EQ(film->GetLength(), 130);
+    EXPECT_EQ(root.GetLength(), 80);
 }
 
 TEST(PlayListChapters, AFirstChapterAfterTheStartGetsAnAutomaticChapterAndSubChaptersNest)
@@ -112,6 +145,11 @@ TEST(PlayListChapters, AFirstChapterAfterTheStartGetsAnAutomaticChapterAndSubCha
                                    {QStringLiteral("Chapter 2 - One b"), 20, 50, 0}});
     root.RebuildPlayOrder();
     EXPECT_EQ(root.PlayItemCount(), 4);
+    // A chapter with sub-chapters plays them: its length is its span; the film's is its own.
+    EXPECT_EQ(film->GetItem(1)->GetLength(), 45);
+    EXPECT_EQ(film->GetItem(1)->GetItem(0)->GetLength(), 90);
+    EXPECT_EQ(film->GetLength(), 90);
+    EXPECT_EQ(root.GetLength(), 90);
 }
 
 TEST(PlayListChapters, DVDTitlesBecomeEntriesWithTheirChapters)
@@ -278,6 +316,8 @@ TEST_F(MediaEntries, NestedMatroskaChaptersBecomeNestedEntries)
     expectSpans(film->GetItem(1), {{QStringLiteral("Automatic chapter 1"), 2, 3, 0},
                                    {QStringLiteral("Chapter 2 - One a"), 3, 4, 0},
                                    {QStringLiteral("Chapter 3 - One b"), 4, 8, 0}});
+    EXPECT_EQ(film->GetItem(1)->GetLength(), 6);
+    EXPECT_EQ(root.GetLength(), 15);
 }
 
 TEST_F(MediaEntries, AnAuthoredDVDGivesOneEntryPerTitleWithItsChapters)

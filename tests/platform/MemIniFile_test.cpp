@@ -177,6 +177,37 @@ TEST(MemIniFile, LineBreaksInValuesCannotInjectLines)
     EXPECT_EQ(back.ReadString("S", "k", ""), "text  [Evil] x=1");
 }
 
+// The byte order mark is the file's first three bytes only: a U+FEFF that starts a later line (after
+// blanks, or before a key name) is part of that line, as read and after a write and a reload alike.
+TEST(MemIniFile, OnlyTheFilesFirstBytesAreAByteOrderMark)
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "marks.ini",
+                                   "\xEF\xBB\xBF[a]\n\t\xEF\xBB\xBF[b]\nk=v\n\xEF\xBB\xBFmarked=m\n");
+    const QString mark(QChar(0xFEFF));
+    const auto expectContent = [&](const TMemIniFile &ini, const char *when) {
+        SCOPED_TRACE(when);
+        QStringList sections;
+        ini.ReadSections(sections);
+        EXPECT_EQ(sections, QStringList{"a"});
+        EXPECT_EQ(ini.ReadString("a", "k", "<default>"), "v");
+        EXPECT_EQ(ini.ReadString("b", "k", "<default>"), "<default>");
+        EXPECT_EQ(ini.ReadString("a", mark + "marked", "<default>"), "m");
+        EXPECT_EQ(ini.ReadString("a", "marked", "<default>"), "<default>");
+        QStringList lines;
+        ini.GetStrings(lines);
+        EXPECT_TRUE(lines.contains(mark + "[b]"));
+    };
+    TMemIniFile ini(path);
+    expectContent(ini, "as read");
+    ASSERT_TRUE(ini.UpdateFile());
+    const QByteArray written = readFile(path);
+    TMemIniFile back(path);
+    expectContent(back, "after a write and a reload");
+    ASSERT_TRUE(back.UpdateFile());
+    EXPECT_EQ(readFile(path), written);
+}
+
 TEST(MemIniFile, UpdateFileWritesWholeFileAndRenameReloads)
 {
     QTemporaryDir dir;

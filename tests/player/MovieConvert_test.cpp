@@ -1,7 +1,9 @@
 // The movie conversion window over the loaded film and the subtitle lists: its tracks (the film's
 // streams and each list chosen), tracks left out shown in red and missing from the file, a SubRip
-// list muxed as text and an ASS list with its styles (checked with the Matroska tools), the film
-// refused as output (also through a link), cancelling, and the film back in the player afterwards.
+// list muxed as text and an ASS list with its styles (checked with the Matroska tools), the film's
+// tracks before the lists' and cues in time order, the file's permissions, the film refused as
+// output (also through a link), cancelling, the messages as named texts, and the player left as it
+// was (film or disc, position) after the window.
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include "MatroskaTools.h"
 #include "MovieConvertUnit.h"
@@ -130,9 +134,131 @@ TEST_F(MovieConvert, TheChosenTracksAndTheSubRipListMakeTheFile)
     EXPECT_TRUE(text.contains(QStringLiteral("00:00:00,200 --> 00:00:00,900\nFirst line"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("00:00:01,000 --> 00:00:01,800\nSecond\nline")));
 
-    // Closing gives the player its film back.
+    // Closing leaves the player its film.
     frmMovieConvert->done(QDialog::Accepted);
     EXPECT_TRUE(frmPlayer->GraphActive());
+}
+
+// Both lists muxed: the film's tracks keep their order and come first, then the main list, then the
+// second list; a list whose subtitles are not in time order (one was moved later by hand) gives a
+// track whose cues run forwards.
+TEST_F(MovieConvert, TheFilmsTracksComeFirstAndEveryListRunsForwards)
+{
+    openMain(QStringLiteral("main.srt"), "1\n00:00:00,200 --> 00:00:00,600\nFirst\n\n"
+                                         "2\n00:00:00,800 --> 00:00:01,200\nSecond\n\n"
+                                         "3\n00:00:01,400 --> 00:00:01,800\nThird\n\n");
+    // The first subtitle moved after the others, as the editor's timing fields do: the list keeps its order.
+    MainSubtitles->GetItem(0)->SetTime(stStart, 1.5);
+    MainSubtitles->GetItem(0)->SetTime(stEnd, 1.9);
+    ASSERT_EQ(MainSubtitles->GetItem(0)->GetText(), QStringLiteral("First"));
+    ASSERT_TRUE(frmMain->OpenSubFile(write(QStringLiteral("second.srt"),
+                                           "1\n00:00:00,300 --> 00:00:00,700\nDruhý\n\n"),
+                                     1, -1));
+    ASSERT_EQ(SecondSubtitles->Count(), 1);
+    ScriptedMessageBox box;
+    frmMovieConvert->show();
+    ASSERT_TRUE(frmMovieConvert->cbMux1Sub->isChecked());
+    ASSERT_TRUE(frmMovieConvert->cbMux2Sub->isChecked());
+    disable(trackOf(QStringLiteral("Subtitles - text/")));  // the film's own (pango markup: no Matroska track)
+    const QString out = path(QStringLiteral("both.mkv"));
+    ASSERT_TRUE(mux(out)) << (box.calls.isEmpty() ? std::string() : box.calls.last().Text.toStdString());
+
+    // The tracks as the Matroska tools number them, in the file's order.
+    static const QRegularExpression trackLine(QStringLiteral("Track ID (\\d+): (\\w+)"));
+    QStringList kinds;
+    for (auto it = trackLine.globalMatch(runTool(QStringLiteral("mkvmerge"), {QStringLiteral("-i"), out})); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        EXPECT_EQ(m.captured(1).toInt(), kinds.size());
+        kinds << m.captured(2);
+    }
+    EXPECT_EQ(kinds, QStringList({QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("audio"),
+                                  QStringLiteral("subtitles"), QStringLiteral("subtitles")}));
+    const auto extracted = [&](int Track) {
+        const QString target = path(QStringLiteral("track%1.srt").arg(Track));
+        runTool(QStringLiteral("mkvextract"), {out, QStringLiteral("tracks"), QStringLiteral("%1:").arg(Track) + target});
+        QFile f(target);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << target.toStdString();
+        return QString::fromUtf8(f.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    };
+    EXPECT_EQ(extracted(3), QStringLiteral("1\n00:00:00,800 --> 00:00:01,200\nSecond\n\n"
+                                           "2\n00:00:01,400 --> 00:00:01,800\nThird\n\n"
+                                           "3\n00:00:01,500 --> 00:00:01,900\nFirst\n\n"));
+    EXPECT_EQ(extracted(4), QStringLiteral("1\n00:00:00,300 --> 00:00:00,700\nDruhý\n\n"));
+    SecondSubtitles->Clear();
+    SecondSubtitles->FileName.clear();
+}
+
+// The finished film is a new file of the user: its permissions are those the umask leaves.
+TEST_F(MovieConvert, TheFinishedFileHasThePermissionsOfANewFile)
+{
+    ScriptedMessageBox box;
+    frmMovieConvert->show();
+    disable(trackOf(QStringLiteral("Subtitles - text/")));
+    const mode_t previous = ::umask(027);
+    const QString out = path(QStringLiteral("mode.mkv"));
+    const bool made = mux(out);
+    ::umask(previous);
+    ASSERT_TRUE(made) << (box.calls.isEmpty() ? std::string() : box.calls.last().Text.toStdString());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(out).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0640));
+}
+
+// What the conversion tells the user comes from the program's named texts, which a language file sets.
+TEST_F(MovieConvert, ItsMessagesAreNamedTexts)
+{
+    S_MSG_MovieConversionComplete = QStringLiteral("Film převeden");
+    S_Convert_Error_CannotWrite = QStringLiteral("Zápis do %s selhal: %s");
+    ScriptedMessageBox box;
+    frmMovieConvert->show();
+    disable(trackOf(QStringLiteral("Subtitles - text/")));
+    const bool failed = !mux(path(QStringLiteral("no such folder/out.mkv")));
+    const bool done = mux(path(QStringLiteral("out.mkv")));
+    const QStringList texts = [&] {
+        QStringList t;
+        for (const auto &call : box.calls)
+            t << call.Text;
+        return t;
+    }();
+    InitProgramTexts();
+    EXPECT_TRUE(failed);
+    EXPECT_TRUE(done);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("Zápis do ") + path(QStringLiteral("no such folder/out.mkv"))
+                                       + QStringLiteral(" selhal: ")))
+        << texts.at(0).toStdString();
+    EXPECT_EQ(texts.at(1), QStringLiteral("Film převeden"));
+}
+
+// The player keeps its film and its position: the conversion does not touch the player's graph.
+TEST_F(MovieConvert, ThePlayerStaysAsItWasWithAFilmOrADisc)
+{
+    ScriptedMessageBox box;
+    PlayVideo();
+    ASSERT_TRUE(waitFor([] { return CurrentPlayTime > 0.4L; }));
+    frmMovieConvert->show();
+    EXPECT_FALSE(frmPlayer->Playing());
+    Extended before = 0;
+    ASSERT_TRUE(frmPlayer->FGraph->QueryPosition(before));
+    EXPECT_GT(double(before), 0.4);
+    frmMovieConvert->btnClose->click();
+    EXPECT_FALSE(frmMovieConvert->isVisible());
+    EXPECT_TRUE(frmPlayer->GraphActive());
+    EXPECT_EQ(MovieFileName, film);
+    Extended after = 0;
+    ASSERT_TRUE(frmPlayer->FGraph->QueryPosition(after));
+    EXPECT_NEAR(double(after), double(before), 0.05);
+
+    // A disc opened the way a user opens it stays open.
+    const QString disc = MediaFixture::instance().dvd();
+    frmMain->OpenFilm(disc, true, false, false);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_TRUE(frmPlayer->DVDMode());
+    frmMovieConvert->show();
+    frmMovieConvert->btnClose->click();
+    EXPECT_TRUE(frmPlayer->GraphActive());
+    EXPECT_TRUE(frmPlayer->DVDMode());
+    EXPECT_TRUE(box.calls.isEmpty()) << box.calls.first().Text.toStdString();
 }
 
 TEST_F(MovieConvert, AnAssListKeepsItsStyles)

@@ -461,4 +461,28 @@ TEST_F(PlayListPlay, NilAndMissingEntriesChangeNothingButTheCurrentEntry)
     EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
 }
 
+// A Matroska film played as an entry becomes the parent of its chapters: the playlist's total is then
+// what the chapters play, also when the entry had a loop of its own before.
+TEST_F(PlayListPlay, AFilmSplitIntoItsChaptersCountsThemInTheTotal)
+{
+    ScriptedMessageBox box;
+    const QString film = media().chapterFilm();
+    TPlayListItem *other = addEntry(media().path(QStringLiteral("short.avi")));
+    other->SetLength(2);
+    TPlayListItem *item = addEntry(film, loopOf(1, true, 3, true));
+
+    PLSPlayItem(item, false, false);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_EQ(item->Count(), 3);
+    EXPECT_EQ(root->GetCurrentItem(), item->GetItem(0));
+    long double played = 0;
+    for (int i = 0; i < root->PlayItemCount(); ++i)
+        played += root->GetPlayItem(i)->PlayDuration();
+    EXPECT_NEAR(double(played), 2.0 + double(MediaInfo.Duration), 1e-6);
+    EXPECT_NEAR(double(MediaInfo.Duration), 6.0, 0.1);
+    EXPECT_NEAR(double(item->GetLength()), double(MediaInfo.Duration), 1e-6);
+    EXPECT_NEAR(double(root->GetLength()), double(played), 1e-6);
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 //   dvd.iso        the DVD folder as a disc image labelled CW_TEST_DISC
 //   dvd-streams    a DVD-Video folder whose title has two audio and two subpicture streams (dvdOfStreams)
 //   dvd-seamless   a DVD-Video folder that plays its two titles without a break (dvdSeamless)
+//   chapters.mkv   6 s of MPEG-4 video in Matroska with chapters at 0, 2 and 4 s (chapterFilm)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -76,6 +77,27 @@ public:
                 writeRecipe(QStringLiteral("dvd"), recipe);
         }
         return folder;
+    }
+
+    // A Matroska film of 6 s (ffmpeg's test picture, MPEG-4) with three chapters, at 0, 2 and 4 s
+    // ("One", "Two", "Three"), made with mkvmerge on first use.
+    QString chapterFilm()
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        make(QStringLiteral("chapters.avi"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"), QStringLiteral("-t"), QStringLiteral("6"),
+              QStringLiteral("-c:v"), QStringLiteral("mpeg4"), path(QStringLiteral("chapters.avi"))});
+        write(QStringLiteral("chapters.txt"), "CHAPTER01=00:00:00.000\nCHAPTER01NAME=One\n"
+                                              "CHAPTER02=00:00:02.000\nCHAPTER02NAME=Two\n"
+                                              "CHAPTER03=00:00:04.000\nCHAPTER03NAME=Three\n");
+        make(QStringLiteral("chapters.mkv"), QStringLiteral("mkvmerge"),
+             {QStringLiteral("-q"), QStringLiteral("-o"), path(QStringLiteral("chapters.mkv")), QStringLiteral("--chapters"),
+              path(QStringLiteral("chapters.txt")), path(QStringLiteral("chapters.avi"))},
+             recipeOf(QStringLiteral("chapters.avi")) + recipeOf(QStringLiteral("chapters.txt")));
+        return path(QStringLiteral("chapters.mkv"));
     }
 
     // A disc image of the DVD-Video folder of dvd() whose volume label is "CW_TEST_DISC", made on first use.

@@ -270,7 +270,14 @@ void TfrmEditor::keepToolFieldsWhole()
         edit->setSizePolicy(policy);
         edit->setFixedHeight(edit->minimumHeight());
     }
-    // What a group does not need stays below its fields.
+    // What a group does not need stays below its fields. A group of one row of fields keeps the height
+    // of the tallest such row, so that the boxes of neighbouring groups stand on one line.
+    int rowHeight = 0;
+    for (QGroupBox *group : PageControlFunctions->findChildren<QGroupBox *>())
+        if (auto *row = qobject_cast<QHBoxLayout *>(group->layout()))
+            for (int i = 0; i < row->count(); ++i)
+                if (QWidget *field = row->itemAt(i)->widget())
+                    rowHeight = std::max(rowHeight, field->sizeHint().expandedTo(field->minimumSize()).height());
     for (QGroupBox *group : PageControlFunctions->findChildren<QGroupBox *>()) {
         if (auto *grid = qobject_cast<QGridLayout *>(group->layout()))
             grid->setRowStretch(grid->rowCount(), 1);
@@ -280,6 +287,7 @@ void TfrmEditor::keepToolFieldsWhole()
             // A row of fields of different heights (a value edit with room for its caption above its
             // box, a combo box): the boxes stand on one line.
             row->setAlignment(Qt::AlignTop);
+            row->addStrut(rowHeight);
             for (int i = 0; i < row->count(); ++i)
                 if (QWidget *field = row->itemAt(i)->widget())
                     row->setAlignment(field, Qt::AlignBottom);

@@ -149,8 +149,7 @@ void TCWHelpViewer::open(const QUrl &Url, const QString &Request)
     const bool shown = Opener ? Opener(Url) : QDesktopServices::openUrl(Url);
     if (!shown && !FWarned) {
         FWarned = true;
-        ShowMessageBox(QStringLiteral("Unable to view the HTML help: no program to show web pages was found."),
-                       MK_Warning, MB_OK);
+        ShowMessageBox(S_MSG_HelpViewerMissing, MK_Warning, MB_OK);
     }
 }
 

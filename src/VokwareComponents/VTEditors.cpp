@@ -137,6 +137,17 @@ bool TCustomEditLink::PrepareEdit(TVirtualEditTree *Tree, const PVirtualNode &No
     control->setObjectName(TreeEditorName);
     control->hide();
     control->setParent(Tree->viewport());
+    // The editor looks like any edit of its kind, not like the grid around it: the grid's own selection
+    // colours (a pale blue, grey without the focus) under white selected text could not be read.
+    {
+        // Set role by role: a palette copied as a whole counts as unset and the grid's shows through.
+        const QPalette own = QApplication::palette(control);
+        QPalette pal = control->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText, QPalette::Base, QPalette::Text})
+                pal.setColor(group, role, own.color(group, role));
+        control->setPalette(pal);
+    }
     control->setAutoFillBackground(true);
     for (QWidget *w : KeyTargets())
         w->installEventFilter(this);

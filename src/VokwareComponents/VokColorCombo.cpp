@@ -8,6 +8,7 @@
 #include <QStylePainter>
 
 #include "DelphiFormat.h"
+#include "ProgramTexts.h"
 #include "VokCommonDialogs.h"
 
 namespace {
@@ -79,7 +80,9 @@ QStringList TVokColorComboBox::DefaultColorNameMap()
         QStringLiteral("clNone=None"), QStringLiteral("clDefault=Default")};
 }
 
-TVokColorComboBox::TVokColorComboBox(QWidget *Parent) : QComboBox(Parent), FColorNameMap(DefaultColorNameMap())
+TVokColorComboBox::TVokColorComboBox(QWidget *Parent)
+    : QComboBox(Parent), FColorNameMap(DefaultColorNameMap()), FNewColorText(S_COLOR_Custom),
+      FColorDialogText(S_COLOR_CustomDialog), FNoneColorName(S_COLOR_None)
 {
     setEditable(false);
     setItemDelegate(new TVokColorComboDelegate(this));

@@ -120,9 +120,10 @@ private:
     TColor FColorValue = clBlack;
     int FColorWidth = 21;
     QStringList FColorNameMap;
-    QString FNewColorText = QStringLiteral("Custom");
-    QString FColorDialogText = QStringLiteral("Custom...");
-    QString FNoneColorName = QStringLiteral("None");
+    // The program's named texts, in the language of the moment the control is made.
+    QString FNewColorText;
+    QString FColorDialogText;
+    QString FNoneColorName;
     int FAddedCount = 0;
     bool FInDialog = false;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "MemIniFile.h"
 
@@ -111,6 +112,35 @@ void writePlace(TMemIniFile &Ini, const QString &Section, QWidget *W, bool Float
     }
 }
 
+// Where a bar or panel stood floating, when its section says it floated (no side, a size).
+std::optional<QRect> floatingPlace(const TMemIniFile &Ini, const QString &Section)
+{
+    if (!Ini.ValueExists(Section, keyFloatWidth) || !Ini.ReadString(Section, keyDockedTo, QString()).isEmpty())
+        return std::nullopt;
+    const QRect r(Ini.ReadInteger(Section, keyFloatLeft, 0), Ini.ReadInteger(Section, keyFloatTop, 0),
+                  Ini.ReadInteger(Section, keyFloatWidth, 0), Ini.ReadInteger(Section, keyFloatHeight, 0));
+    if (r.width() <= 0 || r.height() <= 0)
+        return std::nullopt;
+    return r;
+}
+
+// Makes a bar float at Place as dragging it out of its dock does: a window of its own, still known to
+// the main window's layout, so that it can be dragged back into a dock.
+void floatToolBar(QMainWindow *Window, QToolBar *Bar, const QRect &Place)
+{
+    if (Window->toolBarArea(Bar) == Qt::NoToolBarArea)
+        Window->addToolBar(Qt::TopToolBarArea, Bar);
+    const bool visible = !Bar->isHidden();
+    const bool wasFloating = Bar->isFloating();
+    Bar->hide();
+    Bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    Bar->setGeometry(Place);
+    if (visible)
+        Bar->show();
+    if (!wasFloating)
+        emit Bar->topLevelChanged(true);
+}
+
 } // namespace
 
 void IniSaveToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &SectionPrefix)
@@ -205,6 +235,19 @@ void IniLoadToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &Se
                 const QString section = SectionPrefix + panel->objectName();
                 if (sideOfName(Ini->ReadString(section, keyDockedTo, QString())) == side.area)
                     window->addDockWidget(Qt::DockWidgetArea(side.area), panel);
+            }
+        }
+        // The floating ones, at their places.
+        for (QToolBar *bar : bars) {
+            const auto place = floatingPlace(*Ini, SectionPrefix + bar->objectName());
+            if (place && bar->isFloatable())
+                floatToolBar(window, bar, *place);
+        }
+        for (QDockWidget *panel : panels) {
+            const auto place = floatingPlace(*Ini, SectionPrefix + panel->objectName());
+            if (place && panel->features().testFlag(QDockWidget::DockWidgetFloatable)) {
+                panel->setFloating(true);
+                panel->setGeometry(*place);
             }
         }
     }

@@ -140,6 +140,7 @@ const DisplayProperty displayProperties[] = {
     {"btn3caption", {"Btn3Caption", nullptr, nullptr, nullptr}},
     {"btn4caption", {"Btn4Caption", nullptr, nullptr, nullptr}},
     {"btn5caption", {"Btn5Caption", nullptr, nullptr, nullptr}},
+    {"colordialogtext", {"ColorDialogText", nullptr, nullptr, nullptr}},
 };
 
 const DisplayProperty *displayProperty(const QString &LowerName)

@@ -12,8 +12,8 @@
 //
 // Only display properties can be set, whatever the file says: Caption, Hint, Text, Title, Filter,
 // ShortCut and the caption texts of the program's own controls (Header, UnitValue, ButtonCaption,
-// Btn1Caption .. Btn5Caption); anything else is ignored and logged, so a downloaded language file cannot
-// change how the program behaves. A named text whose format specifiers read arguments the program does
+// Btn1Caption .. Btn5Caption, the colour picker's ColorDialogText); anything else is ignored and
+// logged, so a downloaded language file cannot change how the program behaves. A named text whose format specifiers read arguments the program does
 // not give keeps its wording and is logged.
 //
 // How a property name maps onto Qt: Caption is the Caption property of our own controls, else a title

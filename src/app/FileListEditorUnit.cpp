@@ -65,6 +65,11 @@ TfrmFileListEditor::TfrmFileListEditor(QWidget *Parent) : QDialog(Parent)
         if (frmMain)
             frmMain->SaveSubDialogShow(openFiles);
     });
+    // The folder the user moves to is where the next Add starts.
+    connect(openFiles, &QFileDialog::directoryEntered, this, [this](const QString &Folder) {
+        if (frmMain)
+            frmMain->OpenSubDialogFolderChange(openFiles, Folder);
+    });
 }
 
 QString FileListEntry(const QString &File)

@@ -120,9 +120,9 @@ TfrmInput::TfrmInput(QWidget *Parent) : QMainWindow(Parent), GridFonts(SharedSet
     setObjectName(QStringLiteral("frmInput"));
     setWindowTitle(QStringLiteral("Settings"));
     setProperty("HelpContext", 7130);
-    // The grid fonts come from the editor's subtitle grid; without an editor (yet) from the
-    // application's font.
-    InitGridFonts(QApplication::font());
+    // The eight grid fonts are made here from the editor's subtitle grid (made before this window), so
+    // they and the settings' defaults look like that grid; without an editor from the application's font.
+    InitGridFonts(frmEditor && frmEditor->SubtitleTree ? frmEditor->SubtitleTree->font() : QApplication::font(), true);
     createComponents();
 
     Config = new TVokOSDMenuRoot(this);
@@ -546,8 +546,8 @@ void TfrmInput::LoadConfiguration(const QString &FileName)
         list->LoadFromIni(ini, true);
     }
     if (RetainPosition == 1) {
-        if (!LayoutFile.isEmpty())
-            LoadUILayout(LayoutFile);
+        // No file named reads as an empty layout: the three windows keep their sizes and are centred.
+        LoadUILayout(LayoutFile);
     } else if (RetainPosition == 2) {
         LoadUILayoutFromIni(&ini);
     }

@@ -211,6 +211,31 @@ bool runPlayerCommand(const QString &Command, const QVariantList &Args)
     return false;
 }
 
+// Whether the player can carry the action out at all: playback, seeking and rates, the streams and
+// synchronisation need a film or a DVD in the player, the track keys a playlist to move in, the disc
+// key a quick disc drive. Where it cannot, the key goes on to the focused control (Ctrl+S, Ctrl+PgDn
+// or Ctrl+Backspace in an edit with nothing loaded do there what they do in any edit). The picture's
+// values, the subtitle offset, the monitor and the modes step without a film too: they reach the
+// film that comes.
+bool playerCanAct(const TKeyboardActionRow &Row, const TKeyboardSituation &S)
+{
+    const QLatin1String category(Row.Category);
+    const QLatin1String name(Row.Name);
+    if (name == QLatin1String("ChangeDisc"))
+        return S.QuickDisc;
+    if (name == QLatin1String("NextTrack") || name == QLatin1String("PrevTrack"))
+        return S.MediaLoaded || (frmMain && frmMain->PlayListRoot && frmMain->PlayListRoot->Count() > 0);
+    for (const char *needsMedia : {"PlayPause", "Stop", "AudioToggle", "NextSubPic", "SplitPlsItem"}) {
+        if (name == QLatin1String(needsMedia))
+            return S.MediaLoaded;
+    }
+    for (const char *needsMedia : {"PlayerSeeking", "Synchronization", "DVDPlayer", "DVDMenu"}) {
+        if (category == QLatin1String(needsMedia))
+            return S.MediaLoaded;
+    }
+    return true;
+}
+
 int rowOf(const TVokKbdItem *Item)
 {
     const int row = Item ? Item->Tag : -1;
@@ -612,6 +637,8 @@ bool TfrmMain::KeyboardGatePasses(const TVokKbdItem *Action, TKeyFlags Flags) co
     if (row < 0)
         return false;
     const TKeyboardSituation s = KeyboardSituation();
+    if (!playerCanAct(Actions[size_t(row)], s))
+        return false;
     const bool secondary = Flags.Contains(TKeyFlag::kfAlternate);
     const bool secondaryOutsideFullScreen = secondary && !s.FullScreen;
     switch (Actions[size_t(row)].Gate) {

@@ -27,6 +27,8 @@ struct TKeyboardSituation {
     bool DVDInMenu = false;  // the DVD shows a menu
     int OSDState = 0;        // 2 second information level, 3 OSD menu, 4 player controls
     bool SyncMode = false;   // the player's synchronisation mode is on
+    bool MediaLoaded = false; // a film or a DVD is open in the player
+    bool QuickDisc = false;   // a quick disc drive is set, so the disc key has a disc to change to
 };
 
 // The player's situation; answers "nothing of that" until the player installs its own.

@@ -218,6 +218,12 @@ void TfrmMain::DisplayPositions()
         return;
     const QString &tmpl = TimeTemplates[size_t(std::clamp(TimeDisplayMode, 0, 5))];
     const TVokOSD *osd = playerOSD();
-    lblPosition->setText(osd ? osd->TimeTemplateText(tmpl)
-                             : FormatTimeTemplate(tmpl, false, {}, TOSDTimeValues(), QDateTime::currentDateTime()));
+    const QString text = osd ? osd->TimeTemplateText(tmpl)
+                             : FormatTimeTemplate(tmpl, false, {}, TOSDTimeValues(), QDateTime::currentDateTime());
+    lblPosition->setText(text);
+    // The label keeps the widest text it has shown, so that the toolbar does not clip it nor move the
+    // path panel at every tick of a running film.
+    const int needed = lblPosition->fontMetrics().horizontalAdvance(text) + 2 * lblPosition->margin() + 8;
+    if (needed > lblPosition->minimumWidth())
+        lblPosition->setMinimumWidth(needed);
 }

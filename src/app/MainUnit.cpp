@@ -439,6 +439,7 @@ void TfrmMain::createComponents()
     tlbMain->addSeparator();
     tlbMain->addAction(aClose);
     createWindowCommands();
+    tlbMain->installEventFilter(this);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -654,11 +655,26 @@ void TfrmMain::resizeEvent(QResizeEvent *Event)
 void TfrmMain::FormResize()
 {
     const Qt::ToolBarArea area = toolBarArea(tlbMain);
-    // The path panel takes the room the toolbar's other items leave.
+    // The path panel takes the room the toolbar's other items leave; the paths are shortened to it.
     if (tlbMain->isFloating() || area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea) {
         const int others = tlbMain->sizeHint().width() - panelPath->width();
-        panelPath->setFixedWidth(qMax(100, width() - others - 16));
+        const int room = qMax(100, width() - others - 16);
+        if (room != panelPath->width()) {
+            panelPath->setFixedWidth(room);
+            if (panelPath->layout())
+                panelPath->layout()->activate(); // the labels take the new width now, the paths follow
+            ShowPaths();
+        }
     }
+}
+
+bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The toolbar's other items change their widths after the window's own resize (the position
+    // text, a language's captions): the path panel gives them the room they now need.
+    if (Watched == tlbMain && Event->type() == QEvent::LayoutRequest)
+        FormResize();
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 bool TfrmMain::FormCloseQuery()
@@ -721,6 +737,10 @@ void TfrmMain::ShowPaths()
     // A list without subtitles shows a blank; the hint keeps its file name all the same.
     auto show = [&](QLabel *Value, QLabel *Header, const QString &FileName, bool Shown, bool BlankWhenEmpty) {
         QString text = Shown ? WideCompactPath(&metrics, FileName, width, false) : QString();
+        // The path's shortening keeps the file's name whole; where even that is too wide for the
+        // panel, its middle gives way too (the hint keeps the whole name).
+        if (metrics.horizontalAdvance(text) > width)
+            text = metrics.elidedText(text, Qt::ElideMiddle, width);
         if (text.isEmpty() && BlankWhenEmpty)
             text = QStringLiteral(" ");
         Value->setText(text);

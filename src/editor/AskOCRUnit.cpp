@@ -353,6 +353,12 @@ void TfrmOCRErrorEditor::aLoadExecute()
 void TfrmOCRErrorEditor::aSaveExecute()
 {
     OcrTree->EndEditNode();
+    // An empty list is not written (a file without entries reads back as the built-in list): the
+    // user is told so before a file is asked for.
+    if (OcrErrors.Count() < 1) {
+        ShowMessageBox(S_MSG_OcrListEmpty, MK_Information, MB_OK);
+        return;
+    }
     if (SaveOcrDialog->Execute())
         SaveOcrErrors(SaveOcrDialog->FileName());
 }

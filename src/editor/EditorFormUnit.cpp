@@ -169,6 +169,7 @@ TfrmEditor::TfrmEditor(QWidget *Parent) : QMainWindow(Parent)
     createTimingTools();
     createTextTools();
     createScriptComponents();
+    keepToolFieldsWhole();
     InitGridFonts(SubtitleTree->font());
 
     // FormCreate.

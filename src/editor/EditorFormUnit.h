@@ -482,6 +482,9 @@ private:
     void createActions();
     void createCommands();
     void createFunctionPanel();
+    // The tool tabs' fields keep their own height and stand at the top of their groups, whatever
+    // height the panel has; the fields that show long values get the width for them.
+    void keepToolFieldsWhole();
     // The bare tab sheet Name (made after the others on first use).
     QWidget *functionTabSheet(const QString &Name, const QString &Caption);
     void selectRowAfterCommand(int Row);

@@ -11,10 +11,12 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -254,6 +256,50 @@ void TfrmEditor::createFunctionPanel()
     group("Type and layer", {cmbSubtitleType, findChild<QToolButton *>(QStringLiteral("btnSubTypeFindFile")),
                              edSubtitleLayer});
     advancedBox->addStretch(1);
+}
+
+void TfrmEditor::keepToolFieldsWhole()
+{
+    // The value edits place their box at their bottom edge: given the whole height of a group, they
+    // showed a tall empty field or a box far below its caption.
+    for (QWidget *edit : PageControlFunctions->findChildren<QWidget *>()) {
+        if (!qobject_cast<TVokValEdit *>(edit) && !qobject_cast<TVokButtonValEdit *>(edit))
+            continue;
+        QSizePolicy policy = edit->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Fixed);
+        edit->setSizePolicy(policy);
+        edit->setFixedHeight(edit->minimumHeight());
+    }
+    // What a group does not need stays below its fields. A group of one row of fields keeps the height
+    // of the tallest such row, so that the boxes of neighbouring groups stand on one line.
+    int rowHeight = 0;
+    for (QGroupBox *group : PageControlFunctions->findChildren<QGroupBox *>())
+        if (auto *row = qobject_cast<QHBoxLayout *>(group->layout()))
+            for (int i = 0; i < row->count(); ++i)
+                if (QWidget *field = row->itemAt(i)->widget())
+                    rowHeight = std::max(rowHeight, field->sizeHint().expandedTo(field->minimumSize()).height());
+    for (QGroupBox *group : PageControlFunctions->findChildren<QGroupBox *>()) {
+        if (auto *grid = qobject_cast<QGridLayout *>(group->layout()))
+            grid->setRowStretch(grid->rowCount(), 1);
+        else if (auto *column = qobject_cast<QVBoxLayout *>(group->layout()))
+            column->addStretch(1);
+        else if (auto *row = qobject_cast<QHBoxLayout *>(group->layout())) {
+            // A row of fields of different heights (a value edit with room for its caption above its
+            // box, a combo box): the boxes stand on one line.
+            row->setAlignment(Qt::AlignTop);
+            row->addStrut(rowHeight);
+            for (int i = 0; i < row->count(); ++i)
+                if (QWidget *field = row->itemAt(i)->widget())
+                    row->setAlignment(field, Qt::AlignBottom);
+        }
+    }
+    // The speed in per cent with its six decimals ("100.000000"), and the sign button's caption.
+    const QFontMetrics metrics(edSpeedChange->font());
+    edSpeedChange->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("10000.000000 %")) + 24);
+    edMoveBy->SetButtonWidth(std::max(edMoveBy->ButtonWidth(), metrics.horizontalAdvance(QStringLiteral("+/-")) + 24));
+    // The repair's progress reads as a progress bar, with its percentage.
+    progressOCR->setMaximumHeight(QWIDGETSIZE_MAX);
+    progressOCR->setTextVisible(true);
 }
 
 QWidget *TfrmEditor::functionTabSheet(const QString &Name, const QString &Caption)

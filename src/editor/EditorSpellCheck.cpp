@@ -7,12 +7,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -56,24 +60,64 @@ AspellConfig *newSpellConfig(const QString &Dictionary)
     return config;
 }
 
-// A speller for the dictionary; on an error what was made is freed and the library's message logged.
-AspellSpeller *newSpeller(const QString &Dictionary)
+// A speller for the dictionary. On an error what was made is freed, the library's message logged
+// and handed to Error (when given), and the result is null.
+AspellSpeller *newSpeller(const QString &Dictionary, QString *Error = nullptr,
+                          const QByteArray &ListsPath = QByteArray())
 {
     AspellConfig *config = newSpellConfig(Dictionary);
-    if (!config)
+    if (!config) {
+        if (Error)
+            *Error = QStringLiteral("no configuration");
         return nullptr;
+    }
+    if (!ListsPath.isEmpty()) {
+        Aspell::aspell_config_replace(config, "personal-path", ListsPath.constData());
+        Aspell::aspell_config_replace(config, "repl-path", ListsPath.constData());
+    }
     AspellCanHaveError *result = Aspell::new_aspell_speller(config);
     Aspell::delete_aspell_config(config);
-    if (!result)
+    if (!result) {
+        if (Error)
+            *Error = QStringLiteral("no speller");
         return nullptr;
+    }
     if (Aspell::aspell_error_number(result) != 0) {
         const char *message = Aspell::aspell_error_message(result);
-        LogWrite(QStringLiteral("Spell checker for \"%1\" not started: %2")
-                     .arg(Dictionary, message ? QString::fromUtf8(message) : QString()));
+        const QString reason = message ? QString::fromUtf8(message) : QString();
+        LogWrite(QStringLiteral("Spell checker for \"%1\" not started: %2").arg(Dictionary, reason));
+        if (Error)
+            *Error = reason;
         Aspell::delete_aspell_can_have_error(result);
         return nullptr;
     }
     return Aspell::to_aspell_speller(result);
+}
+
+// The language the dictionary's word lists are written for ("en" for "en_US"), which names the lists
+// and stands in their first line. Asked of a speller that reads no word lists of the user's, so that a
+// broken list does not keep it from being named; the dictionary's own name when even that fails.
+QString listLanguage(const QString &Dictionary)
+{
+    const QByteArray missing = QFile::encodeName(QDir::temp().filePath(QStringLiteral(".cuewright-no-word-list")));
+    AspellSpeller *speller = newSpeller(Dictionary, nullptr, missing);
+    QString language;
+    if (speller) {
+        if (AspellConfig *config = Aspell::aspell_speller_config(speller)) {
+            const char *value = Aspell::aspell_config_retrieve(config, "actual-lang");
+            language = value ? QString::fromUtf8(value) : QString();
+        }
+        Aspell::delete_aspell_speller(speller);
+    }
+    return language.isEmpty() ? Dictionary : language;
+}
+
+// The first line Aspell needs in a personal word list (Tag 2) or replacement list (Tag 3): the kind
+// and version, the language, a word count (a hint only) and the character set.
+QString listHeader(int Tag, const QString &Language)
+{
+    return (Tag == 3 ? QStringLiteral("personal_repl-1.1 ") : QStringLiteral("personal_ws-1.1 ")) + Language
+           + QStringLiteral(" 0 utf-8");
 }
 
 // The line editor's text with two-character line breaks (each line followed by one).
@@ -245,22 +289,13 @@ QString TfrmEditor::SpellListPath(int Tag)
 {
     if (!SpellLibLoaded)
         return QString();
-    const char *key = Tag == 3 ? "repl-path" : "personal-path";
-    // The speller's own settings name the files it reads and writes (a bare config made for "en_US"
-    // names ".aspell.en_US.pws", while the speller keeps the words of that dictionary in
-    // ".aspell.en.pws"). Without a speller (a dictionary missing) the bare config is all there is.
+    // The lists a speller reads and writes are named after the list language, not the dictionary (a
+    // bare config made for "en_US" names ".aspell.en_US.pws", while the speller keeps the words of that
+    // dictionary in ".aspell.en.pws").
     QString path;
-    if (AspellSpeller *speller = newSpeller(cmbSpellDictionary->currentText())) {
-        if (AspellConfig *config = Aspell::aspell_speller_config(speller)) {
-            const char *value = Aspell::aspell_config_retrieve(config, key);
-            path = value ? QString::fromUtf8(value) : QString();
-        }
-        Aspell::delete_aspell_speller(speller);
-        return path;
-    }
-    if (AspellConfig *config = newSpellConfig(cmbSpellDictionary->currentText())) {
+    if (AspellConfig *config = newSpellConfig(listLanguage(cmbSpellDictionary->currentText()))) {
         // The retrieved text lives in the config: copied before the config goes.
-        const char *value = Aspell::aspell_config_retrieve(config, key);
+        const char *value = Aspell::aspell_config_retrieve(config, Tag == 3 ? "repl-path" : "personal-path");
         path = value ? QString::fromUtf8(value) : QString();
         Aspell::delete_aspell_config(config);
     }
@@ -279,9 +314,23 @@ void TfrmEditor::miEditPersDictClick(QAction *Item)
     }
     if (!SpellLibLoaded)
         return;
-    const QString path = SpellListPath(Item->data().toInt());
-    if (!path.isEmpty())
-        EditTextFile(path, true);
+    const int tag = Item->data().toInt();
+    const QString path = SpellListPath(tag);
+    if (path.isEmpty())
+        return;
+    // Aspell refuses a list without its first line, and then the whole check: a list that is not there
+    // yet is made with that line, and one that lacks it gets it when it is opened and saved.
+    const QString header = listHeader(tag, listLanguage(cmbSpellDictionary->currentText()));
+    if (!QFileInfo::exists(path)) {
+        QSaveFile file(path);
+        const QByteArray line = header.toUtf8() + '\n';
+        if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
+            ShowMessageBoxFmt(S_MSG_SpellListsNotSaved, {path + QStringLiteral(": ") + file.errorString()}, MK_Error,
+                              MB_OK);
+            return;
+        }
+    }
+    EditTextFile(path, true, header);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -398,9 +447,12 @@ void TfrmEditor::StartSpellCheck(bool FromCaret)
     // would work on a list the first one is walking.
     if (SpellRunning || !SpellLibLoaded)
         return;
-    AspellSpeller *speller = newSpeller(cmbSpellDictionary->currentText());
-    if (!speller)
+    QString error;
+    AspellSpeller *speller = newSpeller(cmbSpellDictionary->currentText(), &error);
+    if (!speller) {
+        ShowMessageBoxFmt(S_MSG_SpellCheckNotStarted, {error}, MK_Error, MB_OK);
         return;
+    }
     SpellRunning = true;
     if (cbOnlyEditedSub->isChecked()) {
         RunSpellCheck(this, speller, FromCaret);
@@ -434,9 +486,18 @@ void TfrmEditor::StartSpellCheck(bool FromCaret)
             sinceEvents.restart();
         }
     }
-    Aspell::aspell_speller_save_all_word_lists(speller);
+    // Words added to the personal list are kept only once the lists are written.
+    const bool saved = Aspell::aspell_speller_save_all_word_lists(speller) != 0;
+    QString notSaved;
+    if (!saved) {
+        const char *message = Aspell::aspell_speller_error_message(speller);
+        notSaved = message ? QString::fromUtf8(message) : QString();
+        LogWrite(QStringLiteral("Personal word lists not saved: ") + notSaved);
+    }
     Aspell::delete_aspell_speller(speller);
     SpellRunning = false;
+    if (!saved)
+        ShowMessageBoxFmt(S_MSG_SpellListsNotSaved, {notSaved}, MK_Error, MB_OK);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -35,6 +35,25 @@
 
 namespace {
 
+// The text tools work on a subtitle's text with its lines joined by a carriage return, whatever
+// separator the subtitle was given (a script may have set another); the subtitle's own comes back at
+// the end of the scope.
+class LineBreakAsReturn
+{
+public:
+    explicit LineBreakAsReturn(TSubtitle *Subtitle) : FSubtitle(Subtitle), FOwn(Subtitle->LineSeparator())
+    {
+        FSubtitle->SetLineSeparator(QChar(13));
+    }
+    ~LineBreakAsReturn() { FSubtitle->SetLineSeparator(FOwn); }
+    LineBreakAsReturn(const LineBreakAsReturn &) = delete;
+    LineBreakAsReturn &operator=(const LineBreakAsReturn &) = delete;
+
+private:
+    TSubtitle *FSubtitle;
+    QChar FOwn;
+};
+
 QLineEdit *lineEdit(QWidget *Parent, const char *Name, const QString &Text)
 {
     auto *e = new QLineEdit(Text, Parent);
@@ -315,6 +334,7 @@ void WrapSubtitleLines(TfrmEditor *Self, TSubtitles *List)
         const QString &sep = p.DialogSeparator;
         for (int i = 0; i < List->Count(); ++i) {
             TSubtitle *sub = List->Items(i);
+            const LineBreakAsReturn lines(sub);
             const QString text = sub->GetText();
             if (text.startsWith(sep) && text.indexOf(sep, sep.size()) < 0) {
                 const QString rest = text.mid(sep.size()).trimmed();
@@ -448,6 +468,7 @@ void RemoveBracketedText(TSubtitles *List, const QString &Opening, bool Ask, con
     const QChar placeholder(1);
     for (int i = 0; i < List->Count(); ++i) {
         TSubtitle *sub = List->Items(i);
+        const LineBreakAsReturn lines(sub);
         QString text = sub->GetText();
         QString work = text;
         bool changed = false;

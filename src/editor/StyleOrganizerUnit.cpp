@@ -79,8 +79,9 @@ TVokValEdit *numberEdit(QWidget *Parent, const char *Name, const char *Header, i
 TVokColorComboBox *colorPicker(QWidget *Parent, const char *Name)
 {
     auto *c = named(new TVokColorComboBox(Parent), Name);
-    c->SetOptions(coText | coNone | coCustomColors);
-    c->SetNoneColorName(QStringLiteral("Default"));
+    // A style's colours by their values; "no colour of its own" is the default style's colour.
+    c->SetOptions(coHex | coNone | coCustomColors);
+    c->SetNoneColorName(S_COLOR_Default);
     c->GetColors();
     c->setMinimumWidth(160);
     return c;
@@ -777,6 +778,17 @@ void TfrmStyleOrganizer::StyleTreeSelectCell(int Row)
 {
     SaveStyle();
     ShowStyle(GlobalStyles && Row < GlobalStyles->Count() ? Row : 0);
+}
+
+void TfrmStyleOrganizer::FormTranslate()
+{
+    for (TVokColorComboBox *picker : {edColor1, edColor2, edColor3, edColorS}) {
+        if (!picker)
+            continue;
+        const QSignalBlocker quiet(picker);
+        picker->SetNewColorText(S_COLOR_Custom);
+        picker->SetNoneColorName(S_COLOR_Default); // builds the list again, the colour kept
+    }
 }
 
 void TfrmStyleOrganizer::showEvent(QShowEvent *Event)

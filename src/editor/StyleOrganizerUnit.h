@@ -54,6 +54,10 @@ public:
     void edStyleNameChange();
     void btnDoneClick();
     void StyleTreeSelectCell(int Row);
+    // The texts built in code, again in the language of the moment: the colour pickers' entry for no
+    // colour and their name for a colour added from outside the list (the language file sets the
+    // dialog entry's text itself).
+    Q_INVOKABLE void FormTranslate();
 
     // Reads a style file into GlobalStyles. A file that cannot be read or holds no styles leaves the
     // styles as they were, with a message; true when the styles were replaced.

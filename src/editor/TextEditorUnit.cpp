@@ -219,8 +219,24 @@ bool TfrmTextEditor::OpenTextFile(const QString &Name)
     return exists;
 }
 
+bool TfrmTextEditor::putFirstLine()
+{
+    if (FirstLine.isEmpty())
+        return false;
+    const QString text = MemoText->toPlainText();
+    const QString word = FirstLine.section(QLatin1Char(' '), 0, 0);
+    const QString first = text.section(QLatin1Char('\n'), 0, 0);
+    if (first == word || first.startsWith(word + QLatin1Char(' ')))
+        return false;
+    QTextCursor c(MemoText->document());
+    c.movePosition(QTextCursor::Start);
+    c.insertText(FirstLine + QLatin1Char('\n'));
+    return true;
+}
+
 bool TfrmTextEditor::SaveTextFile()
 {
+    putFirstLine();
     QString text = MemoText->toPlainText();
     if (EndWithEmptyLine && !text.endsWith(QLatin1Char('\n'))) {
         // The text ends with an empty line (the end of the last one): an empty text is one empty line.
@@ -365,15 +381,18 @@ void TfrmTextEditor::reject()
         QDialog::reject();
 }
 
-void EditTextFile(const QString &FileName, bool EndWithEmptyLine)
+void EditTextFile(const QString &FileName, bool EndWithEmptyLine, const QString &FirstLine)
 {
     TfrmTextEditor form(frmMain);
     TranslateWindow(&form);
     form.MemoText->document()->setModified(false);
     form.EndWithEmptyLine = EndWithEmptyLine;
+    form.FirstLine = FirstLine;
     if (WideFileExists(FileName))
         form.OpenTextFile(FileName);
     else
         form.miNewClick();
+    // A text without its first line shows it as a change, so that closing asks to save it.
+    form.putFirstLine();
     form.exec();
 }

@@ -77,6 +77,12 @@ public:
     // UTF-32 little-endian file), which is then kept as read.
     int Encoding = 27;
     bool EndWithEmptyLine = false;
+    // A line the text must begin with (the header of a spell checker's word list): a text whose first
+    // line does not begin with its first word gets the whole line put before it, when it is opened (as
+    // a change not yet saved) and when it is saved. Empty: no such line.
+    QString FirstLine;
+    // Puts FirstLine before the memo's text when the text does not begin with it; true when it did.
+    bool putFirstLine();
 
     // The name the converters know the current set by, and how the file was laid out.
     QString Charset() const { return FCharset; }
@@ -103,5 +109,6 @@ private:
 };
 
 // Opens the text editor (modal) on FileName: the file when it exists, else an empty new text. With
-// EndWithEmptyLine each save ends the text with a line break (an empty text becomes one empty line).
-void EditTextFile(const QString &FileName, bool EndWithEmptyLine);
+// EndWithEmptyLine each save ends the text with a line break (an empty text becomes one empty line);
+// FirstLine, when given, is the line the text must begin with (see TfrmTextEditor::FirstLine).
+void EditTextFile(const QString &FileName, bool EndWithEmptyLine, const QString &FirstLine = QString());

@@ -181,6 +181,11 @@ void TfrmTranslator::createPanes()
             trTreeTopFocusChanged(s);
         };
         tree->installEventFilter(this);
+        // A column the user (or a stored layout) widens or narrows: the text column takes the rest.
+        connect(tree->header(), &QHeaderView::sectionResized, this, [this, tree](int Section) {
+            if (Section != textColumn)
+                fitTextColumn(tree);
+        });
     }
     trTreeTop->OnSelectCell = [this](TVirtualEditTreeExt *s, int col, int row) { trTreeTopSelectCell(s, col, row); };
     trTreeBottom->OnSelectCell = [this](TVirtualEditTreeExt *s, int col, int row) {
@@ -393,13 +398,17 @@ void TfrmTranslator::UpdatePaneCounts()
 
 void TfrmTranslator::FormResize()
 {
-    for (TVirtualEditTreeExt *pane : {trTreeTop, trTreeBottom}) {
-        TVTEditHeader *header = pane->Header();
-        int others = 0;
-        for (int c = 0; c < textColumn; ++c)
-            others += header->Column(c)->Width();
-        header->Column(textColumn)->SetWidth(std::max(20, pane->width() - others - 21));
-    }
+    for (TVirtualEditTreeExt *pane : {trTreeTop, trTreeBottom})
+        fitTextColumn(pane);
+}
+
+void TfrmTranslator::fitTextColumn(TVirtualEditTreeExt *Pane)
+{
+    TVTEditHeader *header = Pane->Header();
+    int others = 0;
+    for (int c = 0; c < textColumn; ++c)
+        others += header->Column(c)->Width();
+    header->Column(textColumn)->SetWidth(std::max(20, Pane->width() - others - 21));
 }
 
 void TfrmTranslator::resizeEvent(QResizeEvent *Event)
@@ -434,6 +443,10 @@ bool TfrmTranslator::eventFilter(QObject *Watched, QEvent *Event)
             trTreeTopEnter();
         else if (Watched == trTreeBottom)
             trTreeBottomEnter();
+    } else if (Event->type() == QEvent::Resize && (Watched == trTreeTop || Watched == trTreeBottom)) {
+        // A pane gets its size from the splitter and the tab only after the window's own resize (and
+        // again whenever the splitter moves): its text column takes the rest of its width then.
+        fitTextColumn(static_cast<TVirtualEditTreeExt *>(Watched));
     } else if (Watched == FPlayerSeekToolbar
                && (Event->type() == QEvent::ActionAdded || Event->type() == QEvent::ActionRemoved)) {
         mirrorPlayerSeekToolbar();

@@ -134,6 +134,8 @@ private:
     void createPanes();
     void createToolbars();
     void createToolbarMenu();
+    // The pane's text column takes the room its other three columns leave.
+    void fitTextColumn(TVirtualEditTreeExt *Pane);
     // The play toolbar shows the items of the player's seek toolbar, also those added later.
     void mirrorPlayerSeekToolbar();
     // The pane a button works on: the upper pane for the "...Top" buttons.

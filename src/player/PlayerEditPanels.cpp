@@ -374,6 +374,8 @@ void TfrmPlayer::createEditPanels()
         situation.DVDInMenu = situation.DVDMode && DVDLocation.InMenu;
         situation.OSDState = frmPlayer->OSD ? frmPlayer->OSD->DisplayState : 0;
         situation.SyncMode = frmPlayer->FSyncMode;
+        situation.MediaLoaded = frmPlayer->GraphActive();
+        situation.QuickDisc = !frmPlayer->FQuickDiscDrive1.isEmpty() || !frmPlayer->FQuickDiscDrive2.isEmpty();
         return situation;
     };
 }

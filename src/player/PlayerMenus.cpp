@@ -317,6 +317,9 @@ void TfrmPlayer::createMenus()
     add(recent, "OSDORDVD", "DVD", &TfrmPlayer::OSDORDVDHandleKey, true);
     add(recent, "OSDORSubtitles", "Subtitles", &TfrmPlayer::OSDORSubtitlesHandleKey, true);
     OSD->OSDMenu = OSDMenu;
+    // Esc on the menu's first level leaves the menu (deeper, it goes one level back), as it leaves the
+    // information menu.
+    OSDMenu->OnMenuExit = [this](TVokOSDMenuRoot *) { closeOSDMenu(); };
 
     // The player controls: one row at the bottom.
     OSDPlayerControls = new TVokOSDMenuRoot(this);
@@ -362,6 +365,10 @@ void TfrmPlayer::createMenus()
     controls->MenuShowImages = true;
     bind(controls, &TfrmPlayer::OSDPlayerControlsRootHandleKey);
     OSD->OSDPlayMenu = OSDPlayerControls;
+    OSDPlayerControls->OnMenuExit = [this](TVokOSDMenuRoot *) {
+        if (OSD && OSD->DisplayState == 4)
+            ShowOSDPlayer();
+    };
 
     // The recent-file lists of the main window list their files on the menu's pages too.
     if (frmMain) {

@@ -81,6 +81,10 @@ QString S_MSG_LoadStyles;
 QString S_MSG_DoYouWantDeleteUnusedStyles;
 QString S_MSG_DoYouWantDeleteStyle;
 QString S_MSG_StyleNameEmpty;
+QString S_MSG_HelpViewerMissing;
+QString S_MSG_SpellCheckNotStarted;
+QString S_MSG_SpellListsNotSaved;
+QString S_MSG_OcrListEmpty;
 QString S_MSG_NoSubtitles;
 QString S_MSG_Off;
 QString S_MSG_On;
@@ -358,6 +362,12 @@ QString S_SCRIPT_TextHintUp;
 QString S_SCRIPT_Text;
 QString S_SCRIPT_SampleScript;
 QString S_SCRIPT_Sample;
+
+// The colour picker
+QString S_COLOR_Custom;
+QString S_COLOR_CustomDialog;
+QString S_COLOR_None;
+QString S_COLOR_Default;
 QString S_MSG_ScriptRunning;
 
 QString S_FMT_Cuewright;
@@ -445,6 +455,10 @@ const TProgramText programTexts[] = {
     {&S_MSG_DoYouWantDeleteUnusedStyles, "S_MSG_DoYouWantDeleteUnusedStyles", "Do you really want to remove unused styles?", "Do you really want to remove unused styles?"},
     {&S_MSG_DoYouWantDeleteStyle, "S_MSG_DoYouWantDeleteStyle", "Do you want to remove style %s?", "Do you want to remove style %s?"},
     {&S_MSG_StyleNameEmpty, "S_MSG_StyleNameEmpty", "Styl musí mít jméno. Jméno zůstává, jak bylo.", "A style must have a name. The name stays as it was."},
+    {&S_MSG_HelpViewerMissing, "S_MSG_HelpViewerMissing", "Unable to view the HTML help: no program to show web pages was found.", "Unable to view the HTML help: no program to show web pages was found."},
+    {&S_MSG_SpellCheckNotStarted, "S_MSG_SpellCheckNotStarted", "The spell checker could not start: %s", "The spell checker could not start: %s"},
+    {&S_MSG_SpellListsNotSaved, "S_MSG_SpellListsNotSaved", "The personal word lists could not be saved: %s", "The personal word lists could not be saved: %s"},
+    {&S_MSG_OcrListEmpty, "S_MSG_OcrListEmpty", "The OCR error list is empty, nothing was saved.", "The OCR error list is empty, nothing was saved."},
     {&S_MSG_NoSubtitles, "S_MSG_NoSubtitles", "No subtitles loaded.", "No subtitles loaded."},
     {&S_MSG_Off, "S_MSG_Off", "Off", "Off"},
     {&S_MSG_On, "S_MSG_On", "On", "On"},
@@ -711,6 +725,11 @@ const TProgramText programTexts[] = {
     {&S_SCRIPT_Text, "S_SCRIPT_Text", "Text", "Text"},
     {&S_SCRIPT_SampleScript, "S_SCRIPT_SampleScript", "Sample script", "Sample script"},
     {&S_SCRIPT_Sample, "S_SCRIPT_Sample", "Sample", "Sample"},
+    // The colour picker
+    {&S_COLOR_Custom, "S_COLOR_Custom", "Custom", "Custom"},
+    {&S_COLOR_CustomDialog, "S_COLOR_CustomDialog", "Custom...", "Custom..."},
+    {&S_COLOR_None, "S_COLOR_None", "None", "None"},
+    {&S_COLOR_Default, "S_COLOR_Default", "Default", "Default"},
 };
 
 struct UnregisteredText {

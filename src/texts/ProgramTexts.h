@@ -93,6 +93,10 @@ extern QString S_MSG_LoadStyles;
 extern QString S_MSG_DoYouWantDeleteUnusedStyles;
 extern QString S_MSG_DoYouWantDeleteStyle;
 extern QString S_MSG_StyleNameEmpty;
+extern QString S_MSG_HelpViewerMissing;
+extern QString S_MSG_SpellCheckNotStarted;
+extern QString S_MSG_SpellListsNotSaved;
+extern QString S_MSG_OcrListEmpty;
 extern QString S_MSG_NoSubtitles;
 extern QString S_MSG_Off;
 extern QString S_MSG_On;
@@ -372,6 +376,12 @@ extern QString S_SCRIPT_TextHintUp;
 extern QString S_SCRIPT_Text;
 extern QString S_SCRIPT_SampleScript;
 extern QString S_SCRIPT_Sample;
+
+// The colour picker
+extern QString S_COLOR_Custom;
+extern QString S_COLOR_CustomDialog;
+extern QString S_COLOR_None;
+extern QString S_COLOR_Default;
 
 // Texts that no language file reaches: they keep their wording.
 extern QString S_FMT_Cuewright; // "Cuewright": display name of the native subtitle format

@@ -150,6 +150,7 @@ TEST(HtmlHelp, ADesktopThatCannotShowTheHelpIsToldOnce)
     EXPECT_EQ(r.opened.size(), 2);
     ASSERT_EQ(box.calls.size(), 1);
     EXPECT_EQ(box.calls.first().Kind, MK_Warning);
+    EXPECT_EQ(box.calls.first().Text, S_MSG_HelpViewerMissing); // a named text: a language file words it
 }
 
 TEST(HtmlHelp, TheHelpContextOfTheFocusedControl)

@@ -149,6 +149,46 @@ TEST(ToolbarPositions, TheKeysPlaceTheBarsWithoutQtsRecord)
     }
 }
 
+// Without Qt's record (missing, or refused as not a layout) the "Float" keys put a floating bar and a
+// floating panel back where they floated.
+TEST(ToolbarPositions, TheFloatKeysPlaceFloatingBarsWithoutQtsRecord)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Cuewright.ini"));
+    QRect barAt, panelAt;
+    {
+        Window w;
+        w.show();
+        dragBarTo(w.b, w.window.mapToGlobal(QPoint(900, 700)));
+        ASSERT_TRUE(w.b->isFloating());
+        barAt = w.b->geometry();
+        w.panel->setFloating(true);
+        w.panel->setGeometry(QRect(w.window.mapToGlobal(QPoint(30, 500)), QSize(180, 140)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.panel->isVisible(); }));
+        panelAt = w.panel->geometry();
+        TMemIniFile ini(file);
+        IniSaveToolbarPositions(&w.window, &ini, QStringLiteral("TBPlayerWindow"));
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    for (const char *state : {"", "bm90IGEgc3RhdGU="}) {
+        SCOPED_TRACE(*state ? "a record that is no layout" : "no record");
+        TMemIniFile ini(file);
+        ini.WriteString(QStringLiteral("TBPlayerWindow"), QStringLiteral("State"), QString::fromLatin1(state));
+        Window w;
+        w.show();
+        IniLoadToolbarPositions(&w.window, &ini, QStringLiteral("TBPlayerWindow"));
+        EXPECT_TRUE(w.b->isFloating());
+        EXPECT_TRUE(w.b->isVisible());
+        EXPECT_EQ(w.b->geometry(), barAt);
+        EXPECT_TRUE(w.panel->isFloating());
+        EXPECT_EQ(w.panel->geometry(), panelAt);
+        EXPECT_EQ(w.window.toolBarArea(w.a), Qt::TopToolBarArea);
+        EXPECT_FALSE(w.a->isFloating());
+        // The bar stays one of the window's (as a bar dragged out does), so it can be docked again.
+        EXPECT_NE(w.window.toolBarArea(w.b), Qt::NoToolBarArea);
+    }
+}
+
 TEST(ToolbarPositions, PrefixesKeepWindowsApart)
 {
     TMemIniFile ini(QString{});

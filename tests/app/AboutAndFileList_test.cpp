@@ -3,6 +3,8 @@
 // program's folder, no duplicates, scattered removal, OK and Cancel through the real dialogs).
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include "QStringPrinter.h"
 #include "ScratchFolder.h"
 #include "ScriptedMessageBox.h"
+#include "VokCommonDialogs.h"
 #include "VokValEdit.h"
 
 namespace {
@@ -141,11 +144,20 @@ TEST_F(FileListEditor, AddTakesTheOpenDialogsFilesAndTheScriptSettingTakesTheLis
     const QString script = file(QStringLiteral("prog/data/script/new.rb"));
     {
         TfrmFileListEditor form;
-        ModalDialogAnswerer answers({ModalDialogAnswerer::fileDialog(0, script)});
+        const QString folder = QFileInfo(script).absolutePath();
+        // The user moves to the script's folder and picks it there; the next Add starts in that folder.
+        ModalDialogAnswerer answers({[&](QDialog *d) {
+            auto *dialog = qobject_cast<QFileDialog *>(d);
+            ASSERT_TRUE(dialog);
+            dialog->setDirectory(folder);
+            emit dialog->directoryEntered(folder); // what the dialog says when the user enters a folder
+            ModalDialogAnswerer::fileDialog(0, script)(d);
+        }});
         form.btnAddClick();
         ASSERT_EQ(answers.seen.size(), 1);
         EXPECT_EQ(answers.seen[0].Filters.size(), 2); // Ruby files, all files
         EXPECT_EQ(form.Entries(), QStringList{QStringLiteral("data/script/new.rb")});
+        EXPECT_EQ(QFileInfo(form.openFiles->InitialDir()).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
     }
 
     const QStringList before{QStringLiteral("data/script/script.rb"), QStringLiteral("data/script/move_lines_up.rb")};

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,12 +23,15 @@
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "OcrErrorListUnit.h"
+#include "PlayListUnit.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScratchFolder.h"
 #include "ScriptedMessageBox.h"
 #include "StyleGeneralUnit.h"
+#include "StyleOrganizerUnit.h"
 #include "SubtitleGeneralUnit.h"
+#include "TranslatorFormUnit.h"
 #include "UnreadableFile.h"
 #include "ValEditCommon.h"
 #include "VirtualEditTree.h"
@@ -172,6 +177,73 @@ TEST_F(ConfigurationFile, TheNextStartBringsBackSettingsColumnsAndTheMaximisedWi
     frmInput->LoadConfiguration(path(QStringLiteral("none.ini")));
     EXPECT_FALSE(frmMain->windowState().testFlag(Qt::WindowMaximized));
     DefaultSubtitleInfo = TSubtitleInfo();
+}
+
+// The translator's panes on its tab at the window's size: the text column takes what the other three
+// leave (it showed about 15 pixels and "..." before), and the widths the user gave come back.
+TEST_F(ConfigurationFile, TheTranslatorsColumnsComeBackAndItsTextColumnsFillThePanes)
+{
+    const QString file = path(QStringLiteral("Cuewright.ini"));
+    frmMain->mainPageControl->setCurrentIndex(2);
+    TVirtualEditTree *panes[] = {frmTranslator->trTreeTop, frmTranslator->trTreeBottom};
+    auto fills = [](TVirtualEditTree *Pane) {
+        TVTEditHeader *header = Pane->Header();
+        const int others = header->Column(0)->Width() + header->Column(1)->Width() + header->Column(2)->Width();
+        return header->Column(3)->Width() == Pane->width() - others - 21;
+    };
+    for (TVirtualEditTree *pane : panes) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->isVisible() && fills(pane); }, 10000)) << pane->objectName().toStdString();
+        EXPECT_GT(pane->Header()->Column(3)->Width(), 200);
+    }
+    panes[0]->Header()->Column(1)->SetWidth(150);
+    panes[0]->Header()->Column(2)->SetWidth(95);
+    panes[1]->Header()->Column(0)->SetWidth(50);
+    ASSERT_TRUE(frmInput->SaveConfiguration(file));
+
+    // As at a new start: the window's own widths, then the file.
+    for (TVirtualEditTree *pane : panes) {
+        pane->Header()->Column(0)->SetWidth(33);
+        pane->Header()->Column(1)->SetWidth(110);
+        pane->Header()->Column(2)->SetWidth(110);
+    }
+    frmInput->LoadConfiguration(file);
+    EXPECT_EQ(panes[0]->Header()->Column(1)->Width(), 150);
+    EXPECT_EQ(panes[0]->Header()->Column(2)->Width(), 95);
+    EXPECT_EQ(panes[1]->Header()->Column(0)->Width(), 50);
+    for (TVirtualEditTree *pane : panes)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fills(pane); }, 10000)) << pane->objectName().toStdString();
+    frmMain->mainPageControl->setCurrentIndex(0);
+}
+
+// "Load specific layout file" without a file named reads an empty layout: the main window, the style
+// organizer and the playlist window keep their sizes and are centred on the screen.
+TEST_F(ConfigurationFile, ALayoutFileNotNamedCentresTheThreeWindows)
+{
+    const QString file = path(QStringLiteral("Cuewright.ini"));
+    setValue("General.UserInterface.Toolbars.RetainPosition", 1);
+    ASSERT_EQ(frmInput->RetainPosition, 1);
+    ASSERT_TRUE(frmInput->LayoutFile.isEmpty());
+    ASSERT_TRUE(frmInput->SaveConfiguration(file));
+    const QSize mainSize = frmMain->size();
+    QWidget *windows[] = {frmMain, frmStyleOrganizer, frmPlayList};
+    QSize sizes[] = {QSize(820, 610), QSize(650, 490), QSize(610, 250)};
+    for (int i = 0; i < 3; ++i) {
+        sizes[i] = sizes[i].expandedTo(windows[i]->minimumSize());
+        windows[i]->showNormal();
+        windows[i]->resize(sizes[i]);
+        windows[i]->move(3, 7);
+    }
+    frmInput->LoadConfiguration(file);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(windows[i]->objectName().toStdString());
+        const QRect screen = windows[i]->screen()->geometry();
+        EXPECT_EQ(windows[i]->size(), sizes[i]);
+        EXPECT_EQ(windows[i]->pos(), QPoint(screen.left() + (screen.width() - sizes[i].width()) / 2,
+                                            screen.top() + (screen.height() - sizes[i].height()) / 2));
+    }
+    frmStyleOrganizer->hide();
+    frmPlayList->hide();
+    frmMain->resize(mainSize);
 }
 
 TEST_F(ConfigurationFile, StylesAndTheErrorListAreKeptOnlyWhenTheSettingsSaySo)

@@ -18,6 +18,7 @@
 #include "EditorViews.h"
 #include "GlobalUnit.h"
 #include "KeyboardActions.h"
+#include "KeyboardSpy.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
 #include "ProgramWindows.h"
@@ -42,6 +43,7 @@ struct Situation {
     Tab Shown = Tab::Editor;
     Focus Focused = Focus::None;
     int OpenDialogs = 0;
+    bool NothingLoaded = false; // else the fake player has a film (and a quick disc drive)
 };
 
 class KeyboardActions : public ::testing::Test
@@ -56,20 +58,9 @@ protected:
         MainSubtitles->Clear();
         SecondSubtitles->Clear();
         RefreshSubtitleViews();
-        fired.clear();
         commands.clear();
         failing.clear();
-        // Which action acted (cleared Continue) for each key.
-        TVokKbdItems *actions = frmMain->Keyboard->Actions();
-        for (int i = 0; i < actions->Count(); ++i) {
-            TVokKbdItem *a = actions->Items(i);
-            auto original = std::make_shared<TVokKeyboardActionEvent>(a->OnActivate);
-            a->OnActivate = [this, original](TVokKbdItem *Sender, TKeyFlags Flags, bool &Continue) {
-                (*original)(Sender, Flags, Continue);
-                if (!Continue)
-                    fired << Sender->Name;
-            };
-        }
+        spy = std::make_unique<KeyboardSpy>(); // which action acted (cleared Continue) for each key
         savedSituation = KeyboardSituation;
         savedCommand = PlayerKeyboardCommand;
         KeyboardSituation = [this] { return situation.Player; };
@@ -86,7 +77,7 @@ protected:
 
     void TearDown() override
     {
-        FillKeyboardActions(frmMain->Keyboard, frmMain);
+        spy.reset();
         KeyboardSituation = savedSituation;
         PlayerKeyboardCommand = savedCommand;
         OpenDialogCount = 0;
@@ -97,6 +88,8 @@ protected:
     void apply(const Situation &S)
     {
         situation = S;
+        situation.Player.MediaLoaded = !S.NothingLoaded;
+        situation.Player.QuickDisc = !S.NothingLoaded;
         frmMain->mainPageControl->setCurrentIndex(int(S.Shown));
         OpenDialogCount = S.OpenDialogs;
         QWidget *target = nullptr;
@@ -130,7 +123,7 @@ protected:
     // Offers a key as the keyboard manager's event filter does; true when an action swallowed it.
     bool press(std::uint16_t Key, TKeyModifiers Modifiers, bool Mouse = false)
     {
-        fired.clear();
+        spy->Clear();
         commands.clear();
         TKeyFlags flags;
         if (Mouse)
@@ -138,10 +131,10 @@ protected:
         return frmMain->Keyboard->DispatchKey(Key, Modifiers, TKeyPressType::kpDown, flags, true, true);
     }
 
-    QString firstFired() const { return fired.value(0); }
+    QString firstFired() const { return spy->First(); }
 
     Situation situation;
-    QStringList fired;
+    std::unique_ptr<KeyboardSpy> spy;
     QStringList commands;
     std::set<QString> failing;
     std::function<TKeyboardSituation()> savedSituation;
@@ -248,7 +241,7 @@ TEST_F(KeyboardActions, EveryPrimaryKeyReachesItsActionWhereItsGateLetsItThrough
         if (name == QLatin1String("CloseDialog"))
             frmSplitSubtitle->show();
         apply(s);
-        EXPECT_TRUE(press(row.Key, row.Modifiers)) << "fired: " << fired.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(press(row.Key, row.Modifiers)) << "fired: " << spy->Fired.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(firstFired(), name);
         failing.clear();
         if (QWidget *w = QApplication::activeModalWidget())
@@ -334,6 +327,25 @@ TEST_F(KeyboardActions, SharedKeysGoWhereTheGatesSay)
         {"Ctrl+Up in a DVD that shows no menu", {dvd}, VK::Up, ctrl, nullptr, nullptr},
         {"Ctrl+End outside the Translator tab", {}, VK::End, ctrl, nullptr, nullptr},
         {"Esc without a closable dialog goes on", {}, VK::Escape, none, nullptr, nullptr},
+        // With nothing in the player its keys go on to the focused control (an edit deletes the word
+        // before the caret on Ctrl+Backspace, the translator takes Ctrl+Home).
+        {"Ctrl+S with nothing loaded goes on", {{}, Tab::Editor, Focus::Edit, 0, true}, std::uint16_t('S'), ctrl, nullptr,
+         nullptr},
+        {"Ctrl+PgDn with nothing loaded goes on", {{}, Tab::Editor, Focus::None, 0, true}, VK::Next, ctrl, nullptr, nullptr},
+        {"Ctrl+F8 with nothing loaded goes on", {{}, Tab::Editor, Focus::None, 0, true}, std::uint16_t(VK::F1 + 7), ctrl,
+         nullptr, nullptr},
+        {"Ctrl+Space with nothing loaded goes on", {{}, Tab::Player, Focus::None, 0, true}, VK::Space, ctrl, nullptr, nullptr},
+        // The picture's values step without a film too (they reach the film that comes).
+        {"Numpad 3 with nothing loaded still zooms", {{}, Tab::Player, Focus::None, 0, true}, std::uint16_t(VK::Numpad0 + 3),
+         none, "IncZoom", "Zoom(true)"},
+        {"Ctrl+Backspace with nothing loaded goes on", {{}, Tab::Editor, Focus::Edit, 0, true}, VK::Back, ctrl, nullptr,
+         nullptr},
+        {"Ctrl+Home with nothing loaded copies the translator's timestamps up", {{}, Tab::Translator, Focus::None, 0, true},
+         VK::Home, ctrl, "TimesBottomTop", nullptr},
+        {"Ctrl+Home with a film switches the subtitles", {{}, Tab::Translator}, VK::Home, ctrl, "NextSubPic",
+         "aSubtitleStreamSwitch()"},
+        {"M with nothing loaded still toggles the OSD menu", {{}, Tab::Player, Focus::None, 0, true}, std::uint16_t('M'),
+         none, "OSDMenuToggle", "ShowOSDMenu()"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
@@ -35,8 +36,10 @@
 #include "MemIniFile.h"
 #include "ProgramTexts.h"
 #include "ScratchFolder.h"
+#include "StyleOrganizerUnit.h"
 #include "ScriptedMessageBox.h"
 #include "VirtualEditTree.h"
+#include "VokColorCombo.h"
 #include "VokCommonDialogs.h"
 #include "VokConfigObject.h"
 #include "VokKeyboardControl.h"
@@ -218,7 +221,7 @@ std::map<QString, QString> captions()
                             put(name, "Hint", widget->toolTip());
                     }
                     for (const char *own : {"Caption", "Header", "UnitValue", "ButtonCaption", "Btn1Caption", "Btn2Caption",
-                                            "Btn3Caption", "Btn4Caption", "Btn5Caption"}) {
+                                            "Btn3Caption", "Btn4Caption", "Btn5Caption", "ColorDialogText"}) {
                         const int index = o->metaObject()->indexOfProperty(own);
                         if (index >= 0 && o->metaObject()->property(index).metaType().id() == QMetaType::QString)
                             put(name, own, o->metaObject()->property(index).read(o).toString());
@@ -263,6 +266,45 @@ std::map<QString, QString> fileEntries(const QString &Path)
         }
     };
     walk(document.Root(), QString());
+    return entries;
+}
+
+// The same entries as any XML reader decodes them: what the file's author meant. The program's own
+// reader knows fewer references (it leaves "&amp;" as written), so a text that reads differently here
+// shows as a caption that does not match.
+std::map<QString, QString> xmlDecodedEntries(const QString &Path)
+{
+    QFile file(Path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << Path.toStdString();
+    QXmlStreamReader xml(&file);
+    std::map<QString, QString> entries;
+    QStringList path;
+    bool root = true;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && !path.isEmpty()) {
+            path.removeLast();
+        } else if (xml.isStartElement()) {
+            if (root) { // the document element is not part of the paths
+                root = false;
+                path << QString();
+                continue;
+            }
+            const QXmlStreamAttributes attributes = xml.attributes();
+            QString element = xml.name().toString();
+            if (attributes.hasAttribute(QLatin1String("Name")))
+                element += QLatin1Char('[') + attributes.value(QLatin1String("Name")).toString() + QLatin1Char(']');
+            else if (attributes.hasAttribute(QLatin1String("Index")))
+                element += QLatin1Char('[') + attributes.value(QLatin1String("Index")).toString() + QLatin1Char(']');
+            path << element;
+            const QString prefix = path.join(QLatin1Char('/'));
+            for (const QXmlStreamAttribute &a : attributes) {
+                if (a.name() != QLatin1String("Name") && a.name() != QLatin1String("Index"))
+                    entries[prefix + QLatin1Char('@') + a.name().toString()] = a.value().toString();
+            }
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     return entries;
 }
 
@@ -339,7 +381,7 @@ TEST_F(LanguageTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile)
     TfrmParserConfig parser(frmMain);
     // A window or component added without its entry in the language files fails here: add it to
     // resources/lang/English.lng and Czech.lng (or, for a text built in code, to codeBuilt above).
-    const std::map<QString, QString> english = fileEntries(englishFile);
+    const std::map<QString, QString> english = xmlDecodedEntries(englishFile);
     for (const auto &[key, text] : captions()) {
         if (codeBuilt.contains(key))
             continue;
@@ -394,9 +436,15 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
     EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.Info.Version")), ProgramVersion);
     EXPECT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.LangFile")), czechFile);
     EXPECT_EQ(PlayListGenres.isEmpty(), false);
+    // The colour pickers of the style organizer: the entry for no colour and the dialog entry.
+    EXPECT_EQ(frmStyleOrganizer->edColor1->itemText(0), QStringLiteral("Výchozí"));
+    EXPECT_EQ(frmStyleOrganizer->edColorS->itemText(frmStyleOrganizer->edColorS->count() - 1), QStringLiteral("Vlastní..."));
+    EXPECT_EQ(frmStyleOrganizer->edColor2->NewColorText(), QStringLiteral("Vlastní"));
 
     frmMain->Translate(QString());
     EXPECT_EQ(captions(), before);
+    EXPECT_EQ(frmStyleOrganizer->edColor1->itemText(0), QStringLiteral("Default"));
+    EXPECT_EQ(frmStyleOrganizer->edColor1->itemText(frmStyleOrganizer->edColor1->count() - 1), QStringLiteral("Custom..."));
     for (const TProgramText &t : ProgramTextTable())
         EXPECT_EQ(*t.Variable, QString::fromUtf8(t.English)) << t.Name;
     for (const TKeyNameRow &row : KeyNameTable())

@@ -121,6 +121,13 @@ protected:
             commands << Command + QStringLiteral("()");
             return true;
         };
+        // The fake player has a film, so its keys have something to act on.
+        savedSituation = KeyboardSituation;
+        KeyboardSituation = [] {
+            TKeyboardSituation s;
+            s.MediaLoaded = true;
+            return s;
+        };
         TVokKbdItems *actions = frmMain->Keyboard->Actions();
         for (int i = 0; i < actions->Count(); ++i) {
             if (actions->Items(i)->Name == QLatin1String("PlayPause"))
@@ -137,6 +144,7 @@ protected:
         frmInput->WinLircTarget = nullptr;
         playPause->KeyString = savedKeyString;
         PlayerKeyboardCommand = savedCommand;
+        KeyboardSituation = savedSituation;
     }
 
     static void setSetting(const char *Path, const QVariant &Value)
@@ -165,6 +173,7 @@ protected:
     TVokKbdItem *playPause = nullptr;
     QString savedKeyString;
     std::function<bool(const QString &, const QVariantList &)> savedCommand;
+    std::function<TKeyboardSituation()> savedSituation;
 };
 
 TEST_F(RemoteControl, ButtonsOfARealDaemonRunTheirActionsOrFillTheEditorsField)

@@ -31,6 +31,7 @@
 #include "TranslatorFormUnit.h"
 #include "VTEditors.h"
 #include "VirtualEditTreeExt.h"
+#include "VokTools.h"
 #include "VokKeyboardControl.h"
 #include "VokOSDMenuPages.h"
 
@@ -245,6 +246,23 @@ TEST_F(SettingsWindow, TheGridLineSizeMakesTheEditorAndTranslatorRowsTaller)
     }
     MainSubtitles->Clear();
     RefreshSubtitleViews();
+}
+
+// The eight list fonts are the editor grid's font (Arial, 8 points, not the application's font) with
+// the styles and colours of their kind, and so are the defaults a reset gives.
+TEST_F(SettingsWindow, TheListFontsAreMadeFromTheEditorGridsFont)
+{
+    const QFont grid = frmEditor->SubtitleTree->font();
+    ASSERT_NE(grid, QApplication::font()); // else this test could not tell them apart
+    const TFont &regular = frmInput->GridFonts[0];
+    EXPECT_EQ(regular.Font.family(), grid.family());
+    EXPECT_EQ(regular.Font.pointSize(), grid.pointSize());
+    TFont expected{grid, clWindowText, 1};
+    EXPECT_EQ(config("Editor.GridFonts.Regular").StrDefault, FontToText(&expected));
+    expected.Color = TColor(255);
+    SetFontStyles(expected.Font, fsBold);
+    expected.Font.setItalic(true);
+    EXPECT_EQ(config("Editor.GridFonts.OverlapMarkedOversize").StrDefault, FontToText(&expected));
 }
 
 TEST_F(SettingsWindow, TheDefaultFrameRateLeavesAFilmsRateAlone)

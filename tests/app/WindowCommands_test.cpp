@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -226,6 +228,49 @@ TEST_F(WindowCommands, ThePathPanelShortensLongPathsAndKeepsThemInItsHints)
     MainSubtitles->FileName.clear();
     SecondSubtitles->FileName.clear();
     MainSubtitles->Clear();
+    frmMain->ShowPaths();
+}
+
+// At the window's first size and at the size of a screen the main toolbar shows the position display
+// and the file names whole: the position label as wide as its text, the names shortened to the path
+// panel's width, and what does not fit behind the toolbar's extension button rather than cut.
+TEST_F(WindowCommands, TheMainToolbarShowsThePositionAndThePathsWhole)
+{
+    const QString film = QStringLiteral("/films/some rather long folder names/for the subtitle files/A film with a long name.avi");
+    MainSubtitles->Clear();
+    MainSubtitles->Add()->SetLineValue(0, 0, QStringLiteral("one"));
+    MainSubtitles->FileName = QStringLiteral("/films/some rather long folder names/for the subtitle files/A film with a long name.srt");
+    MovieFileName = film;
+    frmMain->ShowPaths();
+    frmMain->DisplayPositions();
+    const QSize first = frmMain->size();
+    for (const QSize size : {QSize(1000, 700), QSize(1600, 1000)}) { // the first size, a full screen
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        frmMain->resize(size);
+        QToolBar *bar = frmMain->tlbMain;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            bar->layout()->activate();
+            return frmMain->panelPath->width() > 0 && !bar->layout()->geometry().isEmpty();
+        }));
+        QApplication::processEvents();
+        const QRect inside = bar->contentsRect();
+        for (QLabel *label : {frmMain->lblPosition, frmMain->lblSub1File, frmMain->lblMovieFile}) {
+            SCOPED_TRACE(label->objectName().toStdString());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+            if (!label->isVisibleTo(bar))
+                continue; // behind the extension button
+            const QRect on = QRect(label->mapTo(bar, QPoint(0, 0)), label->size());
+            EXPECT_TRUE(inside.contains(on)) << on.x() << "+" << on.width() << " in " << inside.width();
+        }
+        EXPECT_TRUE(frmMain->lblMovieFile->text().endsWith(QStringLiteral(".avi"))) << frmMain->lblMovieFile->text().toStdString();
+    }
+    // At a screen's width the names have room.
+    EXPECT_GE(frmMain->panelPath->width(), 400);
+    EXPECT_TRUE(frmMain->lblMovieFile->text().endsWith(QStringLiteral("A film with a long name.avi")));
+    frmMain->resize(first);
+    MainSubtitles->Clear();
+    MainSubtitles->FileName.clear();
+    MovieFileName.clear();
     frmMain->ShowPaths();
 }
 

@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
 #include <QProcess>
@@ -22,6 +24,8 @@
 #include "GlobalUnit.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
+#include "ProgramTexts.h"
+#include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
 #include "TextEditorUnit.h"
 
@@ -279,7 +283,7 @@ TEST_F(EditorSpellCheck, SuggestionsBeyondNineGoIntoNestedMoreMenus)
         EXPECT_LT(a->data().toInt(), 100);
 }
 
-TEST_F(EditorSpellCheck, MissingDictionaryEndsSilentlyAndLosesNothing)
+TEST_F(EditorSpellCheck, MissingDictionaryIsNamedOnceAndLosesNothing)
 {
     showTextCorrections();
     ASSERT_TRUE(e->SpellLibLoaded);
@@ -288,10 +292,17 @@ TEST_F(EditorSpellCheck, MissingDictionaryEndsSilentlyAndLosesNothing)
     e->cmbSpellDictionary->setCurrentIndex(e->cmbSpellDictionary->count() - 1);
     bool shown = false;
     e->OnSpellMenuShown = [&](QMenu *) { shown = true; };
+    ScriptedMessageBox box;
     e->aSpellCheckStart->trigger();
     EXPECT_FALSE(shown);
     EXPECT_FALSE(e->SpellRunning);
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls.at(0).Kind, MK_Error);
+    // Aspell's own words, which name the language (in capitals).
+    EXPECT_TRUE(box.calls.at(0).Text.contains(QStringLiteral("xx_NoSuchLanguage"), Qt::CaseInsensitive))
+        << box.calls.at(0).Text.toStdString();
     EXPECT_EQ(MainSubtitles->Items(0)->GetLineValue(0, 0), QStringLiteral("Teh text"));
+    e->cmbSpellDictionary->removeItem(e->cmbSpellDictionary->count() - 1);
 }
 
 TEST_F(EditorSpellCheck, MissingLibraryLeavesTheGroupDisabled)
@@ -372,5 +383,154 @@ TEST_F(EditorSpellCheck, TheCheckEndsOnTheLastSubtitleAfterPassingCleanOnes)
     EXPECT_EQ(rows, QList<int>{1});
     EXPECT_EQ(CurrentSubtitleIndex, 3);
     EXPECT_EQ(e->SubtitleTree->GetFocusedIndex(), 3);
+    EXPECT_FALSE(e->SpellRunning);
+}
+
+namespace {
+
+// The personal word list of the tests' home, put back as it was when the test ends.
+class PersonalListKept
+{
+public:
+    explicit PersonalListKept(const QString &Path) : path_(Path)
+    {
+        QFile f(path_);
+        had_ = f.open(QIODevice::ReadOnly);
+        if (had_)
+            bytes_ = f.readAll();
+    }
+    ~PersonalListKept()
+    {
+        QFileInfo info(path_);
+        if (info.isDir())
+            QDir(path_).removeRecursively();
+        else
+            QFile::remove(path_);
+        if (had_) {
+            QFile f(path_);
+            if (f.open(QIODevice::WriteOnly))
+                f.write(bytes_);
+        }
+    }
+
+private:
+    QString path_;
+    bool had_ = false;
+    QByteArray bytes_;
+};
+
+// Opens "Personal dictionary" of the Edit button in the text editor, which Edit does with the editor.
+QString editPersonalList(TfrmEditor *Editor, const std::function<void(TfrmTextEditor *)> &User)
+{
+    QString shown;
+    ModalDialogAnswerer answerer({[&](QDialog *d) {
+        auto *text = qobject_cast<TfrmTextEditor *>(d);
+        if (!text) {
+            d->reject();
+            return;
+        }
+        shown = text->MemoText->toPlainText();
+        User(text);
+        if (text->isVisible())
+            text->done(QDialog::Rejected);
+    }});
+    Editor->findChild<QAction *>(QStringLiteral("miEditPersDict"))->trigger();
+    return shown;
+}
+
+} // namespace
+
+// Aspell refuses a personal list without its first line, and with it the whole check: the user is told
+// why, once. The Edit road shows the list with that line put first and saves it so; the check then
+// starts and knows the list's words.
+TEST_F(EditorSpellCheck, APersonalListWithoutItsHeaderIsNamedAndTheEditRoadMendsIt)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    const QString personal = home->filePath(QStringLiteral(".aspell.en.pws"));
+    PersonalListKept kept(personal);
+    {
+        QFile f(personal);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Zorblax\n");
+    }
+    makeList({QStringLiteral("Zorblax Teh")});
+    QStringList words;
+    e->OnSpellMenuShown = [&](QMenu *Menu) {
+        words.append(wordOf(Menu));
+        actionByTag(Menu, 1)->trigger();
+    };
+    {
+        ScriptedMessageBox box;
+        e->aSpellCheckStart->trigger();
+        EXPECT_TRUE(words.isEmpty());
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_TRUE(box.calls.at(0).Text.contains(personal)) << box.calls.at(0).Text.toStdString();
+    }
+
+    const QString header = QStringLiteral("personal_ws-1.1 en 0 utf-8");
+    bool modified = false;
+    const QString shown = editPersonalList(e, [&](TfrmTextEditor *Text) {
+        modified = Text->MemoText->document()->isModified();
+        Text->miSave->trigger();
+        Text->miExit->trigger();
+    });
+    EXPECT_EQ(shown, header + QStringLiteral("\nZorblax\n"));
+    EXPECT_TRUE(modified); // the line put first is a change to save
+    QFile f(personal);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), (header + QStringLiteral("\nZorblax\n")).toUtf8());
+
+    ScriptedMessageBox box;
+    e->aSpellCheckStart->trigger();
+    EXPECT_TRUE(box.calls.isEmpty());
+    EXPECT_EQ(words, QStringList{QStringLiteral("Teh")});
+}
+
+// A list that is not there yet is made with its first line before the editor shows it; a word typed
+// under it is known to the next check.
+TEST_F(EditorSpellCheck, ANewPersonalListStartsWithItsHeader)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    const QString personal = home->filePath(QStringLiteral(".aspell.en.pws"));
+    PersonalListKept kept(personal);
+    QFile::remove(personal);
+    const QString shown = editPersonalList(e, [](TfrmTextEditor *Text) {
+        Text->MemoText->moveCursor(QTextCursor::End);
+        Text->MemoText->insertPlainText(QStringLiteral("Quuxly"));
+        Text->miSave->trigger();
+        Text->miExit->trigger();
+    });
+    EXPECT_EQ(shown, QStringLiteral("personal_ws-1.1 en 0 utf-8\n"));
+    makeList({QStringLiteral("Quuxly fine")});
+    QStringList words;
+    e->OnSpellMenuShown = [&](QMenu *Menu) {
+        words.append(wordOf(Menu));
+        actionByTag(Menu, 8)->trigger();
+    };
+    ScriptedMessageBox box;
+    e->aSpellCheckStart->trigger();
+    EXPECT_TRUE(box.calls.isEmpty());
+    EXPECT_TRUE(words.isEmpty());
+}
+
+// A word added to the personal list that cannot be written is not lost without a word.
+TEST_F(EditorSpellCheck, WordsThatCannotBeSavedAreReported)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    const QString personal = home->filePath(QStringLiteral(".aspell.en.pws"));
+    PersonalListKept kept(personal);
+    QFile::remove(personal);
+    ASSERT_TRUE(QDir().mkpath(personal)); // a folder in the list's place: Aspell reads nothing, writes nothing
+    makeList({QStringLiteral("Zorblax")});
+    e->OnSpellMenuShown = [&](QMenu *Menu) { actionByTag(Menu, 5)->trigger(); };
+    ScriptedMessageBox box;
+    e->aSpellCheckStart->trigger();
+    ASSERT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls.at(0).Kind, MK_Error);
+    EXPECT_TRUE(box.calls.at(0).Text.startsWith(Format(S_MSG_SpellListsNotSaved, {QString()})));
+    EXPECT_TRUE(box.calls.at(0).Text.contains(personal)) << box.calls.at(0).Text.toStdString();
     EXPECT_FALSE(e->SpellRunning);
 }

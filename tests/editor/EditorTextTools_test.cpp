@@ -17,6 +17,7 @@
 #include "GlobalUnit.h"
 #include "GlobalUnitWidgets.h"
 #include "MainUnit.h"
+#include "ModalDialogAnswerer.h"
 #include "OcrErrorListUnit.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
@@ -319,6 +320,24 @@ TEST_F(EditorTextTools, BracketedTextIsRemovedAndCleanedUp)
     EXPECT_EQ(box.calls.at(0).Text, S_MSG_Bracket);
 }
 
+// A script may give a subtitle another line separator (a blank here): the tools still see its lines
+// as lines, and the subtitle keeps the separator it was given.
+TEST_F(EditorTextTools, TheToolsSeeLinesWhateverSeparatorTheSubtitleHas)
+{
+    makeList({{0, 10, "[a] b c|d e"}, {20, 30, "- x y|z"}});
+    for (int i = 0; i < 2; ++i)
+        MainSubtitles->Items(i)->SetLineSeparator(QLatin1Char(' '));
+    e->aOtherBrackets->trigger();
+    EXPECT_EQ(lines(0), (QStringList{QStringLiteral(" b c"), QStringLiteral("d e")}));
+
+    e->cmbWrapPreparation->setCurrentIndex(1);
+    e->cbRemoveLeftoverDSeps->setChecked(true);
+    e->aWordWrap->trigger();
+    EXPECT_EQ(lines(1), (QStringList{QStringLiteral("x y"), QStringLiteral("z")}));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(MainSubtitles->Items(i)->LineSeparator(), QLatin1Char(' '));
+}
+
 TEST_F(EditorTextTools, ToolsOnAnEmptyListChangeNothing)
 {
     makeList({});
@@ -357,9 +376,19 @@ TEST_F(EditorTextTools, ErrorListEditorEditsTheRules)
     EXPECT_EQ(past, QStringLiteral("---"));
 
     editor.OcrTree->SetFocusedNode(editor.OcrTree->RootNode(0));
-    ScriptedMessageBox box({IDYES});
-    editor.aRemoveExecute();
-    EXPECT_EQ(OcrErrors.Count(), 0);
+    {
+        ScriptedMessageBox box({IDYES});
+        editor.aRemoveExecute();
+        EXPECT_EQ(OcrErrors.Count(), 0);
+    }
+
+    // An empty list is not saved (it would read back as the built-in list), and the user is told so
+    // instead of being asked for a file.
+    ModalDialogAnswerer dialogs;
+    ScriptedMessageBox box;
+    editor.aSaveExecute();
+    EXPECT_TRUE(dialogs.seen.isEmpty());
+    EXPECT_EQ(box.Texts(), QStringList{S_MSG_OcrListEmpty});
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "SubtitlesUnit.h"
 #include "UnreadableFile.h"
 #include "VirtualEditTree.h"
+#include "VokColorCombo.h"
 #include "VokValEdit.h"
 
 namespace {
@@ -75,6 +76,23 @@ protected:
 
     TfrmStyleOrganizer form;
 };
+
+// The four colour pickers show a style's colours by their values; "Default" stands for a colour the
+// style leaves to the default style.
+TEST_F(StyleOrganizerWindow, ColoursShowAsValuesWithDefaultForNone)
+{
+    TStyle *style = newStyle(QStringLiteral("Coloured"));
+    ASSERT_NE(style, nullptr);
+    style->SetColor(0, clRed);
+    form.ShowStyle(1);
+    TVokColorComboBox *primary = form.edColor1;
+    EXPECT_EQ(primary->ColorValue(), clRed);
+    EXPECT_EQ(primary->DisplayText(primary->currentIndex()), QStringLiteral("0x0000FF"));
+    EXPECT_EQ(primary->ColorOf(0), clNone);
+    EXPECT_EQ(primary->DisplayText(0), QStringLiteral("Default"));
+    EXPECT_EQ(primary->DisplayText(primary->count() - 1), QStringLiteral("Custom..."));
+    EXPECT_EQ(form.edColor2->ColorValue(), clNone); // not set: the default style's
+}
 
 TEST_F(StyleOrganizerWindow, AStyleMadeInTheWindowComesBackFromItsStyleFile)
 {

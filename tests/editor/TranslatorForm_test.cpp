@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -399,6 +400,19 @@ TEST_F(TranslatorForm, EditingInPlaceStoresTimesAndTextsOrSaysWhatIsWrong)
 
     // The number column and rows beyond the list are not edited.
     EXPECT_FALSE(top()->EditNode(top()->RootNode(0), 0));
+
+    // The text being edited shows its selection as any edit does, not in the grid's pale colours
+    // (white on pale blue or grey could not be read).
+    ASSERT_TRUE(top()->EditNode(top()->RootNode(0), 3));
+    auto *editor = qobject_cast<QLineEdit *>(top()->EditorControl());
+    ASSERT_NE(editor, nullptr);
+    const QPalette own = QApplication::palette(editor);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        EXPECT_EQ(editor->palette().color(group, QPalette::Highlight), own.color(group, QPalette::Highlight));
+        EXPECT_EQ(editor->palette().color(group, QPalette::HighlightedText), own.color(group, QPalette::HighlightedText));
+        EXPECT_NE(editor->palette().color(group, QPalette::Highlight), top()->palette().color(group, QPalette::Highlight));
+    }
+    top()->CancelEditNode();
 }
 
 TEST_F(TranslatorForm, MisuseIsRefusedWithThePartMessagesAndChangesNothing)

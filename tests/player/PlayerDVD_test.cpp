@@ -14,9 +14,6 @@
 #include <QProcess>
 #include <QToolButton>
 #include <gst/gst.h>
-#include <gst/video/navigation.h>
-
-#include <atomic>
 
 #include "LogFile.h"
 #include "PlayerVideoWindow.h"
@@ -103,46 +100,6 @@ protected:
         GetDVDInfo(frmPlayer->FGraph, DVDInfo);
         PlayVideo();
         return true;
-    }
-};
-
-// Counts the navigation events that pass the picture's sink on their way up to the DVD source.
-struct NavigationCounter {
-    std::atomic<int> commands{0};
-    std::atomic<int> mouse{0};
-    GstPad *pad = nullptr;
-    gulong probe = 0;
-
-    explicit NavigationCounter(GstElement *Pipeline)
-    {
-        GstElement *sink = nullptr;
-        g_object_get(Pipeline, "video-sink", &sink, nullptr);
-        if (!sink)
-            return;
-        pad = gst_element_get_static_pad(sink, "sink");
-        gst_object_unref(sink);
-        if (pad)
-            probe = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, &NavigationCounter::seen, this, nullptr);
-    }
-    ~NavigationCounter()
-    {
-        if (pad) {
-            gst_pad_remove_probe(pad, probe);
-            gst_object_unref(pad);
-        }
-    }
-    static GstPadProbeReturn seen(GstPad *, GstPadProbeInfo *Info, gpointer Data)
-    {
-        auto *self = static_cast<NavigationCounter *>(Data);
-        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
-        if (GST_EVENT_TYPE(event) == GST_EVENT_NAVIGATION) {
-            const GstNavigationEventType type = gst_navigation_event_get_type(event);
-            if (type == GST_NAVIGATION_EVENT_COMMAND)
-                ++self->commands;
-            else if (type == GST_NAVIGATION_EVENT_MOUSE_MOVE || type == GST_NAVIGATION_EVENT_MOUSE_BUTTON_RELEASE)
-                ++self->mouse;
-        }
-        return GST_PAD_PROBE_OK;
     }
 };
 

@@ -39,7 +39,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
 {
     InitProgramTexts();
     const auto table = ProgramTextTable();
-    EXPECT_EQ(table.size(), 320u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages, the five reasons a page cannot be fetched and the two of the element settings command
+    EXPECT_EQ(table.size(), 321u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages, the five reasons a page cannot be fetched, the two of the element settings command and the remote control's warning of a server elsewhere
     QSet<QString> names;
     QSet<const QString *> variables;
     for (const TProgramText &t : table) {

@@ -3,13 +3,17 @@
 // remote-string field or run the keyboard actions bound to them.
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTcpSocket>
+#include <algorithm>
 #include <utility>
 
 #include "DelphiFormat.h"
 #include "InputFormUnit.h"
+#include "LogFile.h"
 #include "MainUnit.h"
 #include "ProgramTexts.h"
+#include "RubyEval.h"
 #include "TextCodec.h"
 #include "VokKeyboardControl.h"
 #include "VokTools.h"
@@ -35,8 +39,19 @@ int socketErrorCode(QAbstractSocket::SocketError Error)
     }
 }
 
-// A server line that never ends is not kept without bound.
+// A server line that never ends is not kept without bound: a line longer than this holds no button
+// name that is used, and is dropped up to its end.
 constexpr qsizetype MaxPendingLine = 4096;
+// What the connection keeps of the server's lines while they wait (for a running script): a server
+// that goes on sending is then held back by the connection itself.
+constexpr qint64 MaxWaitingBytes = 64 * 1024;
+
+// A name that can be a button's: not too long, and every character a printable one.
+bool usableButtonName(const QString &Name)
+{
+    return Name.size() <= TfrmInput::MaxRemoteButtonName
+        && std::all_of(Name.cbegin(), Name.cend(), [](QChar C) { return C.isPrint(); });
+}
 
 } // namespace
 
@@ -56,6 +71,7 @@ void TfrmInput::ApplyWinLirc()
         connect(WinLIRC, &QAbstractSocket::errorOccurred, this,
                 [this](QAbstractSocket::SocketError Error) { WinLIRCError(socketErrorCode(Error)); });
         connect(WinLIRC, &QIODevice::readyRead, this, &TfrmInput::WinLIRCRead);
+        WinLIRC->setReadBufferSize(MaxWaitingBytes);
     }
     // Closing reports the disconnect of an open connection at once; a connection still being made is
     // dropped without a word.
@@ -63,6 +79,8 @@ void TfrmInput::ApplyWinLirc()
         WinLIRC->disconnectFromHost();
     WinLIRC->abort();
     WinLircPending.clear();
+    WinLircLines.clear();
+    WinLircDiscarding = false;
     if (WinLircAllowed)
         WinLIRC->connectToHost(WinLircAddress, WinLircPort);
 }
@@ -79,7 +97,15 @@ void TfrmInput::WinLIRCConnecting()
 
 void TfrmInput::WinLIRCConnect()
 {
-    lblStatusWinLIRC->setText(S_WINLIRC + QStringLiteral(": ") + S_WINLIRC_Connected);
+    QString status = S_WINLIRC + QStringLiteral(": ") + S_WINLIRC_Connected;
+    // The protocol knows no password: whoever runs the server chooses the commands this program runs.
+    const QHostAddress peer = WinLIRC->peerAddress();
+    if (!peer.isLoopback()) {
+        const QString warning = Format(S_WINLIRC_NotLoopback, {peer.toString()});
+        LogFormat(QStringLiteral("WinLIRC: %s"), {warning});
+        status += QStringLiteral(" - ") + warning;
+    }
+    lblStatusWinLIRC->setText(status);
 }
 
 void TfrmInput::WinLIRCDisconnect()
@@ -95,28 +121,63 @@ void TfrmInput::WinLIRCError(int ErrorCode)
 
 void TfrmInput::WinLIRCRead()
 {
-    // The server ends every line with a line break; a read that stops inside a line waits for the rest,
-    // so a button name is never cut in two.
-    WinLircPending += WinLIRC->readAll();
-    if (!WinLircPending.contains('\n')) {
-        if (WinLircPending.size() > MaxPendingLine)
-            WinLircPending.clear();
+    if (!WinLIRC)
+        return;
+    // A button pressed while a script runs acts once the script has ended: its actions would work on
+    // documents the script is in the middle of changing. The lines wait in the connection meanwhile.
+    if (ScriptRunning()) {
+        if (!WinLircWaiting) {
+            WinLircWaiting = true;
+            WhenNoScriptRuns(this, [this] {
+                WinLircWaiting = false;
+                WinLIRCRead();
+            });
+        }
         return;
     }
-    const QByteArray data = std::exchange(WinLircPending, QByteArray());
-    WinLIRCReceived(data);
+    // An action's own event loop (a message box) may read on: the dispatch under way takes those
+    // lines too, in their order.
+    // The server ends every line with a line break: each complete line is one press, and what follows
+    // the last break waits for the rest of its line, so a line cut by the network is read whole.
+    const QByteArray received = WinLIRC->readAll();
+    for (qsizetype from = 0; from < received.size();) {
+        const qsizetype end = received.indexOf('\n', from);
+        const qsizetype stop = end < 0 ? received.size() : end;
+        if (!WinLircDiscarding) {
+            WinLircPending.append(received.constData() + from, stop - from);
+            if (WinLircPending.size() > MaxPendingLine) {
+                WinLircPending.clear();
+                WinLircDiscarding = true;
+            }
+        }
+        if (end < 0)
+            break;
+        if (!WinLircDiscarding)
+            WinLircLines.append(std::exchange(WinLircPending, QByteArray()));
+        WinLircDiscarding = false;
+        from = end + 1;
+    }
+    if (WinLircDispatching)
+        return;
+    const QScopedValueRollback<bool> dispatching(WinLircDispatching, true);
+    while (!WinLircLines.isEmpty())
+        WinLIRCReceived(WinLircLines.takeFirst());
 }
 
-void TfrmInput::WinLIRCReceived(const QByteArray &Data)
+void TfrmInput::WinLIRCReceived(const QByteArray &Line)
 {
-    // All that arrived is one line of four fields, each up to the next blank; only the button name (the
-    // third) is used, so of two lines in one receive the first one counts.
-    const QString line = DecodeSystemCodePage(Data);
+    // Four fields, each up to the next blank; only the button name (the third) is used.
+    const QString line = DecodeSystemCodePage(Line);
     int index = 1;
     QString fields[4];
     for (QString &field : fields)
         field = NextTrimmedToken(line, index, QLatin1Char(' '));
     const QString &button = fields[2];
+    // The server is another program: a name no button has is not taken.
+    if (!usableButtonName(button)) {
+        LogWrite(QStringLiteral("WinLIRC: a line without a usable button name was dropped"));
+        return;
+    }
 
     if (WinLircTarget) {
         if (auto *edit = qobject_cast<QLineEdit *>(WinLircTarget.data()))

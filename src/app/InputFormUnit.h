@@ -261,7 +261,9 @@ public:
     // ---- Remote-control client (InputFormRemote.cpp) ------------------------------------------------
     // A WinLIRC-style server sends one line per button press: code, repeat count, button name, remote.
     // Each state of the connection is shown on lblStatusWinLIRC; a button name goes to WinLircTarget
-    // when that is set, otherwise to every keyboard action with it as its remote string.
+    // when that is set, otherwise to every keyboard action with it as its remote string. Lines are
+    // taken whole, one press each; while a script runs they wait in the connection until it ends. A
+    // server that is not on this computer is named in a warning, since any program there can send.
 
     void WinLIRCLookup();
     void WinLIRCConnecting();
@@ -269,8 +271,10 @@ public:
     void WinLIRCDisconnect();
     void WinLIRCError(int ErrorCode);
     void WinLIRCRead();
-    // Handles one received text (all that arrived, taken as one line).
-    void WinLIRCReceived(const QByteArray &Data);
+    // Handles one line of the server (without its line break). A button name longer than
+    // MaxRemoteButtonName characters, or holding one that cannot be printed, is dropped.
+    void WinLIRCReceived(const QByteArray &Line);
+    static constexpr int MaxRemoteButtonName = 64;
 
     // Opens the keyboard control editor on an action of the "Controls" rows (installed by the editor's
     // window; without it a row's edit changes nothing).
@@ -302,8 +306,16 @@ public:
     QLabel *lblStatusWinLIRC = nullptr;
     // The remote-control client's connection (inactive until allowed).
     QTcpSocket *WinLIRC = nullptr;
-    // What arrived of a line whose end has not come yet.
+    // What arrived after the last complete line: the start of a line whose end has not come yet.
     QByteArray WinLircPending;
+    // Complete lines read and not yet handled.
+    QList<QByteArray> WinLircLines;
+    // A line grew beyond any button's: its bytes are dropped up to its end.
+    bool WinLircDiscarding = false;
+    // The lines read are being dispatched (a nested event loop of an action reads on into the buffer).
+    bool WinLircDispatching = false;
+    // The connection's lines wait for the running script to end.
+    bool WinLircWaiting = false;
     QMenu *menuTramslatorToolbars = nullptr;
     QAction *miCaptSettings = nullptr;
     QAction *miToolbar = nullptr;

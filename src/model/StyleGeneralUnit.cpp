@@ -746,7 +746,9 @@ void TStyleCol::SaveToIni(TMemIniFile &Ini, bool SaveAll)
     }
     int written = 0;
     for (const auto &s : FItems) {
-        if (!SaveAll && !s->Local)
+        // The default style is always written: the reader takes the first section for it, so a
+        // missing one would put the next style in its place.
+        if (!SaveAll && !s->Local && s->FIndex != 0)
             continue;
         writeStyleSection(Ini, styleSection(written), s->GetStyleRec(), s->Embedable);
         ++written;

@@ -1,6 +1,10 @@
 // The player's timers: the play timer's tick (position, progress displays, the current subtitles of
 // both lists, the editor following playback, loop ends), the end of the media by repeat mode, the
 // clock and the deferred rebuild of the stream menus; members of TfrmPlayer (PlayerFormUnit.h).
+//
+// While a script runs (its pauses let the timers fire), the timers only show: the editor follows and
+// a loop's or the film's end is handled once the script has ended, since both may change the lists
+// the script is in the middle of changing.
 #include <QTimer>
 #include <QToolButton>
 
@@ -15,6 +19,7 @@
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "PlayerVideoWindow.h"
+#include "RubyEval.h"
 #include "SubtitlesUnit.h"
 #include "VirtualEditTreeExt.h"
 #include "VokOSDMenu.h"
@@ -53,6 +58,9 @@ Extended frameDurationMs()
 {
     return frmMain ? frmMain->FrameDurationMs : 100.0L;
 }
+
+// The end of the media came while a script ran: it is handled once, when the script has ended.
+bool graphCompleteWaiting = false;
 
 } // namespace
 
@@ -126,25 +134,28 @@ void TfrmPlayer::PlayTimerTimer()
         InvalidateOSD();
     FCurrentSub1 = i;
 
-    // 9. The editor follows playback row by row, and selects again after every seek.
-    if (i < 0) {
-        SetEditor1Enabled(false);
-        CurrentSubtitleIndex = -1;
-        if (frmEditor) {
-            frmEditor->UpdateSubtitles(-1);
-            frmEditor->FillEditor(-1);
-            frmEditor->SubtitleTree->ClearSelection();
+    // 9. The editor follows playback row by row, and selects again after every seek. It commits the
+    // line editor: not under a running script (the first tick after it follows).
+    if (!ScriptRunning()) {
+        if (i < 0) {
+            SetEditor1Enabled(false);
+            CurrentSubtitleIndex = -1;
+            if (frmEditor) {
+                frmEditor->UpdateSubtitles(-1);
+                frmEditor->FillEditor(-1);
+                frmEditor->SubtitleTree->ClearSelection();
+            }
+        } else {
+            SetEditor1Enabled(true);
         }
-    } else {
-        SetEditor1Enabled(true);
-    }
-    if (i != FFollowedSub1) {
-        FFollowedSub1 = i;
-        if (i >= 0 && frmEditor) {
-            frmEditor->SubtitleTree->SelectNodeByIndex(i, 0);
-            // Selecting the row that kept the focus through a gap loads nothing by itself.
-            if (CurrentSubtitleIndex != i)
-                frmEditor->FillEditor(i);
+        if (i != FFollowedSub1) {
+            FFollowedSub1 = i;
+            if (i >= 0 && frmEditor) {
+                frmEditor->SubtitleTree->SelectNodeByIndex(i, 0);
+                // Selecting the row that kept the focus through a gap loads nothing by itself.
+                if (CurrentSubtitleIndex != i)
+                    frmEditor->FillEditor(i);
+            }
         }
     }
 
@@ -181,8 +192,9 @@ void TfrmPlayer::PlayTimerTimer()
         OSD->PlayListPosition = CurrentPlayTime - (loop.LoopBEnabled ? loop.LoopBegin : 0) + root->PlayOffset();
     }
 
-    // 14. The end of the loop counts as the end of the media.
-    if (!FIgnoreLoops && loop.LoopEEnabled && CurrentPlayTime >= loop.LoopEnd)
+    // 14. The end of the loop counts as the end of the media (after a running script: the first tick
+    // after it finds the loop's end again).
+    if (!FIgnoreLoops && loop.LoopEEnabled && CurrentPlayTime >= loop.LoopEnd && !ScriptRunning())
         FGraphGraphComplete();
 
     // 15. The display's title follows what plays (the playlist's entry, the DVD's chapter), then the
@@ -193,6 +205,17 @@ void TfrmPlayer::PlayTimerTimer()
 
 void TfrmPlayer::FGraphGraphComplete()
 {
+    // The next playlist entry would replace the lists under a running script.
+    if (ScriptRunning()) {
+        if (!graphCompleteWaiting) {
+            graphCompleteWaiting = true;
+            WhenNoScriptRuns(this, [this] {
+                graphCompleteWaiting = false;
+                FGraphGraphComplete();
+            });
+        }
+        return;
+    }
     // The conversion window runs its own pipeline and reports its own end: the player's graph ended
     // here whether that window is open or not.
     switch (FRepeatMode) {

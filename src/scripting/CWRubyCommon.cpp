@@ -419,6 +419,9 @@ TRubyValue ScriptCallReturn(const TScriptCallOutcome &Outcome)
     case TScriptCallOutcome::Failed:
         BeforeRubyJump();
         rb_raise(rb_eRuntimeError, "%s", Outcome.Message);
+    case TScriptCallOutcome::WrongThread:
+        BeforeRubyJump();
+        rb_raise(rb_eThreadError, "can only be called on the main thread");
     default:
         break;
     }

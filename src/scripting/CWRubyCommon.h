@@ -116,7 +116,7 @@ private:
 
 // The outcome of ScriptCall's C++ part; a plain record, so that a raise may leave it behind.
 struct TScriptCallOutcome {
-    enum Error { None, NoMemory, Failed };
+    enum Error { None, NoMemory, Failed, WrongThread };
     TRubyValue Value = 0;
     int JumpState = 0;      // a Ruby exception raised while the result was made
     int Error = None;
@@ -126,16 +126,18 @@ struct TScriptCallOutcome {
 // Makes the Ruby value of Result under protection (into Outcome.Value or Outcome.JumpState).
 void ScriptResultToRuby(const TScriptResult &Result, TScriptCallOutcome &Outcome);
 // Returns Outcome.Value, or raises what Outcome holds (a C++ failure as Ruby's NoMemoryError or
-// RuntimeError).
+// RuntimeError, a call from a script's own thread as ThreadError).
 TRubyValue ScriptCallReturn(const TScriptCallOutcome &Outcome);
 void ScriptCallFailed(TScriptCallOutcome &Outcome, const char *Message);
 
 // Runs Work (C++ only; it may throw) and turns its result into a Ruby value. Nothing is raised before
-// every C++ object of the call is gone.
+// every C++ object of the call is gone. Work runs only on the interpreter's main thread (the window's).
 template <typename Work> TRubyValue ScriptCall(Work &&W)
 {
     TScriptCallOutcome outcome;
-    {
+    if (!OnScriptMainThread()) {
+        outcome.Error = TScriptCallOutcome::WrongThread;
+    } else {
         TScriptResult result;
         try {
             result = W();

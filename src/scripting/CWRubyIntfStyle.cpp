@@ -30,6 +30,20 @@ TStyleCodeKind codeKind(int Code)
     return skNone;
 }
 
+// The style at index 0 supplies the values other styles leave unset. It stays Local (so that the
+// configuration always saves it) and keeps its name, as in the style organizer.
+bool isDefaultStyle(const TStyle *Style)
+{
+    return Style->Index() == 0;
+}
+
+// A name the style organizer would take for a style other than the default one: not empty, and
+// without the "*" that marks the default style and the "," that separates the fields of style lines.
+bool acceptableStyleName(const QString &Name)
+{
+    return !Name.isEmpty() && !Name.contains(QLatin1Char('*')) && !Name.contains(QLatin1Char(','));
+}
+
 // The bit of the font options of codes 4 .. 7: bold, italic, underline, strike-out.
 TFontStyles fontBit(int Code)
 {
@@ -96,6 +110,8 @@ bool setStyleProp(TStyle *Style, int Code, const TStyleValue &V)
         Style->SetInheritDefault(V.Truth);
         return true;
     case 2:
+        if (isDefaultStyle(Style) && !V.Truth)
+            return false;
         Style->Local = V.Truth;
         return true;
     case 3:
@@ -113,6 +129,8 @@ bool setStyleProp(TStyle *Style, int Code, const TStyleValue &V)
     case 12: {
         QString text;
         if (!RubyStringToText(V.Text, text))
+            return false;
+        if (Code == 11 && text != Style->Name() && (isDefaultStyle(Style) || !acceptableStyleName(text)))
             return false;
         Style->SetStrValue(Code - 11, text);
         return true;
@@ -153,12 +171,14 @@ VALUE make_empty(VALUE, VALUE s, VALUE style)
         TStyle *st = StyleByRef(list, ref);
         if (!st)
             return R::Bool(false);
-        // The default style keeps its name: the program finds it by it.
-        const bool isDefault = st->Index() == 0;
+        // The default style keeps its name (the program finds it by it) and stays Local.
+        const bool isDefault = isDefaultStyle(st);
         const QString name = st->Name();
         st->Clear();
-        if (isDefault)
+        if (isDefault) {
             st->SetStrValue(0, name);
+            st->Local = true;
+        }
         return R::Bool(true);
     });
 }

@@ -1,8 +1,10 @@
 // CWSubInterface: one subtitle of the main list (1) or the second list (2), chosen by its 0-based
 // index. Getters answer nil without the subtitle or for a code of another kind, the other functions
 // false. Values the model cannot hold are refused with false and change nothing: negative times and
-// frames, a start after the end or an end before the start (an end of 0 means none), times that are
-// not numbers, negative line counts and texts that are not UTF-8.
+// frames, times that are not numbers or not finite, negative line counts and texts that are not UTF-8.
+// A start after the end is taken, as the editor takes it while a subtitle is retimed one edge at a
+// time: a script moving a subtitle later sets its start first, then its end (the collision marks
+// show a pair left reversed).
 #include "CWRubyIntfSubtitle.h"
 
 #include <QPoint>
@@ -68,35 +70,19 @@ R subtitleProp(const TSubtitle *Sub, int Code, TCodeKind Kind)
     }
 }
 
-bool setStartFrame(TSubtitle *Sub, Int64 Value)
+bool setFrame(TSubtitle *Sub, int Kind, Int64 Value)
 {
-    if (Value < 0 || (Sub->EndFrame() != 0 && Value > Sub->EndFrame()))
+    if (Value < 0)
         return false;
-    Sub->SetFrame(stStart, Value);
+    Sub->SetFrame(Kind, Value);
     return true;
 }
 
-bool setEndFrame(TSubtitle *Sub, Int64 Value)
+bool setTime(TSubtitle *Sub, int Kind, double Value)
 {
-    if (Value < 0 || (Value != 0 && Value < Sub->StartFrame()))
+    if (!std::isfinite(Value) || Value < 0.0)
         return false;
-    Sub->SetFrame(stEnd, Value);
-    return true;
-}
-
-bool setStartTime(TSubtitle *Sub, double Value)
-{
-    if (!std::isfinite(Value) || Value < 0.0 || (Sub->EndTime() != 0.0L && Value > Sub->EndTime()))
-        return false;
-    Sub->SetTime(stStart, Value);
-    return true;
-}
-
-bool setEndTime(TSubtitle *Sub, double Value)
-{
-    if (!std::isfinite(Value) || Value < 0.0 || (Value != 0.0 && Value < Sub->StartTime()))
-        return false;
-    Sub->SetTime(stEnd, Value);
+    Sub->SetTime(Kind, Value);
     return true;
 }
 
@@ -244,9 +230,9 @@ VALUE set_subtitle_int_prop(VALUE, VALUE l, VALUE i, VALUE code, VALUE value)
             return R::Bool(false);
         switch (c) {
         case 1:
-            return R::Bool(setStartFrame(sub, v));
+            return R::Bool(setFrame(sub, stStart, v));
         case 2:
-            return R::Bool(setEndFrame(sub, v));
+            return R::Bool(setFrame(sub, stEnd, v));
         case 13:
         case 14:
         case 15:
@@ -277,9 +263,9 @@ VALUE set_subtitle_float_prop(VALUE, VALUE l, VALUE i, VALUE code, VALUE value)
             return R::Bool(false);
         switch (c) {
         case 6:
-            return R::Bool(setStartTime(sub, v));
+            return R::Bool(setTime(sub, stStart, v));
         case 7:
-            return R::Bool(setEndTime(sub, v));
+            return R::Bool(setTime(sub, stEnd, v));
         default:
             return R::Bool(false);
         }

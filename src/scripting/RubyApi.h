@@ -21,24 +21,6 @@ static_assert(std::is_same_v<VALUE, TRubyValue>, "TRubyValue must be Ruby's VALU
 
 #include "CWRubyInterface.h"
 
-namespace scriptdetail {
-template <typename... Args> constexpr int arityOf(VALUE (*)(VALUE, Args...))
-{
-    return int(sizeof...(Args));
-}
-
-template <auto F> void defineModuleFunction(TRubyValue Module, const char *Name)
-{
-    rb_define_module_function(Module, Name, F, arityOf(F));
-}
-} // namespace scriptdetail
-
-// The registry entry of a module function F (receiver first, then its script arguments).
-template <auto F> constexpr TScriptFunction ScriptFunction(const char *Name)
-{
-    return TScriptFunction{Name, scriptdetail::arityOf(F), &scriptdetail::defineModuleFunction<F>};
-}
-
 // ---- Leaving our frames by Ruby's jumps ------------------------------------------------------------
 
 // Ruby raises and throws with __builtin_longjmp, which the address sanitizer cannot follow: the guard
@@ -50,6 +32,48 @@ inline void BeforeRubyJump()
 #if defined(__SANITIZE_ADDRESS__)
     __asan_handle_no_return();
 #endif
+}
+
+// Raises Ruby's ThreadError unless the caller runs on the interpreter's main thread, the window's: a
+// script's own thread must not touch the documents or the widgets. Before anything else of a call.
+inline void RequireScriptMainThread()
+{
+    if (OnScriptMainThread())
+        return;
+    const ID name = rb_frame_this_func();
+    const char *text = name ? rb_id2name(name) : nullptr;
+    BeforeRubyJump();
+    rb_raise(rb_eThreadError, "%s can only be called on the main thread", text ? text : "this function");
+}
+
+namespace scriptdetail {
+template <typename... Args> constexpr int arityOf(VALUE (*)(VALUE, Args...))
+{
+    return int(sizeof...(Args));
+}
+
+template <auto F, typename Signature> struct MainThreadOnly;
+template <auto F, typename... Args> struct MainThreadOnly<F, VALUE (*)(VALUE, Args...)> {
+    static VALUE Call(VALUE Self, Args... A)
+    {
+        RequireScriptMainThread();
+        return F(Self, A...);
+    }
+};
+
+// Every module function is defined through its guard, so that none of them, its trace line included,
+// runs for a script's own thread.
+template <auto F> void defineModuleFunction(TRubyValue Module, const char *Name)
+{
+    using Guarded = MainThreadOnly<F, decltype(F)>;
+    rb_define_module_function(Module, Name, &Guarded::Call, arityOf(F));
+}
+} // namespace scriptdetail
+
+// The registry entry of a module function F (receiver first, then its script arguments).
+template <auto F> constexpr TScriptFunction ScriptFunction(const char *Name)
+{
+    return TScriptFunction{Name, scriptdetail::arityOf(F), &scriptdetail::defineModuleFunction<F>};
 }
 
 [[noreturn]] inline void RubyJump(int State)

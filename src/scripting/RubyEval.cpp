@@ -22,6 +22,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <vector>
 
 #include "LogFile.h"
 #include "TextCodec.h"
@@ -42,6 +43,8 @@ pthread_t uiThread;
 ID idEval;
 ID idRaise;
 ID idJoin;
+ID idKill;
+ID idList;
 
 // ---- Output ---------------------------------------------------------------------------------------
 
@@ -62,7 +65,9 @@ bool appendOutput(const char *Bytes, long Length) noexcept
         return true;
     try {
         pendingOutput += outputDecoder().decode(QByteArrayView(Bytes, Length));
-        if (pendingOutput.size() >= OutputFlushSize)
+        // Only the window's thread shows it: a script's own thread keeps adding to the text, which
+        // the next pause shows.
+        if (pendingOutput.size() >= OutputFlushSize && OnScriptMainThread())
             FlushScriptOutput();
         return true;
     } catch (...) {
@@ -157,6 +162,8 @@ VALUE setUpInterpreter(VALUE)
     idEval = rb_intern("eval");
     idRaise = rb_intern("raise");
     idJoin = rb_intern("join");
+    idKill = rb_intern("kill");
+    idList = rb_intern("list");
     rb_gc_register_address(&topSelf);
     rb_gc_register_address(&raiserThread);
     rb_gc_register_address(&ScriptStreamObject);
@@ -321,12 +328,31 @@ protected:
     }
 };
 
+// Kills every Ruby thread but the main one and Except (Qnil: none); answers the threads it found.
+VALUE killOtherThreads(VALUE Except)
+{
+    const VALUE main = rb_thread_main();
+    const VALUE list = rb_funcall(rb_cThread, idList, 0);
+    for (long i = 0; i < RARRAY_LEN(list); ++i) {
+        const VALUE thread = rb_ary_entry(list, i);
+        if (thread != main && thread != Except)
+            rb_funcall(thread, idKill, 0);
+    }
+    return list;
+}
+
 VALUE raiseInterrupt(void *Id)
 {
     // Runs in its own Ruby thread, which holds the interpreter only after the UI thread let go of it:
     // the run it was meant for may be over by then.
-    if (runDepth.load() > 0 && runId.load() == reinterpret_cast<unsigned long>(Id))
+    if (runDepth.load() > 0 && runId.load() == reinterpret_cast<unsigned long>(Id)) {
+        // The threads the script started stop with it: the Interrupt reaches the main thread only.
+        int state = 0;
+        rb_protect(killOtherThreads, rb_thread_current(), &state);
+        if (state)
+            rb_set_errinfo(Qnil);
         rb_funcall(rb_thread_main(), idRaise, 1, rb_eInterrupt);
+    }
     raiserDone = true;
     return Qnil;
 }
@@ -341,6 +367,71 @@ VALUE startRaiser(VALUE Id)
 VALUE joinRaiser(VALUE)
 {
     return rb_funcall(raiserThread, idJoin, 0);
+}
+
+struct TThreadJoin {
+    VALUE Thread;
+    double Seconds;
+};
+
+VALUE joinThread(VALUE Join)
+{
+    const auto *join = reinterpret_cast<const TThreadJoin *>(Join);
+    return rb_funcall(join->Thread, idJoin, 1, rb_float_new(join->Seconds));
+}
+
+// Ends the threads a script left alive, which would otherwise wake during a later script. A thread
+// gets a little time for its ensure clauses; one that does not end in it is named in the log (it
+// cannot reach the program, and the next run's end tries again).
+void endScriptThreads()
+{
+    int state = 0;
+    VALUE threads = rb_protect(killOtherThreads, Qnil, &state);
+    if (state) {
+        rb_set_errinfo(Qnil);
+        return;
+    }
+    const VALUE main = rb_thread_main();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int alive = 0;
+    for (long i = 0; i < RARRAY_LEN(threads); ++i) {
+        const VALUE thread = rb_ary_entry(threads, i);
+        if (thread == main)
+            continue;
+        const std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
+        TThreadJoin join{thread, std::max(left.count(), 0.0)};
+        // A thread that ended by an exception hands it to its join: it is not the program's to report.
+        const VALUE joined = rb_protect(joinThread, VALUE(&join), &state);
+        if (state)
+            rb_set_errinfo(Qnil);
+        else if (NIL_P(joined))
+            ++alive;
+    }
+    RB_GC_GUARD(threads);
+    if (alive > 0)
+        LogFormat(QStringLiteral("Script threads still running after the script ended: %d"), {alive});
+}
+
+// Work waiting for the running script to end.
+struct TAfterRun {
+    QPointer<QObject> Context;
+    std::function<void()> Work;
+};
+std::vector<TAfterRun> afterRun;
+
+// Hands the waiting work to the event loop: it runs after the code that ended the run has returned.
+void postAfterRunWork()
+{
+    std::vector<TAfterRun> work = std::exchange(afterRun, {});
+    for (TAfterRun &w : work) {
+        if (!w.Context)
+            continue;
+        QPointer<QObject> context = w.Context;
+        QMetaObject::invokeMethod(
+            context.data(),
+            [context, fn = std::move(w.Work)] { WhenNoScriptRuns(context.data(), fn); },
+            Qt::QueuedConnection);
+    }
 }
 
 void pauseScript() noexcept
@@ -630,7 +721,6 @@ TScriptRun::~TScriptRun()
         return;
     ticker().SetActive(false);
     stopRequested = false;
-    FlushScriptOutput();
     if (raiserThread != Qnil) {
         // Let the raiser see that its run is over (it needs the interpreter, which this thread holds
         // while no script runs); an Interrupt it delivered too late lands here and is dropped.
@@ -640,6 +730,9 @@ TScriptRun::~TScriptRun()
             rb_set_errinfo(Qnil);
         raiserThread = Qnil;
     }
+    endScriptThreads();
+    FlushScriptOutput();
+    postAfterRunWork();
 }
 
 bool ScriptRunning()
@@ -661,6 +754,20 @@ void SetScriptInputWidget(QWidget *Widget)
 void ScriptPause()
 {
     scriptTick(nullptr);
+}
+
+void WhenNoScriptRuns(QObject *Context, std::function<void()> Work)
+{
+    if (!ScriptRunning()) {
+        Work();
+        return;
+    }
+    afterRun.push_back({Context, std::move(Work)});
+}
+
+bool OnScriptMainThread()
+{
+    return ScriptStreamClass && pthread_equal(pthread_self(), uiThread);
 }
 
 // ---- Evaluation -------------------------------------------------------------------------------------

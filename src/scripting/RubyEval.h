@@ -13,11 +13,16 @@
 // While a script runs the window stays alive: every 50 ms the script is paused at its next step, the
 // pending events are handled (input only for the widget named by SetScriptInputWidget, the script
 // log) and captured output is shown. RequestScriptStop raises Ruby's Interrupt in the script.
+//
+// A script may start Ruby threads (each one a thread of the system in Ruby 3). They may compute and
+// print, but never reach the program: the script modules answer only the interpreter's main thread,
+// which is the window's. A stop request ends them, and so does the end of the run that started them.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 class QWidget;
@@ -103,6 +108,13 @@ void SetScriptInputWidget(QWidget *Widget);
 // Pause of a running script, by hand: shows the output and handles the pending events as the
 // 50 ms pause does. For the interpreter's own tests; the program never needs it.
 void ScriptPause();
+// Runs Work when no script runs: at once, or from the event loop after the running script has ended
+// (nothing when Context is gone by then). Outside input that would act on the documents (a remote
+// control's button) waits so for the script to end.
+void WhenNoScriptRuns(QObject *Context, std::function<void()> Work);
+// True on the window's thread, the interpreter's main thread: the only one whose calls the script
+// modules answer.
+bool OnScriptMainThread();
 
 // The program exception of a failed evaluation when TRubyEval.Exceptions is on.
 class ERubyError : public std::runtime_error

@@ -317,6 +317,7 @@ QString S_WINLIRC_Error;
 QString S_WINLIRC_Disconnect;
 QString S_WINLIRC_Connecting;
 QString S_WINLIRC_Connected;
+QString S_WINLIRC_NotLoopback;
 
 // Buttons, answers and settings pick lists
 QString S_BTNOK;
@@ -684,6 +685,9 @@ const TProgramText programTexts[] = {
     {&S_WINLIRC_Disconnect, "S_WINLIRC_Disconnect", "Disconnected", "Disconnected"},
     {&S_WINLIRC_Connecting, "S_WINLIRC_Connecting", "Connecting...", "Connecting..."},
     {&S_WINLIRC_Connected, "S_WINLIRC_Connected", "Connected", "Connected"},
+    {&S_WINLIRC_NotLoopback, "S_WINLIRC_NotLoopback",
+     "Warning: %s is not a loopback address (the server there can run commands in this program)",
+     "Warning: %s is not a loopback address (the server there can run commands in this program)"},
     // Buttons, answers and settings pick lists
     {&S_BTNOK, "S_BTNOK", "OK", "OK"},
     {&S_Ignore, "S_Ignore", "Ignore", "Ignore"},

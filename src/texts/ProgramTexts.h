@@ -331,6 +331,7 @@ extern QString S_WINLIRC_Error;
 extern QString S_WINLIRC_Disconnect;
 extern QString S_WINLIRC_Connecting;
 extern QString S_WINLIRC_Connected;
+extern QString S_WINLIRC_NotLoopback;
 
 // Buttons, answers and settings pick lists
 extern QString S_BTNOK;

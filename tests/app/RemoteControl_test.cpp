@@ -1,9 +1,12 @@
 // The remote-control client of the settings window against a real lircd listening on TCP (it speaks the
 // WinLIRC server's lines), buttons pressed with irsend: the connection's states on the status label,
 // button names running the keyboard actions bound to them, the control editor's field taking a name
-// instead, and what a line cut by the network or a short line does (a server of the test's own).
+// instead, buttons pressed under a running script acting after it, a server elsewhere named in a
+// warning; and, with a line server of the test's own, lines cut by the network, short lines and
+// names no button has.
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,6 +19,8 @@
 #include "MainUnit.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
+#include "RubyEval.h"
+#include "CWRubyInterface.h"
 #include "VokConfigObject.h"
 #include "VokKeyboardControl.h"
 #include "VokOSDMenu.h"
@@ -225,45 +230,152 @@ TEST_F(RemoteControl, AClosedPortShowsTheErrorAndSwitchingOffDisconnects)
     EXPECT_EQ(frmInput->WinLIRC->state(), QAbstractSocket::UnconnectedState);
 }
 
-TEST_F(RemoteControl, WhatArrivesIsReadAsOneLineOfFourFields)
+// A line server of the test's own: it cuts lines where the network may cut them.
+class LineServer
 {
+public:
+    bool listen(quint16 &Port)
+    {
+        if (!server.listen(QHostAddress::LocalHost, 0))
+            return false;
+        Port = server.serverPort();
+        return true;
+    }
+
+    bool accept()
+    {
+        if (!server.waitForNewConnection(20000))
+            return false;
+        peer = server.nextPendingConnection();
+        return peer != nullptr;
+    }
+
+    bool send(const QByteArray &Bytes)
+    {
+        peer->write(Bytes);
+        return peer->waitForBytesWritten(20000);
+    }
+
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    connectTo(server.serverPort());
-    ASSERT_TRUE(server.waitForNewConnection(20000));
-    QTcpSocket *peer = server.nextPendingConnection();
+    QTcpSocket *peer = nullptr;
+};
+
+TEST_F(RemoteControl, EveryWholeLineIsOnePressWhereverTheNetworkCutsIt)
+{
+    LineServer server;
+    quint16 port = 0;
+    ASSERT_TRUE(server.listen(port));
+    connectTo(port);
+    ASSERT_TRUE(server.accept());
     ASSERT_TRUE(statusBecomes(QStringLiteral("WinLIRC: Connected")));
 
+    const QString longName(TfrmInput::MaxRemoteButtonName, QLatin1Char('B'));
     struct Case {
         const char *Why;
-        QList<QByteArray> Sent; // in separate writes
-        QString Status;
+        QString Bound;          // the remote string of the PlayPause action
+        QList<QByteArray> Sent; // in separate writes; each arrives before the next is sent
         int Runs;
     };
     const Case cases[] = {
-        {"two lines in one receive: the first one's button", {"0001 00 KEY_PLAY r\n0002 00 KEY_STOP r\n"},
-         "WinLIRC Command: KEY_PLAY", 1},
-        {"a line cut in two by the network waits for its end", {"0001 00 KEY_P", "LAY r\n"}, "WinLIRC Command: KEY_PLAY", 1},
-        {"fewer than three fields give no button", {"0001 00\n"}, "WinLIRC Command: ", 0},
+        {"two lines in one receive: two presses", "KEY_PLAY",
+         {"0001 00 KEY_PLAY myremote\n0001 01 KEY_PLAY myremote\n"}, 2},
+        {"a cut inside the button name", "KEY_PLAY", {"0001 00 KEY_P", "LAY myremote\n"}, 1},
+        {"cuts inside the repeat field, one with the end of the line before it", "KEY_PLAY",
+         {"0001 0", "0 KEY_PLAY myremote\n0001 0", "1 KEY_PLAY myremote\n"}, 2},
+        // The remote's name of a line whose rest came late is never taken for a button.
+        {"the rest of a line is no line of its own", "myremote", {"0001 00 KEY_PLAY my", "remote\n"}, 0},
+        {"fewer than three fields give no button", "KEY_PLAY", {"0001 00\n"}, 0},
+        {"a name of the longest length", longName, {"0001 00 " + longName.toLatin1() + " myremote\n"}, 1},
+        {"a longer name is dropped", longName + 'B', {"0001 00 " + longName.toLatin1() + "B myremote\n"}, 0},
+        {"a name with a control character is dropped", QStringLiteral("KEY\x01PLAY"),
+         {"0001 00 KEY\x01PLAY myremote\n"}, 0},
+        {"a line without end is dropped up to its end, even a button in its tail", "KEY_PLAY",
+         {QByteArray(5000, 'x'), "0001 00 KEY_PLAY myremote\n"}, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Why);
         commands.clear();
-        frmInput->lblStatusWinLIRC->clear();
+        playPause->KeyString = c.Bound;
         QByteArray sent;
         for (const QByteArray &part : c.Sent) {
-            peer->write(part);
-            ASSERT_TRUE(peer->waitForBytesWritten(20000));
+            ASSERT_TRUE(server.send(part));
             sent += part;
-            // A part without the line's end has arrived once the client holds it.
-            if (!part.endsWith('\n')) {
-                ASSERT_TRUE(QTest::qWaitFor([&] { return frmInput->WinLircPending == sent; }, 20000));
-            }
+            // The client holds what follows the last line break of what was sent (or drops it).
+            const QByteArray rest = sent.mid(sent.lastIndexOf('\n') + 1);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return frmInput->WinLircPending == rest || (rest.size() > 4096 && frmInput->WinLircDiscarding); },
+                20000));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !status().isEmpty(); }, 20000));
-        EXPECT_EQ(status(), c.Status);
+        // A button bound to nothing marks the end of the case: every line before it has been handled.
+        ASSERT_TRUE(server.send("0009 00 KEY_STOP myremote\n"));
+        ASSERT_TRUE(statusBecomes(QStringLiteral("WinLIRC Command: KEY_STOP")));
         EXPECT_EQ(commands.size(), c.Runs);
+        frmInput->lblStatusWinLIRC->clear();
     }
+}
+
+TEST_F(RemoteControl, ButtonsPressedWhileAScriptRunsActWhenItHasEnded)
+{
+    LircDaemon lircd;
+    ASSERT_TRUE(lircd.launchLircd());
+    connectTo(lircd.port);
+    ASSERT_TRUE(statusBecomes(QStringLiteral("WinLIRC: Connected")));
+    ASSERT_TRUE(lircd.waitForClients(1));
+
+    bool ranUnderTheScript = false;
+    PlayerKeyboardCommand = [&](const QString &Command, const QVariantList &) {
+        ranUnderTheScript = ranUnderTheScript || ScriptRunning();
+        commands << Command + QStringLiteral("()");
+        return true;
+    };
+    // In the script's pauses: the button is pressed, and once its line has reached the program the
+    // script is stopped. Nothing has run by then.
+    bool pressed = false;
+    bool arrived = false;
+    QStringList runBeforeTheEnd;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!pressed) {
+            pressed = true;
+            EXPECT_TRUE(lircd.press("KEY_PLAY"));
+        } else if (frmInput->WinLIRC->bytesAvailable() > 0 || !commands.isEmpty()) {
+            arrived = true;
+            runBeforeTheEnd = commands;
+            user.stop();
+            RequestScriptStop();
+        }
+    });
+    user.start();
+    QString result;
+    const TScriptStatus run = RunScript(QStringLiteral("loop { }"), QString(), false, nullptr, false, false, result);
+    user.stop();
+    EXPECT_TRUE(run.Failed);
+    ASSERT_TRUE(arrived);
+    EXPECT_TRUE(runBeforeTheEnd.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 1; }, 20000));
+    EXPECT_EQ(commands, QStringList({"aPlayPause()"}));
+    EXPECT_FALSE(ranUnderTheScript);
+    EXPECT_EQ(status(), QStringLiteral("WinLIRC Command: KEY_PLAY"));
+}
+
+TEST_F(RemoteControl, AServerThatIsNotOnThisComputerIsNamedInAWarning)
+{
+    // An address of this computer that is not a loopback one stands for a server elsewhere.
+    QHostAddress outside;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            outside = a;
+    if (outside.isNull())
+        GTEST_SKIP() << "this computer has no network address but its loopback ones";
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(outside, 0));
+    setSetting("General.WinLirc.WLAddress", outside.toString());
+    setSetting("General.WinLirc.WLPort", int(server.serverPort()));
+    setSetting("General.WinLirc.WLAllowed", true);
+    ASSERT_TRUE(statusBecomes(QStringLiteral("WinLIRC: Connected - Warning: %1 is not a loopback address (the "
+                                             "server there can run commands in this program)")
+                                  .arg(outside.toString())));
 }
 
 } // namespace

@@ -347,6 +347,28 @@ TEST_F(StyleFile, SaveKeepsOtherSectionsAndErasesOldStyles)
     EXPECT_EQ(readAll(path), before);
 }
 
+// The reader takes the first section for the default style: the default style is written whether it
+// is marked Local or not, so that the next style is not read into its place.
+TEST_F(StyleFile, TheDefaultStyleIsWrittenEvenWhenNotMarkedLocal)
+{
+    TStyleCol col;
+    col.GetDefaultStyle()->SetStrValue(1, QStringLiteral("DejaVu Sans"));
+    col.GetDefaultStyle()->Local = false;
+    TStyle *b = col.Add();
+    b->SetStrValue(0, QStringLiteral("B"));
+    b->SetStrValue(1, QStringLiteral("Arial"));
+    b->Local = true;
+    ASSERT_TRUE(col.SaveToFile(path, 1, false));
+
+    TStyleCol back;
+    ASSERT_TRUE(back.LoadFromFile(path));
+    QStringList names;
+    back.GetStyleNames(names);
+    EXPECT_EQ(names, QStringList({QStringLiteral("*Default"), QStringLiteral("B")}));
+    EXPECT_EQ(back.GetDefaultStyle()->GetStrValue(1), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(back.Items(1)->GetStrValue(1), QStringLiteral("Arial"));
+}
+
 TEST_F(StyleFile, ReadingChecksRangesAndUsesDefaults)
 {
     writeAll(path, "[Styles]\nStyleCount=4\n\n"

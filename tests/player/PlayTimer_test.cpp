@@ -1,8 +1,9 @@
 // The play timer on real films: while a film plays every tick finds the subtitles of both lists at the
 // position (less the subtitle offset), the editor follows row by row, loops jump back at their end and
 // the end of the film is handled by the repeat mode (also while the conversion window is open), and the
-// display's title follows the playlist as it plays on. Bad films leave the player empty and usable with
-// the subtitle lists untouched.
+// display's title follows the playlist as it plays on. Under a running script the timer only shows: the
+// editor follows and the film's end is handled after it. Bad films leave the player empty and usable
+// with the subtitle lists untouched.
 #include <QFile>
 #include <QProgressBar>
 #include <QScopeGuard>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <gst/gst.h>
 
+#include "CWRubyInterface.h"
 #include "MovieConvertUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerTestSupport.h"
@@ -390,4 +392,77 @@ TEST_F(PlayTimer, TheDisplaysTitleFollowsThePlaylistAsItPlaysOn)
     ASSERT_TRUE(waitFor([&] { return ticks.count() > 0; }));
     EXPECT_EQ(frmPlayer->OSD->TitleText(), QStringLiteral("2/2 - ") + second->GetFullName());
     PauseVideo();
+}
+
+namespace {
+
+// A script that does not end, stopped in one of its pauses once Stop says so (checked at every pause).
+TScriptStatus runScriptUntil(const std::function<bool()> &Stop)
+{
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (Stop()) {
+            user.stop();
+            RequestScriptStop();
+        }
+    });
+    user.start();
+    QString result;
+    return RunScript(QStringLiteral("loop { }"), QString(), false, nullptr, false, false, result);
+}
+
+} // namespace
+
+TEST_F(PlayTimer, UnderARunningScriptTheEditorFollowsOnlyAfterIt)
+{
+    addSub(MainSubtitles, 0.2, 0.8, QStringLiteral("one"));
+    addSub(MainSubtitles, 1.2, 9.0, QStringLiteral("two"));
+    MainSubtitles->SetModified(false);
+    RefreshSubtitleViews();
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
+    SeekToTime(0.5);
+    ASSERT_EQ(CurrentSubtitleIndex, 0);
+
+    // The film plays on under the script: the display shows the second subtitle, the editor stays.
+    int editorRow = -2;
+    QList<int> rows;
+    PlayVideo();
+    const TScriptStatus run = runScriptUntil([&] {
+        if (frmPlayer->FCurrentSub1 != 1)
+            return false;
+        editorRow = CurrentSubtitleIndex;
+        rows = selectedRows();
+        return true;
+    });
+    EXPECT_TRUE(run.Failed);
+    EXPECT_EQ(editorRow, 0);
+    EXPECT_EQ(rows, QList<int>{0});
+    // The first tick after the script follows.
+    ASSERT_TRUE(waitFor([] { return CurrentSubtitleIndex == 1; }));
+    EXPECT_EQ(selectedRows(), QList<int>{1});
+    PauseVideo();
+    EXPECT_FALSE(MainSubtitles->Modified());
+}
+
+TEST_F(PlayTimer, TheEndOfTheFilmUnderARunningScriptIsHandledAfterIt)
+{
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("short.avi"))));
+    // Repeat mode 1: back to the start, paused.
+    frmPlayer->FRepeatMode = 1;
+    QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
+    PlayVideo();
+    GstState stateAtTheEnd = GST_STATE_VOID_PENDING;
+    const TScriptStatus run = runScriptUntil([&] {
+        if (ended.count() == 0)
+            return false;
+        stateAtTheEnd = frmPlayer->FGraph->TargetState();
+        return true;
+    });
+    EXPECT_TRUE(run.Failed);
+    EXPECT_EQ(stateAtTheEnd, GST_STATE_PLAYING);
+    ASSERT_TRUE(waitFor([] { return frmPlayer->FGraph->TargetState() == GST_STATE_PAUSED; }));
+    EXPECT_EQ(CurrentPlayFrame, 0);
+    EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
+    EXPECT_EQ(ended.count(), 1);
 }

@@ -263,6 +263,34 @@ TEST_F(EditorScripting, ClosingTheLogStopsAScriptThatDoesNotEnd)
     EXPECT_EQ(MainSubtitles->UpdateLock(), 0);
 }
 
+// The threads of a script end when its log closes, even while the main thread waits for them.
+TEST_F(EditorScripting, ClosingTheLogEndsTheScriptsThreads)
+{
+    MainSubtitles->Add()->SetText(QStringLiteral("intact"));
+    ed->aConsoleOut->trigger();
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (memoLines().contains(QStringLiteral("waiting"))) {
+            user.stop();
+            ed->tlbtabshetScriptLogIn->close();
+        }
+    });
+    user.start();
+    evaluate(QStringLiteral("$worker = Thread.new { loop { CWSubsInterface.add_subtitle(1) rescue nil } }; "
+                            "puts 'waiting'; $worker.join"));
+    user.stop();
+    ed->tlbtabshetScriptLogIn->show();
+    EXPECT_FALSE(ScriptRunning());
+    ASSERT_FALSE(memoLines().isEmpty());
+    EXPECT_EQ(memoLines().last(), QStringLiteral("Interrupt (Interrupt)"));
+    QString result;
+    RunScript(QStringLiteral("[$worker.alive?, Thread.list.size]"), QString(), false, nullptr, false, false, result);
+    EXPECT_EQ(result, QStringLiteral("[false, 1]"));
+    ASSERT_EQ(MainSubtitles->Count(), 1);
+    EXPECT_EQ(MainSubtitles->GetItem(0)->GetText(), QStringLiteral("intact"));
+}
+
 TEST_F(EditorScripting, WhileAScriptRunsOnlyTheLogTakesInput)
 {
     int gridClicks = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CWRubyInterface.h"
+#include "MemIniFile.h"
 #include "StyleGeneralUnit.h"
 
 namespace {
@@ -162,12 +163,23 @@ TEST_F(StyleModules, TheDefaultStyleStaysAtIndexZeroWithItsName)
         {"CWStylesInterface.delete(0, 'Nothing')", "false"},
         {"CWStylesInterface.get_count(0)", "3"},
         {"CWStyleInterface.make_empty(0, 0)", "true"},
-        {"CWStyleInterface.is_empty(0, 0)", "true"},
         {"CWStyleInterface.get_style_prop(0, 0, 11)", "\"*Default\""},
         {"CWStyleInterface.get_style_prop(0, '*Default', 63)", "0"},
+        // It stays Local, so that the configuration saves it.
+        {"CWStyleInterface.get_style_prop(0, 0, 2)", "true"},
+        {"CWStyleInterface.set_style_prop(0, nil, 2, false)", "false"},
+        {"CWStyleInterface.set_style_prop(0, 0, 2, nil)", "false"},
+        {"CWStyleInterface.set_style_prop(0, 0, 2, true)", "true"},
+        {"CWStyleInterface.get_style_prop(0, 0, 2)", "true"},
+        // Its name is not changed, not even to an empty one; the name it has is taken as it is.
+        {"CWStyleInterface.set_style_prop(0, 0, 11, '')", "false"},
+        {"CWStyleInterface.set_style_prop(0, 0, 11, 'Main')", "false"},
+        {"CWStyleInterface.set_style_prop(0, 0, 11, '*Default')", "true"},
+        {"CWStyleInterface.get_style_prop(0, 0, 11)", "\"*Default\""},
         // Any other style is emptied whole (its name becomes the blank style's) and can be deleted.
         {"CWStyleInterface.make_empty(0, 'Sign')", "true"},
         {"CWStyleInterface.get_style_prop(0, 1, 11)", "\"------\""},
+        {"CWStyleInterface.get_style_prop(0, 1, 2)", "false"},
         {"CWStylesInterface.delete(0, 'Song')", "true"},
         {"CWStylesInterface.get_count(0)", "2"},
         {"CWStylesInterface.add(0)", "2"},
@@ -175,6 +187,46 @@ TEST_F(StyleModules, TheDefaultStyleStaysAtIndexZeroWithItsName)
         {"CWStylesInterface.get_count(0)", "1"},
         {"CWStyleInterface.get_style_prop(0, 0, 11)", "\"*Default\""},
     });
+}
+
+// Other styles take the names the style organizer takes: not empty, without "*" and ",".
+TEST_F(StyleModules, StyleNamesAsTheOrganizerTakesThem)
+{
+    expectAll({
+        {"CWStyleInterface.set_style_prop(0, 'Sign', 11, '')", "false"},
+        {"CWStyleInterface.set_style_prop(0, 'Sign', 11, '*Sign')", "false"},
+        {"CWStyleInterface.set_style_prop(0, 'Sign', 11, 'Sign, big')", "false"},
+        {"CWStyleInterface.get_style_prop(0, 1, 11)", "\"Sign\""},
+        {"CWStyleInterface.set_style_prop(0, 'Sign', 11, 'Nápis')", "true"},
+        {"CWStyleInterface.get_style_prop(0, 1, 11)", "\"Nápis\""},
+        // A style added by a script has the blank style's name until it is given one.
+        {"CWStylesInterface.add(0)", "3"},
+        {"CWStyleInterface.set_style_prop(0, 3, 11, '')", "false"},
+        {"CWStyleInterface.set_style_prop(0, 3, 11, 'Added')", "true"},
+        {"CWStyleInterface.get_style_prop(0, 3, 11)", "\"Added\""},
+    });
+}
+
+// The default style a script emptied and tried to make non-local is saved with the configuration's
+// styles and read back in its place, followed by the others.
+TEST_F(StyleModules, TheDefaultStyleSurvivesTheConfiguration)
+{
+    GlobalStyles->GetItem(1)->Local = true;
+    expectAll({
+        {"CWStyleInterface.make_empty(0, nil)", "true"},
+        {"CWStyleInterface.set_style_prop(0, 0, 2, false)", "false"},
+        {"CWStyleInterface.set_style_prop(0, 0, 12, 'Liberation Sans')", "true"},
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TMemIniFile ini(dir.filePath(QStringLiteral("Cuewright.ini")));
+    GlobalStyles->SaveToIni(ini, false);
+    GlobalStyles->LoadFromIni(ini);
+    QStringList names;
+    GlobalStyles->GetStyleNames(names);
+    EXPECT_EQ(names, QStringList({"*Default", "Sign", "Song"}));
+    EXPECT_EQ(GlobalStyles->GetDefaultStyle()->GetStrValue(1), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(GlobalStyles->GetDefaultStyle()->Local);
 }
 
 TEST_F(StyleModules, CompactDefaultUnsetsWhatEqualsTheDefaultStyle)

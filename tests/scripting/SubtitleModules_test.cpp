@@ -228,14 +228,14 @@ TEST_F(SubtitleModules, ValuesTheModelCannotHoldAreRefused)
     addTwoLineSubtitle();
     const char *refused[] = {
         "CWSubInterface.set_subtitle_int_prop(1, 0, 1, -1)",
-        "CWSubInterface.set_subtitle_int_prop(1, 0, 1, 51)",      // start after the end
-        "CWSubInterface.set_subtitle_int_prop(1, 0, 2, 24)",      // end before the start
         "CWSubInterface.set_subtitle_int_prop(1, 0, 2, -5)",
         "CWSubInterface.set_subtitle_float_prop(1, 0, 6, -0.5)",
-        "CWSubInterface.set_subtitle_float_prop(1, 0, 6, 2.5)",
-        "CWSubInterface.set_subtitle_float_prop(1, 0, 7, 0.5)",
+        "CWSubInterface.set_subtitle_float_prop(1, 0, 7, -1e-9)",
         "CWSubInterface.set_subtitle_float_prop(1, 0, 6, Float::NAN)",
+        "CWSubInterface.set_subtitle_float_prop(1, 0, 7, Float::NAN)",
+        "CWSubInterface.set_subtitle_float_prop(1, 0, 6, Float::INFINITY)",
         "CWSubInterface.set_subtitle_float_prop(1, 0, 7, Float::INFINITY)",
+        "CWSubInterface.set_subtitle_float_prop(1, 0, 7, -Float::INFINITY)",
         "CWSubInterface.shift_f(1, 0, -26)",
         "CWSubInterface.shift_t(1, 0, -1.5)",
         "CWSubInterface.shift_t(1, 0, Float::NAN)",
@@ -264,6 +264,41 @@ TEST_F(SubtitleModules, ValuesTheModelCannotHoldAreRefused)
     EXPECT_EQ(value(QStringLiteral("CWSubInterface.get_subtitle_int_prop(1, 0, 1)")), QStringLiteral("10000000000"));
     EXPECT_EQ(value(QStringLiteral("CWSubInterface.shift_f(1, 0, -10_000_000_000)")), QStringLiteral("true"));
     EXPECT_EQ(s->StartFrame(), 0);
+}
+
+// A script retimes a subtitle one edge at a time, as the editor does: the pair may be reversed in
+// between (moving a subtitle later sets its start past its old end first).
+TEST_F(SubtitleModules, RetimingOneEdgeAtATime)
+{
+    addTwoLineSubtitle();  // frames 25 .. 50
+    const TSubtitle *s = MainSubtitles->GetItem(0);
+    struct Case {
+        const char *Why;
+        const char *Start; // the first call
+        const char *End;   // the second call
+        Int64 StartFrame, EndFrame;
+    };
+    const Case cases[] = {
+        {"frames, later", "CWSubInterface.set_subtitle_int_prop(1, 0, 1, 100)",
+         "CWSubInterface.set_subtitle_int_prop(1, 0, 2, 150)", 100, 150},
+        {"frames, earlier (the end first)", "CWSubInterface.set_subtitle_int_prop(1, 0, 2, 20)",
+         "CWSubInterface.set_subtitle_int_prop(1, 0, 1, 10)", 10, 20},
+        {"seconds, later", "CWSubInterface.set_subtitle_float_prop(1, 0, 6, 8.0)",
+         "CWSubInterface.set_subtitle_float_prop(1, 0, 7, 9.5)", 200, 237},
+        {"seconds, earlier (the end first)", "CWSubInterface.set_subtitle_float_prop(1, 0, 7, 0.6)",
+         "CWSubInterface.set_subtitle_float_prop(1, 0, 6, 0.2)", 5, 15},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Why);
+        EXPECT_EQ(value(QString::fromLatin1(c.Start)), QStringLiteral("true"));
+        EXPECT_EQ(value(QString::fromLatin1(c.End)), QStringLiteral("true"));
+        EXPECT_EQ(s->StartFrame(), c.StartFrame);
+        EXPECT_EQ(s->EndFrame(), c.EndFrame);
+    }
+    // A pair left reversed stays as the script left it; the collision marks show it.
+    EXPECT_EQ(value(QStringLiteral("CWSubInterface.set_subtitle_int_prop(1, 0, 1, 40)")), QStringLiteral("true"));
+    EXPECT_EQ(s->StartFrame(), 40);
+    EXPECT_EQ(s->EndFrame(), 15);
 }
 
 TEST_F(SubtitleModules, WrongTypesRaiseTypeErrorAndChangeNothing)

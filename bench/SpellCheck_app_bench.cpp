@@ -2,17 +2,21 @@
 // side in one run (the goal: the editor takes at most 1.5 times as long). Both start cold in the sense
 // that each run makes its speller (the editor) or its process (aspell) anew. Two texts: with one
 // unknown word in ten subtitles (the editor's menu is answered "Ignore" at once, so each of the 150
-// stops loads its subtitle into the line editor and pops the menu up), and with none.
+// stops loads its subtitle into the line editor and pops the menu up), and with none. The checks
+// with unknown words run first, so the clean check also shows whether the stops left work behind.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
@@ -92,6 +96,53 @@ void BM_AspellList(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AspellList)->ArgName("unknown")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The goal, side by side in one run: in each round the editor checks the list and `aspell list`
+// checks the same text, one right after the other, so that the load of the machine falls on both
+// alike; the medians of the rounds and their ratio are reported (goal: at most 1.5).
+void BM_SpellCheckBesideAspellList(benchmark::State &state)
+{
+    const QString allText = makeList(state.range(0) != 0);
+    const QByteArray input = allText.toUtf8();
+    const QString dictionary = frmEditor->cmbSpellDictionary->currentText();
+    std::vector<double> ours, peer;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        unknownSeen = 0;
+        CurrentSubtitleIndex = -1;
+        frmEditor->aSpellCheckStart->trigger();
+        ours.push_back(t.nsecsElapsed() / 1e6);
+        if (unknownSeen != expectedUnknown(state)) {
+            state.SkipWithError("the check did not report every unknown word");
+            break;
+        }
+        t.restart();
+        QProcess p;
+        p.start(QStringLiteral("aspell"), {QStringLiteral("list"), QStringLiteral("--lang=") + dictionary,
+                                           QStringLiteral("--encoding=utf-8")});
+        p.waitForStarted();
+        p.write(input);
+        p.closeWriteChannel();
+        p.waitForFinished(-1);
+        peer.push_back(t.nsecsElapsed() / 1e6);
+        if (p.readAllStandardOutput().count('\n') != expectedUnknown(state)) {
+            state.SkipWithError("aspell did not report every unknown word");
+            break;
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        if (v.empty())
+            return 0.0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    };
+    const double o = median(ours), a = median(peer);
+    state.counters["editor_ms"] = o;
+    state.counters["aspell_list_ms"] = a;
+    state.counters["ratio"] = a > 0 ? o / a : 0;
+}
+BENCHMARK(BM_SpellCheckBesideAspellList)->ArgName("unknown")->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // `aspell -a` (pipe mode) on the same text: besides finding the unknown words it makes their
 // suggestions, as the editor must for its menu and `aspell list` never does.

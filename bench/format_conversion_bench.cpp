@@ -3,10 +3,10 @@
 //
 // First both command lines run side by side as child processes ("subtool convert", which reads and
 // writes through the file layer, and "ffmpeg -i big.srt big.ass"), taking turns for seven rounds so
-// that the load of the machine falls on both alike; the best wall and processor times of each and
-// their peak memory (maximum resident set) are printed with the ratios. Then Google Benchmark
-// times the same work in-process. Goal: at most 0.2 times ffmpeg's wall and processor time, with a
-// lower peak memory.
+// that the load of the machine falls on both alike; the best and the median wall and processor
+// times of each and their peak memory (maximum resident set) are printed with the ratios. Then
+// Google Benchmark times the same work in-process. Goal: at most 0.2 times ffmpeg's wall and
+// processor time, with a lower peak memory.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,15 +70,25 @@ RunResult runChild(const QString &program, const QStringList &args)
     return r;
 }
 
-// Keeps the best times of R in Best and its largest peak memory.
-void keepBest(RunResult &best, const RunResult &r)
-{
-    if (best.seconds < 0 || r.seconds < best.seconds)
-        best.seconds = r.seconds;
-    if (best.cpuSeconds < 0 || r.cpuSeconds < best.cpuSeconds)
-        best.cpuSeconds = r.cpuSeconds;
-    best.maxRssKiB = std::max(best.maxRssKiB, r.maxRssKiB);
-}
+// The runs of one command line: the best and the median times, and the largest peak memory.
+struct RunSeries {
+    std::vector<double> seconds, cpuSeconds;
+    long maxRssKiB = 0;
+    void add(const RunResult &r)
+    {
+        seconds.push_back(r.seconds);
+        cpuSeconds.push_back(r.cpuSeconds);
+        maxRssKiB = std::max(maxRssKiB, r.maxRssKiB);
+    }
+    static double best(std::vector<double> v) { return v.empty() ? -1 : *std::min_element(v.begin(), v.end()); }
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return -1;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+};
 
 void compareWithFfmpeg()
 {
@@ -88,7 +100,7 @@ void compareWithFfmpeg()
                                   QStringLiteral("5")};
     const QStringList ffArgs = {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                                 QStringLiteral("-i"), bigSrtPath, workDir + QStringLiteral("/big_ffmpeg.ass")};
-    RunResult ours, ff;
+    RunSeries ours, ff;
     bool ffFailed = ffmpeg.isEmpty();
     for (int round = 0; round < 7; ++round) {
         const RunResult r = runChild(subtool, oursArgs);
@@ -96,17 +108,21 @@ void compareWithFfmpeg()
             std::printf("subtool convert: FAILED to run %s\n", qPrintable(subtool));
             return;
         }
-        keepBest(ours, r);
+        ours.add(r);
         if (ffFailed)
             continue;
         const RunResult f = runChild(ffmpeg, ffArgs);
         if (f.seconds < 0)
             ffFailed = true;
         else
-            keepBest(ff, f);
+            ff.add(f);
     }
-    std::printf("subtool convert: %.3f s (cpu %.3f s), peak %.1f MiB\n", ours.seconds, ours.cpuSeconds,
-                ours.maxRssKiB / 1024.0);
+    auto show = [](const char *name, const RunSeries &r) {
+        std::printf("%s: best %.3f s (cpu %.3f s), median %.3f s (cpu %.3f s), peak %.1f MiB\n", name,
+                    RunSeries::best(r.seconds), RunSeries::best(r.cpuSeconds), RunSeries::median(r.seconds),
+                    RunSeries::median(r.cpuSeconds), r.maxRssKiB / 1024.0);
+    };
+    show("subtool convert", ours);
     if (ffmpeg.isEmpty()) {
         std::printf("ffmpeg: not installed, no comparison\n");
         return;
@@ -115,11 +131,15 @@ void compareWithFfmpeg()
         std::printf("ffmpeg: FAILED\n");
         return;
     }
-    std::printf("ffmpeg -i big.srt big.ass: %.3f s (cpu %.3f s), peak %.1f MiB\n", ff.seconds, ff.cpuSeconds,
-                ff.maxRssKiB / 1024.0);
-    const double wall = ours.seconds / ff.seconds, cpu = ours.cpuSeconds / ff.cpuSeconds;
-    std::printf("ours / ffmpeg: %.2fx wall, %.2fx cpu (goal <= 0.20x: %s), peak memory %s than ffmpeg's\n", wall, cpu,
-                wall <= 0.2 && cpu <= 0.2 ? "met" : "NOT met", ours.maxRssKiB < ff.maxRssKiB ? "lower" : "NOT lower");
+    show("ffmpeg -i big.srt big.ass", ff);
+    const double wall = RunSeries::best(ours.seconds) / RunSeries::best(ff.seconds);
+    const double cpu = RunSeries::best(ours.cpuSeconds) / RunSeries::best(ff.cpuSeconds);
+    const double medianWall = RunSeries::median(ours.seconds) / RunSeries::median(ff.seconds);
+    const double medianCpu = RunSeries::median(ours.cpuSeconds) / RunSeries::median(ff.cpuSeconds);
+    std::printf("ours / ffmpeg: best %.2fx wall, %.2fx cpu; median %.2fx wall, %.2fx cpu (goal <= 0.20x: %s), "
+                "peak memory %s than ffmpeg's\n",
+                wall, cpu, medianWall, medianCpu, medianWall <= 0.2 && medianCpu <= 0.2 ? "met" : "NOT met",
+                ours.maxRssKiB < ff.maxRssKiB ? "lower" : "NOT lower");
     std::fflush(stdout);
 }
 

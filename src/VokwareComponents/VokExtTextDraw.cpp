@@ -8,7 +8,7 @@
 #include <QtMath>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 #include <QPainter>
 #include <QTextLayout>
@@ -164,7 +164,7 @@ struct coverageColors {
 };
 
 // Every channel of a premultiplied pixel times A / 255 (two channels at a time).
-inline quint32 byteMul(quint32 x, quint32 a)
+[[gnu::always_inline]] inline quint32 byteMul(quint32 x, quint32 a)
 {
     quint32 t = (x & 0xff00ffu) * a;
     t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
@@ -176,14 +176,14 @@ inline quint32 byteMul(quint32 x, quint32 a)
 }
 
 // Src over Dst, both premultiplied.
-inline quint32 overPixel(quint32 src, quint32 dst)
+[[gnu::always_inline]] inline quint32 overPixel(quint32 src, quint32 dst)
 {
     return src + byteMul(dst, 255 - (src >> 24));
 }
 
 #if defined(__SSE2__)
 // overPixel for four pixels at a time.
-inline __m128i over4(__m128i src, __m128i dst)
+[[gnu::always_inline]] inline __m128i over4(__m128i src, __m128i dst)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
@@ -202,7 +202,7 @@ inline __m128i over4(__m128i src, __m128i dst)
 
 // Pixels X0 .. X0 + N - 1 of a line: the text over the outline over the shadow, each layer's
 // pixel looked up by its coverage (a layer that is not drawn is null).
-void composeRun(quint32 *line, int x0, int n, const quint8 *t, const quint8 *ol, const quint8 *sh,
+[[gnu::always_inline]] inline void composeRun(quint32 *line, int x0, int n, const quint8 *t, const quint8 *ol, const quint8 *sh,
                 const coverageColors &ct, const coverageColors &co, const coverageColors &cs)
 {
     alignas(16) quint32 top[16], middle[16], bottom[16];
@@ -222,21 +222,6 @@ void composeRun(quint32 *line, int x0, int n, const quint8 *t, const quint8 *ol,
 #endif
     for (; i < n; ++i)
         line[x0 + i] = overPixel(top[i], overPixel(middle[i], bottom[i]));
-}
-
-// To[i] = max(To[i], From[i]) for N bytes.
-inline void maxInto(quint8 *__restrict to, const quint8 *__restrict from, int n)
-{
-    int x = 0;
-#if defined(__SSE2__)
-    for (; x + 16 <= n; x += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(to + x));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + x), _mm_max_epu8(a, b));
-    }
-#endif
-    for (; x < n; ++x)
-        to[x] = std::max(to[x], from[x]);
 }
 
 // To[i] = the coverage of To[i] and From[i] drawn over each other: To + From - To x From / 255 (the
@@ -266,21 +251,6 @@ inline void coverInto(quint8 *__restrict to, const quint8 *__restrict from, int 
         p = (p + (p >> 8)) >> 8;
         to[x] = quint8(a + b - p);
     }
-}
-
-// Whether the N bytes from P (at most 16) are all zero.
-inline bool allZero(const quint8 *p, int n)
-{
-#if defined(__SSE2__)
-    if (n == 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
-    }
-#endif
-    for (int i = 0; i < n; ++i)
-        if (p[i])
-            return false;
-    return true;
 }
 
 // A glyph's coverage placed on the canvas, relative to the text's reference point.
@@ -316,57 +286,271 @@ bool placeStamps(const shapedText &shaped, std::vector<placedStamp> &stamps, QRe
     return true;
 }
 
+#if defined(__SSE2__)
+// Sixteen pixels' coverages at a time (SSE2), kept in 16-bit lanes while copies are added up.
+struct lanes16 {
+    static constexpr int Width = 16;
+    using Bytes = __m128i;
+    struct Sum {
+        __m128i Lo, Hi;
+    };
+    static Bytes load(const quint8 *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+    static void store(quint8 *p, Bytes b) { _mm_store_si128(reinterpret_cast<__m128i *>(p), b); }
+    static Sum widen(Bytes b)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        return {_mm_unpacklo_epi8(b, zero), _mm_unpackhi_epi8(b, zero)};
+    }
+    // A + B - A x B / 255, rounded as coverInto rounds.
+    static __m128i combine(__m128i a, __m128i b)
+    {
+        __m128i p = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+        p = _mm_srli_epi16(_mm_add_epi16(p, _mm_srli_epi16(p, 8)), 8);
+        return _mm_sub_epi16(_mm_add_epi16(a, b), p);
+    }
+    static void add(Sum &s, Bytes b)
+    {
+        const Sum w = widen(b);
+        s.Lo = combine(s.Lo, w.Lo);
+        s.Hi = combine(s.Hi, w.Hi);
+    }
+    static Bytes narrow(const Sum &s) { return _mm_packus_epi16(s.Lo, s.Hi); }
+    static Bytes max(Bytes a, Bytes b) { return _mm_max_epu8(a, b); }
+    // One bit per lane, set where the lane is 0.
+    static quint32 zeros(Bytes b) { return quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(b, _mm_setzero_si128()))); }
+};
+
+// The same, thirty-two pixels at a time (AVX2; chosen when the processor has it).
+#define CW_AVX2 __attribute__((target("avx2")))
+struct lanes32 {
+    static constexpr int Width = 32;
+    using Bytes = __m256i;
+    struct Sum {
+        __m256i Lo, Hi;
+    };
+    CW_AVX2 static Bytes load(const quint8 *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
+    CW_AVX2 static void store(quint8 *p, Bytes b) { _mm256_store_si256(reinterpret_cast<__m256i *>(p), b); }
+    CW_AVX2 static Sum widen(Bytes b)
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        return {_mm256_unpacklo_epi8(b, zero), _mm256_unpackhi_epi8(b, zero)};
+    }
+    CW_AVX2 static __m256i combine(__m256i a, __m256i b)
+    {
+        __m256i p = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+        p = _mm256_srli_epi16(_mm256_add_epi16(p, _mm256_srli_epi16(p, 8)), 8);
+        return _mm256_sub_epi16(_mm256_add_epi16(a, b), p);
+    }
+    CW_AVX2 static void add(Sum &s, Bytes b)
+    {
+        const Sum w = widen(b);
+        s.Lo = combine(s.Lo, w.Lo);
+        s.Hi = combine(s.Hi, w.Hi);
+    }
+    // Unpacking and packing both work within each 128-bit half, so the bytes come back in order.
+    CW_AVX2 static Bytes narrow(const Sum &s) { return _mm256_packus_epi16(s.Lo, s.Hi); }
+    CW_AVX2 static Bytes max(Bytes a, Bytes b) { return _mm256_max_epu8(a, b); }
+    CW_AVX2 static quint32 zeros(Bytes b)
+    {
+        return quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, _mm256_setzero_si256())));
+    }
+};
+#else
+// Sixteen pixels' coverages at a time, one by one (a processor without SSE2).
+struct lanes16 {
+    static constexpr int Width = 16;
+    using Bytes = std::array<quint8, 16>;
+    using Sum = Bytes;
+    static Bytes load(const quint8 *p)
+    {
+        Bytes b;
+        std::copy(p, p + 16, b.begin());
+        return b;
+    }
+    static void store(quint8 *p, const Bytes &b) { std::copy(b.begin(), b.end(), p); }
+    static Sum widen(const Bytes &b) { return b; }
+    static void add(Sum &s, const Bytes &b) { coverInto(s.data(), b.data(), 16); }
+    static Bytes narrow(const Sum &s) { return s; }
+    static Bytes max(Bytes a, const Bytes &b)
+    {
+        for (int i = 0; i < 16; ++i)
+            a[i] = std::max(a[i], b[i]);
+        return a;
+    }
+    static quint32 zeros(const Bytes &b)
+    {
+        quint32 m = 0;
+        for (int i = 0; i < 16; ++i)
+            m |= quint32(b[i] == 0) << i;
+        return m;
+    }
+};
+#endif
+
+// What the composition of one text needs: its coverage, where copies read it from, and which
+// stretches of pixels no copy reaches.
+struct composition {
+    const quint8 *Text = nullptr;  // the coverage at the area's pixel (0, 0)
+    qsizetype Stride = 0;          // bytes from one row of the coverage to the next
+    int Width = 0;                 // the area's size
+    int Height = 0;
+    const qptrdiff *Outline = nullptr;  // where each outline copy reads, from the pixel's own place
+    int OutlineCopies = 0;
+    const qptrdiff *Shadow = nullptr;
+    int ShadowCopies = 0;
+    // Per coverage row, one byte per stretch of Lanes::Width columns: 0 where no glyph lies.
+    const quint8 *Ink = nullptr;
+    int InkStride = 0;
+    int InkReach = 0;  // how many stretches to the right a copy reads from (beside its own)
+    int RowReach = 0;  // how many rows below a copy reads from (beside its own)
+    const coverageColors *Colors[3] = {};  // text, outline, shadow
+};
+
+// composeRows is always put inline into the routine of its lane width, which for 32 lanes is compiled
+// for AVX2: no vector crosses a call, so the compiler's note on how AVX vectors are passed to and
+// from routines compiled without AVX does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+// Each pixel of the area: its outline and shadow coverages summed up copy by copy in the order the
+// copies are drawn, then the text over the outline over the shadow. Stretches that no glyph reaches
+// are cleared at once.
+template <typename Lanes>
+[[gnu::always_inline]] inline void composeRows(const composition &c, QImage &image)
+{
+    constexpr int W = Lanes::Width;
+    alignas(32) quint8 text[W], outline[W], shadow[W];
+    for (int y = 0; y < c.Height; ++y) {
+        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+        const quint8 *row = c.Text + qsizetype(y) * c.Stride;
+        for (int x0 = 0, chunk = 0; x0 < c.Width; x0 += W, ++chunk) {
+            const int n = std::min(W, c.Width - x0);
+            bool inked = false;
+            for (int r = 0; r <= c.RowReach && !inked; ++r) {
+                const quint8 *ink = c.Ink + qsizetype(y + r) * c.InkStride + chunk;
+                for (int k = 0; k <= c.InkReach && !inked; ++k)
+                    inked = ink[k] != 0;
+            }
+            if (!inked) {
+                std::fill(line + x0, line + x0 + n, 0u);
+                continue;
+            }
+            const quint8 *at = row + x0;
+            const typename Lanes::Bytes t = Lanes::load(at);
+            typename Lanes::Bytes any = t;
+            if (c.OutlineCopies > 0) {
+                typename Lanes::Sum sum = Lanes::widen(Lanes::load(at + c.Outline[0]));
+                for (int i = 1; i < c.OutlineCopies; ++i)
+                    Lanes::add(sum, Lanes::load(at + c.Outline[i]));
+                const typename Lanes::Bytes o = Lanes::narrow(sum);
+                any = Lanes::max(any, o);
+                Lanes::store(outline, o);
+            }
+            if (c.ShadowCopies > 0) {
+                typename Lanes::Sum sum = Lanes::widen(Lanes::load(at + c.Shadow[0]));
+                for (int i = 1; i < c.ShadowCopies; ++i)
+                    Lanes::add(sum, Lanes::load(at + c.Shadow[i]));
+                const typename Lanes::Bytes s = Lanes::narrow(sum);
+                any = Lanes::max(any, s);
+                Lanes::store(shadow, s);
+            }
+            const quint32 lanes = n == 32 ? ~0u : (1u << n) - 1;
+            if ((Lanes::zeros(any) & lanes) == lanes) {
+                std::fill(line + x0, line + x0 + n, 0u);
+                continue;
+            }
+            Lanes::store(text, t);
+            const quint8 *ol = c.OutlineCopies > 0 ? outline : nullptr;
+            const quint8 *sh = c.ShadowCopies > 0 ? shadow : nullptr;
+            for (int h = 0; h < n; h += 16) {
+                const int m = std::min(16, n - h);
+                if (ol || sh) {
+                    composeRun(line + x0 + h, 0, m, text + h, ol ? ol + h : nullptr, sh ? sh + h : nullptr,
+                               *c.Colors[0], *c.Colors[1], *c.Colors[2]);
+                } else {
+                    for (int x = 0; x < m; ++x)
+                        line[x0 + h + x] = c.Colors[0]->Pixel[text[h + x]];
+                }
+            }
+        }
+    }
+}
+#pragma GCC diagnostic pop
+
+void composeRows16(const composition &c, QImage &image) { composeRows<lanes16>(c, image); }
+
+#if defined(__SSE2__)
+CW_AVX2 void composeRows32(const composition &c, QImage &image) { composeRows<lanes32>(c, image); }
+
+bool haveAvx2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#else
+void composeRows32(const composition &c, QImage &image) { composeRows<lanes16>(c, image); }
+bool haveAvx2() { return false; }
+#endif
+
 // Composes the shadow copies (k = w .. w + s), the outline copies (the border of the square of
 // half-side w) and the text over Area (in the stamps' coordinates) into Image, whose pixel (0, 0)
 // is Area's top-left corner; Image must be at least as large as Area.
 void composeText(const std::vector<placedStamp> &stamps, const QRect &area, int w, int s, TColor textColor,
                  TColor outlineColor, TColor shadowColor, QImage &image)
 {
-    // Coverage of the text over the area and as far beyond it as copies reach in from.
+    const bool wide = haveAvx2();
+    const int lanes = wide ? 32 : 16;
+    // Coverage of the text over the area and as far beyond it as copies reach in from; the rows
+    // are padded so that the last stretch of a row may be read whole.
     const QRect source = area.adjusted(-(w + s), -(w + s), w, w);
-    const int sw = source.width();
+    const int sw = source.width() + lanes;
     const int sh = source.height();
     thread_local std::vector<quint8> cover;
-    cover.assign(size_t(sw) * size_t(sh), 0);
+    cover.assign(size_t(sw) * size_t(sh) + size_t(lanes), 0);
+    // Where glyphs lie, by stretches of columns.
+    const int inkStride = sw / lanes + 1;
+    thread_local std::vector<quint8> ink;
+    ink.assign(size_t(inkStride) * size_t(sh), 0);
     for (const placedStamp &stamp : stamps) {
         const QRect part = stamp.Rect & source;
+        if (part.isEmpty())
+            continue;
+        const int firstStretch = (part.left() - source.left()) / lanes;
+        const int lastStretch = (part.right() - source.left()) / lanes;
         for (int y = part.top(); y <= part.bottom(); ++y) {
             const quint8 *from = stamp.Alpha.constScanLine(y - stamp.Rect.top()) + (part.left() - stamp.Rect.left());
             quint8 *to = cover.data() + size_t(y - source.top()) * size_t(sw) + size_t(part.left() - source.left());
             coverInto(to, from, part.width());
+            quint8 *inkRow = ink.data() + size_t(y - source.top()) * size_t(inkStride);
+            std::fill(inkRow + firstStretch, inkRow + lastStretch + 1, quint8(1));
         }
     }
 
-    // A layer of copies: the coverage shifted by each offset, drawn over each other, over the area.
-    const int aw = area.width();
-    const int ah = area.height();
-    auto gather = [&](std::vector<quint8> &layer, const std::vector<QPoint> &offsets) {
-        layer.assign(size_t(aw) * size_t(ah), 0);
-        for (const QPoint &d : offsets) {
-            const int sx = area.left() - d.x() - source.left();
-            for (int y = 0; y < ah; ++y)
-                coverInto(layer.data() + size_t(y) * size_t(aw),
-                          cover.data() + size_t(y + area.top() - d.y() - source.top()) * size_t(sw) + sx, aw);
-        }
-    };
-    thread_local std::vector<quint8> outline, shadow;
-    thread_local std::vector<QPoint> offsets;
-    if (w > 0) {
-        offsets.clear();
-        // Four copies for each k, so the corners twice, as the design draws them.
-        for (int k = -w; k <= w; ++k)
-            offsets.insert(offsets.end(), {QPoint(k, -w), QPoint(k, w), QPoint(-w, k), QPoint(w, k)});
-        gather(outline, offsets);
-    }
-    if (s > 0) {
-        offsets.clear();
-        for (int k = w; k <= w + s; ++k)
-            offsets.push_back(QPoint(k, k));
-        gather(shadow, offsets);
-    }
+    composition c;
+    c.Stride = sw;
+    c.Text = cover.data() + size_t(area.top() - source.top()) * size_t(sw) + size_t(area.left() - source.left());
+    c.Width = area.width();
+    c.Height = area.height();
+    // A copy at offset D shows at the pixel P the coverage at P - D.
+    thread_local std::vector<qptrdiff> outline, shadow;
+    outline.clear();
+    shadow.clear();
+    auto from = [sw](int dx, int dy) { return -(qptrdiff(dy) * sw + dx); };
+    // Four copies for each k, so the corners twice, as the design draws them.
+    for (int k = -w; k <= w && w > 0; ++k)
+        outline.insert(outline.end(), {from(k, -w), from(k, w), from(-w, k), from(w, k)});
+    for (int k = w; k <= w + s && s > 0; ++k)
+        shadow.push_back(from(k, k));
+    c.Outline = outline.data();
+    c.OutlineCopies = int(outline.size());
+    c.Shadow = shadow.data();
+    c.ShadowCopies = int(shadow.size());
+    // The copies of a pixel read rows from its own (the shadow's farthest copy) to 2w + s below
+    // it in the coverage, and columns from its own to 2w + s to the right.
+    c.Ink = ink.data();
+    c.InkStride = inkStride;
+    c.InkReach = (lanes - 1 + 2 * w + s) / lanes;
+    c.RowReach = 2 * w + s;
 
-    // The three layers composed: shadow under outline under text. Runs of pixels that no layer
-    // covers are cleared sixteen at a time.
     thread_local coverageColors ct(clNone), co(clNone), cs(clNone);
     thread_local TColor ctFor = clNone, coFor = clNone, csFor = clNone;
     if (ctFor != textColor)
@@ -375,37 +559,23 @@ void composeText(const std::vector<placedStamp> &stamps, const QRect &area, int 
         co = coverageColors(coFor = outlineColor);
     if (s > 0 && csFor != shadowColor)
         cs = coverageColors(csFor = shadowColor);
-    thread_local std::vector<quint8> any;
-    any.resize(size_t(aw));
-    for (int y = 0; y < ah; ++y) {
-        auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-        const quint8 *t = cover.data() + size_t(y + area.top() - source.top()) * size_t(sw) + (area.left() - source.left());
-        const quint8 *ol = w > 0 ? outline.data() + size_t(y) * size_t(aw) : nullptr;
-        const quint8 *sh = s > 0 ? shadow.data() + size_t(y) * size_t(aw) : nullptr;
-        std::copy(t, t + aw, any.begin());
-        if (ol)
-            maxInto(any.data(), ol, aw);
-        if (sh)
-            maxInto(any.data(), sh, aw);
-        for (int x0 = 0; x0 < aw; x0 += 16) {
-            const int n = std::min(16, aw - x0);
-            if (allZero(any.data() + x0, n)) {
-                std::fill(line + x0, line + x0 + n, 0u);
-            } else if (ol || sh) {
-                composeRun(line, x0, n, t, ol, sh, ct, co, cs);
-            } else {
-                for (int x = x0; x < x0 + n; ++x)
-                    line[x] = ct.Pixel[t[x]];
-            }
-        }
-    }
+    c.Colors[0] = &ct;
+    c.Colors[1] = &co;
+    c.Colors[2] = &cs;
+    if (wide)
+        composeRows32(c, image);
+    else
+        composeRows16(c, image);
 }
 
-// A composed text kept for its next drawing: the image and where its top-left corner lies from the
-// text's reference point.
+// A composed text kept for its next drawing: the image (its top-left Size pixels are the text's;
+// an image taken over from an earlier text may be larger), where its top-left corner lies from the
+// text's reference point, and the text's width in the font.
 struct composedText {
     QImage Image;
+    QSize Size;
     QPoint Offset;
+    int Width = 0;
     quint64 Used = 0;
 };
 
@@ -429,7 +599,9 @@ size_t qHash(const composedKey &key, size_t seed = 0)
 }
 
 // The texts composed last (a display repaints the same time line, title, menu and subtitles ten
-// times a second): at most 64, and at most 32 MB of pixels.
+// times a second): at most 64, and at most 32 MB of pixels. The images of texts dropped from it are
+// used again for new texts that fit in them (a player shows a new subtitle every few seconds; fresh
+// memory for its picture costs more than composing it).
 class composedCache {
 public:
     const composedText *find(const composedKey &key)
@@ -449,6 +621,7 @@ public:
                 if (it->Used < oldest->Used)
                     oldest = it;
             m_bytes -= oldest->Image.sizeInBytes();
+            keepSpare(oldest->Image);
             m_items.erase(oldest);
         }
         composedText kept = text;
@@ -456,9 +629,34 @@ public:
         m_items.insert(key, kept);
         m_bytes += size;
     }
+    // An image of at least Size: a spare one that is not much larger, else a new one.
+    QImage image(const QSize &size)
+    {
+        const qint64 need = qint64(size.width()) * size.height();
+        for (auto it = m_spares.begin(); it != m_spares.end(); ++it) {
+            if (it->width() >= size.width() && it->height() >= size.height()
+                && qint64(it->width()) * it->height() <= 2 * need) {
+                QImage found = std::move(*it);
+                m_spares.erase(it);
+                return found;
+            }
+        }
+        return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
 
 private:
+    void keepSpare(const QImage &image)
+    {
+        // Only an image nothing else holds, and a few of them.
+        if (image.isNull() || !image.isDetached())
+            return;
+        if (m_spares.size() >= 4)
+            m_spares.erase(m_spares.begin());
+        m_spares.push_back(image);
+    }
+
     QHash<composedKey, composedText> m_items;
+    std::vector<QImage> m_spares;
     qsizetype m_bytes = 0;
     quint64 m_clock = 0;
 };
@@ -467,11 +665,13 @@ private:
 // beyond the canvas) are composed where they show only.
 constexpr qint64 largestKeptText = qint64(1) << 20;
 
-// Draws the text with its shadow and outline at the reference point O from glyph stamps. False when
-// the canvas or the font asks for Qt's own drawing (a transformed canvas, a font without
-// antialiasing, a colour font); nothing has been drawn then.
-bool drawStamped(QPainter *canvas, const QString &text, const QPoint &o, int w, int s, TColor textColor,
-                 TColor outlineColor, TColor shadowColor)
+// Draws the text with its shadow and outline from glyph stamps, at the reference point that the
+// alignment flags make of (X, Y) with the text's width, which Width receives (a kept text knows its
+// own: it is not measured again). False when the canvas or the font asks for Qt's own drawing (a
+// transformed canvas, a font without antialiasing, a colour font); nothing has been drawn then.
+bool drawStamped(QPainter *canvas, const QString &text, std::int32_t x, std::int32_t y, std::int32_t align,
+                 const QFontMetrics &fm, int w, int s, TColor textColor, TColor outlineColor, TColor shadowColor,
+                 int &width)
 {
     const QFont &font = canvas->font();
     if (font.styleStrategy() & QFont::NoAntialias)
@@ -486,7 +686,9 @@ bool drawStamped(QPainter *canvas, const QString &text, const QPoint &o, int w, 
     thread_local composedCache cache;
     const composedKey key{text, font, canvas->device()->logicalDpiY(), w, s, {textColor, outlineColor, shadowColor}};
     if (const composedText *kept = cache.find(key)) {
-        canvas->drawImage(o + kept->Offset, kept->Image);
+        width = kept->Width;
+        const QPoint o = baselineOrigin(x, y, align, width, fm.ascent(), fm.descent());
+        canvas->drawImage(o + kept->Offset, kept->Image, QRect(QPoint(0, 0), kept->Size));
         return true;
     }
 
@@ -495,16 +697,18 @@ bool drawStamped(QPainter *canvas, const QString &text, const QPoint &o, int w, 
     QRect ink;
     if (!placeStamps(shaped, stamps, ink))
         return false;
+    width = fm.horizontalAdvance(text);
+    const QPoint o = baselineOrigin(x, y, align, width, fm.ascent(), fm.descent());
     if (ink.isEmpty())
         return true;
     const QRect full = ink.adjusted(-w, -w, w + s, w + s);
     if (qint64(full.width()) * full.height() <= largestKeptText) {
-        composedText composed{QImage(full.size(), QImage::Format_ARGB32_Premultiplied), full.topLeft()};
+        composedText composed{cache.image(full.size()), full.size(), full.topLeft(), width};
         if (composed.Image.isNull())
             return true;
         composeText(stamps, full, w, s, textColor, outlineColor, shadowColor, composed.Image);
         cache.insert(key, composed);
-        canvas->drawImage(o + composed.Offset, composed.Image);
+        canvas->drawImage(o + composed.Offset, composed.Image, QRect(QPoint(0, 0), composed.Size));
         return true;
     }
 
@@ -628,16 +832,16 @@ void DrawOutlinedText(QPainter *Canvas, const QString &Text, std::int32_t X, std
     const std::int32_t s = std::max<std::int32_t>(0, ShadowWidth);
 
     const QFontMetrics fm = metricsOf(Canvas);
-    const QSize size(fm.horizontalAdvance(Text), fm.height());
-
-    if (Draw && !Text.isEmpty()) {
-        const QPoint o = baselineOrigin(X, Y, align, size.width(), fm.ascent(), fm.descent());
-        if (!drawStamped(Canvas, Text, o, w, s, TextColor, OutlineColor, ShadowColor))
-            drawCopies(Canvas, shapedText(Canvas, Text), o, w, s, TextColor, OutlineColor, ShadowColor);
+    int width = -1;
+    if (Draw && !Text.isEmpty()
+        && !drawStamped(Canvas, Text, X, Y, align, fm, w, s, TextColor, OutlineColor, ShadowColor, width)) {
+        width = fm.horizontalAdvance(Text);
+        const QPoint o = baselineOrigin(X, Y, align, width, fm.ascent(), fm.descent());
+        drawCopies(Canvas, shapedText(Canvas, Text), o, w, s, TextColor, OutlineColor, ShadowColor);
     }
 
-    Extent.Width = size.width();
-    Extent.Height = size.height();
+    Extent.Width = width >= 0 ? width : fm.horizontalAdvance(Text);
+    Extent.Height = fm.height();
     Extent.Ascent = fm.ascent();
     Extent.Descent = fm.descent() + w;
 }

@@ -44,6 +44,26 @@ void copyImage(QPainter &canvas, const QPoint &target, const QImage &source, con
     canvas.setCompositionMode(mode);
 }
 
+// Area filled with the background colour and, inside it, Hole filled with transparency: each pixel
+// is written once (a full-HD display is mostly video).
+void fillAround(QPainter &canvas, const QRect &area, const QRect &hole, TColor background)
+{
+    const QRect inner = hole & area;
+    if (inner.isEmpty() || background == clNone) {
+        CanvasFill(&canvas, area, background);
+        return;
+    }
+    const QRect bands[] = {
+        QRect(QPoint(area.left(), area.top()), QPoint(area.right(), inner.top() - 1)),
+        QRect(QPoint(area.left(), inner.bottom() + 1), QPoint(area.right(), area.bottom())),
+        QRect(QPoint(area.left(), inner.top()), QPoint(inner.left() - 1, inner.bottom())),
+        QRect(QPoint(inner.right() + 1, inner.top()), QPoint(area.right(), inner.bottom())),
+    };
+    for (const QRect &band : bands)
+        CanvasFill(&canvas, band, background);
+    CanvasFill(&canvas, inner, clNone);
+}
+
 } // namespace
 
 TVokOSD::TVokOSD(QObject *Owner) : QObject(Owner)
@@ -123,14 +143,12 @@ const QImage &TVokOSD::Render(const QRect &Rect)
         // Only the rows above the lower area are drawn anew, and the lower area where the last
         // message covered it is taken back from the cache.
         const QRect band(0, 0, whole.width(), lowerTop);
-        CanvasFill(&p, band, BGColor);
-        CanvasFill(&p, video & band, clNone);
+        fillAround(p, band, video, BGColor);
         const QRect message = FLast.Message & lower;
         if (!message.isEmpty())
             copyImage(p, message.topLeft(), FLowerCache, message.translated(-lower.topLeft()));
     } else {
-        CanvasFill(&p, whole, BGColor);
-        CanvasFill(&p, video, clNone);
+        fillAround(p, whole, video, BGColor);
     }
     FLast.Message = QRect();
 

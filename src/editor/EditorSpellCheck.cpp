@@ -505,12 +505,17 @@ void TfrmEditor::StartSpellCheck(bool FromCaret)
 
 void TfrmEditor::PrepareSpellMenu(const QString &Word)
 {
+    // The last word's suggestions go at once: the menu is hidden and its choice fully handled by
+    // now. Left for a later deletion, they would pile up under the editor for as long as the check
+    // runs (deferred deletions wait for the event loop the check was started from), and every
+    // lookup of a control by name would walk all of them.
     for (QAction *a : menuSpell->actions()) {
         if (a->data().toInt() >= SpellSuggestion) {
             menuSpell->removeAction(a);
             if (QMenu *sub = a->menu())
-                sub->deleteLater();
-            a->deleteLater();
+                delete sub; // with its own menu item, its suggestions and the "More" menus inside it
+            else
+                delete a;
         }
     }
     SpellMoreMenu = nullptr;

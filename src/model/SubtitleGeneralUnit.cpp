@@ -107,17 +107,47 @@ void TSubtitle::GetSubRec(TSubRec &Rec) const
     Rec.StartTime = FRec.StartTime;
     Rec.EndTime = FRec.EndTime;
     Rec.WriteEndTime = 0.0L;
-    Rec.Style = FRec.Style;
+    Rec.Style = Style();
     Rec.Marked = FRec.Marked;
     Rec.Layer = FRec.Layer;
     Rec.SubType = FRec.SubType;
-    Rec.CharName = FRec.CharName;
+    Rec.CharName = CharName();
     Rec.MarginL = FRec.MarginL;
     Rec.MarginR = FRec.MarginR;
     Rec.MarginV = FRec.MarginV;
     Rec.MarginV2 = FRec.MarginV2;
-    Rec.Effect = FRec.Effect;
+    Rec.Effect = Effect();
     Rec.Lines = FRec.Lines;
+}
+
+const QString &NoSubText()
+{
+    static const QString none;
+    return none;
+}
+
+void TSubtitle::setTexts(const QString &Style, const QString &CharName, const QString &Effect)
+{
+    auto same = [&](const TSubTexts *t) {
+        return t && t->Style == Style && t->CharName == CharName && t->Effect == Effect;
+    };
+    if (Style.isEmpty() && CharName.isEmpty() && Effect.isEmpty()) {
+        FRec.Texts.reset();
+        return;
+    }
+    if (same(FRec.Texts.data()))
+        return;
+    if (FCollection && same(FCollection->FLastTexts.data())) {
+        FRec.Texts = FCollection->FLastTexts;
+        return;
+    }
+    auto *texts = new TSubTexts;
+    texts->Style = Style;
+    texts->CharName = CharName;
+    texts->Effect = Effect;
+    FRec.Texts.reset(texts);
+    if (FCollection)
+        FCollection->FLastTexts = FRec.Texts;
 }
 
 TSubRec TSubtitle::SubRec() const
@@ -133,16 +163,14 @@ void TSubtitle::SetSubRec(const TSubRec &Rec)
     FRec.EndFrame = Rec.EndFrame;
     FRec.StartTime = Rec.StartTime;
     FRec.EndTime = Rec.EndTime;
-    FRec.Style = Rec.Style;
+    setTexts(Rec.Style, Rec.CharName, Rec.Effect);
     FRec.Marked = Rec.Marked;
     FRec.Layer = Rec.Layer;
     FRec.SubType = Rec.SubType;
-    FRec.CharName = Rec.CharName;
     FRec.MarginL = Rec.MarginL;
     FRec.MarginR = Rec.MarginR;
     FRec.MarginV = Rec.MarginV;
     FRec.MarginV2 = Rec.MarginV2;
-    FRec.Effect = Rec.Effect;
     if (FCollection && FCollection->FLineStore) {
         FRec.Lines = FCollection->FLineStore->Copy(Rec.Lines);
     } else {
@@ -322,19 +350,19 @@ void TSubtitle::RecalcFromFPS()
 
 void TSubtitle::SetStyle(const QString &Value)
 {
-    if (Value == FRec.Style)
+    if (Value == Style())
         return;
-    FRec.Style = Value;
+    setTexts(Value, CharName(), Effect());
     contentChanged();
 }
 
 QString TSubtitle::GetEffectiveStyleName() const
 {
-    if (!IsDefaultStyleName(FRec.Style))
-        return FRec.Style;
+    if (!IsDefaultStyleName(Style()))
+        return Style();
     if (FCollection && !FCollection->DefaultStyleOverride.isEmpty())
         return FCollection->DefaultStyleOverride;
-    return FRec.Style;
+    return Style();
 }
 
 void TSubtitle::SetSubType(std::int32_t Value)
@@ -371,8 +399,8 @@ void TSubtitle::SetMargin(int Index, std::int32_t Value)
 QString TSubtitle::GetStrProp(int Index) const
 {
     switch (Index) {
-    case 0: return FRec.CharName;
-    case 1: return FRec.Effect;
+    case 0: return CharName();
+    case 1: return Effect();
     default: return QString();
     }
 }
@@ -380,9 +408,9 @@ QString TSubtitle::GetStrProp(int Index) const
 void TSubtitle::SetStrProp(int Index, const QString &Value)
 {
     if (Index == 0)
-        FRec.CharName = Value;
+        setTexts(Style(), Value, Effect());
     else if (Index == 1)
-        FRec.Effect = Value;
+        setTexts(Style(), CharName(), Value);
     contentChanged();
 }
 
@@ -505,7 +533,7 @@ int TSubtitle::IndexOfWideLine(int MaxWidth) const
     if (GetLineCount() == 0 || !GlobalStyles)
         return -1;
     // Only the measuring switches the style's inheritance on (TextWidthInStyle).
-    TStyle *style = GlobalStyles->FindStyle(FRec.Style);
+    TStyle *style = GlobalStyles->FindStyle(Style());
     if (!style)
         style = GlobalStyles->GetDefaultStyle();
     for (int i = 0; i < GetLineCount(); ++i)
@@ -1244,7 +1272,7 @@ void TGenSubtitles::CountStyleUse(TIntArray &Counts, bool IncludeDefault) const
         ++Counts[i];
     };
     for (const TSubtitle *s : FItems) {
-        count(s->FRec.Style);
+        count(s->Style());
         for (const TSubLine &l : s->FRec.Lines)
             count(l.Style);
     }
@@ -1256,6 +1284,6 @@ void TGenSubtitles::GetCharNames(QStringList *List) const
         return;
     List->clear();
     for (const TSubtitle *s : FItems)
-        if (!s->FRec.CharName.isEmpty() && !List->contains(s->FRec.CharName))
-            List->append(s->FRec.CharName);
+        if (!s->CharName().isEmpty() && !List->contains(s->CharName()))
+            List->append(s->CharName());
 }

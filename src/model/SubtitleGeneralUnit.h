@@ -6,7 +6,9 @@
 // Every start and end is kept twice, as a frame and as a time in seconds. In frame mode (TimeMode 0)
 // the frames are the master values, in time mode (1) the times; the other unit follows through
 // FramesToSeconds and SecondsToFrames at the document's frame rate.
+#include <QExplicitlySharedDataPointer>
 #include <QList>
+#include <QSharedData>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -61,6 +63,18 @@ constexpr int stDuration = 4;    // kind 2 minus the start
 
 using TIntArray = QList<int>;
 
+// A subtitle's style name, character name and effect. Most subtitles have none of them, and the
+// subtitles of an SSA or ASS file mostly repeat their neighbour's: a subtitle keeps a reference to
+// one set, shared by the subtitles that have the same three, or none when all three are empty.
+struct TSubTexts : QSharedData {
+    QString Style;
+    QString CharName;
+    QString Effect;
+};
+
+// The empty text a subtitle without a style, character name or effect reads.
+const QString &NoSubText();
+
 // One subtitle of a document. Created and destroyed only by its document.
 class TSubtitle
 {
@@ -99,7 +113,7 @@ public:
     Extended StartTime() const { return FRec.StartTime; }
     Extended EndTime() const { return FRec.EndTime; }
 
-    const QString &Style() const { return FRec.Style; }
+    const QString &Style() const { return FRec.Texts ? FRec.Texts->Style : NoSubText(); }
     void SetStyle(const QString &Value);
     // Style, or the document's DefaultStyleOverride for the default style when that is set.
     QString GetEffectiveStyleName() const;
@@ -111,8 +125,8 @@ public:
     // 0 CharName, 1 Effect.
     QString GetStrProp(int Index) const;
     void SetStrProp(int Index, const QString &Value);
-    const QString &CharName() const { return FRec.CharName; }
-    const QString &Effect() const { return FRec.Effect; }
+    const QString &CharName() const { return FRec.Texts ? FRec.Texts->CharName : NoSubText(); }
+    const QString &Effect() const { return FRec.Texts ? FRec.Texts->Effect : NoSubText(); }
     // Written directly, no notice.
     bool Marked() const { return FRec.Marked; }
     void SetMarked(bool Value) { FRec.Marked = Value; }
@@ -154,16 +168,20 @@ private:
     void timingChanged();
     void markModified();
 
+    // Stores the three texts, sharing a set with the document's last one when they are the same.
+    void setTexts(const QString &Style, const QString &CharName, const QString &Effect);
+
     // The record without the write-only fields (always 0 in a stored subtitle), laid out without
-    // padding holes, and the line separator: a document holds many of these.
+    // padding holes, and the line separator: a document holds many of these. Times are kept in
+    // double precision (every time and frame the program derives from them comes out the same as
+    // from the extended ones: SecondsToFrames absorbs far larger errors), the texts as one shared
+    // set.
     struct Body {
-        Extended StartTime = 0.0L;
-        Extended EndTime = 0.0L;
+        double StartTime = 0.0;
+        double EndTime = 0.0;
         Int64 StartFrame = 0;
         Int64 EndFrame = 0;
-        QString Style;
-        QString CharName;
-        QString Effect;
+        QExplicitlySharedDataPointer<TSubTexts> Texts;
         QList<TSubLine> Lines;
         std::int32_t Layer = 0;
         std::int32_t SubType = 0;
@@ -390,6 +408,8 @@ private:
     friend class BulkLoad;
 
     SubtitleSlabs FSlabs;
+    // The texts a subtitle of this document was given last, for the next one that has the same.
+    QExplicitlySharedDataPointer<TSubTexts> FLastTexts;
     TListStore<TSubLine> *FLineStore = nullptr;  // see BulkLoad
     std::vector<TSubtitle *> FItems;
     Extended FFPS = 25.0L;

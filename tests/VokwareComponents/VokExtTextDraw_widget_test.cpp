@@ -302,4 +302,54 @@ TEST(VokExtTextDraw, AntialiasedTextKeepsToTheClipAndFollowsItsColours)
     EXPECT_TRUE(boxOf(img, qRgb(255, 255, 255)).isValid());
 }
 
+
+// The picture of outlined text with its shadow, pixel for pixel as kept in tests/data/outlined (drawn
+// by the layered composition the faster one replaced): each case over a transparent canvas and over
+// a half-transparent one, the second time from the kept composition.
+struct keptPicture {
+    const char *Name;
+    int Pixels;
+    int Outline;
+    int Shadow;
+};
+
+QImage outlinedPicture(const keptPicture &c, bool overGrey)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(c.Pixels);
+    const QString text = QStringLiteral("Quick fox, jumping! \u00C9t\u00E9 \u0160q");
+    QImage img(QFontMetrics(f).horizontalAdvance(text) + 2 * c.Outline + c.Shadow + 24,
+               QFontMetrics(f).height() + 2 * c.Outline + c.Shadow + 24, QImage::Format_ARGB32_Premultiplied);
+    img.fill(overGrey ? QColor(100, 100, 100, 128) : QColor(Qt::transparent));
+    QPainter p(&img);
+    p.setFont(f);
+    TOutlinedTextExtent e;
+    DrawOutlinedText(&p, text, 12, 12, c.Outline, c.Shadow, TA_LEFT, 0x00FFFF, 0x000000, 0x808080, true, TA_TOP, e);
+    return img;
+}
+
+const keptPicture keptPictures[] = {
+    {"p20_o2_s3", 20, 2, 3}, {"p90_o2_s3", 90, 2, 3}, {"p90_o0_s2", 90, 0, 2},
+    {"p40_o1_s0", 40, 1, 0}, {"p90_o0_s0", 90, 0, 0}, {"p33_o3_s4", 33, 3, 4},
+};
+
+TEST(VokExtTextDraw, OutlinedTextKeepsItsPicture)
+{
+    for (const keptPicture &c : keptPictures)
+        for (bool overGrey : {false, true}) {
+            const QString name = QStringLiteral(CW_TEST_DATA_DIR "/outlined/%1%2.png")
+                                     .arg(QLatin1String(c.Name), overGrey ? QStringLiteral("_grey") : QString());
+            QImage kept(name);
+            ASSERT_FALSE(kept.isNull()) << name.toStdString();
+            kept = kept.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int round = 0; round < 2; ++round) {
+                const QImage drawn = outlinedPicture(c, overGrey);
+                ASSERT_EQ(drawn.size(), kept.size()) << c.Name;
+                const comparison d = compare(drawn, kept, 0);
+                EXPECT_EQ(d.differing, 0) << c.Name << (overGrey ? " over grey" : "") << ", round " << round
+                                          << ", largest difference " << d.largest;
+            }
+        }
+}
+
 } // namespace

@@ -224,6 +224,28 @@ TEST(VokOSD, LowerAreaIsRenderedOnceUntilInvalidatedAndEqualsAFreshPaint)
     EXPECT_EQ(recoloured.pixel(320, 330), qRgba(255, 0, 0, 255));
 }
 
+// The background colour lies around the video and the video shows through, on every side of a
+// video rectangle that leaves room all round, also when the display is drawn anew over an earlier
+// picture.
+TEST(VokOSD, BackgroundSurroundsTheVideoOnEverySide)
+{
+    display d;
+    d.osd.DisplayState = 0;
+    d.osd.BGColor = clRed;
+    d.osd.VideoRect = QRect(100, 60, 400, 200);
+    for (int round = 0; round < 2; ++round) {
+        d.osd.MenuCacheValid = false;
+        const QImage img = d.render();
+        const QRgb red = qRgba(255, 0, 0, 255);
+        for (const QPoint &p : {QPoint(5, 5), QPoint(300, 59), QPoint(99, 150), QPoint(500, 150), QPoint(300, 260),
+                                QPoint(639, 359)})
+            EXPECT_EQ(img.pixel(p), red) << p.x() << "," << p.y();
+        for (const QPoint &p : {QPoint(100, 60), QPoint(499, 259), QPoint(300, 150)})
+            EXPECT_EQ(qAlpha(img.pixel(p)), 0) << p.x() << "," << p.y();
+        d.osd.VideoRect = QRect(100, 60, 400, 200);
+    }
+}
+
 TEST(VokOSD, StateZeroShowsOnlyTheLowerAreaAndTheMessage)
 {
     display d;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -277,10 +278,23 @@ TEST_F(EditorSpellCheck, SuggestionsBeyondNineGoIntoNestedMoreMenus)
     ASSERT_NE(deeper, nullptr);
     EXPECT_EQ(deeper->actions().size(), 4);
     EXPECT_EQ(deeper->actions().first()->text(), QStringLiteral("&0 s20"));
-    // A new word drops the old suggestions.
+    // A new word drops the old suggestions, and they are gone at once: a check that stops at many
+    // words, with no event loop run in between, leaves nothing behind under the editor.
+    const QPointer<QMenu> firstMore = more;
+    const QPointer<QAction> firstSuggestion = actionByTag(m, 101);
     e->PrepareSpellMenu(QStringLiteral("x"));
     for (QAction *a : m->actions())
         EXPECT_LT(a->data().toInt(), 100);
+    EXPECT_TRUE(firstMore.isNull());
+    EXPECT_TRUE(firstSuggestion.isNull());
+    const qsizetype actions = e->findChildren<QAction *>().size();
+    for (int word = 0; word < 20; ++word) {
+        e->PrepareSpellMenu(QStringLiteral("w%1").arg(word));
+        for (int i = 1; i <= 12; ++i)
+            e->AddSpellSuggestion(QStringLiteral("s%1").arg(i));
+    }
+    e->PrepareSpellMenu(QStringLiteral("y"));
+    EXPECT_EQ(e->findChildren<QAction *>().size(), actions);
 }
 
 TEST_F(EditorSpellCheck, MissingDictionaryIsNamedOnceAndLosesNothing)

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "GeneralUnit.h"
+#include "SSALoaderUnit.h"
+#include "SubtitlesIOUnit.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
 #include "SubtitlesUnit.h"
@@ -346,6 +348,90 @@ TEST(SubtitleDocument, FrameModeKeepsFramesExactly)
         for (int i = 0; i < subs.Count(); ++i)
             ASSERT_EQ(subs.Items(i)->EndFrame(), spans[size_t(i)].end) << double(fps) << " " << i;
     }
+}
+
+// A subtitle keeps its times in double precision. Every rounding the program makes of a time gives
+// what the extended time it was made from gives: the frame at 23.976, 25 and 29.97 frames per
+// second (a frame to a time and back, also after a shift by whole frames in time mode), the SubRip
+// time text (milliseconds) and the SSA/ASS time text (centiseconds). Times near every hour, at the
+// halves of a millisecond and a centisecond, and far out are covered.
+TEST(SubtitleItem, StoredTimesRoundAsTheExtendedOnes)
+{
+    for (Extended fps : {23.976L, 25.0L, 29.97L}) {
+        TSubtitles subs;
+        subs.SetFPS(fps);
+        subs.SetTimeMode(0);
+        TSubtitle *s = subs.Add();
+        std::vector<Int64> frames;
+        for (Int64 f = 0; f < 20000; ++f)
+            frames.push_back(f);
+        for (Int64 hour = 1; hour < 100; ++hour)
+            for (Int64 d = -50; d <= 50; ++d)
+                frames.push_back(SecondsToFrames(Extended(hour) * 3600, fps) + d);
+        frames.push_back(Int64(1) << 40);
+        for (const Int64 f : frames) {
+            s->SetFrame(stStart, f);
+            const Extended exact = FramesToSeconds(f, fps);
+            const Extended stored = s->GetTime(stStart);
+            ASSERT_EQ(SecondsToFrames(stored, fps), f) << double(fps) << " frame " << f;
+            ASSERT_EQ(SecondsToFrames(stored, fps), SecondsToFrames(exact, fps)) << double(fps) << " frame " << f;
+            ASSERT_EQ(FormatSSATime(stored), FormatSSATime(exact)) << double(fps) << " frame " << f;
+            ASSERT_EQ(FormatSRTTimeLine(double(stored), double(stored)), FormatSRTTimeLine(double(exact), double(exact)))
+                << double(fps) << " frame " << f;
+        }
+        // Time mode: set as a time, read back as frames, shifted by whole frames.
+        subs.SetTimeMode(1);
+        for (Int64 f = 0; f < 5000; f += 7) {
+            s->SetTime(stStart, FramesToSeconds(f, fps));
+            ASSERT_EQ(s->GetFrame(stStart), f) << double(fps) << " frame " << f;
+            s->ShiftTime(FramesToSeconds(3, fps));
+            ASSERT_EQ(s->GetFrame(stStart), f + 3) << double(fps) << " frame " << f;
+        }
+    }
+    // The halves of a millisecond and a centisecond, written from the extended time and from the stored one.
+    TSubtitles subs;
+    subs.SetTimeMode(1);
+    TSubtitle *s = subs.Add();
+    for (Extended t : {0.0005L, 0.0015L, 0.005L, 0.015L, 0.125L, 1.0045L, 3599.9995L, 3599.995L, 35999.9949L}) {
+        s->SetTime(stStart, t);
+        EXPECT_EQ(FormatSSATime(s->GetTime(stStart)), FormatSSATime(t)) << double(t);
+        EXPECT_EQ(FormatSRTTimeLine(double(s->GetTime(stStart)), 0.0), FormatSRTTimeLine(double(t), 0.0)) << double(t);
+    }
+}
+
+// A subtitle without a style, character name or effect holds no texts of its own; subtitles with
+// the same three share them, and changing one subtitle's leaves the others as they were.
+TEST(SubtitleItem, StyleNameAndEffectAreSharedAndChangedOnePerSubtitle)
+{
+    TSubtitles subs;
+    TSubRec rec;
+    rec.Style = QStringLiteral("Default");
+    rec.CharName = QStringLiteral("Anna");
+    for (int i = 0; i < 3; ++i)
+        subs.InsertSubRec(subs.Count(), rec);
+    TSubtitle *a = subs.Items(0), *b = subs.Items(1), *c = subs.Items(2);
+    EXPECT_EQ(&a->Style(), &b->Style());
+    b->SetStyle(QStringLiteral("Sign"));
+    c->SetStrProp(1, QStringLiteral("Banner;10"));
+    EXPECT_EQ(a->Style(), QStringLiteral("Default"));
+    EXPECT_EQ(a->Effect(), QString());
+    EXPECT_EQ(b->Style(), QStringLiteral("Sign"));
+    EXPECT_EQ(b->CharName(), QStringLiteral("Anna"));
+    EXPECT_EQ(c->Style(), QStringLiteral("Default"));
+    EXPECT_EQ(c->GetStrProp(1), QStringLiteral("Banner;10"));
+    EXPECT_EQ(c->GetStrProp(0), QStringLiteral("Anna"));
+    c->SetStyle(QString());
+    c->SetStrProp(0, QString());
+    c->SetStrProp(1, QString());
+    EXPECT_TRUE(c->Style().isEmpty() && c->CharName().isEmpty() && c->Effect().isEmpty());
+    // The record handed out carries the texts; a copy of it into another document keeps them.
+    TSubtitles other;
+    other.InsertSubRec(0, b->SubRec());
+    EXPECT_EQ(other.Items(0)->Style(), QStringLiteral("Sign"));
+    EXPECT_EQ(other.Items(0)->CharName(), QStringLiteral("Anna"));
+    b->Exchange(a);
+    EXPECT_EQ(a->Style(), QStringLiteral("Sign"));
+    EXPECT_EQ(b->Style(), QStringLiteral("Default"));
 }
 
 TEST(SubtitleDocument, SortMovesContentsNotItems)

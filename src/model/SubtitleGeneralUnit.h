@@ -172,13 +172,12 @@ private:
     void setTexts(const QString &Style, const QString &CharName, const QString &Effect);
 
     // The record without the write-only fields (always 0 in a stored subtitle), laid out without
-    // padding holes, and the line separator: a document holds many of these. Times are kept in
-    // double precision (every time and frame the program derives from them comes out the same as
-    // from the extended ones: SecondsToFrames absorbs far larger errors), the texts as one shared
-    // set.
+    // padding holes, and the line separator: a document holds many of these. The texts are kept as
+    // one shared set. (Times stay extended: in double precision a time on a rounding boundary, such
+    // as 0.005 s, gave another SubRip or ASS text than the extended time does.)
     struct Body {
-        double StartTime = 0.0;
-        double EndTime = 0.0;
+        Extended StartTime = 0.0L;
+        Extended EndTime = 0.0L;
         Int64 StartFrame = 0;
         Int64 EndFrame = 0;
         QExplicitlySharedDataPointer<TSubTexts> Texts;

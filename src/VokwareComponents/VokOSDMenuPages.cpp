@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include "DelphiFormat.h"
+#include "NamedLookup.h"
 #include "VokCanvas.h"
 
 namespace {
@@ -406,6 +407,14 @@ TVokOSDMenuRoot::~TVokOSDMenuRoot()
 
 TVokOSDMenuPage *TVokOSDMenuRoot::FindPage(const QString &Path) const
 {
+    TVokOSDMenuPage *result = pageAt(Path);
+    if (result == RootItem() && !Path.isEmpty())
+        LookupMissed(QStringLiteral("settings page"), this, Path);
+    return result;
+}
+
+TVokOSDMenuPage *TVokOSDMenuRoot::pageAt(const QString &Path) const
+{
     TVokOSDMenuPage *result = RootItem();
     TVokOSDMenuPage *current = result;
     QStringView rest(Path);
@@ -425,16 +434,12 @@ TVokOSDMenuPage *TVokOSDMenuRoot::FindPage(const QString &Path) const
             }
         }
     }
-#ifndef NDEBUG
-    if (result == RootItem() && !Path.isEmpty())
-        qWarning("%s: no page at the path \"%s\"", qPrintable(objectName()), qPrintable(Path));
-#endif
     return result;
 }
 
 void TVokOSDMenuRoot::SetPageDisplayName(const QString &Path, const QString &Text)
 {
-    TVokOSDMenuPage *page = FindPage(Path);
+    TVokOSDMenuPage *page = pageAt(Path);
     if (page != RootItem())
         page->DisplayName = Text;
 }

@@ -244,9 +244,11 @@ public:
 
     // The page at a dotted path below RootItem. Parts are compared in upper case; an empty part, or a
     // part that no child of the current page has, is skipped. The result is RootItem unless the last
-    // part matched (a path used in code that finds nothing is warned of in debug builds).
+    // part matched; a non-empty path that gives RootItem is a miss of a lookup by name (NamedLookup.h):
+    // the program's paths name pages it has.
     TVokOSDMenuPage *FindPage(const QString &Path) const;
-    // Sets the DisplayName of the page FindPage gives, unless that is RootItem.
+    // Sets the DisplayName of the page at Path, unless that is RootItem. The road of language files,
+    // which may name pages this version lacks: such a path changes nothing and is no miss.
     void SetPageDisplayName(const QString &Path, const QString &Text);
     // InitPickLists of RootItem (pick lists hold translated texts: called after a language is applied).
     void InitPickLists();
@@ -310,6 +312,8 @@ public:
 private:
     TCfgNode *nodeOf(const PVirtualNode &Node);
     void drawPattern();
+    // FindPage without telling a miss.
+    TVokOSDMenuPage *pageAt(const QString &Path) const;
 
     std::unique_ptr<TVokOSDMenuPages> FPages; // holds RootItem only
     TColor FDotColor = clGray;

@@ -3,20 +3,23 @@
 #include <QMetaProperty>
 #include <QtGlobal>
 
+#include "NamedLookup.h"
+
 bool SetPropValue(QObject *Instance, const char *PropName, const QVariant &Value)
 {
-    if (!Instance)
+    if (!Instance) {
+        LookupMissed(QStringLiteral("declared property"), nullptr, QLatin1String(PropName));
         return false;
+    }
     const QMetaObject *meta = Instance->metaObject();
     const int index = meta->indexOfProperty(PropName);
     if (index < 0) {
-        qCritical("Property \"%s\" is not declared by %s: nothing was set", PropName, meta->className());
-        Q_ASSERT_X(false, "SetPropValue", "the class does not declare the property");
+        LookupMissed(QStringLiteral("declared property"), Instance, QLatin1String(PropName));
         return false;
     }
     if (!meta->property(index).write(Instance, Value)) {
-        qCritical("Property \"%s\" of %s does not take the value given: nothing was set", PropName, meta->className());
-        Q_ASSERT_X(false, "SetPropValue", "the property does not take the value");
+        LookupMissed(QStringLiteral("declared property taking a %1").arg(QLatin1String(Value.typeName())), Instance,
+                     QLatin1String(PropName));
         return false;
     }
     return true;

@@ -1,8 +1,8 @@
 #pragma once
 // Properties set by name, as the design sets published properties through run-time type
 // information. A name that the object's class does not declare is a fault in the program (Qt would
-// quietly attach a dynamic property that nothing reads): it stops debug builds at once and is
-// reported on the error output in every build, and nothing is set. Data that code attaches to an
+// quietly attach a dynamic property that nothing reads): it is a miss of a lookup by name
+// (NamedLookup.h), and nothing is set. Data that code attaches to an
 // object on purpose (a tag it reads back itself) is set with QObject::setProperty instead.
 #include <QObject>
 #include <QVariant>

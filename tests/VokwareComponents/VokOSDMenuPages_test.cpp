@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "LookupMisses.h"
 #include "QStringPrinter.h"
 
 namespace {
@@ -61,10 +62,24 @@ TEST(VokOSDMenuPages, FindPageWalksDottedPaths)
     };
     for (const auto &c : cases) {
         TVokOSDMenuPage *expected = c.expected ? t.*(c.expected) : t.root.RootItem();
+        TLookupMissRecorder misses;
         EXPECT_EQ(t.root.FindPage(QString::fromLatin1(c.path)), expected) << c.path;
+        // A path that finds no page is a miss of a lookup by name; the empty path names the root.
+        EXPECT_EQ(misses.Misses.size(), c.expected || !*c.path ? 0 : 1) << c.path;
+    }
+    // Language files set display names by path too; a page this version lacks is no miss there.
+    {
+        TLookupMissRecorder misses;
+        const QString rootName = t.root.RootItem()->DisplayName;
+        t.root.SetPageDisplayName(QStringLiteral("Language.Nope"), QStringLiteral("x"));
+        t.root.SetPageDisplayName(QStringLiteral("Language.LangFile"), QStringLiteral("File"));
+        EXPECT_TRUE(misses.Misses.isEmpty());
+        EXPECT_EQ(t.langFile->DisplayName, QStringLiteral("File"));
+        EXPECT_EQ(t.root.RootItem()->DisplayName, rootName);
     }
 
     // Upper-casing is done one character at a time: "ß" has no one-character upper case.
+    TLookupMissRecorder misses;
     TVokOSDMenuPage *street = addPage(t.general, QStringLiteral("Straße"));
     EXPECT_EQ(t.root.FindPage(QStringLiteral("general.STRAßE")), street);
     EXPECT_EQ(t.root.FindPage(QStringLiteral("general.STRASSE")), t.root.RootItem());

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "LookupMisses.h"
 #include "TypInfo.h"
 #include "VTEditors.h"
 
@@ -88,16 +89,13 @@ TEST(PropertiesByName, SetPropValueWritesOnlyDeclaredProperties)
     EXPECT_EQ(link.BtnTxt1(), QStringLiteral("HMS"));
     EXPECT_TRUE(SetPropValue(&link, "ValType", int(etHMS)));
     EXPECT_EQ(link.Settings.ValType, etHMS);
-#ifdef QT_NO_DEBUG
-    // A name the class lacks sets nothing (no dynamic property either) and says so.
+    // A name the class lacks sets nothing (no dynamic property either) and is a miss of a lookup by name.
+    TLookupMissRecorder misses;
     EXPECT_FALSE(SetPropValue(&link, "Btn1Caption", QStringLiteral("Fr.")));
     EXPECT_FALSE(SetPropValue(&link, "BtnCount", QStringLiteral("many")));  // declared, but not that type
     EXPECT_TRUE(link.dynamicPropertyNames().isEmpty());
     EXPECT_EQ(link.BtnTxt1(), QStringLiteral("HMS"));
-#else
-    // Debug builds stop at once.
-    EXPECT_DEATH(SetPropValue(&link, "Btn1Caption", QStringLiteral("Fr.")), "SetPropValue");
-#endif
+    EXPECT_EQ(misses.Misses.size(), 2);
 }
 
 TEST(PropertiesByName, EveryNameTheProgramSetsIsDeclaredWhereItIsSet)

@@ -1,14 +1,17 @@
 // Test entry for the units without widgets: a QCoreApplication for the duration of the run.
-// Message boxes are switched off, so no test ever waits on one (ScriptedMessageBox.h answers them).
+// Message boxes are switched off, so no test ever waits on one (ScriptedMessageBox.h answers them), and a
+// lookup by name that finds nothing fails the test that made it (LookupMisses.h).
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include "LookupMisses.h"
 #include "ProgramTexts.h"
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     DisableMessageBoxes();
+    InstallLookupMissFailure();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,10 +1,12 @@
 // Test entry for widget and window tests: an offscreen application for the duration of the run, the
 // program's own (its exception handler included).
-// Message boxes are switched off, so no test ever waits on one (ScriptedMessageBox.h answers them).
+// Message boxes are switched off, so no test ever waits on one (ScriptedMessageBox.h answers them), and a
+// lookup by name that finds nothing fails the test that made it (LookupMisses.h).
 #include <QApplication>
 #include "CWApplication.h"
 #include <gtest/gtest.h>
 
+#include "LookupMisses.h"
 #include "ProgramTexts.h"
 
 int main(int argc, char **argv)
@@ -13,6 +15,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TCWApplication app(argc, argv);
     DisableMessageBoxes();
+    InstallLookupMissFailure();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <tuple>
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
@@ -31,20 +32,13 @@ bool graphActive()
     return frmPlayer && frmPlayer->GraphActive();
 }
 
-// Checks a button of another window, whether a tool button with an action or a plain button.
-void setChecked(QObject *Window, const char *Name, bool Checked)
+// The translator's edit-mode buttons: frames (Mode 0) or times.
+void setTranslatorEditMode(std::uint8_t Mode)
 {
-    if (!Window)
+    if (!frmTranslator)
         return;
-    const QString name = QString::fromLatin1(Name);
-    if (auto *button = Window->findChild<QAbstractButton *>(name)) {
-        if (auto *tool = qobject_cast<QToolButton *>(button); tool && tool->defaultAction())
-            tool->defaultAction()->setChecked(Checked);
-        else
-            button->setChecked(Checked);
-    } else if (auto *action = Window->findChild<QAction *>(name)) {
-        action->setChecked(Checked);
-    }
+    frmTranslator->btnTimeEditMode->setChecked(Mode == 1);
+    frmTranslator->btnFrameEditMode->setChecked(Mode == 0);
 }
 
 void setModeButtons(TfrmMain *Main, std::uint8_t Mode)
@@ -64,28 +58,23 @@ void setSeekCaptions(std::uint8_t Mode)
 {
     if (!frmEditor)
         return;
-    struct Caption {
-        const char *Back;
-        const char *Forward;
-        const char *Frames;
-        const char *Time;
-    };
-    static const Caption captions[] = {{"aSeekB125", "aSeekF125", "125", "5"},
-                                       {"aSeekB25", "aSeekF25", "25", "1"},
-                                       {"aSeekB5", "aSeekF5", "5", ".2"},
-                                       {"aSeekB1", "aSeekF1", "1", ".04"}};
-    for (const Caption &c : captions) {
-        const QString text = QString::fromLatin1(Mode == 0 ? c.Frames : c.Time);
-        for (const char *name : {c.Back, c.Forward})
-            if (auto *a = frmEditor->findChild<QAction *>(QString::fromLatin1(name)))
-                a->setText(text);
+    TfrmEditor &e = *frmEditor;
+    const std::tuple<QAction *, QAction *, const char *, const char *> captions[] = {
+        {e.aSeekB125, e.aSeekF125, "125", "5"},
+        {e.aSeekB25, e.aSeekF25, "25", "1"},
+        {e.aSeekB5, e.aSeekF5, "5", ".2"},
+        {e.aSeekB1, e.aSeekF1, "1", ".04"}};
+    for (const auto &[back, forward, frames, time] : captions) {
+        const QString text = QString::fromLatin1(Mode == 0 ? frames : time);
+        back->setText(text);
+        forward->setText(text);
     }
 }
 
 // The new-start column (4) of the resynchronisation grid edits whole frames or times.
 void setResyncColumn(std::uint8_t Mode)
 {
-    auto *tree = frmEditor ? frmEditor->findChild<TVirtualEditTree *>(QStringLiteral("ResyncTree")) : nullptr;
+    TVirtualEditTree *tree = frmEditor ? frmEditor->ResyncTree : nullptr;
     if (!tree || tree->Header()->ColumnCount() <= 4)
         return;
     if (TCustomEditLink *link = tree->Header()->Column(4)->EditLink()) {
@@ -95,10 +84,10 @@ void setResyncColumn(std::uint8_t Mode)
     }
 }
 
-// The player's on-screen display (the component named "OSD"), which holds the current positions.
+// The player's on-screen display, which holds the current positions.
 const TVokOSD *playerOSD()
 {
-    return frmPlayer ? frmPlayer->findChild<TVokOSD *>(QStringLiteral("OSD")) : nullptr;
+    return frmPlayer ? frmPlayer->OSD : nullptr;
 }
 
 // The words a described template is made of, in the order the display takes them.
@@ -121,10 +110,8 @@ void TfrmMain::ChangeMainMode(std::uint8_t Mode)
         return;
     }
     // 2. An edit in progress in the resynchronisation grid ends.
-    if (frmEditor) {
-        if (auto *tree = frmEditor->findChild<TVirtualEditTree *>(QStringLiteral("ResyncTree")))
-            tree->EndEditNode();
-    }
+    if (frmEditor)
+        frmEditor->ResyncTree->EndEditNode();
     if (Mode == 0) {
         setResyncColumn(0);
         setModeButtons(this, 0);
@@ -138,8 +125,7 @@ void TfrmMain::ChangeMainMode(std::uint8_t Mode)
             if (auto *e = qobject_cast<TVokButtonValEdit *>(FloatFrameEditList[size_t(i)]))
                 SetButtonValEditFloatFrames(e, true, GetButtonValEditFloatFrames(e));
         setSeekCaptions(0);
-        setChecked(frmTranslator, "btnTimeEditMode", false);
-        setChecked(frmTranslator, "btnFrameEditMode", true);
+        setTranslatorEditMode(0);
         ProgramTimeMode = 0;
         if (graphActive())
             SetProperTimeMode();
@@ -156,8 +142,7 @@ void TfrmMain::ChangeMainMode(std::uint8_t Mode)
             if (auto *e = qobject_cast<TVokButtonValEdit *>(FloatFrameEditList[size_t(i)]))
                 SetButtonValEditTime(e, true, GetButtonValEditTime(e));
         setSeekCaptions(1);
-        setChecked(frmTranslator, "btnFrameEditMode", false);
-        setChecked(frmTranslator, "btnTimeEditMode", true);
+        setTranslatorEditMode(1);
         ProgramTimeMode = 1;
         if (graphActive()) {
             if (frmPlayer->Playing())
@@ -175,6 +160,7 @@ void TfrmMain::createTimeMenu()
 {
     auto *menu = new QMenu(lblPosition);
     menu->setObjectName(QStringLiteral("menuTimeDisplay"));
+    menuTimeDisplay = menu;
     for (int i = 0; i < 6; ++i) {
         auto *item = new QAction(menu);
         item->setObjectName(QStringLiteral("mitm%1").arg(i));

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -18,7 +19,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,16 +51,11 @@ namespace {
 bool refreshBusy = false;
 bool refreshAgain = false;
 
-// ---- The player and the translator, reached by component name -----------------------------------
+// ---- The player's edit panel ------------------------------------------------------------------------
 
-template <typename T> T *playerChild(const char *Name)
+QPlainTextEdit *playerMemo()
 {
-    return frmPlayer ? frmPlayer->findChild<T *>(QString::fromLatin1(Name)) : nullptr;
-}
-
-template <typename T> T *editorChild(const char *Name)
-{
-    return frmEditor ? frmEditor->findChild<T *>(QString::fromLatin1(Name)) : nullptr;
+    return frmPlayer ? frmPlayer->memSubtitle : nullptr;
 }
 
 // The translator's order flag: the main list in the upper pane.
@@ -102,15 +97,6 @@ void writeTiming(TVokValEdit *Edit, Int64 Frame, Extended Time)
         SetValEditTime(Edit, true, double(Time));
 }
 
-// Value edits of other tools that the line editor writes (timing tools: transition start and end,
-// split point); value edits or button value edits.
-void writeToolTiming(const char *Name, Int64 Frame, Extended Time)
-{
-    if (auto *b = editorChild<TVokButtonValEdit>(Name))
-        writeTiming(b, Frame, Time);
-    else if (auto *v = editorChild<TVokValEdit>(Name))
-        writeTiming(v, Frame, Time);
-}
 
 // A plain text without commas (effect and character name are comma-separated fields in the formats).
 QString withoutCommas(const QString &Text)
@@ -165,11 +151,21 @@ TfrmEditor::TfrmEditor(QWidget *Parent) : QMainWindow(Parent)
     createComponents();
     createActions();
     createCommands();
+    createSeekCommands();
     createFunctionPanel();
     createTimingTools();
     createTextTools();
     createScriptComponents();
     keepToolFieldsWhole();
+    // A second row of toolbars below the commands: the seeking, the style, and the select and mark
+    // commands once they are shown. The line editor takes little of the grid's height.
+    addToolBarBreak(Qt::TopToolBarArea);
+    for (QToolBar *bar : {panelTBEditorSeek, panelTBSubProperties, panelTBSelToolbar, panelTBMarkToolbar})
+        addToolBar(Qt::TopToolBarArea, bar);
+    panelTBSelToolbar->hide();
+    panelTBMarkToolbar->hide();
+    resizeDocks({panelTBSubEditor}, {100}, Qt::Vertical);
+    createToolbarMenu();
     InitGridFonts(SubtitleTree->font());
 
     // FormCreate.
@@ -194,6 +190,7 @@ TfrmEditor::~TfrmEditor()
 
 void TfrmEditor::createComponents()
 {
+    // The grid fills the window; the line editor, the preview and the tool panels dock around it.
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("panelEditor"));
     setCentralWidget(central);
@@ -201,12 +198,9 @@ void TfrmEditor::createComponents()
     outer->setContentsMargins(2, 2, 2, 2);
     outer->setSpacing(2);
 
-    auto *splitter = new QSplitter(Qt::Vertical, central);
-    splitter->setObjectName(QStringLiteral("splitterEditor"));
-    outer->addWidget(splitter, 1);
-
     // The grid.
-    SubtitleTree = new TVirtualEditTreeExt(splitter);
+    SubtitleTree = new TVirtualEditTreeExt(central);
+    outer->addWidget(SubtitleTree, 1);
     SubtitleTree->setObjectName(QStringLiteral("SubtitleTree"));
     SubtitleTree->TreeOptions().ReadOnly = true;
     SubtitleTree->TreeOptions().Editable = false;
@@ -233,9 +227,14 @@ void TfrmEditor::createComponents()
     SubtitleTree->installEventFilter(this);
     SubtitleTree->viewport()->installEventFilter(this);
 
-    // The line editor.
-    auto *editorPanel = new QWidget(splitter);
+    // The line editor ("Subtitle editor"): start, end and the memo.
+    panelTBSubEditor = new QDockWidget(QStringLiteral("Subtitle editor"), this);
+    panelTBSubEditor->setObjectName(QStringLiteral("panelTBSubEditor"));
+    panelTBSubEditor->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                                  | QDockWidget::DockWidgetFloatable);
+    auto *editorPanel = new QWidget(panelTBSubEditor);
     editorPanel->setObjectName(QStringLiteral("panelLineEditor"));
+    panelTBSubEditor->setWidget(editorPanel);
     auto *grid = new QGridLayout(editorPanel);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(3);
@@ -281,10 +280,13 @@ void TfrmEditor::createComponents()
     connect(memoText, &TLineEditorMemo::exited, this, [this] { memoTextExit(); });
     grid->addWidget(memoText, 0, 1);
 
-    // The properties.
-    auto *props = new QGridLayout;
-    auto *lineProps = new QHBoxLayout;
-    cmbSubtitleStyle = new QComboBox(editorPanel);
+    // The properties: the subtitle's style on a toolbar of its own ("Subtitle properties"); the rest of
+    // them live in the first tool tab (createFunctionPanel).
+    panelTBSubProperties = new QToolBar(QStringLiteral("Subtitle properties"), this);
+    panelTBSubProperties->setObjectName(QStringLiteral("panelTBSubProperties"));
+    cmbSubtitleStyle = new QComboBox(panelTBSubProperties);
+    cmbSubtitleStyle->setMinimumWidth(150);
+    panelTBSubProperties->addWidget(cmbSubtitleStyle);
     cmbSubtitleStyle->setObjectName(QStringLiteral("cmbSubtitleStyle"));
     connect(cmbSubtitleStyle, qOverload<int>(&QComboBox::activated), this, [this] { cmbSubtitleStyleChange(); });
     cmbLineStyle = new QComboBox(editorPanel);
@@ -307,16 +309,9 @@ void TfrmEditor::createComponents()
     connect(edLinePosY, &TVokValEdit::changed, this, [this] { edLinePosChange(false); });
     lblSelectedLine = new QLabel(editorPanel);
     lblSelectedLine->setObjectName(QStringLiteral("lblSelectedLine"));
-    lineProps->addWidget(cmbLineStyle);
-    lineProps->addWidget(edLinePosX);
-    lineProps->addWidget(edLinePosY);
-    lineProps->addWidget(lblSelectedLine, 1);
-    props->addWidget(cmbSubtitleStyle, 0, 0);
-    props->addLayout(lineProps, 0, 1, 1, 3);
 
     TVokValEdit **margins[4] = {&edMarginL, &edMarginR, &edMarginV, &edMarginV2};
     const char *marginNames[4] = {"edMarginL", "edMarginR", "edMarginV", "edMarginV2"};
-    auto *marginRow = new QHBoxLayout;
     for (int m = 0; m < 4; ++m) {
         auto *e = new TVokValEdit(editorPanel);
         e->setObjectName(QString::fromLatin1(marginNames[m]));
@@ -329,9 +324,7 @@ void TfrmEditor::createComponents()
         e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(e, &TVokValEdit::changed, this, [this, m] { edMarginChange(m); });
         *margins[m] = e;
-        marginRow->addWidget(e);
     }
-    props->addLayout(marginRow, 1, 0, 1, 4);
 
     edEffect = new QLineEdit(editorPanel);
     edEffect->setObjectName(QStringLiteral("edEffect"));
@@ -356,48 +349,54 @@ void TfrmEditor::createComponents()
     cmbSubtitleType->setObjectName(QStringLiteral("cmbSubtitleType"));
     cmbSubtitleType->addItems(FTypeNames);
     connect(cmbSubtitleType, qOverload<int>(&QComboBox::activated), this, [this] { cmbSubtitleTypeChange(); });
-    props->addWidget(edEffect, 2, 0);
-    props->addWidget(edCharName, 2, 1);
-    props->addWidget(edSubtitleLayer, 2, 2);
-    props->addWidget(cmbSubtitleType, 2, 3);
-    auto *findFile = new QToolButton(editorPanel);
-    findFile->setObjectName(QStringLiteral("btnSubTypeFindFile"));
-    props->addWidget(findFile, 2, 4);
-    grid->addLayout(props, 1, 0, 1, 2);
+    btnSubTypeFindFile = new QToolButton(editorPanel);
+    btnSubTypeFindFile->setObjectName(QStringLiteral("btnSubTypeFindFile"));
+    grid->setColumnStretch(1, 1);
+    addDockWidget(Qt::BottomDockWidgetArea, panelTBSubEditor);
 
-    // The preview.
-    auto *previewBox = new QHBoxLayout;
-    panelPreview = new previewPanel(editorPanel, [this](QWidget *p) { paintPreview(p); });
+    // The preview ("Subtitle preview") beside the line editor.
+    panelTBSubPreview = new QDockWidget(QStringLiteral("Subtitle preview"), this);
+    panelTBSubPreview->setObjectName(QStringLiteral("panelTBSubPreview"));
+    panelTBSubPreview->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable
+                                   | QDockWidget::DockWidgetFloatable);
+    auto *previewArea = new QWidget(panelTBSubPreview);
+    previewArea->setObjectName(QStringLiteral("panelPreviewArea"));
+    panelTBSubPreview->setWidget(previewArea);
+    auto *previewBox = new QHBoxLayout(previewArea);
+    previewBox->setContentsMargins(0, 0, 0, 0);
+    panelPreview = new previewPanel(previewArea, [this](QWidget *p) { paintPreview(p); });
     panelPreview->setObjectName(QStringLiteral("panelPreview"));
     panelPreview->setMinimumSize(160, 60);
-    TrackBarZoom = new QSlider(Qt::Vertical, editorPanel);
+    TrackBarZoom = new QSlider(Qt::Vertical, previewArea);
     TrackBarZoom->setObjectName(QStringLiteral("TrackBarZoom"));
     TrackBarZoom->setRange(1, 12);
     TrackBarZoom->setValue(3);
     connect(TrackBarZoom, &QSlider::valueChanged, this, [this] { RenderZoomedSubtitle(); });
     previewBox->addWidget(panelPreview, 1);
     previewBox->addWidget(TrackBarZoom);
-    grid->addLayout(previewBox, 0, 2, 2, 1);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(2, 1);
+    splitDockWidget(panelTBSubEditor, panelTBSubPreview, Qt::Horizontal);
 
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-
-    // The status line.
-    auto *status = new QHBoxLayout;
-    lblShowSelection = new QLabel(central);
+    // The selection statistics ("Selection info") and the position bar ("Editor - position") below.
+    panelTBShowSelection = new QToolBar(QStringLiteral("Selection info"), this);
+    panelTBShowSelection->setObjectName(QStringLiteral("panelTBShowSelection"));
+    addToolBar(Qt::BottomToolBarArea, panelTBShowSelection);
+    lblShowSelection = new QLabel(panelTBShowSelection);
     lblShowSelection->setObjectName(QStringLiteral("lblShowSelection"));
-    editorProgress = new QProgressBar(central);
+    panelTBShowSelection->addWidget(lblShowSelection);
+    tlbEditorProgress = new QToolBar(QStringLiteral("Editor - position"), this);
+    tlbEditorProgress->setObjectName(QStringLiteral("tlbEditorProgress"));
+    addToolBar(Qt::BottomToolBarArea, tlbEditorProgress);
+    editorProgress = new QProgressBar(tlbEditorProgress);
     editorProgress->setObjectName(QStringLiteral("editorProgress"));
     editorProgress->setTextVisible(false);
     editorProgress->setRange(0, 1000);
     editorProgress->setValue(0);
     editorProgress->setMaximumHeight(12);
+    // The last toolbar of its row takes the room the row has left: the bar fills it.
+    editorProgress->setMinimumWidth(200);
+    editorProgress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     editorProgress->installEventFilter(this);
-    status->addWidget(lblShowSelection, 1);
-    status->addWidget(editorProgress, 1);
-    outer->addLayout(status);
+    tlbEditorProgress->addWidget(editorProgress);
 }
 
 void TfrmEditor::createActions()
@@ -406,6 +405,7 @@ void TfrmEditor::createActions()
     toolbar->setObjectName(QStringLiteral("tlbSelectMark"));
     toolbar->setWindowTitle(QStringLiteral("Select / Mark"));
     addToolBar(Qt::TopToolBarArea, toolbar);
+    tlbSelectMark = toolbar;
 
     auto make = [this](QAction *&Action, const char *Name, const QString &Caption, void (TfrmEditor::*Handler)()) {
         Action = new QAction(Caption, this);
@@ -439,10 +439,9 @@ void TfrmEditor::createActions()
     aSubTypeFindFile->setObjectName(QStringLiteral("aSubTypeFindFile"));
     connect(aSubTypeFindFile, &QAction::triggered, this, &TfrmEditor::aSubTypeFindFileExecute);
     addAction(aSubTypeFindFile);
-    if (auto *findFile = findChild<QToolButton *>(QStringLiteral("btnSubTypeFindFile")))
-        findFile->setDefaultAction(aSubTypeFindFile);
+    btnSubTypeFindFile->setDefaultAction(aSubTypeFindFile);
     OpenDialog = new TVokOpenDialog(this);
-    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog->setObjectName(QStringLiteral("OpenFileDialog"));
     // The dialog starts where the user was last.
     connect(OpenDialog, &QFileDialog::directoryEntered, this, [this](const QString &Dir) { OpenDialog->SetInitialDir(Dir); });
 
@@ -467,6 +466,18 @@ void TfrmEditor::createActions()
     tbtnMarkOverlapping->setObjectName(QStringLiteral("tbtnMarkOverlapping"));
     tbtnMarkOverlapping->setDefaultAction(aMarkOverlapping);
     toolbar->addWidget(tbtnMarkOverlapping);
+
+    // The same commands on toolbars of their own ("Select", "Mark"), shown from the toolbar menu.
+    auto actionBar = [this](QToolBar *&Bar, const char *Name, const char *Caption, std::initializer_list<QAction *> Items) {
+        Bar = new QToolBar(QString::fromLatin1(Caption), this);
+        Bar->setObjectName(QString::fromLatin1(Name));
+        Bar->addActions(Items);
+    };
+    actionBar(panelTBSelToolbar, "panelTBSelToolbar", "Select",
+              {aSelectAll, aSelectNone, aSelectInvert, aSelectAllMarked, aSelectAllNonMarked, aSelectNextMarked,
+               aSelectPrevMarked});
+    actionBar(panelTBMarkToolbar, "panelTBMarkToolbar", "Mark",
+              {aMarkAll, aMarkSelected, aMarkClear, aMarkInvert, aMarkOverlapping});
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -548,9 +559,9 @@ void TfrmEditor::FillEditor(int Index)
         pal.setColor(QPalette::Text, ColorToQColor(clWindowText));
         memoText->setPalette(pal);
     }
-    auto *playerMemo = playerChild<QPlainTextEdit>("memSubtitle");
-    auto *playerStart = playerChild<TVokButtonValEdit>("edSub1Start");
-    auto *playerEnd = playerChild<TVokButtonValEdit>("edSub1End");
+    QPlainTextEdit *playerMemo = ::playerMemo();
+    TVokButtonValEdit *playerStart = frmPlayer ? frmPlayer->edSub1Start : nullptr;
+    TVokButtonValEdit *playerEnd = frmPlayer ? frmPlayer->edSub1End : nullptr;
 
     if (Index < 0) {
         memoText->SetLines({});
@@ -560,8 +571,8 @@ void TfrmEditor::FillEditor(int Index)
         }
         for (TVokButtonValEdit *e : {edSub1Start, edSub1End, playerStart, playerEnd})
             writeTiming(e, 0, 0.0L);
-        writeToolTiming("edTrStart", 0, 0.0L);
-        writeToolTiming("edTrEnd", 0, 0.0L);
+        writeTiming(edTrStart, 0, 0.0L);
+        writeTiming(edTrEnd, 0, 0.0L);
         {
             const QSignalBlocker b1(cmbSubtitleStyle), b2(cmbLineStyle), b3(cmbSubtitleType);
             cmbSubtitleStyle->setCurrentIndex(-1);
@@ -611,9 +622,9 @@ void TfrmEditor::FillEditor(int Index)
     writeTiming(edSub1End, ef, et);
     writeTiming(playerStart, sf, st);
     writeTiming(playerEnd, ef, et);
-    writeToolTiming("edTrStart", sf, st);
-    writeToolTiming("edTrEnd", ef, et);
-    writeToolTiming("edSplit", sf, st);
+    writeTiming(edTrStart, sf, st);
+    writeTiming(edTrEnd, ef, et);
+    writeTiming(edSplit, sf, st);
 
     // 6. Styles and the first line.
     {
@@ -672,7 +683,7 @@ void TfrmEditor::MemoChange()
     const QStringList lines = memoText->Lines();
     sub->SetLineCount(int(lines.size()));
     if (memoText->Tag == 0) {
-        if (auto *playerMemo = playerChild<QPlainTextEdit>("memSubtitle")) {
+        if (QPlainTextEdit *playerMemo = ::playerMemo()) {
             const QSignalBlocker b(playerMemo);
             playerMemo->setPlainText(lines.join(QLatin1Char('\n')));
         }
@@ -698,7 +709,7 @@ void TfrmEditor::MemoTextChange()
         Memo->setPalette(pal);
     };
     recolor(memoText);
-    recolor(playerChild<QPlainTextEdit>("memSubtitle"));
+    recolor(playerMemo());
     int chars = 0;
     for (const QString &l : memoText->Lines())
         chars += int(l.size());
@@ -800,10 +811,9 @@ void TfrmEditor::resizeEvent(QResizeEvent *Event)
 namespace {
 
 // The other edit of the pair: the player's for the editor's own, the editor's for the player's.
-TVokButtonValEdit *mirrorOf(TVokButtonValEdit *Edit, TVokButtonValEdit *Own, const char *Name)
+TVokButtonValEdit *mirrorOf(TVokButtonValEdit *Edit, TVokButtonValEdit *Own, TVokButtonValEdit *Player)
 {
-    auto *player = playerChild<TVokButtonValEdit>(Name);
-    TVokButtonValEdit *mirror = Edit == Own ? player : Own;
+    TVokButtonValEdit *mirror = Edit == Own ? Player : Own;
     return mirror == Edit ? nullptr : mirror;
 }
 
@@ -824,7 +834,7 @@ void TfrmEditor::edSub1StartChange(QObject *Sender)
     auto *edit = qobject_cast<TVokButtonValEdit *>(Sender);
     if (!edit)
         return;
-    TVokButtonValEdit *mirror = mirrorOf(edit, edSub1Start, "edSub1Start");
+    TVokButtonValEdit *mirror = mirrorOf(edit, edSub1Start, frmPlayer ? frmPlayer->edSub1Start : nullptr);
     setTag(mirror, 1);
     if (TSubtitle *sub = CurrentSubtitle()) {
         if (edit->ValType() == etInt64)
@@ -842,7 +852,7 @@ void TfrmEditor::edSub1EndChange(QObject *Sender)
     auto *edit = qobject_cast<TVokButtonValEdit *>(Sender);
     if (!edit)
         return;
-    TVokButtonValEdit *mirror = mirrorOf(edit, edSub1End, "edSub1End");
+    TVokButtonValEdit *mirror = mirrorOf(edit, edSub1End, frmPlayer ? frmPlayer->edSub1End : nullptr);
     setTag(mirror, 1);
     if (TSubtitle *sub = CurrentSubtitle()) {
         if (edit->ValType() == etInt64)

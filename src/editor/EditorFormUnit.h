@@ -4,9 +4,8 @@
 // statistics line; and the protocol by which every command commits the edit in progress
 // (UpdateSubtitles) and refreshes every view after the lists changed (RefreshSubtitleViews).
 //
-// The player's and the translator's parts of the protocol (their edit panel and grids) are reached by
-// component name and by the functions their windows name; until those windows are built the calls
-// find nothing and do nothing.
+// The player's and the translator's parts of the protocol (their edit panel and grids) are reached
+// through those windows' members (a window not made yet is skipped).
 #include <QByteArray>
 #include <QMainWindow>
 #include <QMetaObject>
@@ -134,6 +133,30 @@ public:
     QAction *aRemove = nullptr;
     QAction *aMerge2Subs = nullptr;
     QAction *aSearch = nullptr;
+    QToolBar *panelTBSubToolbar = nullptr;
+
+    // ---- Seeking the player from the editor ("Editor seeking", EditorCommands.cpp) -----------------
+
+    // A relative seek of the player: Frames in frame mode, Seconds in time mode (the program's time
+    // mode); then the player resumes by its after-seek rule.
+    void aSeekExecute(int Frames, double Seconds);
+    // Commits, seeks the player to the line editor's start and shows the Player or Translator tab.
+    void aShowInFilmExecute();
+    void aShowInTranslatorExecute();
+
+    QToolBar *panelTBEditorSeek = nullptr;
+    QAction *aSeekB125 = nullptr;
+    QAction *aSeekB25 = nullptr;
+    QAction *aSeekB5 = nullptr;
+    QAction *aSeekB1 = nullptr;
+    QAction *aSeekF1 = nullptr;
+    QAction *aSeekF5 = nullptr;
+    QAction *aSeekF25 = nullptr;
+    QAction *aSeekF125 = nullptr;
+    QAction *aShowInFilm = nullptr;
+    QAction *aShowInTranslator = nullptr;
+    QAction *aPlay = nullptr;
+    QAction *aPause = nullptr;
 
     // ---- The function panel and its text tools ------------------------------------------------------
 
@@ -354,13 +377,22 @@ public:
     // Activate the previous or next visible tab (wrapping round).
     void aFunctionsPrevtabExecute();
     void aFunctionsNextTabExecute();
-    // The pop-up menu of the window, its toolbars and panels ("menuEditorWindowToolbars"): a visibility
-    // toggle and a customising submenu per toolbar, a submenu per tool tab, the grid's column choice.
+    // "Select columns": the column editor on the subtitle grid, then the text column takes the room
+    // left.
+    void aEditorGridColumnsExecute();
+    // The pop-up menu of the window, its toolbars and panels (menuEditorWindowToolbars).
     QMenu *createPopupMenu() override;
 
     QAction *aFunctionsPrevtab = nullptr;
     QAction *aFunctionsNextTab = nullptr;
     QAction *aEditorGridColumns = nullptr;
+    // The window's pop-up menu: a caption, for each toolbar and panel "mi" + its name (a submenu with its
+    // visibility toggle "mi" + name + "V" and, for toolbars of commands, the submenu "mi" + name + "C" that
+    // shows or hides each of its items), for each tool tab "mi" + tab + "In" (its toggle "mi" + tab +
+    // "InVis"), "Subtitles list" with "Select columns", and "User interface" (miTheme, the main window's
+    // theme items).
+    QMenu *menuEditorWindowToolbars = nullptr;
+    QMenu *miTheme = nullptr;
 
     // ---- Scripts (EditorScripting.cpp) --------------------------------------------------------------
 
@@ -419,6 +451,7 @@ public:
     QComboBox *edCharName = nullptr;
     TVokButtonValEdit *edSubtitleLayer = nullptr;
     QComboBox *cmbSubtitleType = nullptr;
+    QToolButton *btnSubTypeFindFile = nullptr;
     QWidget *panelPreview = nullptr;
     QSlider *TrackBarZoom = nullptr;
     QLabel *lblCharCount = nullptr;
@@ -442,6 +475,15 @@ public:
     QAction *aSplitSubtitle = nullptr;
     TVokOpenDialog *OpenDialog = nullptr;
 
+    // The toolbars and panels around the grid.
+    QToolBar *tlbSelectMark = nullptr;
+    QToolBar *panelTBSelToolbar = nullptr;
+    QToolBar *panelTBMarkToolbar = nullptr;
+    QToolBar *panelTBSubProperties = nullptr;
+    QToolBar *panelTBShowSelection = nullptr;
+    QToolBar *tlbEditorProgress = nullptr;
+    QDockWidget *panelTBSubEditor = nullptr;
+    QDockWidget *panelTBSubPreview = nullptr;
     // The function panel (the dock that holds PageControlFunctions).
     QDockWidget *panelFunctions = nullptr;
     // The script toolbar and the script log tab.
@@ -481,10 +523,15 @@ private:
     void createComponents();
     void createActions();
     void createCommands();
+    void createSeekCommands();
+    // Commits, seeks the player to the line editor's start and shows Sheet of the main window.
+    void showSubtitleIn(QWidget *Sheet);
     void createFunctionPanel();
     // The tool tabs' fields keep their own height and stand at the top of their groups, whatever
     // height the panel has; the fields that show long values get the width for them.
     void keepToolFieldsWhole();
+    // The window's pop-up menu (menuEditorWindowToolbars), made once every toolbar and panel exists.
+    void createToolbarMenu();
     // The bare tab sheet Name (made after the others on first use).
     QWidget *functionTabSheet(const QString &Name, const QString &Caption);
     void selectRowAfterCommand(int Row);

@@ -24,6 +24,10 @@
 
 #include <array>
 
+#include "ColumnEditorUnit.h"
+#include "MainUnit.h"
+#include "ProgramTexts.h"
+#include "SpTBXVisibilityToggleItem.h"
 #include "VokButtonValEdit.h"
 #include "VokValEdit.h"
 
@@ -187,7 +191,8 @@ void TfrmEditor::createFunctionPanel()
     PageControlFunctions = new QTabWidget(panelFunctions);
     PageControlFunctions->setObjectName(QStringLiteral("PageControlFunctions"));
     panelFunctions->setWidget(PageControlFunctions);
-    addDockWidget(Qt::BottomDockWidgetArea, panelFunctions);
+    // Below the line editor and the preview.
+    addDockWidget(Qt::BottomDockWidgetArea, panelFunctions, Qt::Vertical);
 
     // Previous, next and the list of tabs, beside the tabs.
     auto action = [this](QAction *&Action, const char *Name, const char *Caption) {
@@ -199,7 +204,7 @@ void TfrmEditor::createFunctionPanel()
     action(aFunctionsPrevtab, "aFunctionsPrevtab", "<");
     action(aFunctionsNextTab, "aFunctionsNextTab", ">");
     action(aEditorGridColumns, "aEditorGridColumns", "Select columns");
-    aEditorGridColumns->setEnabled(false); // the column editor is not part of the program yet
+    connect(aEditorGridColumns, &QAction::triggered, this, &TfrmEditor::aEditorGridColumnsExecute);
     connect(aFunctionsPrevtab, &QAction::triggered, this, &TfrmEditor::aFunctionsPrevtabExecute);
     connect(aFunctionsNextTab, &QAction::triggered, this, &TfrmEditor::aFunctionsNextTabExecute);
     auto *corner = new QWidget(PageControlFunctions);
@@ -253,8 +258,7 @@ void TfrmEditor::createFunctionPanel()
     group("Character name", {edCharName});
     group("Effect", {edEffect});
     group("Line style and position", {cmbLineStyle, edLinePosX, edLinePosY, lblSelectedLine});
-    group("Type and layer", {cmbSubtitleType, findChild<QToolButton *>(QStringLiteral("btnSubTypeFindFile")),
-                             edSubtitleLayer});
+    group("Type and layer", {cmbSubtitleType, btnSubTypeFindFile, edSubtitleLayer});
     advancedBox->addStretch(1);
 }
 
@@ -304,8 +308,10 @@ void TfrmEditor::keepToolFieldsWhole()
 
 QWidget *TfrmEditor::functionTabSheet(const QString &Name, const QString &Caption)
 {
-    if (auto *sheet = PageControlFunctions->findChild<QWidget *>(Name))
-        return sheet;
+    for (int i = 0; i < PageControlFunctions->count(); ++i) {
+        if (PageControlFunctions->widget(i)->objectName() == Name)
+            return PageControlFunctions->widget(i);
+    }
     auto *sheet = new QWidget;
     sheet->setObjectName(Name);
     PageControlFunctions->addTab(sheet, Caption);
@@ -316,8 +322,10 @@ QWidget *TfrmEditor::functionTabSheet(const QString &Name, const QString &Captio
 
 QWidget *TfrmEditor::FunctionsTabSheet(const QString &Name, const QString &Caption)
 {
-    if (auto *panel = PageControlFunctions->findChild<QDockWidget *>(panelName(Name)))
-        return panel->widget();
+    for (QDockWidget *panel : FFunctionPanels) {
+        if (panel->objectName() == panelName(Name))
+            return panel->widget();
+    }
     auto *contents = new QWidget;
     contents->setObjectName(panelName(Name) + QStringLiteral("Contents"));
     return addFunctionTab(Name, Caption, contents, 0)->widget();
@@ -327,7 +335,12 @@ QDockWidget *TfrmEditor::FunctionsToolbar(int Tab) const
 {
     if (Tab < 0 || Tab >= FunctionTabCount)
         return nullptr;
-    return PageControlFunctions->findChild<QDockWidget *>(panelName(QString::fromLatin1(FunctionTabs[size_t(Tab)].Sheet)));
+    const QString name = panelName(QString::fromLatin1(FunctionTabs[size_t(Tab)].Sheet));
+    for (QDockWidget *panel : FFunctionPanels) {
+        if (panel->objectName() == name)
+            return panel;
+    }
+    return nullptr;
 }
 
 void TfrmEditor::aFunctionsPrevtabExecute()
@@ -343,42 +356,97 @@ void TfrmEditor::aFunctionsNextTabExecute()
 // ---------------------------------------------------------------------------------------------------
 // The pop-up menu of toolbars and panels
 
+void TfrmEditor::createToolbarMenu()
+{
+    menuEditorWindowToolbars = new QMenu(QStringLiteral("Editor window"), this);
+    menuEditorWindowToolbars->setObjectName(QStringLiteral("menuEditorWindowToolbars"));
+    // Its caption heads it (the language file names the menu).
+    QAction *caption = menuEditorWindowToolbars->addSection(menuEditorWindowToolbars->title());
+    connect(menuEditorWindowToolbars, &QMenu::aboutToShow, this,
+            [this, caption] { caption->setText(menuEditorWindowToolbars->title()); });
+
+    // Per toolbar or panel: a submenu with its visibility toggle and, for toolbars of commands, the
+    // submenu that shows or hides each of its items.
+    auto addToggles = [this](QWidget *Bar, bool Controls) {
+        const QString name = QStringLiteral("mi") + Bar->objectName();
+        QMenu *item = menuEditorWindowToolbars->addMenu(Bar->windowTitle());
+        item->setObjectName(name);
+        auto *visible = new TSpTBXVisibilityToggleItem(item);
+        visible->setObjectName(name + QLatin1Char('V'));
+        visible->setText(S_TLBVisible);
+        visible->SetControl(Bar);
+        item->addAction(visible);
+        auto *toolbar = qobject_cast<QToolBar *>(Bar);
+        if (!Controls || !toolbar)
+            return;
+        QMenu *controls = item->addMenu(S_Controls);
+        controls->setObjectName(name + QLatin1Char('C'));
+        connect(controls, &QMenu::aboutToShow, this, [controls, toolbar] {
+            controls->clear();
+            for (QAction *a : toolbar->actions()) {
+                if (a->isSeparator())
+                    continue;
+                QString text = a->text();
+                if (auto *b = qobject_cast<QToolButton *>(toolbar->widgetForAction(a)))
+                    text = b->text();
+                QAction *toggle = controls->addAction(text);
+                toggle->setCheckable(true);
+                toggle->setChecked(a->isVisible());
+                connect(toggle, &QAction::toggled, a, &QAction::setVisible);
+            }
+        });
+    };
+    const std::pair<QWidget *, bool> bars[] = {
+        {panelTBShowSelection, false}, {panelTBSubToolbar, true},     {tlbSelectMark, true},
+        {panelTBMarkToolbar, true},    {panelTBSelToolbar, true},     {panelTBSubEditor, false},
+        {panelTBSubPreview, false},    {panelTBSubProperties, false}, {panelTBEditorSeek, true},
+        {tlbEditorProgress, false},    {panelFunctions, false},       {tlbResync, true},
+        {tlbScript, false},
+    };
+    for (const auto &[bar, controls] : bars)
+        addToggles(bar, controls);
+
+    // Per tool tab (and the script log after them): a submenu with the toggle of its panel.
+    menuEditorWindowToolbars->addSeparator();
+    for (QDockWidget *panel : FFunctionPanels) {
+        const QString tab = panel->objectName().mid(3, panel->objectName().size() - 5); // "tlb" + tab + "In"
+        QMenu *item = menuEditorWindowToolbars->addMenu(panel->windowTitle());
+        item->setObjectName(QStringLiteral("mi%1In").arg(tab));
+        auto *visible = new TSpTBXVisibilityToggleItem(item);
+        visible->setObjectName(QStringLiteral("mi%1InVis").arg(tab));
+        visible->setText(S_TLBVisible);
+        visible->SetControl(panel);
+        item->addAction(visible);
+    }
+
+    menuEditorWindowToolbars->addSeparator();
+    QMenu *list = menuEditorWindowToolbars->addMenu(QStringLiteral("Subtitles list"));
+    list->setObjectName(QStringLiteral("miSubtitlesList"));
+    list->addAction(aEditorGridColumns);
+    miTheme = menuEditorWindowToolbars->addMenu(QStringLiteral("User interface"));
+    miTheme->setObjectName(QStringLiteral("miTheme"));
+    // The main window's theme items, as they are when the menu opens.
+    auto linkThemes = [this] {
+        miTheme->clear();
+        if (frmMain)
+            miTheme->addActions(frmMain->menuSelectThemeP->actions());
+    };
+    linkThemes();
+    connect(miTheme, &QMenu::aboutToShow, this, linkThemes);
+}
+
 QMenu *TfrmEditor::createPopupMenu()
 {
+    // Qt frees the menu it is given when it closes: a menu of the window's menu's items, as they are when
+    // that menu opens.
+    emit menuEditorWindowToolbars->aboutToShow();
     auto *menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("menuEditorWindowToolbars"));
-    menu->addSection(QStringLiteral("Editor window"));
-
-    // A toolbar's toggle and the submenu that shows or hides its items one by one.
-    auto addToolbar = [this, menu](QToolBar *Toolbar) {
-        menu->addAction(Toolbar->toggleViewAction());
-        QMenu *items = menu->addMenu(Toolbar->windowTitle());
-        for (QAction *a : Toolbar->actions()) {
-            if (a->isSeparator())
-                continue;
-            QString text = a->text();
-            if (auto *b = qobject_cast<QToolButton *>(Toolbar->widgetForAction(a)))
-                text = b->text();
-            QAction *item = items->addAction(text);
-            item->setCheckable(true);
-            item->setChecked(a->isVisible());
-            connect(item, &QAction::toggled, a, &QAction::setVisible);
-        }
-    };
-    for (QToolBar *toolbar : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly))
-        addToolbar(toolbar);
-    menu->addAction(panelFunctions->toggleViewAction());
-    for (QDockWidget *panel : FFunctionPanels) {
-        QMenu *tab = menu->addMenu(panel->windowTitle());
-        // Its own toggle: a panel in a tab not yet shown has never been visible, which the dock
-        // widget's toggle takes for hidden.
-        QAction *toggle = tab->addAction(panel->windowTitle());
-        toggle->setCheckable(true);
-        toggle->setChecked(!panel->isHidden());
-        connect(toggle, &QAction::toggled, panel, &QWidget::setVisible);
-    }
-    menu->addSeparator();
-    QMenu *list = menu->addMenu(QStringLiteral("Subtitles list"));
-    list->addAction(aEditorGridColumns);
+    menu->addActions(menuEditorWindowToolbars->actions());
     return menu;
+}
+
+void TfrmEditor::aEditorGridColumnsExecute()
+{
+    EditTreeColumns(SubtitleTree, S_GRID_SubtitleEditors);
+    FormResize();
 }

@@ -77,7 +77,7 @@ void TfrmEditor::createResyncTools()
     QWidget *sheet = FunctionsTabSheet(QStringLiteral("tabsheetResynchronization"), QStringLiteral("Resynchronization"));
     auto *box = new QVBoxLayout(sheet);
     box->setContentsMargins(2, 2, 2, 2);
-    tlbResync = new QToolBar(sheet);
+    tlbResync = new QToolBar(QStringLiteral("Resynchronization points"), sheet);
     tlbResync->setObjectName(QStringLiteral("tlbResync"));
     tlbResync->addAction(aResyncAdd);
     tlbResync->addAction(aResyncRemove);

@@ -33,6 +33,7 @@
 #include "InputFormUnit.h"
 #include "LogFile.h"
 #include "MainUnit.h"
+#include "ProgramWindows.h"
 #include "MemIniFile.h"
 #include "ProgramTexts.h"
 #include "ScratchFolder.h"
@@ -56,7 +57,13 @@ const QString czechFile = QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng");
 
 // Texts the windows build in code (the language switch builds them again), not taken from a file:
 // "window/component/what".
-const QSet<QString> codeBuilt = {
+const QSet<QString> codeBuilt = QSet<QString>{
+    // The editor's seek buttons show steps in the unit of the time mode.
+    QStringLiteral("frmEditor/aSeekB125/Caption"), QStringLiteral("frmEditor/aSeekB25/Caption"),
+    QStringLiteral("frmEditor/aSeekB5/Caption"), QStringLiteral("frmEditor/aSeekB1/Caption"),
+    QStringLiteral("frmEditor/aSeekF1/Caption"), QStringLiteral("frmEditor/aSeekF5/Caption"),
+    QStringLiteral("frmEditor/aSeekF25/Caption"), QStringLiteral("frmEditor/aSeekF125/Caption"),
+
     QStringLiteral("frmMain/lblPosition/Caption"),     QStringLiteral("frmMain/mitm0/Caption"),
     QStringLiteral("frmMain/mitm1/Caption"),           QStringLiteral("frmMain/mitm2/Caption"),
     QStringLiteral("frmMain/mitm3/Caption"),           QStringLiteral("frmMain/mitm4/Caption"),
@@ -149,7 +156,22 @@ const QSet<QString> codeBuilt = {
     QStringLiteral("frmControlEditor/cmbSecKey/Items"),
     // The parser window names the rule file it has read.
     QStringLiteral("frmParserConfig/lblShortname/Caption"),
-};
+} + [] {
+    // The editor's toolbar menu: each item takes its toolbar's or tool tab's caption, its "visible" and
+    // "controls" items named texts (the language switch sets them).
+    QSet<QString> items;
+    for (const char *bar : {"panelTBShowSelection", "panelTBSubToolbar", "tlbSelectMark", "panelTBMarkToolbar",
+                            "panelTBSelToolbar", "panelTBSubEditor", "panelTBSubPreview", "panelTBSubProperties",
+                            "panelTBEditorSeek", "tlbEditorProgress", "panelFunctions", "tlbResync", "tlbScript"})
+        for (const char *suffix : {"", "V", "C"})
+            items << QStringLiteral("frmEditor/mi%1%2/Caption").arg(QLatin1String(bar), QLatin1String(suffix));
+    for (const char *tab : {"TabSheetAdvancedEditor", "TabSheetMergeSplit", "tabsheetFPS", "tabsheetTransitions",
+                            "tabsheetResynchronization", "tabsheetTimestamps", "tabsheetLineReform",
+                            "tabsheetTextCorrections", "tabsheetOtherCorrections", "tabshetScriptLog"})
+        for (const char *suffix : {"In", "InVis"})
+            items << QStringLiteral("frmEditor/mi%1%2/Caption").arg(QLatin1String(tab), QLatin1String(suffix));
+    return items;
+}();
 
 // The tooltip Qt makes of an action's text when none is set.
 QString automaticToolTip(QString Text)
@@ -311,7 +333,7 @@ std::map<QString, QString> xmlDecodedEntries(const QString &Path)
 class LanguageTest : public ::testing::Test, protected ScratchFolder
 {
 protected:
-    static void SetUpTestSuite() { CreateProgramWindows(); }
+    static void SetUpTestSuite() { CreateFreshProgramWindows(); }
     static void TearDownTestSuite() { DestroyProgramWindows(); }
 
     void SetUp() override

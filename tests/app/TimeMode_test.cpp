@@ -168,12 +168,8 @@ TEST_F(TimeMode, UnitTheFilmDoesNotOfferIsRefused)
 // button of its editor names the unit.
 TEST_F(TimeMode, ResyncColumnEditorFollowsTheMode)
 {
-    auto *tree = new TVirtualEditTree(frmEditor);
-    tree->setObjectName(QStringLiteral("ResyncTree"));
-    for (int c = 0; c < 6; ++c)
-        tree->Header()->AddColumn();
-    auto *link = new TVokButtonEditEditLink;
-    tree->Header()->Column(4)->SetEditLink(link);
+    auto *link = qobject_cast<TVokButtonEditEditLink *>(frmEditor->ResyncTree->Header()->Column(4)->EditLink());
+    ASSERT_NE(link, nullptr);
     link->Settings.BtnTxt[0] = QStringLiteral("?");
 
     frmMain->ChangeMainMode(1);
@@ -183,7 +179,6 @@ TEST_F(TimeMode, ResyncColumnEditorFollowsTheMode)
     EXPECT_EQ(link->Settings.ValType, etInt64);
     EXPECT_EQ(link->BtnTxt1(), UNIT_Frame);
     EXPECT_TRUE(link->dynamicPropertyNames().isEmpty());  // nothing was set under a name it lacks
-    delete tree;
 }
 
 TEST_F(TimeMode, DisplayTemplateChoice)

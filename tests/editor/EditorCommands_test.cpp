@@ -372,18 +372,20 @@ TEST_F(FunctionPanel, PreviousAndNextTabSkipHiddenTabsAndWrapRound)
 
 TEST_F(FunctionPanel, ToolbarMenuTogglesToolbarsTheirItemsAndTheToolTabs)
 {
-    std::unique_ptr<QMenu> menu(frmEditor->createPopupMenu());
-    EXPECT_EQ(menu->objectName(), QStringLiteral("menuEditorWindowToolbars"));
+    // The pop-up menu Qt shows over the toolbars holds the window's menu's items.
+    std::unique_ptr<QMenu> popup(frmEditor->createPopupMenu());
+    QMenu *menu = frmEditor->menuEditorWindowToolbars;
+    EXPECT_EQ(popup->actions(), menu->actions());
     auto find = [](QMenu *In, const QString &Text) -> QAction * {
         for (QAction *a : In->actions())
             if (a->text() == Text)
                 return a;
         return nullptr;
     };
-    ASSERT_TRUE(find(menu.get(), QStringLiteral("Editor window")));
+    ASSERT_TRUE(find(menu, QStringLiteral("Editor window")));
 
     // The tool tab's submenu hides its tool window and with it the tab.
-    QAction *tab = find(menu.get(), QStringLiteral("Reformat lines"));
+    QAction *tab = find(menu, QStringLiteral("Reformat lines"));
     ASSERT_TRUE(tab && tab->menu());
     QAction *toggle = tab->menu()->actions().value(0);
     ASSERT_TRUE(toggle && toggle->isChecked());
@@ -391,12 +393,12 @@ TEST_F(FunctionPanel, ToolbarMenuTogglesToolbarsTheirItemsAndTheToolTabs)
     EXPECT_FALSE(tabs()->isTabVisible(6));
 
     // The customising submenu of "Subtitle tools" hides one button.
-    QAction *tools = nullptr;
-    for (QAction *a : menu->actions())
-        if (a->text() == QStringLiteral("Subtitle tools") && a->menu())
-            tools = a;
-    ASSERT_TRUE(tools);
-    QAction *remove = find(tools->menu(), QStringLiteral("Remove"));
+    QAction *tools = find(menu, QStringLiteral("Subtitle tools"));
+    ASSERT_TRUE(tools && tools->menu());
+    QAction *controls = find(tools->menu(), S_Controls);
+    ASSERT_TRUE(controls && controls->menu());
+    emit controls->menu()->aboutToShow();
+    QAction *remove = find(controls->menu(), QStringLiteral("Remove"));
     ASSERT_TRUE(remove && remove->isChecked());
     remove->trigger();
     auto *toolbar = frmEditor->findChild<QToolBar *>(QStringLiteral("panelTBSubToolbar"));

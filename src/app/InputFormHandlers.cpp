@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStyleFactory>
 #include <QTabWidget>
 #include <QTabBar>
 
@@ -25,6 +24,8 @@
 #include "GlobalUnit.h"
 #include "MainUnit.h"
 #include "MruUnit.h"
+#include "NamedLookup.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "StyleGeneralUnit.h"
@@ -38,16 +39,6 @@ namespace {
 
 // The frame rates offered for both frame-rate settings.
 constexpr double offeredFrameRates[] = {12, 15, 23.976, 24, 25, 29.97, 30};
-
-template <typename T> T *editorChild(const char *Name)
-{
-    return frmEditor ? frmEditor->findChild<T *>(QLatin1String(Name)) : nullptr;
-}
-
-template <typename T> T *translatorChild(const char *Name)
-{
-    return frmTranslator ? frmTranslator->findChild<T *>(QLatin1String(Name)) : nullptr;
-}
 
 // A path setting: a relative name is taken in the program folder (never in the current folder).
 QString programPath(const QString &Path)
@@ -124,12 +115,13 @@ void TfrmInput::UserIntfOnChangeValue(TVokConfigObject *Sender)
         // The editor's tool tabs: of one width (at most 200 pixels) or each as wide as its caption,
         // with arrows to step through them then. They come with the editor's tool panels.
         const bool uniform = Sender->BoolValue;
-        if (auto *tabs = editorChild<QTabWidget>("PageControlFunctions")) {
-            tabs->tabBar()->setExpanding(uniform);
-            tabs->tabBar()->setStyleSheet(uniform ? QStringLiteral("QTabBar::tab { max-width: 200px; }") : QString());
-        }
+        if (!frmEditor)
+            break;
+        QTabWidget *tabs = frmEditor->PageControlFunctions;
+        tabs->tabBar()->setExpanding(uniform);
+        tabs->tabBar()->setStyleSheet(uniform ? QStringLiteral("QTabBar::tab { max-width: 200px; }") : QString());
         for (const char *name : {"btnFunctionsPrev", "btnFunctionsNext"}) {
-            if (auto *button = editorChild<QWidget>(name))
+            if (auto *button = FindNamed<QWidget>(frmEditor, QLatin1String(name)))
                 button->setVisible(!uniform);
         }
         break;
@@ -333,6 +325,22 @@ void TfrmInput::CfgODSTimeModeChange(TVokConfigObject *Sender)
 void TfrmInput::CfgPictureOnChangeValue(TVokConfigObject *Sender)
 {
     switch (Sender->Tag) {
+    case 11:
+        // The screen full screen opens on (a number beyond the screens there are gives the player
+        // window's own screen); the monitor menu checks it.
+        if (frmPlayer) {
+            frmPlayer->FMonitor = int(Sender->IntValue);
+            BuildMonitorMenu();
+        }
+        break;
+    case 121:
+        if (frmPlayer)
+            frmPlayer->FOverscanX = int(Sender->IntValue);
+        break;
+    case 122:
+        if (frmPlayer)
+            frmPlayer->FOverscanY = int(Sender->IntValue);
+        break;
     case 131:
         SharedSettings().RefWidth = int(Sender->IntValue);
         break;
@@ -346,7 +354,6 @@ void TfrmInput::CfgPictureOnChangeValue(TVokConfigObject *Sender)
         AspectSizes169 = Sender->StrValue;
         break;
     default:
-        // The monitor and the overscan come with the player window.
         break;
     }
 }
@@ -395,9 +402,9 @@ void TfrmInput::CfgEditorOnChangeValue(TVokConfigObject *Sender)
     case 7: {
         const int height = int(Sender->IntValue);
         ed.SubtitleTree->SetDefaultNodeHeight(height);
-        for (const char *name : {"trTreeTop", "trTreeBottom"}) {
-            if (auto *grid = translatorChild<TVirtualEditTree>(name))
-                grid->SetDefaultNodeHeight(height);
+        if (frmTranslator) {
+            frmTranslator->trTreeTop->SetDefaultNodeHeight(height);
+            frmTranslator->trTreeBottom->SetDefaultNodeHeight(height);
         }
         RefreshSubtitleViews();
         break;
@@ -473,8 +480,8 @@ void TfrmInput::ThemesOnInitPickList(TVokConfigObject *, QStringList &PickList)
 
 void TfrmInput::ThemeListCfgOnInitPickList(TVokConfigObject *, QStringList &PickList)
 {
-    // The themes are the styles Qt offers here, after "Default" (the desktop's own).
-    PickList = QStringList{QStringLiteral("Default")} + QStyleFactory::keys();
+    // The themes are the styles Qt offers here, after "Default" (the look the program started with).
+    PickList = ThemeNames();
 }
 
 void TfrmInput::CfgPlayerSeekBarOnInitPickList(TVokConfigObject *, QStringList &PickList)
@@ -489,16 +496,12 @@ void TfrmInput::CfgInitpickListBottomTop(TVokConfigObject *, QStringList &PickLi
 
 void TfrmInput::CfgPlayerRptModeOnInitPickList(TVokConfigObject *, QStringList &PickList)
 {
-    // The captions of the player's repeat-mode items; their English wording until the player has them.
-    const std::pair<const char *, const char *> items[] = {{"mirm1xPlayList", "1x PlayList"},
-                                                           {"mirm1xFile", "1x Current file"},
-                                                           {"mirmRptPlayList", "Repeat PlayList"},
-                                                           {"mirmRptFile", "Repeat current file"}};
+    // The captions of the player's repeat-mode items ("mirm1xPlayList", "mirm1xFile", "mirmRptPlayList",
+    // "mirmRptFile"); their English wording while there is no player.
+    static const char *const english[] = {"1x PlayList", "1x Current file", "Repeat PlayList", "Repeat current file"};
     PickList.clear();
-    for (const auto &[name, english] : items) {
-        QAction *item = frmPlayer ? frmPlayer->findChild<QAction *>(QLatin1String(name)) : nullptr;
-        PickList.append(item ? item->text() : QLatin1String(english));
-    }
+    for (int m = 0; m < 4; ++m)
+        PickList.append(frmPlayer ? frmPlayer->RepeatModeItems[size_t(m)]->text() : QLatin1String(english[m]));
 }
 
 void TfrmInput::StyleInitPickList(TVokConfigObject *, QStringList &PickList)

@@ -10,7 +10,6 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStyleFactory>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -76,18 +75,6 @@ QList<TMostRecentFiles *> saveOrder()
     if (!frmMain)
         return {};
     return {frmMain->mruSub1, frmMain->mruMVD, frmMain->mruAvi, frmMain->mruWorkspace, frmMain->mruDVD, frmMain->mruPLS};
-}
-
-// Applies a toolbar theme by name: the Qt style of that name. "Default", or a name no style has, keeps
-// the style in use.
-void applyTheme(const QString &Name)
-{
-    if (Name.isEmpty() || Name == QLatin1String("Default"))
-        return;
-    if (!QStyleFactory::keys().contains(Name, Qt::CaseInsensitive))
-        return;
-    if (QApplication::setStyle(Name))
-        TVokTBXPanel::CurrentTheme = Name;
 }
 
 QAction *makeAction(QObject *Owner, const char *Name, const QString &Caption, const QString &Hint)
@@ -279,10 +266,9 @@ void TfrmInput::FormCreate()
         if (!action->isSeparator() && !action->text().isEmpty())
             miToolbarControls->addAction(action);
     }
-    if (QMenu *themes = frmMain ? frmMain->findChild<QMenu *>(QStringLiteral("menuSelectThemeP")) : nullptr) {
-        miTheme->clear();
-        miTheme->addActions(themes->actions());
-    }
+    miTheme->clear();
+    if (frmMain)
+        miTheme->addActions(frmMain->menuSelectThemeP->actions());
 }
 
 void TfrmInput::fillLanguageFiles()
@@ -293,20 +279,12 @@ void TfrmInput::fillLanguageFiles()
     TVokConfigObject &c = *page->Config();
     const QString folder = WidePathAddSeparator(ProgramFolder) + QStringLiteral("lang/");
     c.FilePrefix = folder;
-    c.PickList.clear();
-    QMenu *menu = frmMain ? frmMain->findChild<QMenu *>(QStringLiteral("miLanguage")) : nullptr;
-    if (menu)
-        menu->clear();
     // Sorted by name, so the list reads the same on every file system.
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System,
                                                      QDir::Name);
-    for (const QString &name : files) {
-        c.PickList.append(name);
-        if (!menu)
-            continue;
-        QAction *item = menu->addAction(name);
-        item->setToolTip(folder + name);
-    }
+    c.PickList = files;
+    if (frmMain)
+        frmMain->FillLanguageMenu(folder, files);
 }
 
 void TfrmInput::bindHandlers(const TSettingDef &Row, TVokOSDMenuPage *Page)
@@ -554,9 +532,9 @@ void TfrmInput::LoadConfiguration(const QString &FileName)
     // The items of the last run's workspace that the settings choose.
     ReadWorkspaceValues(&ini, WorkspaceItems);
     if (ThemesRetain == 1)
-        applyTheme(SpecificTheme);
+        ApplyTheme(SpecificTheme);
     else if (ThemesRetain == 2)
-        applyTheme(LastTheme);
+        ApplyTheme(LastTheme);
     if (SaveStyles && GlobalStyles)
         GlobalStyles->LoadFromIni(ini);
     if (SaveOCR)

@@ -10,15 +10,15 @@
 //    resources/lang/Czech.lng (tests/app/LanguageFiles_test.cpp lists every caption of every window that
 //    a file does not cover, and every entry the two files do not share);
 // 3. when the window builds texts in code (grid headers, captions made from named texts), give it a
-//    `Q_INVOKABLE void FormTranslate()` that builds them again: Translate calls it after every switch;
+//    `void FormTranslate()` that builds them again, and call it from Translate below;
 // 4. a window created after start (a dialog made when needed) calls TranslateWindow(this) when it is made.
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMetaMethod>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -33,7 +33,9 @@
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "MovieConvertUnit.h"
+#include "NamedLookup.h"
 #include "PlayListUnit.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "SearchUnit.h"
@@ -52,28 +54,6 @@
 namespace {
 
 const char *const builtInLanguage = ":/DEFAULTLANGUAGE";
-
-// The fourteen windows in their creation order (those that exist).
-QList<QWidget *> programWindows()
-{
-    QList<QWidget *> windows;
-    for (QWidget *w : std::initializer_list<QWidget *>{frmMain, frmEditor, frmPlayer, frmInput, frmTranslator, frmAskOCR,
-                                                       frmSplitSubtitle, frmSubSettings, frmSearch, frmMovieConvert,
-                                                       frmStyleOrganizer, frmColumnEditor, frmFileListEditor, frmPlayList})
-        if (w)
-            windows.append(w);
-    return windows;
-}
-
-// Calls the window's method of that name without arguments when it has one (as a slot or invokable).
-void callIfPresent(QObject *Object, const char *Method)
-{
-    if (!Object)
-        return;
-    const int index = Object->metaObject()->indexOfMethod(QByteArray(Method) + "()");
-    if (index >= 0)
-        Object->metaObject()->method(index).invoke(Object, Qt::DirectConnection);
-}
 
 // The caption of a toolbar, panel or tab page.
 QString captionOf(const QObject *Object)
@@ -101,7 +81,7 @@ void setCaption(QObject *Object, const QString &Text)
 
 QObject *child(QWidget *Window, const QString &Name)
 {
-    return Window ? Window->findChild<QObject *>(Name) : nullptr;
+    return FindNamed<QObject>(Window, Name);
 }
 
 void setColumnTexts(TVirtualEditTree *Tree, std::initializer_list<std::pair<int, const QString *>> Columns)
@@ -118,17 +98,21 @@ void setColumnTexts(TVirtualEditTree *Tree, std::initializer_list<std::pair<int,
 // The items of the toolbar menus that show and hide a toolbar or panel: "mi" + its name takes its
 // caption; with Visible, "mi" + name + "V" takes S_TLBVisible; with Controls, "mi" + name + "C" takes
 // S_Controls.
-enum class Window { Editor, Player, Translator };
+enum class Window { Main, Editor, Player, Translator, Settings };
 
 QWidget *windowOf(Window Which)
 {
     switch (Which) {
+    case Window::Main:
+        return frmMain;
     case Window::Editor:
         return frmEditor;
     case Window::Player:
         return frmPlayer;
     case Window::Translator:
         return frmTranslator;
+    case Window::Settings:
+        return frmInput;
     }
     return nullptr;
 }
@@ -174,14 +158,41 @@ const ToolbarItems toolbarItems[] = {
 };
 
 // The toolbars whose arrow for hidden buttons carries the hint S_MoreButtons.
-const char *const chevronToolbars[] = {
-    "tlbMain", "tlbResync", "panelTBSubProperties", "panelTBEditorSeek", "tlbEditorProgress", "panelTBSelToolbar",
-    "panelTBMarkToolbar", "panelTBSubToolbar", "panelTBShowSelection", "tlbSelectMark", "tlbSettings", "tlbDVD",
-    "tlbDVDInfo", "panelSeeking", "panelProgress", "panelBookmark", "panelLoop", "tlbJumpTo", "panelMainToolbar",
-    "panelAudio", "tlbMonitor", "tlbTranslatorMode", "tlbTranslatorCopy", "tlbLineBottom", "tlbPlayTranslator",
-    "tlbLineTop", "tlbTabSheetAdvancedEditorIn", "tlbTabSheetMergeSplitIn", "tlbtabsheetFPSIn",
-    "tlbtabsheetTransitionsIn", "tlbtabsheetTimestampsIn", "tlbtabsheetLineReformIn", "tlbtabsheetTextCorrectionsIn",
-    "tlbtabsheetOtherCorrectionsIn",
+const std::pair<Window, const char *> chevronToolbars[] = {
+    {Window::Main, "tlbMain"},
+    {Window::Editor, "tlbResync"},
+    {Window::Editor, "panelTBSubProperties"},
+    {Window::Editor, "panelTBEditorSeek"},
+    {Window::Editor, "tlbEditorProgress"},
+    {Window::Editor, "panelTBSelToolbar"},
+    {Window::Editor, "panelTBMarkToolbar"},
+    {Window::Editor, "panelTBSubToolbar"},
+    {Window::Editor, "panelTBShowSelection"},
+    {Window::Editor, "tlbSelectMark"},
+    {Window::Settings, "tlbSettings"},
+    {Window::Player, "tlbDVD"},
+    {Window::Player, "tlbDVDInfo"},
+    {Window::Player, "panelSeeking"},
+    {Window::Player, "panelProgress"},
+    {Window::Player, "panelBookmark"},
+    {Window::Player, "panelLoop"},
+    {Window::Player, "tlbJumpTo"},
+    {Window::Player, "panelMainToolbar"},
+    {Window::Player, "panelAudio"},
+    {Window::Player, "tlbMonitor"},
+    {Window::Translator, "tlbTranslatorMode"},
+    {Window::Translator, "tlbTranslatorCopy"},
+    {Window::Translator, "tlbLineBottom"},
+    {Window::Translator, "tlbPlayTranslator"},
+    {Window::Translator, "tlbLineTop"},
+    {Window::Editor, "tlbTabSheetAdvancedEditorIn"},
+    {Window::Editor, "tlbTabSheetMergeSplitIn"},
+    {Window::Editor, "tlbtabsheetFPSIn"},
+    {Window::Editor, "tlbtabsheetTransitionsIn"},
+    {Window::Editor, "tlbtabsheetTimestampsIn"},
+    {Window::Editor, "tlbtabsheetLineReformIn"},
+    {Window::Editor, "tlbtabsheetTextCorrectionsIn"},
+    {Window::Editor, "tlbtabsheetOtherCorrectionsIn"},
 };
 
 // The editor's tool tabs: their toolbar ("tlb" + name + "In") and menu item ("mi" + name + "In") take the
@@ -199,26 +210,14 @@ const std::pair<const char *, const QString *> timeModePages[] = {
     {"TimeModeClockEndItem", &S_TimeModeClockEndItem}, {"TimeModeClock", &S_TimeModeClock},
 };
 
-// The settings page at a dotted path, or none (unlike FindPage, a path that names no page yet is no
-// mistake here: the settings catalogue may not hold the language pages).
+// The settings page at a dotted path; none while there is no settings window (a main window made on its
+// own keeps the values only in LanguageSettings).
 TVokOSDMenuPage *settingsPage(const QString &Path)
 {
     if (!frmInput || !frmInput->Config)
         return nullptr;
-    TVokOSDMenuPage *page = frmInput->Config->RootItem();
-    for (const QString &part : Path.split(QLatin1Char('.'))) {
-        TVokOSDMenuPage *next = nullptr;
-        for (const auto &child : page->Items()) {
-            if (child->Name.compare(part, Qt::CaseInsensitive) == 0) {
-                next = child.get();
-                break;
-            }
-        }
-        if (!next)
-            return nullptr;
-        page = next;
-    }
-    return page;
+    TVokOSDMenuPage *page = frmInput->Config->FindPage(Path);
+    return page == frmInput->Config->RootItem() ? nullptr : page;
 }
 
 } // namespace
@@ -264,12 +263,19 @@ void TfrmMain::miLanguageClick(QAction *Sender)
         Translate(Sender->toolTip());
 }
 
+void TfrmMain::FillLanguageMenu(const QString &Folder, const QStringList &Files)
+{
+    miLanguage->clear();
+    for (const QString &name : Files)
+        miLanguage->addAction(name)->setToolTip(Folder + name);
+}
+
 void TfrmMain::Translate(const QString &FileName)
 {
     // 1. The combo boxes whose items the file replaces keep their choice.
     QList<std::pair<QComboBox *, int>> combos;
-    for (const char *name : {"cmbOuterSubs", "cmbLineBreakType", "cmbWrapPreparation"}) {
-        if (auto *combo = frmEditor ? frmEditor->findChild<QComboBox *>(QLatin1String(name)) : nullptr)
+    if (frmEditor) {
+        for (QComboBox *combo : {frmEditor->cmbOuterSubs, frmEditor->cmbLineBreakType, frmEditor->cmbWrapPreparation})
             combos.append({combo, combo->currentIndex()});
     }
 
@@ -329,13 +335,11 @@ void TfrmMain::Translate(const QString &FileName)
     }
     LogFormat(QStringLiteral("Language applied: %s"), {builtIn ? QStringLiteral("built-in English") : path});
 
-    // 8. The texts the windows build in code, the editor and the translator first.
-    for (QWidget *window : std::initializer_list<QWidget *>{frmEditor, frmTranslator})
-        callIfPresent(window, "FormTranslate");
-    for (QWidget *window : programWindows()) {
-        if (window != frmEditor && window != frmTranslator)
-            callIfPresent(window, "FormTranslate");
-    }
+    // 8. The texts the editor and the translator build in code.
+    if (frmEditor)
+        frmEditor->FormTranslate();
+    if (frmTranslator)
+        frmTranslator->FormTranslate();
 
     // 9.-11. The settings that show the language.
     SetLanguageSetting(QStringLiteral("Language.LangFile"), FileName);
@@ -346,24 +350,26 @@ void TfrmMain::Translate(const QString &FileName)
     }
 
     // 12. The search window's three-way option captions.
-    callIfPresent(frmSearch, "FormShow");
+    if (frmSearch)
+        frmSearch->FormShow();
 
-    // 13. and 15. The player's information panel and audio button are built again by its FormTranslate.
+    // 13. and 15. The captions of the player's movie-information panel and of its audio button.
+    if (frmPlayer)
+        frmPlayer->FormTranslate();
     // 14. The genres.
     SetLanguageSetting(QStringLiteral("Player.PlayList.Genres.Default"), S_MD_DefaultGenres);
     if (PlayListGenres.isEmpty())
         PlayListGenres = S_MD_DefaultGenres;
 
     // 16. The settings grid and the words for true and false.
-    setColumnTexts(frmInput ? frmInput->findChild<TVirtualEditTree *>(QStringLiteral("tree")) : nullptr,
-                   {{0, &S_HEADER_Property}, {1, &S_HEADER_Value}});
+    setColumnTexts(frmInput ? frmInput->tree : nullptr, {{0, &S_HEADER_Property}, {1, &S_HEADER_Value}});
     BoolTrueText = S_Yes;
     BoolFalseText = S_No;
 
     // 17. The toolbar menus and the player's synchronisation buttons.
     for (const ToolbarItems &t : toolbarItems) {
         QWidget *window = windowOf(t.Owner);
-        QObject *toolbar = child(window, QLatin1String(t.Name));
+        QObject *toolbar = window ? child(window, QLatin1String(t.Name)) : nullptr;
         if (!toolbar)
             continue;
         const QString name = QLatin1String("mi") + QLatin1String(t.Name);
@@ -374,7 +380,7 @@ void TfrmMain::Translate(const QString &FileName)
             setCaption(child(window, name + QLatin1Char('C')), S_Controls);
     }
     for (const char *name : {"btnSyncSetStart", "btnSyncSetStartEnd", "btnSyncSetPrevEnd", "btnSyncSetEnd"}) {
-        auto *button = qobject_cast<QToolButton *>(child(frmPlayer, QLatin1String(name)));
+        auto *button = frmPlayer ? FindNamed<QToolButton>(frmPlayer, QLatin1String(name)) : nullptr;
         if (button && button->defaultAction())
             button->setText(button->defaultAction()->text());
     }
@@ -385,48 +391,56 @@ void TfrmMain::Translate(const QString &FileName)
         if (!config)
             break;
         const QString path = QStringLiteral("Player.TimeDisplay.TMTemplates.") + QLatin1String(page);
-        config->SetPageDisplayName(path, *text);
-        config->SetPageDisplayName(path + QStringLiteral(".Main"), S_TimeModeTemplateBig);
-        config->SetPageDisplayName(path + QStringLiteral(".Secondary"), S_TimeModeTemplateSmall);
+        for (const auto &[subPath, name] : {std::pair<QString, const QString *>{path, text},
+                                             {path + QStringLiteral(".Main"), &S_TimeModeTemplateBig},
+                                             {path + QStringLiteral(".Secondary"), &S_TimeModeTemplateSmall}}) {
+            if (TVokOSDMenuPage *p = config->FindPage(subPath); p != config->RootItem())
+                p->DisplayName = *name;
+        }
     }
 
     // 19. What the player and this window build from texts, the grids' headers, the hints of the arrows for
     // hidden toolbar buttons, the settings' pick lists and the editor's tool tabs.
-    for (const char *method : {"updateTimeModeCaptions", "ChangeDVDStatus", "BuildSubtitleMenu"})
-        callIfPresent(frmPlayer, method);
+    if (frmPlayer) {
+        frmPlayer->updateTimeModeCaptions();
+        frmPlayer->ChangeDVDStatus(false, false, false, false, false);
+        BuildSubtitleMenu();
+    }
     UpdateTimeMenu();
     createEncodingMenu(miOpenMainSubEncoding, 0);
     createEncodingMenu(miOpen2ndSubEncoding, 1);
     createEncodingMenu(miSaveMainSubEncoding, 2);
     createEncodingMenu(miSave2ndSubEncoding, 3);
-    setColumnTexts(frmStyleOrganizer ? frmStyleOrganizer->findChild<TVirtualEditTree *>(QStringLiteral("StyleTree")) : nullptr,
-                   {{0, &S_HEADER_SubtitleNo}, {1, &S_HEADER_StyleSource}, {2, &S_HEADER_StyleName}});
-    setCaption(child(frmStyleOrganizer, QStringLiteral("cbEmbedable")), S_HEADER_Embedable);
-    for (QWidget *window : programWindows()) {
-        for (const char *name : chevronToolbars) {
-            if (auto *toolbar = window->findChild<QToolBar *>(QLatin1String(name))) {
-                if (auto *arrow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
-                    arrow->setToolTip(S_MoreButtons);
-            }
+    if (frmStyleOrganizer) {
+        setColumnTexts(frmStyleOrganizer->StyleTree,
+                       {{0, &S_HEADER_SubtitleNo}, {1, &S_HEADER_StyleSource}, {2, &S_HEADER_StyleName}});
+        frmStyleOrganizer->cbEmbedable->setText(S_HEADER_Embedable);
+    }
+    for (const auto &[owner, name] : chevronToolbars) {
+        // A toolbar's arrow for the buttons it has no room for; the editor's tool panels are dock
+        // panels, which have no such arrow.
+        QWidget *window = windowOf(owner);
+        if (auto *toolbar = window ? qobject_cast<QToolBar *>(FindNamed<QWidget>(window, QLatin1String(name))) : nullptr) {
+            if (auto *arrow = FindNamed<QToolButton>(toolbar, QStringLiteral("qt_toolbar_ext_button")))
+                arrow->setToolTip(S_MoreButtons);
         }
     }
     if (config)
         config->InitPickLists();
-    if (auto *settingsGrid = frmInput ? frmInput->findChild<QWidget *>(QStringLiteral("tree")) : nullptr)
-        settingsGrid->update();
+    if (frmInput)
+        frmInput->tree->viewport()->update();
     for (const char *tab : editorToolTabs) {
-        QObject *page = child(frmEditor, QLatin1String(tab));
+        QObject *page = frmEditor ? child(frmEditor, QLatin1String(tab)) : nullptr;
         if (!page)
             continue;
         const QString caption = captionOf(page);
-        setCaption(child(frmEditor, QStringLiteral("tlb%1In").arg(QLatin1String(tab))), caption);
-        if (auto *toolbar = qobject_cast<QWidget *>(child(frmEditor, QStringLiteral("tlb%1In").arg(QLatin1String(tab)))))
-            toolbar->setWindowTitle(caption);
+        if (auto *panel = FindNamed<QWidget>(frmEditor, QStringLiteral("tlb%1In").arg(QLatin1String(tab))))
+            panel->setWindowTitle(caption);
         setCaption(child(frmEditor, QStringLiteral("mi%1In").arg(QLatin1String(tab))), caption);
         setCaption(child(frmEditor, QStringLiteral("mi%1InVis").arg(QLatin1String(tab))), S_TLBVisible);
     }
     // The playlist grid's columns: 0 holds the entry's picture, 1 to 4 name, duration, loop and subtitles.
-    setColumnTexts(frmPlayList ? frmPlayList->findChild<TVirtualEditTree *>(QStringLiteral("treePlayList")) : nullptr,
+    setColumnTexts(frmPlayList ? frmPlayList->treePlayList : nullptr,
                    {{1, &S_HEADER_Name}, {2, &S_HEADER_Duration}, {3, &S_HEADER_Loop}, {4, &S_FTYPE_SUB}});
 
     // 20. The position label and the combo boxes' choices. (The encoding menus are built again here once

@@ -210,6 +210,9 @@ public:
     void TranslatorAuthorInfo(const QString &Name, const QString &Value);
     // A language menu item (its tooltip holds the language file's path).
     void miLanguageClick(QAction *Sender);
+    // The language menu (miLanguage): its items made anew, one per file of Files (names in the folder
+    // Folder), in that order; the settings window fills it when it is made.
+    void FillLanguageMenu(const QString &Folder, const QStringList &Files);
     // The settings the language switch writes ("Language.LangFile", "Language.Info.Author",
     // "Language.Info.AuthorUrl", "Language.Info.Version", "Language.Info.Language") and the default of
     // "Player.PlayList.Genres" (under "Player.PlayList.Genres.Default"): the settings tree's values where
@@ -232,6 +235,8 @@ public:
     void mainPageControlActiveTabChange(int Index);
     // The main toolbar turned upright (docked left or right) or back.
     void tlbMainDockChanged(Qt::Orientation Orientation);
+    // A theme item of menuSelectThemeP: that theme applied (ApplyTheme).
+    void miThemeClick(QAction *Sender);
     // The folder the user has entered becomes the one the dialog starts in next time.
     void OpenSubDialogFolderChange(TVokFileDialogBase *Dialog, const QString &Folder);
     // Every exception that reaches the end of an event: logged as "Exception: class=%s, message=%s"
@@ -274,8 +279,9 @@ public:
     QToolButton *btnModeFrame = nullptr;
     QToolButton *btnModeTime = nullptr;
     QLabel *lblPosition = nullptr;
-    // The six position-template items (mitm0 .. mitm5), the pop-up menu of lblPosition.
+    // The six position-template items (mitm0 .. mitm5) and their menu, the pop-up menu of lblPosition.
     std::array<QAction *, 6> mitm{};
+    QMenu *menuTimeDisplay = nullptr;
     QWidget *pnlPathHeader = nullptr;
     QWidget *panelPath = nullptr;
     QLabel *capt1stSubFile = nullptr;
@@ -332,6 +338,18 @@ public:
     QAction *aShowAboutForm = nullptr;
     TVokOpenDialog *OpenLayoutDialog = nullptr;
     TVokSaveDialog *SaveLayoutDialog = nullptr;
+    // The language menu: one item per language file, the file's path in its tooltip (the design's Hint).
+    QMenu *miLanguage = nullptr;
+    // The theme menu: one checkable item per toolbar theme ("Default" and the styles Qt offers here); the
+    // settings window's, editor's, translator's and player's "User interface" submenus show its items.
+    QMenu *menuSelectThemeP = nullptr;
+    // The pop-up menu of the main toolbar and the toolbar area, with three submenus that show the items
+    // of other menus when they open: the main toolbar's items (each shown or hidden), the theme menu's
+    // and the language menu's.
+    QMenu *menuMainToolbar = nullptr;
+    QMenu *miMainTBControls = nullptr;
+    QMenu *miSelectTheme = nullptr;
+    QMenu *menuSelectLanguage = nullptr;
 
     // ---- State -----------------------------------------------------------------------------------
 
@@ -372,11 +390,15 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void dragEnterEvent(QDragEnterEvent *Event) override;
     void dropEvent(QDropEvent *Event) override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
 
 private:
     void createComponents();
-    // The window commands with the windows and time-display buttons (MainWindowCommands.cpp).
+    // The window commands with the windows and time-display buttons, the theme menu and the main
+    // toolbar's pop-up menu (MainWindowCommands.cpp).
     void createWindowCommands();
+    void createThemeMenu();
+    void createToolbarMenu();
     // The document commands of the Open and Save menus (MainDocuments.cpp).
     void createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu);
     // The open command Command: it becomes the Open button's action, then Dialog asks; Open takes the name.
@@ -415,8 +437,8 @@ extern std::array<QWidget *, TimeControlListMax> FloatFrameEditList;
 extern int FloatFrameEditCount;
 
 // Creates the fourteen windows in their order, embeds the editor, player, translator and settings
-// windows in the main window's tabs and applies the built-in English language to them all.
-// DestroyProgramWindows frees them in the opposite order.
+// windows in the main window's tabs and applies the built-in English language to them all; refuses
+// (std::logic_error) while a set exists. DestroyProgramWindows frees them in the opposite order.
 void CreateProgramWindows();
 void DestroyProgramWindows();
 
@@ -430,6 +452,12 @@ void AutoOpenFiles(QStringList &List);
 // Applies the loaded language file's element of a window created after the language was applied (the
 // element named like the window, cut at the first "_"). Every window created later calls it.
 void TranslateWindow(QWidget *Window);
+
+// The toolbar themes: "Default" (the look the program started with), then the styles Qt offers here.
+QStringList ThemeNames();
+// Applies a toolbar theme by name (the Qt style of that name; "Default" the look the program started
+// with) and checks its item in the theme menu. A name no style has changes nothing.
+void ApplyTheme(const QString &Name);
 
 class TMemIniFile;
 // A value of a movie description: trimmed, cut before a ";" comment; Default when the key is missing.

@@ -1,14 +1,18 @@
 // The main window's commands that are no document commands: the windows button (playlist, styles,
-// subtitle properties), the movie conversion, the layout files, the about window, the time-display
-// button; what a switch of the four tabs does; the path panel's width when the toolbar stands upright;
+// subtitle properties), the movie conversion, the layout files, the about window, the language and theme
+// menus, the main toolbar's pop-up menu, the time-display button; what a switch of the four tabs does; the path panel's width when the toolbar stands upright;
 // the folder the file dialogs start in; and the handler of every exception that reaches the end of an
 // event. Part of TfrmMain (MainUnit.h).
 #include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QMetaObject>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -28,6 +32,7 @@
 #include "SubSettingsUnit.h"
 #include "TranslatorFormUnit.h"
 #include "VokCommonDialogs.h"
+#include "VokTBXPanel.h"
 
 namespace {
 
@@ -76,7 +81,7 @@ void TfrmMain::createWindowCommands()
     timeMode->setObjectName(QStringLiteral("timeMode"));
     timeMode->setDefaultAction(aTimeDisplayBtn);
     timeMode->setPopupMode(QToolButton::MenuButtonPopup);
-    timeMode->setMenu(findChild<QMenu *>(QStringLiteral("menuTimeDisplay")));
+    timeMode->setMenu(menuTimeDisplay);
     tlbMain->insertWidget(tlbMain->actions().value(tlbMain->actions().indexOf(aClose) - 1), timeMode);
 
     // The windows button does the window command used last.
@@ -92,6 +97,14 @@ void TfrmMain::createWindowCommands()
     windows->addAction(aLoadUI);
     windows->addSeparator();
     windows->addAction(aShowAboutForm);
+    // The language and theme menus, here and in the main toolbar's pop-up menu.
+    miLanguage = new QMenu(QStringLiteral("Language"), this);
+    miLanguage->setObjectName(QStringLiteral("miLanguage"));
+    connect(miLanguage, &QMenu::triggered, this, [this](QAction *Item) { miLanguageClick(Item); });
+    createThemeMenu();
+    windows->addSeparator();
+    windows->addMenu(miLanguage);
+    windows->addMenu(menuSelectThemeP);
     menuWindows = new QToolButton(tlbMain);
     menuWindows->setObjectName(QStringLiteral("menuWindows"));
     menuWindows->setPopupMode(QToolButton::MenuButtonPopup);
@@ -105,6 +118,108 @@ void TfrmMain::createWindowCommands()
     for (TVokFileDialogBase *dialog : findChildren<TVokFileDialogBase *>())
         connect(dialog, &QFileDialog::directoryEntered, this,
                 [this, dialog](const QString &Folder) { OpenSubDialogFolderChange(dialog, Folder); });
+    createToolbarMenu();
+}
+
+void TfrmMain::createThemeMenu()
+{
+    menuSelectThemeP = new QMenu(QStringLiteral("User interface"), this);
+    menuSelectThemeP->setObjectName(QStringLiteral("menuSelectThemeP"));
+    auto *group = new QActionGroup(menuSelectThemeP);
+    for (const QString &name : ThemeNames()) {
+        QAction *item = menuSelectThemeP->addAction(name);
+        item->setCheckable(true);
+        item->setChecked(name == TVokTBXPanel::CurrentTheme);
+        group->addAction(item);
+    }
+    connect(menuSelectThemeP, &QMenu::triggered, this, [this](QAction *Item) { miThemeClick(Item); });
+}
+
+void TfrmMain::createToolbarMenu()
+{
+    menuMainToolbar = new QMenu(this);
+    menuMainToolbar->setObjectName(QStringLiteral("menuMainToolbar"));
+    menuMainToolbar->addSection(QStringLiteral("Main window"));
+    QAction *toolbar = tlbMain->toggleViewAction();
+    toolbar->setObjectName(QStringLiteral("miMainToolbar"));
+    menuMainToolbar->addAction(toolbar);
+    miMainTBControls = menuMainToolbar->addMenu(QStringLiteral("Toolbar controls"));
+    miMainTBControls->setObjectName(QStringLiteral("miMainTBControls"));
+    menuMainToolbar->addSeparator();
+    miSelectTheme = menuMainToolbar->addMenu(QStringLiteral("User interface"));
+    miSelectTheme->setObjectName(QStringLiteral("miSelectTheme"));
+    menuSelectLanguage = menuMainToolbar->addMenu(QStringLiteral("Language"));
+    menuSelectLanguage->setObjectName(QStringLiteral("menuSelectLanguage"));
+    // Each shows, when it opens, the items of the menu or toolbar it stands for.
+    connect(miMainTBControls, &QMenu::aboutToShow, this, [this] {
+        miMainTBControls->clear();
+        for (QAction *a : tlbMain->actions()) {
+            if (a->isSeparator())
+                continue;
+            QString text = a->text();
+            if (auto *button = qobject_cast<QToolButton *>(tlbMain->widgetForAction(a)))
+                text = button->text();
+            else if (QWidget *w = tlbMain->widgetForAction(a); w && text.isEmpty())
+                text = w->objectName();
+            QAction *item = miMainTBControls->addAction(text);
+            item->setCheckable(true);
+            item->setChecked(a->isVisible());
+            connect(item, &QAction::toggled, a, &QAction::setVisible);
+        }
+    });
+    connect(miSelectTheme, &QMenu::aboutToShow, this, [this] {
+        miSelectTheme->clear();
+        miSelectTheme->addActions(menuSelectThemeP->actions());
+    });
+    connect(menuSelectLanguage, &QMenu::aboutToShow, this, [this] {
+        menuSelectLanguage->clear();
+        menuSelectLanguage->addActions(miLanguage->actions());
+    });
+}
+
+void TfrmMain::contextMenuEvent(QContextMenuEvent *Event)
+{
+    // Over the main toolbar or the toolbar areas: the toolbar's menu. The embedded windows have menus of
+    // their own.
+    QWidget *at = childAt(Event->pos());
+    if (!at || at == tlbMain || tlbMain->isAncestorOf(at)) {
+        menuMainToolbar->popup(Event->globalPos());
+        Event->accept();
+        return;
+    }
+    QMainWindow::contextMenuEvent(Event);
+}
+
+void TfrmMain::miThemeClick(QAction *Sender)
+{
+    if (Sender)
+        ApplyTheme(Sender->text());
+}
+
+QStringList ThemeNames()
+{
+    return QStringList{QStringLiteral("Default")} + QStyleFactory::keys();
+}
+
+void ApplyTheme(const QString &Name)
+{
+    // The look the program started with, which "Default" brings back.
+    static const QString startStyle = QApplication::style()->name();
+    if (Name.isEmpty())
+        return;
+    const bool isDefault = Name == QLatin1String("Default");
+    if (!isDefault && !QStyleFactory::keys().contains(Name, Qt::CaseInsensitive))
+        return;
+    if (QApplication::style()->name().compare(isDefault ? startStyle : Name, Qt::CaseInsensitive) != 0
+        && !QApplication::setStyle(isDefault ? startStyle : Name))
+        return;
+    const QStringList names = ThemeNames();
+    const qsizetype index = names.indexOf(Name, Qt::CaseInsensitive);
+    TVokTBXPanel::CurrentTheme = names.value(index, Name);
+    if (frmMain && frmMain->menuSelectThemeP) {
+        for (QAction *item : frmMain->menuSelectThemeP->actions())
+            item->setChecked(item->text() == TVokTBXPanel::CurrentTheme);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -116,13 +231,7 @@ void TfrmMain::aWndPlayListExecute()
     menuWindows->setDefaultAction(aWndPlayList);
     if (!frmPlayList)
         return;
-    if (frmPlayList->metaObject()->indexOfMethod("ShowPlayList()") >= 0) {
-        QMetaObject::invokeMethod(frmPlayList, "ShowPlayList");
-    } else {
-        frmPlayList->show();
-        frmPlayList->raise();
-        frmPlayList->activateWindow();
-    }
+    frmPlayList->ShowPlayList();
 }
 
 void TfrmMain::aWndStylesExecute()

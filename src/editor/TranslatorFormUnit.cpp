@@ -17,6 +17,7 @@
 #include "EditorViews.h"
 #include "GlobalUnit.h"
 #include "JclWideStringTranslation.h"
+#include "MainUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
@@ -307,14 +308,24 @@ void TfrmTranslator::createToolbarMenu()
             }
         });
     }
+    menuTranslatorToolbars->addSeparator();
+    miTheme = menuTranslatorToolbars->addMenu(QStringLiteral("User interface"));
+    miTheme->setObjectName(QStringLiteral("miTheme"));
+    // The main window's theme items, as they are when the menu opens.
+    auto linkThemes = [this] {
+        miTheme->clear();
+        if (frmMain)
+            miTheme->addActions(frmMain->menuSelectThemeP->actions());
+    };
+    linkThemes();
+    connect(miTheme, &QMenu::aboutToShow, this, linkThemes);
 }
 
 void TfrmTranslator::mirrorPlayerSeekToolbar()
 {
     if (!FPlayerSeekToolbar && frmPlayer) {
-        FPlayerSeekToolbar = frmPlayer->findChild<QToolBar *>(QStringLiteral("panelSeeking"));
-        if (FPlayerSeekToolbar)
-            FPlayerSeekToolbar->installEventFilter(this);
+        FPlayerSeekToolbar = frmPlayer->panelSeeking;
+        FPlayerSeekToolbar->installEventFilter(this);
     }
     for (QAction *a : tlbPlayTranslator->actions())
         tlbPlayTranslator->removeAction(a);

@@ -120,6 +120,8 @@ public:
     QAction *btnTxtDown = nullptr;
     QAction *btnTxtUp = nullptr;
     QMenu *menuTranslatorToolbars = nullptr;
+    // "User interface" of that menu: the main window's theme items.
+    QMenu *miTheme = nullptr;
 
     // The Tag of the design: set while a pane echoes its selection into the other pane, so that the
     // other pane's selection handler does not echo it back.

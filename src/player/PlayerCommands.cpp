@@ -21,6 +21,7 @@
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "MediaState.h"
+#include "NamedLookup.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
@@ -262,7 +263,7 @@ void TfrmPlayer::edLoopBeginButtonClick(QObject *Sender, int Button)
         return;
     const bool loop = edit == edLoopBegin || edit == edLoopEnd;
     const bool isBegin = edit == edLoopBegin;
-    const bool set = edit->property("Tag").toInt() == 0;
+    const bool set = AttachedData(edit, "Tag").toInt() == 0;
     switch (Button) {
     case 1:
         SwitchButtonValEditUnit(edit);
@@ -309,7 +310,7 @@ void TfrmPlayer::edLoopBeginButtonClick(QObject *Sender, int Button)
         break;
     }
     // The text-sync panel's "Remember" button names the bookmark.
-    if (auto *remember = findChild<QWidget *>(QStringLiteral("btnTextSyncRemember")))
+    if (auto *remember = FindNamed<QWidget>(tlbTextSync, QStringLiteral("btnTextSyncRemember")))
         remember->setToolTip(edBookmark1->GetText());
 }
 
@@ -543,8 +544,9 @@ void TfrmPlayer::ChangeMonitor(int Index, bool Next)
     if (Next)
         Index = Index + 1 >= count ? 0 : Index + 1;
     FMonitor = std::clamp(Index, 0, std::max(count - 1, 0));
+    // The monitor items (the toolbar holds nothing else).
     for (QAction *item : tlbMonitor->actions())
-        if (item->property("Tag").isValid() && item->property("Tag").toInt() == FMonitor)
+        if (AttachedData(item, "Tag").toInt() == FMonitor)
             item->setChecked(true);
     if (VideoFullScreen()) {
         EndFullScreen(false);

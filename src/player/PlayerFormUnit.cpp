@@ -183,6 +183,7 @@ void TfrmPlayer::createComponents()
     createDVD();
     createMenus();
     createEditPanels();
+    updateToolbarToggles();
 }
 
 void TfrmPlayer::FormCreate()

@@ -217,6 +217,9 @@ public:
     // Up and Down scroll the movie page; Up, Down and Enter switch the graph page's short pad names.
     void OSDInfoMenuRootHandleKey(TVokOSDMenuPage *Sender, int Key, bool &Handled);
     void OSDInfoMenuMenuExit();
+    // The texts the language file does not reach, built again after a language switch: the movie
+    // panel's row captions and, while all audio streams play, the audio button's caption.
+    void FormTranslate();
 
     TVokOSDMenuRoot *OSDInfoMenu = nullptr;
     TVokOSDInfoPanel *osdVideoInfo = nullptr;
@@ -646,6 +649,10 @@ private:
     void createCommands();
     void createDVD();
     void createMenus();
+    // The toolbar menu's toggle of every toolbar and dock made so far ("mi" + its name), in the menu's
+    // order.
+    void updateToolbarToggles();
+    QHash<QWidget *, QAction *> FToolbarToggles;
     // Closes the on-screen menu after a choice in it (state 3 back to 0).
     void closeOSDMenu();
     void createEditPanels();

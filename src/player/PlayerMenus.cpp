@@ -5,6 +5,7 @@
 // (PlayerFormUnit.h); the menus' items are built by the stream routines (PlayerStreams.cpp).
 #include <QAction>
 #include <QActionGroup>
+#include <QDockWidget>
 #include <QFile>
 #include <QHash>
 #include <QIcon>
@@ -26,6 +27,7 @@
 #include "MediaGraph.h"
 #include "MediaState.h"
 #include "MruUnit.h"
+#include "NamedLookup.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
@@ -35,18 +37,6 @@
 #include "VokOSDMenu.h"
 
 namespace {
-
-// The toolbars and docked panels the toolbar menu shows and hides, in its order.
-const char *const dockNames[] = {"tlbDVD",        "tlbDVDInfo", "panelSeeking",  "panelProgress", "panelLoop",
-                                 "tlbJumpTo",     "tlbMonitor", "panelBookmark", "panelMainToolbar", "panelAudio",
-                                 "panelEditor1",  "panelEditor2", "panelTextSync"};
-
-// Captions of the player's own toolbars (the docks of the editing panels bring theirs).
-const std::pair<const char *, const char *> toolbarCaptions[] = {
-    {"tlbDVD", "DVD"},          {"tlbDVDInfo", "DVD information"}, {"panelSeeking", "Playback speed"},
-    {"panelProgress", "Progress"}, {"panelLoop", "Loop"},          {"tlbMonitor", "Monitor"},
-    {"panelBookmark", "Bookmark"}, {"panelMainToolbar", "Modes"},  {"panelAudio", "Streams"},
-};
 
 // Menu is filled anew with what Bar shows: its commands, the commands of its buttons, and the menus
 // of its buttons as submenus. Edits, labels and bars have nothing to choose and are left out.
@@ -176,9 +166,19 @@ void TfrmPlayer::createMenus()
     btnVobSub->setText(UNIT_None);
     panelAudio->addWidget(btnVobSub);
 
-    for (const auto &[name, caption] : toolbarCaptions)
-        if (auto *bar = findChild<QToolBar *>(QLatin1String(name)); bar && bar->windowTitle().isEmpty())
+    for (const auto &[bar, caption] : std::initializer_list<std::pair<QToolBar *, const char *>>{
+             {tlbDVD, "DVD"},
+             {tlbDVDInfo, "DVD information"},
+             {panelSeeking, "Playback speed"},
+             {panelProgress, "Progress"},
+             {panelLoop, "Loop"},
+             {tlbMonitor, "Monitor"},
+             {panelBookmark, "Bookmark"},
+             {panelMainToolbar, "Modes"},
+             {panelAudio, "Streams"}}) {
+        if (bar->windowTitle().isEmpty())
             bar->setWindowTitle(QString::fromLatin1(caption));
+    }
 
     // The right-click menu.
     RightMenu = new QMenu(this);
@@ -213,43 +213,13 @@ void TfrmPlayer::createMenus()
         connect(menu, &QMenu::aboutToShow, this, [menu, bar] { mirrorToolBar(menu, bar); });
     connect(miTheme, &QMenu::aboutToShow, this, [this] {
         miTheme->clear();
-        if (QMenu *themes = frmMain ? frmMain->findChild<QMenu *>(QStringLiteral("menuSelectThemeP")) : nullptr)
-            miTheme->addActions(themes->actions());
+        if (frmMain)
+            miTheme->addActions(frmMain->menuSelectThemeP->actions());
     });
-    // One toggle per toolbar and dock; docks made later get theirs when the menu opens.
-    auto addToggles = [this] {
-        for (const char *name : dockNames) {
-            const QString itemName = QStringLiteral("mi") + QLatin1String(name);
-            auto *dock = findChild<QWidget *>(QLatin1String(name));
-            if (!dock || findChild<QAction *>(itemName))
-                continue;
-            auto *toggle = new TSpTBXVisibilityToggleItem(this);
-            toggle->setObjectName(itemName);
-            toggle->setText(dock->windowTitle());
-            toggle->SetControl(dock);
-            // In the menu's order, whatever order the docks came in.
-            QAction *before = nullptr;
-            bool after = false;
-            for (const char *other : dockNames) {
-                if (after)
-                    if ((before = findChild<QAction *>(QStringLiteral("mi") + QLatin1String(other))))
-                        break;
-                after = after || qstrcmp(other, name) == 0;
-            }
-            miToolBars->insertAction(before, toggle);
-            dock->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(dock, &QWidget::customContextMenuRequested, this,
-                    [this, dock](const QPoint &At) { RightMenu->popup(dock->mapToGlobal(At)); });
-        }
-        for (QAction *item : miToolBars->actions())
-            if (auto *toggle = qobject_cast<TSpTBXVisibilityToggleItem *>(item)) {
-                if (toggle->Control())
-                    toggle->setText(toggle->Control()->windowTitle());
-                toggle->UpdateState();
-            }
-    };
-    addToggles();
-    connect(miToolBars, &QMenu::aboutToShow, this, addToggles);
+    // One toggle per toolbar and dock; the docks of the editing panels are made after the menus and get
+    // theirs then.
+    updateToolbarToggles();
+    connect(miToolBars, &QMenu::aboutToShow, this, &TfrmPlayer::updateToolbarToggles);
     // Opened menus are not rebuilt under the mouse (SubMenuTimer waits for them).
     connect(RightMenu, &QMenu::aboutToShow, this, &TfrmPlayer::menuSubtitlesPopup);
 
@@ -386,6 +356,37 @@ void TfrmPlayer::createMenus()
     BuildSubtitleMenu();
     BuildAngleMenu();
     BuildPlayListMenu();
+}
+
+void TfrmPlayer::updateToolbarToggles()
+{
+    const QList<QWidget *> docks = {tlbDVD,       tlbDVDInfo,   panelSeeking,  panelProgress, panelLoop,
+                                    tlbJumpTo,    tlbMonitor,   panelBookmark, panelMainToolbar, panelAudio,
+                                    panelEditor1, panelEditor2, panelTextSync};
+    for (qsizetype d = 0; d < docks.size(); ++d) {
+        QWidget *dock = docks[d];
+        if (!dock || FToolbarToggles.contains(dock))
+            continue;
+        auto *toggle = new TSpTBXVisibilityToggleItem(this);
+        toggle->setObjectName(QStringLiteral("mi") + dock->objectName());
+        toggle->setText(dock->windowTitle());
+        toggle->SetControl(dock);
+        FToolbarToggles.insert(dock, toggle);
+        // In the menu's order, whatever order the docks came in.
+        QAction *before = nullptr;
+        for (qsizetype later = d + 1; later < docks.size() && !before; ++later)
+            before = FToolbarToggles.value(docks[later]);
+        miToolBars->insertAction(before, toggle);
+        dock->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(dock, &QWidget::customContextMenuRequested, this,
+                [this, dock](const QPoint &At) { RightMenu->popup(dock->mapToGlobal(At)); });
+    }
+    for (QAction *item : miToolBars->actions())
+        if (auto *toggle = qobject_cast<TSpTBXVisibilityToggleItem *>(item)) {
+            if (toggle->Control())
+                toggle->setText(toggle->Control()->windowTitle());
+            toggle->UpdateState();
+        }
 }
 
 void TfrmPlayer::closeOSDMenu()
@@ -530,7 +531,7 @@ std::optional<int> chosenEntry(TVokOSDMenuPage *Sender, int Key, bool &Handled, 
     QAction *entry = selected ? itemAt(Items, selected->Config()->Tag - Offset) : nullptr;
     if (!entry)
         return std::nullopt;
-    return entry->property("Tag").toInt();
+    return AttachedData(entry, "Tag").toInt();
 }
 
 // The value of the selected item when Enter is pressed on a page with items.

@@ -355,8 +355,7 @@ void TfrmPlayer::OSDPanelMouseDown(QMouseEvent *Event)
     if (taken && !PlayTimer->isActive())
         OSDPanel->repaint();
     if (!taken && Event->button() == Qt::RightButton) {
-        if (auto *menu = findChild<QMenu *>(QStringLiteral("RightMenu")))
-            menu->popup(Event->globalPosition().toPoint());
+        RightMenu->popup(Event->globalPosition().toPoint());
     }
 }
 

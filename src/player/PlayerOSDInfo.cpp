@@ -15,6 +15,7 @@
 #include "GlobalUnit.h"
 #include "MainUnit.h"
 #include "MediaState.h"
+#include "NamedLookup.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
@@ -339,6 +340,21 @@ void TfrmPlayer::ShowMovieInfo()
     rows.append(data.Field(mdIMDBURL));
     rows.append(data.Field(mdNationalDBURL));
     setRows(osdMovieInfo, rows);
+}
+
+void TfrmPlayer::FormTranslate()
+{
+    // Each caption beside the value ShowMovieInfo puts in its row.
+    const QString *const captions[] = {&S_MD_OriginalName, &S_MD_Genre,    &S_MD_Country,  &S_MD_Year,
+                                       &S_MD_DirectedBy,   &S_MD_Actors,   &S_MD_Abstract, &S_MD_Rating,
+                                       &S_MD_IMDB_ID,      &S_MD_NationalDBID};
+    QStringList headers;
+    for (const QString *caption : captions)
+        headers.append(*caption + QLatin1Char(':'));
+    osdMovieInfo->SetHeaders(headers);
+    // On a DVD the button's Tag holds the stream number instead (ChangeDVDStatus).
+    if (!DVDMode() && AttachedData(btnAudioSwitch, "Tag").toInt() == 1)
+        btnAudioSwitch->setText(S_STREAM_Audio_All);
 }
 
 // ---- Information pages ---------------------------------------------------------------------------

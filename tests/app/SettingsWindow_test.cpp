@@ -3,13 +3,16 @@
 // grid do the same, the default frame rate leaves a film's rate alone, the reset asks and then restores
 // every default (the language file and the keyboard shortcuts included), and the keyboard actions are
 // listed below "Controls" and exported as HTML.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "CWHTMLHelp.h"
@@ -476,4 +479,46 @@ TEST_F(SettingsWindow, ThePlayersSettingsReachThePlayer)
     EXPECT_EQ(p.FQuickSubLCID, 0);  // a text the language list does not hold
     // The default modes are set without a word on the display.
     EXPECT_FALSE(p.OSD->MessageVisible()) << p.OSD->MessageText().toStdString();
+}
+
+TEST_F(SettingsWindow, ThePictureSettingsChooseTheFullScreensMonitorAndMargins)
+{
+    TfrmPlayer &p = *frmPlayer;
+    // The defaults: the first monitor, 20 pixels each way.
+    EXPECT_EQ(p.FMonitor, 0);
+    EXPECT_EQ(p.FOverscanX, 20);
+    EXPECT_EQ(p.FOverscanY, 20);
+
+    frmInput->LoadConfiguration(configFile("[CW_Config.Picture.FullScreen]\r\nPreferedMonitor=0\r\n"
+                                           "[CW_Config.Picture.FullScreen.Overscan]\r\nX=33\r\nY=250\r\n"));
+    EXPECT_EQ(p.FOverscanX, 33);
+    EXPECT_EQ(p.FOverscanY, 200); // held to the setting's range
+    // The monitor menu has one item per monitor, the chosen one checked.
+    const QList<QAction *> monitors = p.tlbMonitor->actions();
+    ASSERT_EQ(monitors.size(), QGuiApplication::screens().size());
+    EXPECT_TRUE(monitors.first()->isChecked());
+    // Full screen takes the margins.
+    p.aToggleFullScreen->trigger();
+    EXPECT_TRUE(p.VideoFullScreen());
+    EXPECT_EQ(p.OSD->OverscanX, 33);
+    EXPECT_EQ(p.OSD->OverscanY, 200);
+    p.aToggleFullScreen->trigger();
+    EXPECT_FALSE(p.VideoFullScreen());
+
+    // A monitor that is not there: no item is checked, and full screen opens on the player's own screen.
+    config("Picture.FullScreen.PreferedMonitor").IntValue = 7;
+    frmInput->FireSetting(QStringLiteral("Picture.FullScreen.PreferedMonitor"));
+    EXPECT_EQ(p.FMonitor, 7);
+    for (QAction *monitor : p.tlbMonitor->actions())
+        EXPECT_FALSE(monitor->isChecked());
+    p.aToggleFullScreen->trigger();
+    EXPECT_TRUE(p.VideoFullScreen());
+    p.aToggleFullScreen->trigger();
+
+    // The reset gives the defaults back.
+    ScriptedMessageBox yes({IDYES});
+    frmInput->aResetConfigExecute();
+    EXPECT_EQ(p.FMonitor, 0);
+    EXPECT_EQ(p.FOverscanX, 20);
+    EXPECT_EQ(p.FOverscanY, 20);
 }

@@ -3,9 +3,11 @@
 // pages of the information menu, and the colours the time line and title are
 // drawn in.
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include "FilmDataUnit.h"
 #include "InputFormUnit.h"
@@ -373,3 +375,43 @@ TEST_F(PlayerOSDInfo, InformationPagesPaintWithAndWithoutAFilm)
 }
 
 } // namespace
+
+TEST_F(PlayerOSDInfo, ALanguageSwitchRetitlesWhatThePlayerBuildsInCode)
+{
+    // All audio streams play: the button says so.
+    frmPlayer->btnAudioSwitch->setProperty("Tag", 1);
+    frmPlayer->btnAudioSwitch->setText(S_STREAM_Audio_All);
+    frmMain->Translate(QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng"));
+    ASSERT_EQ(S_MD_OriginalName, QStringLiteral("Původní název"));
+
+    // The movie panel's captions, each beside the value ShowMovieInfo puts in its row.
+    const QStringList headers = frmPlayer->osdMovieInfo->Headers().Lines();
+    const QStringList expected = {S_MD_OriginalName, S_MD_Genre,  S_MD_Country, S_MD_Year,    S_MD_DirectedBy,
+                                  S_MD_Actors,       S_MD_Abstract, S_MD_Rating, S_MD_IMDB_ID, S_MD_NationalDBID};
+    ASSERT_EQ(headers.size(), expected.size());
+    for (int row = 0; row < expected.size(); ++row)
+        EXPECT_EQ(headers[row], expected[row] + QLatin1Char(':')) << row;
+    TPlayListItem *item = frmMain->PlayListRoot->AddChild();
+    item->MovieData().SetField(mdAbstract, QStringLiteral("the story"));
+    item->MovieData().SetField(mdRating, QStringLiteral("7/10"));
+    frmMain->PlayListRoot->SetCurrentItem(item);
+    frmPlayer->ShowMovieInfo();
+    const QStringList rows = values(frmPlayer->osdMovieInfo);
+    EXPECT_EQ(rows.value(int(headers.indexOf(S_MD_Abstract + QLatin1Char(':')))), QStringLiteral("the story"));
+    EXPECT_EQ(rows.value(int(headers.indexOf(S_MD_Rating + QLatin1Char(':')))), QStringLiteral("7/10"));
+    frmMain->PlayListRoot->SetCurrentItem(nullptr);
+
+    // The audio button, the DVD toolbar's texts and the subtitle menu.
+    EXPECT_EQ(frmPlayer->btnAudioSwitch->text(), QStringLiteral("Vše"));
+    EXPECT_TRUE(frmPlayer->lblDVDTitle->text().startsWith(QStringLiteral("Ti:"))) << frmPlayer->lblDVDTitle->text().toStdString();
+    const QList<QAction *> subtitles = frmPlayer->btnDVDSubPicture->menu()->actions();
+    ASSERT_GE(subtitles.size(), 2);
+    EXPECT_EQ(subtitles[0]->text(), QStringLiteral("Žádné"));
+    EXPECT_EQ(subtitles[1]->text(), QStringLiteral("*Titulky CW*"));
+
+    frmMain->Translate(QString());
+    EXPECT_EQ(frmPlayer->osdMovieInfo->Headers().Lines().value(0), QStringLiteral("Original name:"));
+    EXPECT_EQ(frmPlayer->btnAudioSwitch->text(), QStringLiteral("All"));
+    EXPECT_TRUE(frmPlayer->lblDVDTitle->text().startsWith(QStringLiteral("T:")));
+    EXPECT_EQ(frmPlayer->btnDVDSubPicture->menu()->actions().value(0)->text(), QStringLiteral("None"));
+}

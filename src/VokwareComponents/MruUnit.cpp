@@ -8,6 +8,7 @@
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MemIniFile.h"
+#include "NamedLookup.h"
 #include "ProgramTexts.h"
 #include "VokOSDMenuPages.h"
 
@@ -17,6 +18,7 @@ const char *const tagProperty = "cwTag";
 const char *const pairProperty = "cwMruPair";
 const char *const indexProperty = "cwMruIndex";
 
+// Any action of a menu may be asked: only the component's own carry the tag.
 bool isOwnEntry(const QAction *Action)
 {
     return Action->property(tagProperty).toInt() == TMostRecentFiles::MruTag;
@@ -330,11 +332,11 @@ void TMostRecentFiles::MenuItemClick(QAction *Entry)
 {
     if (!Entry || !isOwnEntry(Entry))
         return;
-    const int pair = Entry->property(pairProperty).toInt();
+    const int pair = AttachedData(Entry, pairProperty).toInt();
     const TMRUMenuEvent &event = pair == 2 ? OnMenu2Click : OnMenuClick;
     if (!event)
         return;
-    const int index = Entry->property(indexProperty).toInt();
+    const int index = AttachedData(Entry, indexProperty).toInt();
     if (index < 0 || index >= FFiles.size())
         return;
     const QString fileName = FFiles.at(index);

@@ -20,6 +20,7 @@
 #include "EditorFormUnit.h"
 #include "MainUnit.h"
 #include "MemIniFile.h"
+#include "NamedLookup.h"
 #include "PlayListUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
@@ -84,7 +85,7 @@ int columnCount(TVirtualEditTree *Tree)
 template <class T>
 T *childOf(QWidget *Window, const char *Name)
 {
-    return Window ? Window->findChild<T *>(QLatin1String(Name)) : nullptr;
+    return Window ? FindNamed<T>(Window, QLatin1String(Name)) : nullptr;
 }
 
 // Qt's memos hold bare line feeds; the stored form has the Windows line break, each CR written as

@@ -29,6 +29,7 @@
 #include "MemIniFile.h"
 #include "MovieConvertUnit.h"
 #include "MruUnit.h"
+#include "NamedLookup.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "ResyncUnit.h"
@@ -102,7 +103,7 @@ QList<std::pair<QWidget *, const char *>> persistedDialogs()
 template <class T>
 T *named(QWidget *Window, const char *Name)
 {
-    return Window ? Window->findChild<T *>(QLatin1String(Name)) : nullptr;
+    return Window ? FindNamed<T>(Window, QLatin1String(Name)) : nullptr;
 }
 
 // One control by its kind (the forms of the layout code).

@@ -13,6 +13,7 @@
 #include "EditorViews.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
+#include "NamedLookup.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerFormUnit.h"
 #include "SubtitlesUnit.h"
@@ -177,20 +178,16 @@ bool runPlayerCommand(const QString &Command, const QVariantList &Args)
     QWidget *player = playerWindow();
     if (!player)
         return false;
-    if (Args.isEmpty()) {
-        if (auto *action = player->findChild<QAction *>(Command)) {
-            if (!action->isEnabled())
-                return false;
-            action->trigger();
-            return true;
-        }
+    // An action of the player ("a" and a capital, as the design names its commands), else a routine.
+    if (Args.isEmpty() && Command.size() > 1 && Command[0] == QLatin1Char('a') && Command[1].isUpper()) {
+        auto *action = FindNamed<QAction>(player, Command);
+        if (!action || !action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
     }
-    const QMetaObject *meta = player->metaObject();
-    const QByteArray name = Command.toLatin1();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.name() != name || method.parameterCount() != Args.size())
-            continue;
+    const QMetaMethod method = FindNamedMethod(player, Command.toLatin1().constData(), int(Args.size()));
+    if (method.isValid()) {
         // Arguments converted to the parameter types the function declares.
         QVariantList args = Args;
         std::array<QGenericArgument, 4> generic{};
@@ -368,24 +365,12 @@ bool closeDialog()
     return false;
 }
 
-// Shows a window unless it is already visible: through the main window's command when it has one,
-// else the window itself is shown and brought forward.
-bool showWindow(const char *FormName, const char *MainAction)
+// Shows a window through the main window's command, unless it is already visible.
+bool showWindow(const char *FormName, QAction *MainAction)
 {
-    const QString name = QString::fromLatin1(FormName);
-    if (frmMain->FormIsActive(name))
+    if (frmMain->FormIsActive(QString::fromLatin1(FormName)))
         return false;
-    if (auto *command = frmMain->findChild<QAction *>(QString::fromLatin1(MainAction)))
-        return trigger(command);
-    for (QWidget *form : QApplication::topLevelWidgets()) {
-        if (form->objectName() == name) {
-            form->show();
-            form->raise();
-            form->activateWindow();
-            return true;
-        }
-    }
-    return false;
+    return trigger(MainAction);
 }
 
 bool insertLineBreak()
@@ -548,10 +533,10 @@ bool perform(const QString &Name, bool Secondary)
         e.insert(QStringLiteral("TextTopBottom"), [](bool) { return translatorCopy(&T::btnTimesDownClick, &T::btnTxtDown); });
         e.insert(QStringLiteral("TextBottomTop"), [](bool) { return translatorCopy(&T::btnTimesUpClick, &T::btnTxtUp); });
         e.insert(QStringLiteral("CloseDialog"), [](bool) { return closeDialog(); });
-        e.insert(QStringLiteral("ShowPlayListWnd"), [](bool) { return showWindow("frmPlayList", "aWndPlayList"); });
+        e.insert(QStringLiteral("ShowPlayListWnd"), [](bool) { return showWindow("frmPlayList", frmMain->aWndPlayList); });
         e.insert(QStringLiteral("ShowStyleEditorWnd"),
-                 [](bool) { return showWindow("frmStyleOrganizer", "aWndStyles"); });
-        e.insert(QStringLiteral("ShowSubPropsWnd"), [](bool) { return showWindow("frmSubSettings", "aWndSubProp"); });
+                 [](bool) { return showWindow("frmStyleOrganizer", frmMain->aWndStyles); });
+        e.insert(QStringLiteral("ShowSubPropsWnd"), [](bool) { return showWindow("frmSubSettings", frmMain->aWndSubProp); });
         e.insert(QStringLiteral("InsertLineBreakN"), [](bool) { return insertLineBreak(); });
         return e;
     }();

@@ -36,8 +36,9 @@ extern std::function<TKeyboardSituation()> KeyboardSituation;
 // Carries out a player command of an action: a player action by its name (such as "aPlayPause"), or a
 // player routine by its name with arguments (such as "SeekBy" with {1, seconds}, "ChangeSubOffset" with
 // {0.25}, "OSDMenuKey" with {key}). True when done; false leaves the key to further actions and then to
-// the focused control. The default runs the player window's action of that name (when it is enabled)
-// or its invokable function of that name and argument count, and answers false when it has neither.
+// the focused control. The default runs the player window's action of that name (a name of "a" and a
+// capital; when it is enabled) or its invokable function of that name and argument count; a name the
+// player has neither of is a miss of a lookup by name (NamedLookup.h) and answers false.
 extern std::function<bool(const QString &Command, const QVariantList &Args)> PlayerKeyboardCommand;
 
 // Which rule decides whether an action's key applies now (see KeyboardActions.cpp).

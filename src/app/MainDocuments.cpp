@@ -17,6 +17,7 @@
 #include "JclFileUtilsWide.h"
 #include "LogFile.h"
 #include "MruUnit.h"
+#include "NamedLookup.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerFormUnit.h"
@@ -291,7 +292,7 @@ void TfrmMain::miOpenMainSubEncodingClick(QAction *Sender)
     SaveSubDialogShow(OpenSubDialog);
     if (!OpenSubDialog->Execute())
         return;
-    const bool second = Sender->property("GroupIndex").toInt() == SecondListGroup;
+    const bool second = AttachedData(Sender, "GroupIndex").toInt() == SecondListGroup;
     btnLoad->setDefaultAction(second ? aOpen2ndSub : aOpenMainSub);
     OpenSubFile(OpenSubDialog->FileName(), second ? 1 : 0, Sender->data().toInt());
 }
@@ -299,7 +300,7 @@ void TfrmMain::miOpenMainSubEncodingClick(QAction *Sender)
 void TfrmMain::miSaveMainSubEncodingClick(QAction *Sender)
 {
     KillFocus();
-    const bool second = Sender->property("GroupIndex").toInt() == SecondListGroup;
+    const bool second = AttachedData(Sender, "GroupIndex").toInt() == SecondListGroup;
     btnSave->setDefaultAction(second ? aSave2SubQuick : aSave1SubQuick);
     SaveSubtitlesDialog(second ? SecondSubtitles : MainSubtitles, Sender->data().toInt());
 }

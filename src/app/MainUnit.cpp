@@ -28,6 +28,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <functional>
+#include <stdexcept>
 
 #include "AllDragDropUnit.h"
 #include "DelphiMath.h"
@@ -48,6 +49,7 @@
 #include "MemIniFile.h"
 #include "MovieConvertUnit.h"
 #include "MruUnit.h"
+#include "NamedLookup.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
@@ -122,10 +124,10 @@ QString listName(std::uint8_t Which)
     return Which == 0 ? S_SUB_Main : S_SUB_Second;
 }
 
-// The name box of a Qt file dialog.
+// The name box of a Qt file dialog (Qt's own widget dialog names it so).
 QLineEdit *fileNameBox(QFileDialog *Dialog)
 {
-    return Dialog ? Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+    return Dialog ? FindNamed<QLineEdit>(Dialog, QStringLiteral("fileNameEdit")) : nullptr;
 }
 
 // The 1-based position of Filter among the dialog's entries (0 when not found).
@@ -144,6 +146,7 @@ const char *const currentNameProperty = "cwCurrentName";
 void trackNameBox(QFileDialog *Dialog)
 {
     QLineEdit *box = fileNameBox(Dialog);
+    // Once per dialog: an absent mark means the box is not followed yet.
     if (!box || box->property("cwTracked").toBool())
         return;
     box->setProperty("cwTracked", true);
@@ -447,6 +450,10 @@ void TfrmMain::createComponents()
 
 void CreateProgramWindows()
 {
+    // One set at a time: the window globals name it, and a second set would leave the first one's
+    // windows running unnamed.
+    if (frmMain)
+        throw std::logic_error("The program's windows exist already; DestroyProgramWindows frees them first");
     frmMain = new TfrmMain();
     frmEditor = new TfrmEditor();
     frmPlayer = new TfrmPlayer();
@@ -550,18 +557,16 @@ void TfrmMain::OnFirstExecute()
         if (window)
             window->show();
     }
-    if (frmEditor) {
-        if (auto *tools = frmEditor->findChild<QTabWidget *>(QStringLiteral("PageControlFunctions")))
-            tools->setCurrentIndex(0);
-    }
+    if (frmEditor)
+        frmEditor->PageControlFunctions->setCurrentIndex(0);
 
-    // The time controls of the other windows, by name; those not built yet are left out.
+    // The time controls of the other windows, by name.
     auto fill = [](std::array<QWidget *, TimeControlListMax> &List, int &Count,
                    std::initializer_list<std::pair<QWidget *, const char *>> Controls) {
         Count = 0;
         List.fill(nullptr);
         for (const auto &[window, name] : Controls) {
-            QWidget *control = window ? window->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
+            QWidget *control = window ? FindNamed<QWidget>(window, QString::fromLatin1(name)) : nullptr;
             if (control && Count < TimeControlListMax)
                 List[size_t(Count++)] = control;
         }
@@ -1030,7 +1035,7 @@ void TfrmMain::SaveSubDialogShow(TVokFileDialogBase *Dialog)
         Dialog->SetFilter(filter);
     trackNameBox(Dialog);
     const bool showPlaces = !frmInput || frmInput->ShowPlacesBar;
-    if (QWidget *sidebar = Dialog->findChild<QWidget *>(QStringLiteral("sidebar")))
+    if (QWidget *sidebar = FindNamed<QWidget>(Dialog, QStringLiteral("sidebar")))
         sidebar->setVisible(showPlaces);
 }
 
@@ -1118,14 +1123,12 @@ void TfrmMain::UpdateStyleStrings()
     QStringList names;
     if (GlobalStyles)
         GlobalStyles->GetStyleNames(names);
-    const std::pair<QWidget *, const char *> combos[] = {{frmEditor, "cmbSubtitleStyle"},
-                                                         {frmEditor, "cmbLineStyle"},
-                                                         {frmEditor, "cmbTargetStyle"},
-                                                         {frmSearch, "cmbStyle"}};
-    for (const auto &[window, name] : combos) {
-        auto *combo = window ? window->findChild<QComboBox *>(QString::fromLatin1(name)) : nullptr;
-        if (!combo)
-            continue;
+    QList<QComboBox *> combos;
+    if (frmEditor)
+        combos << frmEditor->cmbSubtitleStyle << frmEditor->cmbLineStyle << frmEditor->cmbTargetStyle;
+    if (frmSearch)
+        combos << frmSearch->cmbStyle;
+    for (QComboBox *combo : combos) {
         const QSignalBlocker blocker(combo);
         combo->clear();
         combo->addItems(names);

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "NamedLookup.h"
 #include "ProgramTexts.h"
 
 namespace {
@@ -111,7 +112,7 @@ int MessageBoxResult(const QMessageBox &Box)
 {
     if (const QAbstractButton *clicked = Box.clickedButton()) {
         bool ok = false;
-        const int result = clicked->property("cwResult").toInt(&ok);
+        const int result = AttachedData(clicked, "cwResult").toInt(&ok);
         if (ok)
             return result;
     }

@@ -28,6 +28,7 @@
 #include "EditorViews.h"
 #include "GlobalUnit.h"
 #include "LogFile.h"
+#include "NamedLookup.h"
 #include "ProgramTexts.h"
 #include "ProgramTextsWidgets.h"
 #include "SubtitlesUnit.h"
@@ -305,9 +306,7 @@ QString TfrmEditor::SpellListPath(int Tag)
 void TfrmEditor::miEditPersDictClick(QAction *Item)
 {
     // The lists belong to the dictionary of "Text corrections", which loads the library.
-    QWidget *tab = PageControlFunctions ? PageControlFunctions->findChild<QWidget *>(
-                                              QStringLiteral("tabsheetTextCorrections"))
-                                        : nullptr;
+    QWidget *tab = FindNamed<QWidget>(PageControlFunctions, QStringLiteral("tabsheetTextCorrections"));
     if (tab) {
         PageControlFunctions->setCurrentWidget(tab);
         PageControlFunctionsActiveTabChange();

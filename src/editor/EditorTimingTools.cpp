@@ -119,18 +119,11 @@ void setEditValue(TVokValEdit *Edit, Int64 Frames, double Seconds)
         SetValEditTime(Edit, false, Seconds);
 }
 
-// The player's position; 0 while no film plays.
+// The program-wide playback position (the play timer's last reading).
 void playPosition(Int64 &Frame, double &Time)
 {
-    Frame = 0;
-    Time = 0.0;
-    if (!frmPlayer)
-        return;
-    const QMetaObject *mo = frmPlayer->metaObject();
-    if (mo->indexOfMethod("CurrentPlayTime()") >= 0)
-        QMetaObject::invokeMethod(frmPlayer, "CurrentPlayTime", Qt::DirectConnection, Q_RETURN_ARG(double, Time));
-    if (mo->indexOfMethod("CurrentPlayFrame()") >= 0)
-        QMetaObject::invokeMethod(frmPlayer, "CurrentPlayFrame", Qt::DirectConnection, Q_RETURN_ARG(Int64, Frame));
+    Frame = CurrentPlayFrame;
+    Time = double(CurrentPlayTime);
 }
 
 // The loaded film's length into Edit (seconds or frames by the edit's unit).

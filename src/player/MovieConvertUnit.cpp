@@ -237,6 +237,10 @@ TfrmMovieConvert::TfrmMovieConvert(QWidget *Parent) : QDialog(Parent)
     output->addWidget(edOutputFile, 1);
     output->addWidget(btnOutputFile);
     box->addLayout(output);
+    SaveFileDialog = new TVokSaveDialog(this);
+    SaveFileDialog->setObjectName(QStringLiteral("SaveFileDialog"));
+    SaveFileDialog->SetFilter(QStringLiteral("Matroska files|*.mkv"));
+    SaveFileDialog->SetDefaultExt(QStringLiteral("mkv"));
 
     auto *buttons = new QHBoxLayout;
     WaitingProgress = new QProgressBar(this);
@@ -377,14 +381,10 @@ bool TfrmMovieConvert::SetOutputFile(const QString &FileName)
 
 void TfrmMovieConvert::edOutputFileButtonClick()
 {
-    TVokSaveDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("SaveFileDialog"));
-    dialog.SetFilter(QStringLiteral("Matroska files|*.mkv"));
-    dialog.SetDefaultExt(QStringLiteral("mkv"));
-    dialog.SetFileName(QStringLiteral("*.mkv"));
-    dialog.SetInitialDir(QFileInfo(edOutputFile->text()).absolutePath());
-    if (dialog.Execute())
-        SetOutputFile(dialog.FileName());
+    SaveFileDialog->SetFileName(QStringLiteral("*.mkv"));
+    SaveFileDialog->SetInitialDir(QFileInfo(edOutputFile->text()).absolutePath());
+    if (SaveFileDialog->Execute())
+        SetOutputFile(SaveFileDialog->FileName());
     RefreshTracks();
     RefreshLists();
 }

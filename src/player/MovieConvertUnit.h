@@ -16,6 +16,7 @@ class QComboBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class TVokSaveDialog;
 class QTimer;
 class QToolButton;
 class QTreeWidget;
@@ -69,6 +70,8 @@ public:
     QLineEdit *edTrackName = nullptr;
     QLineEdit *edOutputFile = nullptr;
     QToolButton *btnOutputFile = nullptr;
+    // The output file's dialog (its folder is kept with the workspace).
+    TVokSaveDialog *SaveFileDialog = nullptr;
     QPushButton *btnMux = nullptr;
     QPushButton *btnCancelMux = nullptr;
     QPushButton *btnClose = nullptr;

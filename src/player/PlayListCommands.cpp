@@ -47,16 +47,6 @@ TMvdWriter &mvdWriter()
 // The longest file name the file systems take, in bytes of its UTF-8 form.
 constexpr qsizetype maxFileNameBytes = 255;
 
-// Runs a command of another window by its object name; false when that window has no such command.
-bool triggerCommand(QObject *Window, const char *Name)
-{
-    QAction *action = Window ? Window->findChild<QAction *>(QLatin1String(Name)) : nullptr;
-    if (!action)
-        return false;
-    action->trigger();
-    return true;
-}
-
 } // namespace
 
 void SetMvdWriter(TMvdWriter Writer)
@@ -200,14 +190,18 @@ void TfrmPlayList::aStopExecute()
 
 void TfrmPlayList::aPlayPrevExecute()
 {
-    if (!triggerCommand(frmPlayer, "aTrackPrev"))
+    if (frmPlayer)
+        frmPlayer->aTrackPrev->trigger();
+    else
         PLSPlayPrev(root(), true);
     treePlayList->Invalidate();
 }
 
 void TfrmPlayList::aPlayNextExecute()
 {
-    if (!triggerCommand(frmPlayer, "aTrackNext"))
+    if (frmPlayer)
+        frmPlayer->aTrackNext->trigger();
+    else
         PLSPlayNext(root(), true, false);
     treePlayList->Invalidate();
 }
@@ -301,8 +295,8 @@ void TfrmPlayList::aOpenPlsExecute()
 
 void TfrmPlayList::aSavePlsExecute()
 {
-    if (root() && root()->Count() > 0)
-        triggerCommand(frmMain, "aSavePlaylist");
+    if (root() && root()->Count() > 0 && frmMain)
+        frmMain->aSavePlaylist->trigger();
 }
 
 void TfrmPlayList::aAddFileExecute()

@@ -24,6 +24,7 @@
 #include "KeyboardActions.h"
 #include "MainUnit.h"
 #include "MediaState.h"
+#include "NamedLookup.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "PlayerVideoWindow.h"
@@ -172,7 +173,7 @@ void TfrmPlayer::createEditPanels()
                 frmEditor->edSub1StartButtonClick(e, Button);
         });
         connect(e, &TVokButtonEdit::changed, this, [this, e] {
-            if (!frmEditor || e->property("Tag").toInt() != 0)
+            if (!frmEditor || AttachedData(e, "Tag").toInt() != 0)
                 return;
             if (e == edSub1Start)
                 frmEditor->edSub1StartChange(e);

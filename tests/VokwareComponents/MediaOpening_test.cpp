@@ -2,6 +2,7 @@
 // named by opens it, and what the graph said on its bus while it was built classifies a failure (a
 // broken file, a decoder GStreamer lacks, a volume that is not there or holds no title).
 #include "HiddenFactory.h"
+#include "OwnProcess.h"
 #include "MediaFixture.h"
 #include "MediaGraph.h"
 #include "MediaWait.h"
@@ -139,20 +140,24 @@ TEST(MediaOpening, AFilmWithoutAnyDecoderNamesTheMissingOne)
 
 TEST(MediaOpening, DVDWithoutItsVideoDecodersIsNotPlayable)
 {
-    HiddenFactory mpeg2dec("mpeg2dec");
-    HiddenFactory libav("avdec_mpeg2video");
-    HiddenFactory libavMpeg1("avdec_mpegvideo");
-    ScriptedMessageBox box;
-    MediaGraph graph;
-    const bool opened = graph.RenderDVD(media().dvd());
-    const TMediaOpenStatus status = graph.OpenStatus();
-    // Either the graph does not build for want of a decoder, or it builds without its picture.
-    if (opened) {
-        EXPECT_EQ(status.Result, TMediaOpenResult::Partial);
-        EXPECT_TRUE(status.StreamsFailed);
-    } else {
-        EXPECT_STREQ(resultName(status.Result), resultName(TMediaOpenResult::DecodersMissing)) << graph.LastError().toStdString();
-    }
+    // The DVD source picks its decoders from the registry once a run, the first time it is used.
+    EXPECT_IN_OWN_PROCESS({
+        HiddenFactory mpeg2dec("mpeg2dec");
+        HiddenFactory libav("avdec_mpeg2video");
+        HiddenFactory libavMpeg1("avdec_mpegvideo");
+        ScriptedMessageBox box;
+        MediaGraph graph;
+        const bool opened = graph.RenderDVD(media().dvd());
+        const TMediaOpenStatus status = graph.OpenStatus();
+        // Either the graph does not build for want of a decoder, or it builds without its picture.
+        if (opened) {
+            EXPECT_EQ(status.Result, TMediaOpenResult::Partial);
+            EXPECT_TRUE(status.StreamsFailed);
+        } else {
+            EXPECT_STREQ(resultName(status.Result), resultName(TMediaOpenResult::DecodersMissing))
+                << graph.LastError().toStdString();
+        }
+    });
 }
 
 TEST(MediaOpening, ADiscImageOpensWithTheLabelWrittenOnIt)

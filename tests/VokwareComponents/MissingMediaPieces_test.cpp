@@ -3,6 +3,7 @@
 #include "HiddenFactory.h"
 #include "MediaFixture.h"
 #include "MediaGraph.h"
+#include "OwnProcess.h"
 #include "RuntimeNeeds.h"
 #include "ScriptedMessageBox.h"
 #include "VokMediaDetect.h"
@@ -77,35 +78,41 @@ TEST(MissingMediaPieces, RendererThatCannotBeMadeIsNamedAndTheVideoStaysLinked)
 
 TEST(MissingMediaPieces, FilmWithoutItsVideoDecoderSaysSoInsteadOfABlackPicture)
 {
-    MediaFixture &media = MediaFixture::instance();
-    ASSERT_TRUE(media.ok(QStringLiteral("film.avi")));
-    HiddenFactory hidden("avdec_mpeg4");
-    ASSERT_TRUE(hidden.hidden());
-    ScriptedMessageBox box;
+    // The missing decoder is told once a run.
+    EXPECT_IN_OWN_PROCESS({
+        MediaFixture &media = MediaFixture::instance();
+        ASSERT_TRUE(media.ok(QStringLiteral("film.avi")));
+        HiddenFactory hidden("avdec_mpeg4");
+        ASSERT_TRUE(hidden.hidden());
+        ScriptedMessageBox box;
 
-    MediaGraph graph;
-    QSignalSpy missing(&graph, &MediaGraph::MissingPiece);
-    // The sound still plays.
-    ASSERT_TRUE(graph.RenderFile(media.path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
-    ASSERT_TRUE(missing.count() > 0 || missing.wait(30000)) << "no missing decoder was reported";
-    const QString text = missing.first().first().toString();
-    EXPECT_TRUE(text.contains(QLatin1String("MPEG-4"))) << text.toStdString();
-    EXPECT_EQ(graph.MissingPieces(), QStringList{text});
-    deliverPostedReports();
-    EXPECT_TRUE(texts(box).contains(text)) << texts(box).join(QLatin1Char('\n')).toStdString();
+        MediaGraph graph;
+        QSignalSpy missing(&graph, &MediaGraph::MissingPiece);
+        // The sound still plays.
+        ASSERT_TRUE(graph.RenderFile(media.path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
+        ASSERT_TRUE(missing.count() > 0 || missing.wait(30000)) << "no missing decoder was reported";
+        const QString text = missing.first().first().toString();
+        EXPECT_TRUE(text.contains(QLatin1String("MPEG-4"))) << text.toStdString();
+        EXPECT_EQ(graph.MissingPieces(), QStringList{text});
+        deliverPostedReports();
+        EXPECT_TRUE(texts(box).contains(text)) << texts(box).join(QLatin1Char('\n')).toStdString();
 
-    graph.Clear();
-    EXPECT_TRUE(graph.MissingPieces().isEmpty());
+        graph.Clear();
+        EXPECT_TRUE(graph.MissingPieces().isEmpty());
+    });
 }
 
 TEST(MissingMediaPieces, DetectorReportsTheDecoderItLacks)
 {
-    MediaFixture &media = MediaFixture::instance();
-    HiddenFactory hidden("avdec_mpeg4");
-    ScriptedMessageBox box;
-    TVokMediaInfo info;
-    DetectWithMediaDetector(media.path(QStringLiteral("film.avi")), info);
-    deliverPostedReports();
-    ASSERT_EQ(box.calls.size(), 1) << texts(box).join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(box.calls[0].Text.contains(QLatin1String("MPEG-4"))) << box.calls[0].Text.toStdString();
+    // The missing decoder is told once a run.
+    EXPECT_IN_OWN_PROCESS({
+        MediaFixture &media = MediaFixture::instance();
+        HiddenFactory hidden("avdec_mpeg4");
+        ScriptedMessageBox box;
+        TVokMediaInfo info;
+        DetectWithMediaDetector(media.path(QStringLiteral("film.avi")), info);
+        deliverPostedReports();
+        ASSERT_EQ(box.calls.size(), 1) << texts(box).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(box.calls[0].Text.contains(QLatin1String("MPEG-4"))) << box.calls[0].Text.toStdString();
+    });
 }

@@ -13,6 +13,7 @@
 #include "InputFormUnit.h"
 #include "JunkBytes.h"
 #include "MainUnit.h"
+#include "ProgramWindows.h"
 #include "MruUnit.h"
 #include "VokOSDMenuPages.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 TEST(ConfigurationBadInput, JunkLoadsToDefaults)
 {
-    CreateProgramWindows();
+    CreateFreshProgramWindows();
     ASSERT_TRUE(frmMain && frmInput);
     TVokOSDMenuPage *general = frmInput->Config->RootItem()->Items().Add();
     general->Name = QStringLiteral("General");

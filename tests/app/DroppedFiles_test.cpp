@@ -120,7 +120,7 @@ TEST(DroppedFilesStart, TheCommandLineOpensTheFilmWithItsSubtitlesAndOffersTheRe
     ProgramLog log(work.path());
     ScriptedMessageBox box;
 
-    CreateProgramWindows();
+    CreateFreshProgramWindows();
     ProgramFolder = WidePathAddSeparator(program.path());
     ConfigFileName = QStringLiteral("./Cuewright.ini");
     frmMain->CommandLineParams = {QStringLiteral("-LOG"), film, subtitles, notes};

@@ -15,6 +15,7 @@
 #include "AllDragDropUnit.h"
 #include "GlobalUnit.h"
 #include "HiddenFactory.h"
+#include "OwnProcess.h"
 #include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
@@ -90,7 +91,7 @@ TEST(FilmStart, AFilmOnTheCommandLineOpensWithTheSubtitlesBesideIt)
     ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("short.avi")), film));
     const QString subtitles = writeFile(work.filePath(QStringLiteral("film.srt")), twoSubs);
 
-    CreateProgramWindows();
+    CreateFreshProgramWindows();
     // The program folder with its configuration is the scratch one.
     ProgramFolder = WidePathAddSeparator(program.path());
     ConfigFileName = QStringLiteral("./Cuewright.ini");
@@ -534,19 +535,25 @@ TEST_F(FilmOpening, BadDVDsAreRefusedWithTheirMessagesAndNothingIsLost)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         expectUnsavedWorkKept();
     }
+}
 
-    // Without a decoder for its picture the disc does not play.
-    HiddenFactory mpeg2dec("mpeg2dec");
-    HiddenFactory libav("avdec_mpeg2video");
-    HiddenFactory libavMpeg1("avdec_mpegvideo");
-    ScriptedMessageBox box;
-    frmMain->OpenFilm(media().dvd(), true, false, false);
-    QCoreApplication::sendPostedEvents();
-    ASSERT_FALSE(box.calls.isEmpty());
-    EXPECT_TRUE(box.calls[0].Text == S_DVD_ERR_DecNotEnough || box.calls[0].Text == S_DVD_ERR_NumStreamsFailed)
-        << box.calls[0].Text.toStdString();
-    EXPECT_FALSE(frmPlayer->GraphActive());
-    expectUnsavedWorkKept();
+TEST_F(FilmOpening, ADiscWithoutADecoderForItsPictureDoesNotPlay)
+{
+    // The DVD source picks its decoders from the registry once a run, the first time it is used.
+    EXPECT_IN_OWN_PROCESS({
+        loadUnsavedWork();
+        HiddenFactory mpeg2dec("mpeg2dec");
+        HiddenFactory libav("avdec_mpeg2video");
+        HiddenFactory libavMpeg1("avdec_mpegvideo");
+        ScriptedMessageBox box;
+        frmMain->OpenFilm(media().dvd(), true, false, false);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_FALSE(box.calls.isEmpty());
+        EXPECT_TRUE(box.calls[0].Text == S_DVD_ERR_DecNotEnough || box.calls[0].Text == S_DVD_ERR_NumStreamsFailed)
+            << box.calls[0].Text.toStdString();
+        EXPECT_FALSE(frmPlayer->GraphActive());
+        expectUnsavedWorkKept();
+    });
 }
 
 TEST_F(FilmOpening, DroppedFilmsOpenWithTheirSubtitlesAndADroppedDVDOpensFromTheDialog)

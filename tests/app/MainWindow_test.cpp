@@ -19,6 +19,7 @@
 #include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
+#include "ProgramWindows.h"
 #include "MemIniFile.h"
 #include "ModalDialogAnswerer.h"
 #include "MruUnit.h"
@@ -49,7 +50,7 @@ class MainWindowTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        CreateProgramWindows();
+        CreateFreshProgramWindows();
         frmInput->ShowPlacesBar = true;
     }
     static void TearDownTestSuite() { DestroyProgramWindows(); }

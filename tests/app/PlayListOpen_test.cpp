@@ -14,6 +14,7 @@
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
+#include "ProgramWindows.h"
 #include "ModalDialogAnswerer.h"
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
@@ -32,7 +33,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("CW_AUDIO_SINK", "fakesink sync=true");
-        CreateProgramWindows();
+        CreateFreshProgramWindows();
     }
     static void TearDownTestSuite() { DestroyProgramWindows(); }
     void SetUp() override

@@ -42,12 +42,15 @@ const QStringList &attachedData()
     return names;
 }
 
-// Properties read by a literal name whose absence the reader handles itself (it looks at
-// QVariant::isValid and falls back), so an undeclared name there is not a fault.
+// Properties read with QObject::property by a literal name whose absence the reader handles itself (an
+// absent value stands for a default on purpose), so an undeclared name there is not a fault. Data that
+// must be there is read through AttachedData, which tells a miss.
 const QStringList &optionalReads()
 {
     static const QStringList names = {
-        QStringLiteral("\"text\""),  // a toolbar toggle's caption: the control's text, else its title
+        QStringLiteral("\"text\""),        // a toolbar toggle's caption: the control's text, else its title
+        QStringLiteral("\"HelpContext\""), // a control without one takes its parent's
+        QStringLiteral("\"cwTracked\""),   // a path box not followed yet
     };
     return names;
 }
@@ -65,7 +68,9 @@ QList<Site> sitesOf(const QRegularExpression &call)
     QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (path.endsWith(QLatin1String("/TypInfo.cpp")) || path.endsWith(QLatin1String("/TypInfo.h")))
+        // The routines themselves.
+        if (path.endsWith(QLatin1String("/TypInfo.cpp")) || path.endsWith(QLatin1String("/TypInfo.h"))
+            || path.endsWith(QLatin1String("/NamedLookup.cpp")) || path.endsWith(QLatin1String("/NamedLookup.h")))
             continue;
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << qPrintable(path);
@@ -131,10 +136,15 @@ TEST(PropertiesByName, EveryNameTheProgramReadsIsDataItAttachedOrAnOptionalRead)
 {
     // QObject::property returns an invalid value for a name nothing declared or attached, which reads
     // as false, 0 or empty: a misspelt name, or a field read by name after it moved, would go unnoticed.
-    // A field of another window is read through its header; by name only data attached on purpose.
-    for (const Site &s : sitesOf(QRegularExpression(QStringLiteral(R"(\bproperty\s*\(\s*("[^"]*")\s*\))")))) {
-        EXPECT_TRUE(attachedData().contains(s.name) || optionalReads().contains(s.name))
+    // A field of another window is read through its header; by name only data attached on purpose,
+    // through AttachedData (a miss there fails the test that made it), or an optional read.
+    for (const Site &s : sitesOf(QRegularExpression(QStringLiteral(R"((?:->|\.)property\s*\(\s*("[^"]*")\s*\))")))) {
+        EXPECT_TRUE(optionalReads().contains(s.name))
             << qPrintable(s.file) << ":" << s.line << ": " << qPrintable(s.name)
-            << " is read by name: read the field through its class, or list the name as attached data";
+            << " is read with QObject::property: read attached data with AttachedData, or list an optional read";
+    }
+    for (const Site &s : sitesOf(QRegularExpression(QStringLiteral(R"(\bAttachedData\s*\([^,;]+,([^,;)]+)\))")))) {
+        EXPECT_TRUE(attachedData().contains(s.name))
+            << qPrintable(s.file) << ":" << s.line << ": " << qPrintable(s.name) << " is read but never attached";
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "MainUnit.h"
+#include "ProgramWindows.h"
 #include "InputFormUnit.h"
 #include "VokOSDMenuPages.h"
 
@@ -42,7 +43,7 @@ TEST(SettingsPaths, TheScannerFindsTheForms)
 
 TEST(SettingsPaths, EveryPathNamedInTheCodeResolves)
 {
-    CreateProgramWindows();
+    CreateFreshProgramWindows();
     ASSERT_TRUE(frmInput && frmInput->Config);
     const QString sources = QStringLiteral(CW_TEST_DATA_DIR "/../../src");
     ASSERT_TRUE(QDir(sources).exists());

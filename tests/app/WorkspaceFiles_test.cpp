@@ -68,7 +68,7 @@ void unloadFilm()
 
 void startProgram(const QString &ProgramDir, const QStringList &Params)
 {
-    CreateProgramWindows();
+    CreateFreshProgramWindows();
     ProgramFolder = WidePathAddSeparator(ProgramDir);
     ConfigFileName = QStringLiteral("./Cuewright.ini");
     frmMain->CommandLineParams = Params;
@@ -116,8 +116,7 @@ TEST(WorkspaceStart, AFilmBothListsAndTheSelectedRowComeBackOnAFreshStart)
     EXPECT_EQ(ini.ReadString(section, QStringLiteral("Sub2_file"), QString()), second);
     EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("Selected_sub"), -9), 4);
     EXPECT_EQ(ini.ReadInteger(section, QStringLiteral("mainPageControl_activeTabIndex"), -9), 2);
-    // The folders of the dialogs in their order (the editor has no file dialog of its own, and the
-    // conversion window makes its dialog when asked, in the output file's folder).
+    // The folders of the dialogs in their order.
     QStringList keys;
     ini.ReadSection(section, keys);
     const QStringList dialogs{QStringLiteral("SaveSubDialog"),    QStringLiteral("OpenSubDialog"),
@@ -126,9 +125,10 @@ TEST(WorkspaceStart, AFilmBothListsAndTheSelectedRowComeBackOnAFreshStart)
                               QStringLiteral("OpenWspDialog"),    QStringLiteral("OpenDVDDialog"),
                               QStringLiteral("OpenPlsDialog"),    QStringLiteral("OpenPlayableDialog"),
                               QStringLiteral("SavePlsDialog"),    QStringLiteral("OpenLayoutDialog"),
-                              QStringLiteral("SaveLayoutDialog"), QStringLiteral("SaveResyncDialog"),
-                              QStringLiteral("OpenResyncDialog"), QStringLiteral("SaveStyleDialog"),
-                              QStringLiteral("OpenStyleDialog"),  QStringLiteral("SaveKeysDialog"),
+                              QStringLiteral("SaveLayoutDialog"), QStringLiteral("OpenFileDialog"),
+                              QStringLiteral("SaveResyncDialog"), QStringLiteral("OpenResyncDialog"),
+                              QStringLiteral("SaveStyleDialog"),  QStringLiteral("OpenStyleDialog"),
+                              QStringLiteral("SaveKeysDialog"),   QStringLiteral("SaveFileDialog"),
                               QStringLiteral("OpenTextDialog"),   QStringLiteral("SaveTextDialog")};
     QStringList written;
     for (const QString &key : std::as_const(keys))
@@ -249,8 +249,9 @@ TEST_F(WorkspaceFiles, AListWithUnsavedChangesIsAskedAboutAlsoInABatch)
         EXPECT_EQ(MainSubtitles->Modified(), !c.Replaced);
         EXPECT_EQ(SecondSubtitles->Count(), c.Replaced ? 3 : 0);
         EXPECT_EQ(frmPlayer->GraphActive(), c.Replaced);
-        if (!c.SaveAs.isEmpty())
+        if (!c.SaveAs.isEmpty()) {
             EXPECT_TRUE(bytesOf(c.SaveAs).contains("M2")) << "the edited list was not saved";
+        }
     }
     MainSubtitles->SetModified(false);
 }

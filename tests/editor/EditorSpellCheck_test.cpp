@@ -82,6 +82,10 @@ protected:
         MainSubtitles->SetModified(false);
         CurrentSubtitleIndex = -1;
         RefreshSubtitleViews();
+        // The first row edited, as after opening the list (the grid may still stand where an earlier
+        // test left it).
+        if (!Texts.isEmpty())
+            frmEditor->SubtitleTree->SelectNodeByIndex(0, 0);
     }
 
     static QAction *actionByTag(QMenu *Menu, int Tag)
@@ -222,14 +226,15 @@ TEST_F(EditorSpellCheck, ClosingTheMenuEndsTheCheckAndContinueStartsAtTheWord)
 {
     showTextCorrections();
     ASSERT_TRUE(e->SpellLibLoaded);
-    makeList({QStringLiteral("Qwzxv one"), QStringLiteral("Vbnmq two")});
+    // Words of its own: an earlier test may have ignored others for the run of the same speller.
+    makeList({QStringLiteral("Jqxwvb one"), QStringLiteral("Vbnmq two")});
     QStringList reported;
     e->OnSpellMenuShown = [&](QMenu *Menu) {
         reported.append(wordOf(Menu));
         Menu->hide();  // closed without a choice: the timer ends the wait
     };
     e->aSpellCheckStart->trigger();
-    EXPECT_EQ(reported, QStringList{QStringLiteral("Qwzxv")});
+    EXPECT_EQ(reported, QStringList{QStringLiteral("Jqxwvb")});
     EXPECT_FALSE(e->SpellRunning);
 
     // The caret inside "Vbnmq" of the second subtitle: the check starts at the word's beginning.
@@ -335,14 +340,15 @@ TEST_F(EditorSpellCheck, EditOpensThePersonalListThatTheCheckUses)
 {
     showTextCorrections();
     ASSERT_TRUE(e->SpellLibLoaded);
-    makeList({QStringLiteral("Zorblax here")});
+    // A word of its own: an earlier test may have put others into the personal list.
+    makeList({QStringLiteral("Blorvix here")});
     QStringList words;
     e->OnSpellMenuShown = [&](QMenu *Menu) {
         words.append(wordOf(Menu));
         actionByTag(Menu, 5)->trigger(); // add to the personal list
     };
     e->aSpellCheckStart->trigger();
-    ASSERT_EQ(words, QStringList{QStringLiteral("Zorblax")});
+    ASSERT_EQ(words, QStringList{QStringLiteral("Blorvix")});
 
     // The list the speller writes (not the one a bare configuration of "en_US" would name).
     const QString personal = home->filePath(QStringLiteral(".aspell.en.pws"));
@@ -366,7 +372,7 @@ TEST_F(EditorSpellCheck, EditOpensThePersonalListThatTheCheckUses)
             editor->done(QDialog::Rejected);
     }});
     e->findChild<QAction *>(QStringLiteral("miEditPersDict"))->trigger();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Zorblax")));
+    EXPECT_TRUE(shown.contains(QStringLiteral("Blorvix")));
     EXPECT_EQ(title, personal);
     QFile pws(personal);
     ASSERT_TRUE(pws.open(QIODevice::ReadOnly));
@@ -374,7 +380,7 @@ TEST_F(EditorSpellCheck, EditOpensThePersonalListThatTheCheckUses)
 
     // A new check knows both words.
     words.clear();
-    makeList({QStringLiteral("Quuxly Zorblax")});
+    makeList({QStringLiteral("Quuxly Blorvix")});
     e->aSpellCheckStart->trigger();
     EXPECT_TRUE(words.isEmpty());
 }

@@ -36,6 +36,11 @@ protected:
         e->cbOnlySelectedMove->setChecked(false);
         e->cbOnlySelectedSpeed->setChecked(false);
         e->edSpeedChange->SetFloatValue(100);
+        // The transitions as the window starts with them (an earlier test may have set others).
+        e->edTrSteps->SetInt64Value(10);
+        SetValEditFrames(e->edTrTimePerStep, true, 0);
+        e->cbTrMarquee->setChecked(false);
+        e->cbTrStyle->setChecked(false);
         SecondSubtitles->Clear();
         SecondSubtitles->SetModified(false);
     }
@@ -286,3 +291,27 @@ TEST_F(EditorTimingTools, OneSubtitleWithZeroLengthOrReversedTimesLosesNothing)
 }
 
 } // namespace
+
+TEST_F(EditorTimingTools, TheAutomaticValuesTakeThePlaybackPosition)
+{
+    makeList(MainSubtitles, {{100, 150}, {200, 250}});
+    e->SubtitleTree->SelectNodeByIndex(1, 0);
+    // Where the player stands (the play timer's last reading).
+    CurrentPlayFrame = 260;
+    CurrentPlayTime = 10.4L;
+    e->aMoveAutoDiff->trigger();
+    EXPECT_EQ(GetValEditFrames(e->edMoveBy), 60);
+    e->aMoveAutoSubStart->trigger();
+    EXPECT_EQ(GetValEditFrames(e->edMoveBy), 200);
+    e->aMoveAutoSubEnd->trigger();
+    EXPECT_EQ(GetValEditFrames(e->edMoveBy), 250);
+    e->aCalcMergePresetSecond->trigger();
+    EXPECT_EQ(GetValEditFrames(e->edFirstSubLenght), 260);
+
+    frmMain->ChangeMainMode(1);
+    e->aMoveAutoDiff->trigger();
+    EXPECT_NEAR(GetValEditTime(e->edMoveBy), 2.4, 1e-9);
+    frmMain->ChangeMainMode(0);
+    CurrentPlayFrame = 0;
+    CurrentPlayTime = 0;
+}

@@ -41,7 +41,12 @@ protected:
         form.tabcontrolMain->setCurrentIndex(0);
         form.FormShow();
     }
-    void TearDown() override { DefaultSubtitleInfo = savedDefault; }
+    void TearDown() override
+    {
+        DefaultSubtitleInfo = savedDefault;
+        MainSubtitles->SetModified(false);
+        SecondSubtitles->SetModified(false);
+    }
 
     static TSubtitleInfo header(const QString &Title)
     {

@@ -55,6 +55,9 @@ protected:
         CurrentPlayFrame = 0;
         CurrentPlayTime = 0.0L;
         frmMain->mainPageControl->setCurrentIndex(2);
+        // No save question on the loads (an earlier test may have left a list changed).
+        MainSubtitles->SetModified(false);
+        SecondSubtitles->SetModified(false);
         if (!tr()->FirstSubOnTop) {
             tr()->FirstSubOnTop = true;
             tr()->FormShow();

@@ -1,6 +1,7 @@
 #pragma once
 // The program's windows made once per test program, the main window shown at a fixed size and its first-show
 // work done, as at start. Tests that click or type into windows ask for it to be the active window too.
+// Tests that need windows of their own make a fresh set (CreateFreshProgramWindows) and destroy it after.
 
 #include <QApplication>
 #include <QTest>
@@ -8,15 +9,25 @@
 #include "GlobalUnit.h"
 #include "MainUnit.h"
 
-inline void ShowProgramWindowsOnce(bool Activate = false)
+// A fresh set of the program's windows, made as the program makes them (not shown): the set that earlier
+// tests of this test program left goes first, as the program makes one set only.
+inline void CreateFreshProgramWindows()
 {
     if (frmMain)
-        return;
+        DestroyProgramWindows();
     CreateProgramWindows();
-    frmMain->resize(1000, 700);
-    frmMain->show();
-    frmMain->OnFirstExecute();
-    if (Activate) {
+}
+
+inline void ShowProgramWindowsOnce(bool Activate = false)
+{
+    if (!frmMain) {
+        CreateProgramWindows();
+        frmMain->resize(1000, 700);
+        frmMain->show();
+        frmMain->OnFirstExecute();
+    }
+    // A window that earlier tests of the test program left (a dialog) may have the keyboard.
+    if (Activate && !frmMain->isActiveWindow()) {
         frmMain->activateWindow();
         QApplication::setActiveWindow(frmMain);
         (void)QTest::qWaitForWindowActive(frmMain);

@@ -30,6 +30,7 @@
 #include "SearchUnit.h"
 #include "StyleOrganizerUnit.h"
 #include "SubSettingsUnit.h"
+#include "ToolbarMenus.h"
 #include "TranslatorFormUnit.h"
 #include "VokCommonDialogs.h"
 #include "VokTBXPanel.h"
@@ -151,30 +152,9 @@ void TfrmMain::createToolbarMenu()
     menuSelectLanguage = menuMainToolbar->addMenu(QStringLiteral("Language"));
     menuSelectLanguage->setObjectName(QStringLiteral("menuSelectLanguage"));
     // Each shows, when it opens, the items of the menu or toolbar it stands for.
-    connect(miMainTBControls, &QMenu::aboutToShow, this, [this] {
-        miMainTBControls->clear();
-        for (QAction *a : tlbMain->actions()) {
-            if (a->isSeparator())
-                continue;
-            QString text = a->text();
-            if (auto *button = qobject_cast<QToolButton *>(tlbMain->widgetForAction(a)))
-                text = button->text();
-            else if (QWidget *w = tlbMain->widgetForAction(a); w && text.isEmpty())
-                text = w->objectName();
-            QAction *item = miMainTBControls->addAction(text);
-            item->setCheckable(true);
-            item->setChecked(a->isVisible());
-            connect(item, &QAction::toggled, a, &QAction::setVisible);
-        }
-    });
-    connect(miSelectTheme, &QMenu::aboutToShow, this, [this] {
-        miSelectTheme->clear();
-        miSelectTheme->addActions(menuSelectThemeP->actions());
-    });
-    connect(menuSelectLanguage, &QMenu::aboutToShow, this, [this] {
-        menuSelectLanguage->clear();
-        menuSelectLanguage->addActions(miLanguage->actions());
-    });
+    ListToolbarControls(miMainTBControls, tlbMain);
+    ShowItemsOf(miSelectTheme, [this] { return menuSelectThemeP->actions(); });
+    ShowItemsOf(menuSelectLanguage, [this] { return miLanguage->actions(); });
 }
 
 void TfrmMain::contextMenuEvent(QContextMenuEvent *Event)

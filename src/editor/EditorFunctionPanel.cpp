@@ -28,6 +28,7 @@
 #include "MainUnit.h"
 #include "ProgramTexts.h"
 #include "SpTBXVisibilityToggleItem.h"
+#include "ToolbarMenus.h"
 #include "VokButtonValEdit.h"
 #include "VokValEdit.h"
 
@@ -367,35 +368,6 @@ void TfrmEditor::createToolbarMenu()
 
     // Per toolbar or panel: a submenu with its visibility toggle and, for toolbars of commands, the
     // submenu that shows or hides each of its items.
-    auto addToggles = [this](QWidget *Bar, bool Controls) {
-        const QString name = QStringLiteral("mi") + Bar->objectName();
-        QMenu *item = menuEditorWindowToolbars->addMenu(Bar->windowTitle());
-        item->setObjectName(name);
-        auto *visible = new TSpTBXVisibilityToggleItem(item);
-        visible->setObjectName(name + QLatin1Char('V'));
-        visible->setText(S_TLBVisible);
-        visible->SetControl(Bar);
-        item->addAction(visible);
-        auto *toolbar = qobject_cast<QToolBar *>(Bar);
-        if (!Controls || !toolbar)
-            return;
-        QMenu *controls = item->addMenu(S_Controls);
-        controls->setObjectName(name + QLatin1Char('C'));
-        connect(controls, &QMenu::aboutToShow, this, [controls, toolbar] {
-            controls->clear();
-            for (QAction *a : toolbar->actions()) {
-                if (a->isSeparator())
-                    continue;
-                QString text = a->text();
-                if (auto *b = qobject_cast<QToolButton *>(toolbar->widgetForAction(a)))
-                    text = b->text();
-                QAction *toggle = controls->addAction(text);
-                toggle->setCheckable(true);
-                toggle->setChecked(a->isVisible());
-                connect(toggle, &QAction::toggled, a, &QAction::setVisible);
-            }
-        });
-    };
     const std::pair<QWidget *, bool> bars[] = {
         {panelTBShowSelection, false}, {panelTBSubToolbar, true},     {tlbSelectMark, true},
         {panelTBMarkToolbar, true},    {panelTBSelToolbar, true},     {panelTBSubEditor, false},
@@ -404,7 +376,7 @@ void TfrmEditor::createToolbarMenu()
         {tlbScript, false},
     };
     for (const auto &[bar, controls] : bars)
-        addToggles(bar, controls);
+        AddToolbarSubmenu(menuEditorWindowToolbars, bar, controls);
 
     // Per tool tab (and the script log after them): a submenu with the toggle of its panel.
     menuEditorWindowToolbars->addSeparator();
@@ -423,16 +395,7 @@ void TfrmEditor::createToolbarMenu()
     QMenu *list = menuEditorWindowToolbars->addMenu(QStringLiteral("Subtitles list"));
     list->setObjectName(QStringLiteral("miSubtitlesList"));
     list->addAction(aEditorGridColumns);
-    miTheme = menuEditorWindowToolbars->addMenu(QStringLiteral("User interface"));
-    miTheme->setObjectName(QStringLiteral("miTheme"));
-    // The main window's theme items, as they are when the menu opens.
-    auto linkThemes = [this] {
-        miTheme->clear();
-        if (frmMain)
-            miTheme->addActions(frmMain->menuSelectThemeP->actions());
-    };
-    linkThemes();
-    connect(miTheme, &QMenu::aboutToShow, this, linkThemes);
+    miTheme = AddThemeSubmenu(menuEditorWindowToolbars);
 }
 
 QMenu *TfrmEditor::createPopupMenu()

@@ -23,9 +23,9 @@
 #include "ProgramTexts.h"
 #include "SearchUnit.h"
 #include "SharedSettings.h"
-#include "SpTBXVisibilityToggleItem.h"
 #include "SplitSubtitleUnit.h"
 #include "SubtitlesUnit.h"
+#include "ToolbarMenus.h"
 #include "ValEditCommon.h"
 
 TfrmTranslator *frmTranslator = nullptr;
@@ -284,41 +284,11 @@ void TfrmTranslator::createToolbarMenu()
 {
     menuTranslatorToolbars = new QMenu(QStringLiteral("Translator window"), this);
     menuTranslatorToolbars->setObjectName(QStringLiteral("menuTranslatorToolbars"));
-    for (QToolBar *bar : {tlbLineTop, tlbLineBottom, tlbPlayTranslator, tlbTranslatorMode, tlbTranslatorCopy}) {
-        const QString name = QStringLiteral("mi") + bar->objectName();
-        QMenu *item = menuTranslatorToolbars->addMenu(bar->windowTitle());
-        item->setObjectName(name);
-        auto *visible = new TSpTBXVisibilityToggleItem(item);
-        visible->setObjectName(name + QLatin1Char('V'));
-        visible->setText(S_TLBVisible);
-        visible->SetControl(bar);
-        item->addAction(visible);
-        // The customising submenu: one item per button of the toolbar, checked while it is shown.
-        QMenu *controls = item->addMenu(S_Controls);
-        controls->setObjectName(name + QLatin1Char('C'));
-        connect(controls, &QMenu::aboutToShow, this, [controls, bar] {
-            controls->clear();
-            for (QAction *a : bar->actions()) {
-                if (a->isSeparator())
-                    continue;
-                QAction *toggle = controls->addAction(a->text());
-                toggle->setCheckable(true);
-                toggle->setChecked(a->isVisible());
-                connect(toggle, &QAction::toggled, a, &QAction::setVisible);
-            }
-        });
-    }
+    // Per toolbar: its visibility toggle and the submenu that shows or hides each of its buttons.
+    for (QToolBar *bar : {tlbLineTop, tlbLineBottom, tlbPlayTranslator, tlbTranslatorMode, tlbTranslatorCopy})
+        AddToolbarSubmenu(menuTranslatorToolbars, bar, true);
     menuTranslatorToolbars->addSeparator();
-    miTheme = menuTranslatorToolbars->addMenu(QStringLiteral("User interface"));
-    miTheme->setObjectName(QStringLiteral("miTheme"));
-    // The main window's theme items, as they are when the menu opens.
-    auto linkThemes = [this] {
-        miTheme->clear();
-        if (frmMain)
-            miTheme->addActions(frmMain->menuSelectThemeP->actions());
-    };
-    linkThemes();
-    connect(miTheme, &QMenu::aboutToShow, this, linkThemes);
+    miTheme = AddThemeSubmenu(menuTranslatorToolbars);
 }
 
 void TfrmTranslator::mirrorPlayerSeekToolbar()

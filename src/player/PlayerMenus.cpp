@@ -31,6 +31,7 @@
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
+#include "ToolbarMenus.h"
 #include "SpTBXVisibilityToggleItem.h"
 #include "SubtitlesUnit.h"
 #include "VokMediaDetect.h"
@@ -211,11 +212,7 @@ void TfrmPlayer::createMenus()
                                                       {miMonitor, tlbMonitor}};
     for (const auto &[menu, bar] : mirrors)
         connect(menu, &QMenu::aboutToShow, this, [menu, bar] { mirrorToolBar(menu, bar); });
-    connect(miTheme, &QMenu::aboutToShow, this, [this] {
-        miTheme->clear();
-        if (frmMain)
-            miTheme->addActions(frmMain->menuSelectThemeP->actions());
-    });
+    ShowItemsOf(miTheme, [] { return frmMain ? frmMain->menuSelectThemeP->actions() : QList<QAction *>(); });
     // One toggle per toolbar and dock; the docks of the editing panels are made after the menus and get
     // theirs then.
     updateToolbarToggles();

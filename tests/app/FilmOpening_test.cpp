@@ -642,7 +642,7 @@ TEST(FilmStart, ARecentDVDFolderStaysAtStartAndOpensFromTheOpenMenu)
     writeFile(program.filePath(QStringLiteral("Cuewright.ini")),
               "[MRU List mruDVD]\r\n1=" + folder.toUtf8() + "\r\n2=" + program.filePath(QStringLiteral("gone")).toUtf8() + "\r\n");
 
-    CreateProgramWindows();
+    CreateFreshProgramWindows();
     ProgramFolder = WidePathAddSeparator(program.path());
     ConfigFileName = QStringLiteral("./Cuewright.ini");
     frmMain->CommandLineParams = {};

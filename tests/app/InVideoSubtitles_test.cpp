@@ -125,7 +125,7 @@ public:
     explicit StartedProgram(const QStringList &Arguments)
     {
         qputenv("CW_AUDIO_SINK", "fakesink sync=true");
-        CreateProgramWindows();
+        CreateFreshProgramWindows();
         ProgramFolder = WidePathAddSeparator(m_program.path());
         ConfigFileName = QStringLiteral("./Cuewright.ini");
         frmMain->CommandLineParams = Arguments;

@@ -1,13 +1,15 @@
-// Every lookup by name the program makes finds its target: all windows made as the program makes them,
-// first shown with a configuration file of nothing but defaults (every setting's change handler runs),
+// Every lookup by name the program makes finds its target: all windows made as the program makes them
+// (their help contexts and the help key set up with them), F1 asked in each of them, first shown with a configuration file of nothing but defaults (every setting's change handler runs),
 // a language file applied and the built-in one again, a settings reset (every change handler once more),
 // both time modes, the layout and the workspace written and read back by their control names, and the
 // pop-up menus that gather other windows' items opened.
 #include <QDir>
+#include <QUrl>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "CWHTMLHelp.h"
 #include "EditorFormUnit.h"
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
@@ -66,6 +68,21 @@ TEST(ProgramLookups, NoLookupByNameOfTheProgramsWindowsFindsNothing)
     TMemIniFile workspace(program.filePath(QStringLiteral("workspace.wsp")));
     frmInput->WriteWorkspaceValues(&workspace);
     frmInput->ReadWorkspaceValues(&workspace, frmInput->WorkspaceItems);
+
+    // The help of every window (the viewer only notes the pages).
+    QList<QUrl> pages;
+    const QString previousHelp = ApplicationHelpFile;
+    ApplicationHelpFile = QStringLiteral(CW_SOURCE_DIR "/docs/CW_Help.html");
+    TCWHelpViewer::Instance()->Opener = [&pages](const QUrl &Url) {
+        pages.append(Url);
+        return true;
+    };
+    for (QWidget *window : std::initializer_list<QWidget *>{frmMain, frmEditor, frmPlayer, frmInput, frmTranslator,
+                                                            frmPlayList})
+        ShowHelpFor(window);
+    TCWHelpViewer::Instance()->Opener = nullptr;
+    ApplicationHelpFile = previousHelp;
+    EXPECT_EQ(pages.size(), 6);
 
     aboutToShow(frmMain->miSelectTheme);
     aboutToShow(frmMain->menuSelectLanguage);

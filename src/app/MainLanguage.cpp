@@ -340,6 +340,9 @@ void TfrmMain::Translate(const QString &FileName)
         frmEditor->FormTranslate();
     if (frmTranslator)
         frmTranslator->FormTranslate();
+    // The style organizer's colour pickers.
+    if (frmStyleOrganizer)
+        frmStyleOrganizer->FormTranslate();
 
     // 9.-11. The settings that show the language.
     SetLanguageSetting(QStringLiteral("Language.LangFile"), FileName);

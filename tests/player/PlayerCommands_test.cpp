@@ -303,6 +303,8 @@ TEST_F(PlayerCommands, VolumeAndPictureStepsAreClampedAndShownAsBars)
     EXPECT_TRUE(p->AspectModeItems[0]->isChecked());
 
     // Offsets move one step by the sign and stay within the limits of the layout.
+    // (limits of our own: the picture is not laid out again while another tab than the player's shows)
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetEditorX);
     p->ResetPicture();
     p->FOffsetLimits = QRect(QPoint(-2, -1), QPoint(2, 1));
     p->Offset(5, 0);

@@ -92,6 +92,9 @@ inline void resetPlayer()
     frmPlayer->FShowBothSubs = false;
     frmPlayer->FSyncMode = false;
     frmPlayer->FPlaySpeed = 1.0L;
+    // No loop points.
+    frmPlayer->SetLoop(true, true, 0, false, false);
+    frmPlayer->SetLoop(false, true, 0, false, false);
     if (frmMain->PlayListRoot)
         frmMain->PlayListRoot->Clear();
     MainSubtitles->Clear();

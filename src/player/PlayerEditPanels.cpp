@@ -167,6 +167,8 @@ void TfrmPlayer::createEditPanels()
     edSub1Start = makeTimeEdit(box1, "edSub1Start");
     edSub1End = makeTimeEdit(box1, "edSub1End");
     for (TVokButtonValEdit *e : {edSub1Start, edSub1End}) {
+        // Tag 1 while the editor writes the edit (its echo is not sent back), 0 otherwise.
+        e->setProperty("Tag", 0);
         // The editor's own handlers serve both pairs of edits (they tell them apart by name and owner).
         connect(e, &TVokButtonEdit::buttonClicked, this, [e](int Button) {
             if (frmEditor)

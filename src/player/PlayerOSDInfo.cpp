@@ -352,8 +352,9 @@ void TfrmPlayer::FormTranslate()
     for (const QString *caption : captions)
         headers.append(*caption + QLatin1Char(':'));
     osdMovieInfo->SetHeaders(headers);
-    // On a DVD the button's Tag holds the stream number instead (ChangeDVDStatus).
-    if (!DVDMode() && AttachedData(btnAudioSwitch, "Tag").toInt() == 1)
+    // On a DVD the button's Tag holds the stream number instead (ChangeDVDStatus); a film of one stream,
+    // and the player without a film, show "1" for that state.
+    if (!DVDMode() && AttachedData(btnAudioSwitch, "Tag").toInt() == 1 && btnAudioSwitch->text() != QLatin1String("1"))
         btnAudioSwitch->setText(S_STREAM_Audio_All);
 }
 

@@ -286,7 +286,7 @@ TEST_F(PlayTimer, FramesReachThePanelAndTheGrabShowsThem)
     const quint64 before = frmPlayer->FVideo->FrameCount();
     SeekToTime(3.0);
     ASSERT_TRUE(waitFor([&] { return frmPlayer->FVideo->FrameCount() > before; }));
-    // The film's frames; the graph scales them to the size they are painted at.
+    // The film's frames; the frame shown is made at the size it is painted at.
     EXPECT_EQ(frmPlayer->FVideo->SourceSize(), QSize(160, 120));
     const QImage shot = frmPlayer->OSDPanel->grab().toImage();
     const QRect picture = frmPlayer->VideoRect();

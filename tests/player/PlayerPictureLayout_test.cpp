@@ -1,7 +1,7 @@
 // The picture layout: where the frame goes in the video window for each aspect mode, side ratio, zoom
 // and offset, with the offset limits; UpdatePlayerOSD laying a real film out only while the player is
-// seen; films without a picture and windows or values out of all measure; the frame made by the graph
-// at the picture's size through resizes, paused or playing, and at full screen; a new frame repainting
+// seen; films without a picture and windows or values out of all measure; the frame made at the
+// picture's size through resizes, paused or playing, and at full screen; a new frame repainting
 // the picture only.
 #include <QLayout>
 #include <QPaintEvent>
@@ -89,6 +89,24 @@ TEST(PictureLayout, WindowsAndFilmsOutOfAllMeasureGiveAUsableRectangle)
                 EXPECT_LE(l.OffsetLimits.left(), l.OffsetLimits.right());
                 EXPECT_LE(l.OffsetLimits.top(), l.OffsetLimits.bottom());
             }
+}
+
+TEST(PictureLayout, FramesAreMadeAtThePicturesSizeUnlessAZoomedPictureHasMorePixelsThanTheFilm)
+{
+    const QSize hd(1920, 1080);
+    struct {
+        const char *what;
+        QSize picture, window, film, frame;
+    } cases[] = {
+        {"a film larger than the window", QSize(1000, 562), QSize(1000, 600), hd, QSize(1000, 562)},
+        {"a film smaller than the window", QSize(1000, 750), QSize(1100, 750), QSize(160, 120), QSize(1000, 750)},
+        {"full screen", QSize(1600, 900), QSize(1600, 1000), hd, QSize(1600, 900)},
+        {"zoomed past the window, fewer pixels than the film", QSize(1150, 646), QSize(1000, 600), hd, QSize(1150, 646)},
+        {"zoomed past the window, more pixels than the film", QSize(15711, 12569), QSize(1024, 768), pal, QSize()},
+        {"no picture", QSize(), QSize(1024, 768), pal, QSize()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShownFrameSize(c.picture, c.window, c.film), c.frame) << c.what;
 }
 
 class PlayerLayout : public ::testing::Test
@@ -223,8 +241,8 @@ TEST_F(PlayerLayout, HugeZoomTinyAndEmptyPanelsPaintWithoutHarm)
     EXPECT_EQ(frmPlayer->VideoRect().height(), frmPlayer->OSDPanel->height());
 }
 
-// The frame is scaled in the graph to the picture's size and painted 1:1. Paused, a resize of the
-// window makes the frame anew at once (no frame comes from the graph), so the picture is still there,
+// The frame is made at the picture's size and painted 1:1. Paused, a resize of the window makes the
+// frame anew at once (no frame comes from the graph), so the picture is still there,
 // filling its new rectangle.
 TEST_F(PlayerLayout, APausedFilmsFrameFollowsThePictureThroughAResize)
 {
@@ -249,32 +267,32 @@ TEST_F(PlayerLayout, APausedFilmsFrameFollowsThePictureThroughAResize)
     ASSERT_TRUE(waitFor([&] { return frmPlayer->VideoRect() == before; }));
 }
 
-// Playing, the graph's own frames come at the picture's size after a resize, and at full screen the
+// Playing, the film's frames come at the picture's size after a resize, and at full screen the
 // picture (and so the frame) is laid out in the screen's size.
 TEST_F(PlayerLayout, APlayingFilmsFramesComeAtThePicturesSizeInAWindowAndAtFullScreen)
 {
     loadAndShow(QStringLiteral("film25.avi"));
     PlayVideo();
-    // Frames the graph made after the picture's size was asked for.
-    auto graphFramesFitThePicture = [] {
+    // Frames that came after the picture's size was asked for.
+    auto framesFitThePicture = [] {
         const quint64 from = frmPlayer->FVideo->FrameCount();
         return waitFor([from] {
             return frmPlayer->FVideo->FrameCount() > from + 2
                    && frmPlayer->FVideo->FrameSize() == frmPlayer->VideoRect().size();
         });
     };
-    ASSERT_TRUE(graphFramesFitThePicture());
+    ASSERT_TRUE(framesFitThePicture());
     const QSize window = frmMain->size();
     const QSize panel = frmPlayer->OSDPanel->size();
     frmMain->resize(window - QSize(200, 100));
     ASSERT_TRUE(waitFor([panel] { return frmPlayer->OSDPanel->size() != panel; }));
-    ASSERT_TRUE(graphFramesFitThePicture());
+    ASSERT_TRUE(framesFitThePicture());
 
     frmPlayer->aToggleFullScreen->trigger();
     QScreen *screen = frmPlayer->Video->screen();
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(waitFor([screen] { return frmPlayer->OSDPanel->size() == screen->size(); }));
-    ASSERT_TRUE(graphFramesFitThePicture());
+    ASSERT_TRUE(framesFitThePicture());
     const QRect picture = frmPlayer->VideoRect();
     EXPECT_TRUE(picture.width() == screen->size().width() || picture.height() == screen->size().height());
     frmPlayer->aToggleFullScreen->trigger();

@@ -246,7 +246,7 @@ TEST_F(PlayerLayout, HugeZoomTinyAndEmptyPanelsPaintWithoutHarm)
 // filling its new rectangle.
 TEST_F(PlayerLayout, APausedFilmsFrameFollowsThePictureThroughAResize)
 {
-    loadAndShow(QStringLiteral("blue.mkv"));
+    ASSERT_NO_FATAL_FAILURE(loadAndShow(QStringLiteral("blue.mkv")));
     ASSERT_TRUE(waitFor([] { return frmPlayer->FVideo->FrameSize() == frmPlayer->VideoRect().size(); }));
     EXPECT_EQ(frmPlayer->FVideo->SourceSize(), QSize(160, 120));
     EXPECT_NE(frmPlayer->FVideo->FrameSize(), QSize(160, 120));
@@ -271,7 +271,7 @@ TEST_F(PlayerLayout, APausedFilmsFrameFollowsThePictureThroughAResize)
 // picture (and so the frame) is laid out in the screen's size.
 TEST_F(PlayerLayout, APlayingFilmsFramesComeAtThePicturesSizeInAWindowAndAtFullScreen)
 {
-    loadAndShow(QStringLiteral("film25.avi"));
+    ASSERT_NO_FATAL_FAILURE(loadAndShow(QStringLiteral("film25.avi")));
     PlayVideo();
     // Frames that came after the picture's size was asked for.
     auto framesFitThePicture = [] {
@@ -315,7 +315,7 @@ public:
 
 TEST_F(PlayerLayout, ANewFrameRepaintsThePictureOnlyAndLeavesTheBars)
 {
-    loadAndShow(QStringLiteral("blue.mkv"));
+    ASSERT_NO_FATAL_FAILURE(loadAndShow(QStringLiteral("blue.mkv")));
     UpdatePlayerOSD();
     const QRect picture = frmPlayer->VideoRect() & frmPlayer->OSDPanel->rect();
     ASSERT_LT(picture.width(), frmPlayer->OSDPanel->width()); // bars left and right

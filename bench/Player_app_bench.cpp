@@ -6,9 +6,12 @@
 //
 // BM_Play1080pAgainstGstPlay: the CPU time of playing a 1080p H.264 film for 10 s in the player (the
 // picture painted with both lists) against gst-play-1.0 playing the same file to a window of the same
-// display, one after the other in one run. Goal: the player's counter "ratio" at most 1.2. It needs a
-// window system (run it under Xvfb: `xvfb-run -a bench/bench_Player_app_bench`); under the offscreen
-// platform it is skipped with a message.
+// display, one after the other in one run, three times over (the load of a shared machine comes and
+// goes). Goal: the median of the player's counter "ratio" at most 1.2. "ui_cpu_s" is the share of the
+// player's UI thread (painting, the play timer). The program's first show is over and its windows are
+// painted before anything is measured. It needs a window system (run it under Xvfb:
+// `xvfb-run -a bench/bench_Player_app_bench`); under the offscreen platform it is skipped with a
+// message.
 //
 // The films are made by ffmpeg into a temporary folder at start.
 #include <benchmark/benchmark.h>
@@ -18,8 +21,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/resource.h>
+#include <ctime>
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
@@ -63,6 +68,9 @@ bool loadFilm(const QString &File)
     DetectMediaStreams(File, frmPlayer->FGraph, false, MediaInfo, DetectMatroskaSplitter(frmPlayer->FGraph));
     SetGlobalFPS(MediaInfo.Video.FrameRate);
     frmMain->FrameDurationMs = Extended(qRound(1000.0 / double(GlobalFPS)));
+    // The position of the film before is not this one's.
+    CurrentPlayTime = 0;
+    CurrentPlayFrame = 0;
     return true;
 }
 
@@ -101,12 +109,29 @@ template <typename F> void runUntil(F Condition, int TimeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// Lets the windows finish what a change started (laying out, the first show's work, painting) before a
+// measurement starts, so that it is not counted as playing.
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    frmMain->repaint();
+}
+
 // CPU time of this process (user and system) in seconds.
 double processCpu()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time of the calling thread (the UI thread here) in seconds.
+double threadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // CPU time of the children waited for so far (user and system) in seconds.
@@ -159,7 +184,10 @@ void BM_Play1080pAgainstGstPlay(benchmark::State &State)
         fillLists(2000);
         frmPlayer->FShowBothSubs = true;
         frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+        settle();
         const double before = processCpu();
+        const double uiBefore = threadCpu();
+        const quint64 framesBefore = frmPlayer->FVideo->FrameCount();
         QElapsedTimer wall;
         wall.start();
         if (!loadFilm(file)) {
@@ -170,8 +198,9 @@ void BM_Play1080pAgainstGstPlay(benchmark::State &State)
         runUntil([] { return CurrentPlayTime >= 10.0L || !frmPlayer->Playing(); }, 60000);
         PauseVideo();
         const double player = processCpu() - before;
+        const double ui = threadCpu() - uiBefore;
         const qint64 playerWall = wall.elapsed();
-        const quint64 frames = frmPlayer->FVideo->FrameCount();
+        const quint64 frames = frmPlayer->FVideo->FrameCount() - framesBefore;
         UnloadFilm();
 
         // gst-play-1.0 to a window of the same display, stopped after as long as the player took to
@@ -192,12 +221,13 @@ void BM_Play1080pAgainstGstPlay(benchmark::State &State)
         State.counters["gst_play_cpu_s"] = peer;
         State.counters["ratio"] = peer > 0 ? player / peer : 0;
         State.counters["frames"] = double(frames);
+        State.counters["ui_cpu_s"] = ui;
     }
     MainSubtitles->Clear();
     SecondSubtitles->Clear();
     RefreshSubtitleViews();
 }
-BENCHMARK(BM_Play1080pAgainstGstPlay)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Play1080pAgainstGstPlay)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 
 } // namespace
 
@@ -219,6 +249,10 @@ int main(int argc, char **argv)
     CreateProgramWindows();
     frmMain->resize(1280, 800);
     frmMain->show();
+    // The first show's work (configuration, formats, scripts) is done before anything is measured.
+    frmMain->OnFirstExecute();
+    runUntil([] { return frmMain->windowHandle() && frmMain->windowHandle()->isExposed(); }, 10000);
+    settle();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

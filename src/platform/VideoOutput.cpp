@@ -15,6 +15,8 @@ struct VideoOutput::Bridge {
     VideoOutput *Owner = nullptr;   // cleared when the output goes
     GstElement *Sink = nullptr;     // the appsink whose frames are shown (compared, never used)
     GstSample *Pending = nullptr;   // newest sample not yet taken over
+    QImage PendingScaled;           // its frame at Wanted, when it was scaled
+    QSize Wanted;                   // the size frames are shown at (empty: the film's own)
     bool Posted = false;            // a take-over is queued
 };
 
@@ -33,10 +35,22 @@ VideoOutput::~VideoOutput()
         m_bridge->Sink = nullptr;
         if (m_bridge->Pending)
             gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
+        m_bridge->PendingScaled = QImage();
     }
     dropColorElements();
     releaseCurrent();
 }
+
+namespace {
+
+// The image of a mapped BGRx frame, over the frame's own memory.
+QImage frameImage(const GstVideoFrame &Frame)
+{
+    return QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&Frame, 0)), GST_VIDEO_FRAME_WIDTH(&Frame),
+                  GST_VIDEO_FRAME_HEIGHT(&Frame), GST_VIDEO_FRAME_PLANE_STRIDE(&Frame, 0), QImage::Format_RGB32);
+}
+
+} // namespace
 
 GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Preroll)
 {
@@ -49,6 +63,23 @@ GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Pre
     // buffer and caps for as long as it is shown.
     GstSample *sample = gst_sample_new(gst_sample_get_buffer(pulled), gst_sample_get_caps(pulled), nullptr, nullptr);
     gst_sample_unref(pulled);
+    QSize wanted;
+    {
+        QMutexLocker lock(&bridge->Lock);
+        wanted = bridge->Wanted;
+    }
+    // Scaled here, off the UI thread, to the size the frame is painted at.
+    QImage scaled;
+    GstVideoInfo info;
+    GstVideoFrame frame;
+    GstCaps *caps = gst_sample_get_caps(sample);
+    if (!wanted.isEmpty() && caps && gst_sample_get_buffer(sample) && gst_video_info_from_caps(&info, caps)
+        && gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+        const QImage whole = frameImage(frame);
+        if (whole.size() != wanted)
+            scaled = whole.scaled(wanted, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        gst_video_frame_unmap(&frame);
+    }
     QMutexLocker lock(&bridge->Lock);
     if (!bridge->Owner || bridge->Sink != AppSink) {
         gst_sample_unref(sample);
@@ -58,6 +89,7 @@ GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Pre
     if (bridge->Pending)
         gst_sample_unref(bridge->Pending);
     bridge->Pending = sample;
+    bridge->PendingScaled = scaled;
     if (!bridge->Posted) {
         bridge->Posted = true;
         VideoOutput *owner = bridge->Owner;
@@ -115,6 +147,7 @@ GstElement *VideoOutput::CreateSink()
         m_bridge->Sink = sink;
         if (m_bridge->Pending)
             gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
+        m_bridge->PendingScaled = QImage();
     }
     dropColorElements();
     m_balance = balance ? GST_ELEMENT(gst_object_ref(balance)) : nullptr;
@@ -165,31 +198,63 @@ void VideoOutput::applyColor()
 void VideoOutput::takePending()
 {
     GstSample *sample = nullptr;
+    QImage scaled;
     {
         QMutexLocker lock(&m_bridge->Lock);
         sample = std::exchange(m_bridge->Pending, nullptr);
+        scaled = std::exchange(m_bridge->PendingScaled, QImage());
         m_bridge->Posted = false;
     }
     if (!sample)
         return;
-    GstVideoInfo info;
-    GstCaps *caps = gst_sample_get_caps(sample);
-    GstBuffer *buffer = gst_sample_get_buffer(sample);
-    GstVideoFrame frame;
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)
-        || !gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
-        gst_sample_unref(sample);
+    show(sample, scaled);
+    if (m_image.isNull())
         return;
-    }
-    releaseCurrent();
-    m_sample = sample;
-    m_videoFrame = frame;
-    m_mapped = true;
-    m_image = QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&m_videoFrame, 0)),
-                     GST_VIDEO_FRAME_WIDTH(&m_videoFrame), GST_VIDEO_FRAME_HEIGHT(&m_videoFrame),
-                     GST_VIDEO_FRAME_PLANE_STRIDE(&m_videoFrame, 0), QImage::Format_RGB32);
     ++m_frames;
     emit FrameReady();
+}
+
+void VideoOutput::show(GstSample *Sample, const QImage &Scaled)
+{
+    releaseCurrent();
+    GstVideoInfo info;
+    GstCaps *caps = gst_sample_get_caps(Sample);
+    GstBuffer *buffer = gst_sample_get_buffer(Sample);
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)
+        || !gst_video_frame_map(&m_videoFrame, &info, buffer, GST_MAP_READ)) {
+        gst_sample_unref(Sample);
+        m_sourceSize = QSize();
+        return;
+    }
+    // The film's frame stays held (and mapped) for making the shown frame anew at another size.
+    m_sample = Sample;
+    m_mapped = true;
+    const QImage whole = frameImage(m_videoFrame);
+    m_sourceSize = whole.size();
+    if (m_wanted.isEmpty() || m_wanted == whole.size())
+        m_image = whole;
+    else if (Scaled.size() == m_wanted)
+        m_image = Scaled;
+    else // scaled for a size asked for before
+        m_image = whole.scaled(m_wanted, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+void VideoOutput::SetFrameSize(const QSize &Size)
+{
+    const QSize wanted = Size.isEmpty() || Size.width() > LargestFrameSide || Size.height() > LargestFrameSide ? QSize() : Size;
+    if (wanted == m_wanted)
+        return;
+    m_wanted = wanted;
+    {
+        QMutexLocker lock(&m_bridge->Lock);
+        m_bridge->Wanted = wanted;
+    }
+    // The frame shown is made anew from the film's frame it came from: paused, no other comes.
+    if (m_sample) {
+        show(gst_sample_ref(m_sample), QImage());
+        if (!m_image.isNull())
+            emit FrameReady();
+    }
 }
 
 void VideoOutput::releaseCurrent()
@@ -210,7 +275,9 @@ void VideoOutput::Clear()
         m_bridge->Sink = nullptr;
         if (m_bridge->Pending)
             gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
+        m_bridge->PendingScaled = QImage();
     }
     dropColorElements();
     releaseCurrent();
+    m_sourceSize = QSize();
 }

@@ -5,8 +5,15 @@
 // them. Picture colour is applied inside the bin (the balance and gamma elements pass frames through
 // untouched while their values are neutral).
 //
-// Streaming threads only hand the newest sample over; everything else happens on the UI thread. The
-// frame shown stays mapped until the next one replaces it.
+// The frame is shown at the size the player paints it at (SetFrameSize), so the widget paints it 1:1.
+// The sink's streaming thread scales each converted frame to that size (nearest pixel, as a paint
+// scales), and the film's last frame is kept: a new size makes the shown frame anew at once, also while
+// the film is paused and no frame comes. The scaling follows the conversion on purpose: GStreamer's
+// conversion of a whole frame has a fast path that its scaling conversion lacks (a 1080p frame to
+// 1000x562 costs it half again as much as converting all of it and scaling the result).
+//
+// Streaming threads only convert, scale and hand the newest frame over; everything else happens on the
+// UI thread. The film's frame shown stays held until the next one replaces it.
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -34,9 +41,19 @@ public:
     static double ContrastValue(int Contrast);
     static double GammaValue(int Gamma);
 
+    // The size the frames are to be shown at; an empty size, or one with a side beyond
+    // LargestFrameSide, is the film's own. The frame shown is made anew at once from the film's last
+    // frame, and every later frame comes at that size, whatever the film's proportions.
+    void SetFrameSize(const QSize &Size);
+    QSize WantedFrameSize() const { return m_wanted; }
+    static constexpr int LargestFrameSide = 8192;
+
     // The frame to paint: a null image before the first frame and after Clear.
     const QImage &Frame() const { return m_image; }
     QSize FrameSize() const { return m_image.size(); }
+    // The size of the film's frames (the frame shown was made from one of them); empty before the
+    // first frame and after Clear.
+    QSize SourceSize() const { return m_sourceSize; }
     // Frames taken over on the UI thread since the output was made.
     quint64 FrameCount() const { return m_frames; }
     // Lets the shown frame go (the film was unloaded).
@@ -50,6 +67,7 @@ private:
     struct Bridge;
     static GstFlowReturn onSample(GstElement *AppSink, gpointer Data, bool Preroll);
     void takePending();
+    void show(GstSample *Sample, const QImage &Scaled);
     void applyColor();
     void dropColorElements();
     void releaseCurrent();
@@ -61,6 +79,8 @@ private:
     GstVideoFrame m_videoFrame{};
     bool m_mapped = false;
     QImage m_image;
+    QSize m_wanted;
+    QSize m_sourceSize;
     quint64 m_frames = 0;
     int m_brightness = 750;
     int m_contrast = 10000;

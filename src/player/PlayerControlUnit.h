@@ -100,6 +100,12 @@ struct TPictureLayout {
 TPictureLayout PictureLayout(const QSize &WindowSize, const QSize &FilmSize, int AspectMode, int SideRatio, int Zoom,
                              int OffsetX, int OffsetY);
 
+// The size the video output makes the film's frames at for a picture of PictureSize in a window of
+// WindowSize: the picture's own, so that the frame is painted 1:1, unless the picture reaches past the
+// window with more pixels than the film has (a zoomed picture): then the film's own (an empty size), and
+// the paint scales the part that is seen.
+QSize ShownFrameSize(const QSize &PictureSize, const QSize &WindowSize, const QSize &FilmSize);
+
 // The one refresh every change of the picture or the on-screen display ends in: while the player's
 // tab is in front (or the picture is in full screen) it lays the picture out for the loaded film,
 // clamps the player's offsets, hands the colour values and the volume to the graph, gives the display

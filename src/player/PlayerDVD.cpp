@@ -448,7 +448,8 @@ void TfrmPlayer::AngleMenuItemClick(int Tag)
 QPointF TfrmPlayer::videoPoint(const QPoint &At) const
 {
     const QRect rect = VideoRect();
-    const QSize frame = FVideo->FrameSize();
+    // The disc takes the point in the film's own pixels, whatever size the frame is shown at.
+    const QSize frame = FVideo->SourceSize();
     if (rect.isEmpty() || frame.isEmpty())
         return QPointF(-1, -1);
     return QPointF((At.x() - rect.x()) * qreal(frame.width()) / rect.width(),

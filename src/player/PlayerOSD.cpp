@@ -124,13 +124,14 @@ void TfrmPlayer::createOSD()
 
 void TfrmPlayer::frameReady()
 {
-    // The first frame of a film (or a frame of another size) lays the picture out for it.
-    const QSize frame = FVideo->FrameSize();
-    if (frame != FLaidOutFrame && !frame.isEmpty()) {
-        FLaidOutFrame = frame;
+    // The first frame of a film (or of a film of another size) lays the picture out for it.
+    const QSize film = FVideo->SourceSize();
+    if (film != FLaidOutFrame && !film.isEmpty()) {
+        FLaidOutFrame = film;
         UpdatePlayerOSD();
     }
-    OSDPanel->update();
+    // A new frame changes the picture only: the bars round it and the display there stay as they are.
+    OSDPanel->update(VideoRect() & OSDPanel->rect());
 }
 
 void TfrmPlayer::ResetPictureLayout()
@@ -145,7 +146,7 @@ QSize TfrmPlayer::FilmPictureSize() const
 {
     if (MediaInfo.Video.Width > 0 && MediaInfo.Video.Height > 0)
         return QSize(MediaInfo.Video.Width, MediaInfo.Video.Height);
-    return FVideo->FrameSize();
+    return FVideo->SourceSize();
 }
 
 bool TfrmPlayer::VideoFullScreen() const
@@ -163,7 +164,7 @@ QRect TfrmPlayer::VideoRect() const
 {
     if (FVideoRect.isValid())
         return FVideoRect;
-    const QSize frame = FVideo->FrameSize();
+    const QSize frame = FVideo->SourceSize();
     const QRect area = OSDPanel->rect();
     if (frame.isEmpty() || area.isEmpty())
         return area;
@@ -214,7 +215,11 @@ void TfrmPlayer::OSDPanelPaint(QPainter &Painter)
         Painter.setClipRegion(QRegion(area).subtracted(QRegion(target & area)));
         Painter.fillRect(area, Qt::black);
         Painter.restore();
-        Painter.drawImage(target, frame);
+        // A frame made at the picture's size is painted as it is, 1:1.
+        if (frame.size() == target.size())
+            Painter.drawImage(target.topLeft(), frame);
+        else
+            Painter.drawImage(target, frame);
     }
     // The display over the frame: transparent on the picture except where it paints.
     OSD->PaintTo(&Painter, area);

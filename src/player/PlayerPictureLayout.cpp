@@ -1,6 +1,7 @@
 // The picture layout and the on-screen display refresh of the playback control routines
 // (PlayerControlUnit.h): where the frame is painted inside the video window for the aspect mode, side
-// ratio, zoom and offsets, and the one refresh that every change of the picture or the display ends in.
+// ratio, zoom and offsets, the size the frames are made at for it, and the one refresh that every change
+// of the picture or the display ends in.
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "PlayerVideoWindow.h"
+#include "VideoOutput.h"
 #include "VokOSDMenu.h"
 
 namespace {
@@ -78,6 +80,15 @@ TPictureLayout PictureLayout(const QSize &WindowSize, const QSize &FilmSize, int
     return layout;
 }
 
+QSize ShownFrameSize(const QSize &PictureSize, const QSize &WindowSize, const QSize &FilmSize)
+{
+    if (PictureSize.isEmpty())
+        return QSize();
+    const bool inWindow = PictureSize.width() <= WindowSize.width() && PictureSize.height() <= WindowSize.height();
+    const bool fewerPixels = qint64(PictureSize.width()) * PictureSize.height() <= qint64(FilmSize.width()) * FilmSize.height();
+    return inWindow || fewerPixels ? PictureSize : QSize();
+}
+
 void UpdatePlayerOSD()
 {
     TfrmPlayer *player = frmPlayer;
@@ -110,6 +121,7 @@ void UpdatePlayerOSD()
         player->FOffsetY = layout.OffsetY;
         // 8. Where the frame is painted.
         player->SetVideoRect(layout.Picture);
+        player->FVideo->SetFrameSize(ShownFrameSize(layout.Picture.size(), window.size(), film));
         // 9. Colour, volume, and the display's see-through rectangle.
         player->ApplyColorControl();
         player->ApplyVolume();

@@ -286,7 +286,8 @@ TEST_F(PlayTimer, FramesReachThePanelAndTheGrabShowsThem)
     const quint64 before = frmPlayer->FVideo->FrameCount();
     SeekToTime(3.0);
     ASSERT_TRUE(waitFor([&] { return frmPlayer->FVideo->FrameCount() > before; }));
-    EXPECT_EQ(frmPlayer->FVideo->FrameSize(), QSize(160, 120));
+    // The film's frames; the frame shown is made at the size it is painted at.
+    EXPECT_EQ(frmPlayer->FVideo->SourceSize(), QSize(160, 120));
     const QImage shot = frmPlayer->OSDPanel->grab().toImage();
     const QRect picture = frmPlayer->VideoRect();
     ASSERT_FALSE(picture.isEmpty());

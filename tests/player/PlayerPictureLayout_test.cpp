@@ -1,7 +1,11 @@
 // The picture layout: where the frame goes in the video window for each aspect mode, side ratio, zoom
 // and offset, with the offset limits; UpdatePlayerOSD laying a real film out only while the player is
-// seen; films without a picture and windows or values out of all measure.
+// seen; films without a picture and windows or values out of all measure; the frame made at the
+// picture's size through resizes, paused or playing, and at full screen; a new frame repainting
+// the picture only.
 #include <QLayout>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QTabWidget>
 #include <gst/gst.h>
 
@@ -85,6 +89,24 @@ TEST(PictureLayout, WindowsAndFilmsOutOfAllMeasureGiveAUsableRectangle)
                 EXPECT_LE(l.OffsetLimits.left(), l.OffsetLimits.right());
                 EXPECT_LE(l.OffsetLimits.top(), l.OffsetLimits.bottom());
             }
+}
+
+TEST(PictureLayout, FramesAreMadeAtThePicturesSizeUnlessAZoomedPictureHasMorePixelsThanTheFilm)
+{
+    const QSize hd(1920, 1080);
+    struct {
+        const char *what;
+        QSize picture, window, film, frame;
+    } cases[] = {
+        {"a film larger than the window", QSize(1000, 562), QSize(1000, 600), hd, QSize(1000, 562)},
+        {"a film smaller than the window", QSize(1000, 750), QSize(1100, 750), QSize(160, 120), QSize(1000, 750)},
+        {"full screen", QSize(1600, 900), QSize(1600, 1000), hd, QSize(1600, 900)},
+        {"zoomed past the window, fewer pixels than the film", QSize(1150, 646), QSize(1000, 600), hd, QSize(1150, 646)},
+        {"zoomed past the window, more pixels than the film", QSize(15711, 12569), QSize(1024, 768), pal, QSize()},
+        {"no picture", QSize(), QSize(1024, 768), pal, QSize()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShownFrameSize(c.picture, c.window, c.film), c.frame) << c.what;
 }
 
 class PlayerLayout : public ::testing::Test
@@ -217,6 +239,96 @@ TEST_F(PlayerLayout, HugeZoomTinyAndEmptyPanelsPaintWithoutHarm)
     frmPlayer->FSideRatio = 100;
     UpdatePlayerOSD();
     EXPECT_EQ(frmPlayer->VideoRect().height(), frmPlayer->OSDPanel->height());
+}
+
+// The frame is made at the picture's size and painted 1:1. Paused, a resize of the window makes the
+// frame anew at once (no frame comes from the graph), so the picture is still there,
+// filling its new rectangle.
+TEST_F(PlayerLayout, APausedFilmsFrameFollowsThePictureThroughAResize)
+{
+    ASSERT_NO_FATAL_FAILURE(loadAndShow(QStringLiteral("blue.mkv")));
+    ASSERT_TRUE(waitFor([] { return frmPlayer->FVideo->FrameSize() == frmPlayer->VideoRect().size(); }));
+    EXPECT_EQ(frmPlayer->FVideo->SourceSize(), QSize(160, 120));
+    EXPECT_NE(frmPlayer->FVideo->FrameSize(), QSize(160, 120));
+
+    const quint64 frames = frmPlayer->FVideo->FrameCount();
+    const QRect before = frmPlayer->VideoRect();
+    const QSize window = frmMain->size();
+    frmMain->resize(window + QSize(160, 90));
+    ASSERT_TRUE(waitFor([&] {
+        return frmPlayer->VideoRect() != before && frmPlayer->FVideo->FrameSize() == frmPlayer->VideoRect().size();
+    }));
+    EXPECT_EQ(frmPlayer->FVideo->FrameCount(), frames);
+    const QImage shot = frmPlayer->OSDPanel->grab().toImage();
+    const QRect blue = boxWhere(shot, isBlue);
+    const QRect shown = frmPlayer->VideoRect() & frmPlayer->OSDPanel->rect();
+    EXPECT_EQ(blue, shown);
+    frmMain->resize(window);
+    ASSERT_TRUE(waitFor([&] { return frmPlayer->VideoRect() == before; }));
+}
+
+// Playing, the film's frames come at the picture's size after a resize, and at full screen the
+// picture (and so the frame) is laid out in the screen's size.
+TEST_F(PlayerLayout, APlayingFilmsFramesComeAtThePicturesSizeInAWindowAndAtFullScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(loadAndShow(QStringLiteral("film25.avi")));
+    PlayVideo();
+    // Frames that came after the picture's size was asked for.
+    auto framesFitThePicture = [] {
+        const quint64 from = frmPlayer->FVideo->FrameCount();
+        return waitFor([from] {
+            return frmPlayer->FVideo->FrameCount() > from + 2
+                   && frmPlayer->FVideo->FrameSize() == frmPlayer->VideoRect().size();
+        });
+    };
+    ASSERT_TRUE(framesFitThePicture());
+    const QSize window = frmMain->size();
+    const QSize panel = frmPlayer->OSDPanel->size();
+    frmMain->resize(window - QSize(200, 100));
+    ASSERT_TRUE(waitFor([panel] { return frmPlayer->OSDPanel->size() != panel; }));
+    ASSERT_TRUE(framesFitThePicture());
+
+    frmPlayer->aToggleFullScreen->trigger();
+    QScreen *screen = frmPlayer->Video->screen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitFor([screen] { return frmPlayer->OSDPanel->size() == screen->size(); }));
+    ASSERT_TRUE(framesFitThePicture());
+    const QRect picture = frmPlayer->VideoRect();
+    EXPECT_TRUE(picture.width() == screen->size().width() || picture.height() == screen->size().height());
+    frmPlayer->aToggleFullScreen->trigger();
+    frmMain->resize(window);
+    PauseVideo();
+}
+
+// Records the regions of the paints of a widget.
+class PaintRegions : public QObject
+{
+public:
+    QList<QRegion> Regions;
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Regions.append(static_cast<QPaintEvent *>(Event)->region());
+        return false;
+    }
+};
+
+TEST_F(PlayerLayout, ANewFrameRepaintsThePictureOnlyAndLeavesTheBars)
+{
+    ASSERT_NO_FATAL_FAILURE(loadAndShow(QStringLiteral("blue.mkv")));
+    UpdatePlayerOSD();
+    const QRect picture = frmPlayer->VideoRect() & frmPlayer->OSDPanel->rect();
+    ASSERT_LT(picture.width(), frmPlayer->OSDPanel->width()); // bars left and right
+    // The paints the layout asked for are done first.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+    PaintRegions paints;
+    frmPlayer->OSDPanel->installEventFilter(&paints);
+    emit frmPlayer->FVideo->FrameReady();
+    const bool painted = waitFor([&] { return !paints.Regions.isEmpty(); });
+    frmPlayer->OSDPanel->removeEventFilter(&paints);
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(paints.Regions.first(), QRegion(picture));
 }
 
 // The first element of Bin (at any depth) made by the factory Name.

@@ -234,7 +234,7 @@ void TfrmInput::createComponents()
     SaveKeysDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     connect(SaveKeysDialog, &TVokFileDialogBase::shown, this, [this] { SaveKeysDialogShow(); });
     OnEditKeyboardAction = [](TVokKbdItem *Action) { EditControl(Action); };
-    connect(SaveKeysDialog, &QFileDialog::directoryEntered, this,
+    connect(SaveKeysDialog, &TVokFileDialogBase::directoryEntered, this,
             [this](const QString &Folder) { SaveKeysDialogFolderChange(Folder); });
 }
 

@@ -69,6 +69,7 @@ GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Pre
 
 GstElement *VideoOutput::CreateSink()
 {
+    EnsureGStreamer();
     GstElement *bin = gst_bin_new(nullptr);
     GstElement *balance = MakeMediaElement("videobalance");
     GstElement *gamma = MakeMediaElement("gamma");

@@ -18,10 +18,10 @@ struct VideoOutput::Bridge {
     bool Posted = false;            // a take-over is queued
 };
 
+// GStreamer is started by the first sink made (CreateSink), not here: the player makes its output at the
+// program's start, and a start that shows no film does not pay for reading the plugin registry.
 VideoOutput::VideoOutput(QObject *Parent) : QObject(Parent), m_bridge(std::make_shared<Bridge>())
 {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
     m_bridge->Owner = this;
 }
 

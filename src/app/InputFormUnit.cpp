@@ -172,7 +172,7 @@ void TfrmInput::createComponents()
     tree->TreeOptions().MultiSelect = true;
     tree->TreeOptions().HotTrack = true;
     tree->ApplyTreeOptions();
-    tree->Images = settingsImages();
+    tree->ImagesSource = settingsImages;
 
     tlbSettings = new QToolBar(QStringLiteral("Settings"), this);
     tlbSettings->setObjectName(QStringLiteral("tlbSettings"));

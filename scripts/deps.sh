@@ -4,7 +4,7 @@
 # taken from these packages are listed, with their packages, in scripts/needs.txt (checked by cw_check_needs).
 CW_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   libicu-dev libzip-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
@@ -19,9 +19,11 @@ CW_PACKAGES=(
   python3 python3-minimal
 )
 
+# Installs the packages named, or without arguments those of CW_PACKAGES.
 cw_install_deps() {
-  local missing=() p
-  for p in "${CW_PACKAGES[@]}"; do
+  local missing=() p wanted=("$@")
+  [ $# -eq 0 ] && wanted=("${CW_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -30,6 +32,17 @@ cw_install_deps() {
   [ "$(id -u)" -ne 0 ] && sudo="sudo"
   $sudo apt-get update -qq || return 1
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" || return 1
+}
+
+# Peers that only the benchmarks run (scripts/needs.txt rows marked "bench"): not needed to build, run or
+# test Cuewright, so run.sh and test.sh neither install nor check them. A benchmark whose peer is missing
+# skips it with a message naming this function.
+CW_BENCH_PACKAGES=(
+  subtitlecomposer
+)
+
+cw_install_bench_deps() {
+  cw_install_deps "${CW_BENCH_PACKAGES[@]}"
 }
 
 CW_NEEDS_TABLE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/needs.txt"
@@ -47,6 +60,7 @@ cw_check_needs() {
   while read -r kind name package for rest; do
     case "$kind" in ''|'#'*) continue ;; esac
     [ "$scope" = program ] && [ "$for" != program ] && continue
+    [ "$for" = bench ] && continue
     case "$kind" in
       element) [ -n "${elements[$name]:-}" ] && continue; what="GStreamer element" ;;
       program) command -v "$name" >/dev/null 2>&1 && continue; what="program" ;;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QReadWriteLock>
+#include <utility>
 
 #include "VokButtonEditOld.h"
 #include "VokButtonValEditOld.h"
@@ -692,6 +693,8 @@ void TVokMultiTypeEditlink::PrepareEditControl()
             s.AutoSelect = AutoSelect;
             s.BorderStyle = BorderStyle;
             s.BtnCount = BtnCount;
+            if (BtnImgList.isEmpty() && BtnImgSource)
+                BtnImgList = std::exchange(BtnImgSource, nullptr)();
             s.BtnImgList = BtnImgList;
             for (int i = 0; i < 5; ++i) {
                 s.BtnImg[i] = BtnImg[i];

@@ -251,6 +251,8 @@ public:
     QString CheckValueFalse, CheckValueTrue, CheckValueGrayed, CheckCaption;
     int BtnCount = 1;
     QList<QPixmap> BtnImgList;
+    // Makes BtnImgList when the first button editor is made, so that a grid never edited decodes no image.
+    std::function<QList<QPixmap>()> BtnImgSource;
     int BtnImg[5] = {-1, -1, -1, -1, -1};
     bool BtnFlat = false;
     QString BtnTxt[5];

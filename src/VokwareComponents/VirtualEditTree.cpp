@@ -1,5 +1,7 @@
 #include "VirtualEditTree.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -983,6 +985,8 @@ void TVirtualEditTree::PaintCell(QPainter *painter, const QStyleOptionViewItem &
     if (OnGetImageIndex) {
         int image = -1;
         OnGetImageIndex(this, node, column, image);
+        if (image >= 0 && Images.isEmpty() && ImagesSource)
+            Images = std::exchange(ImagesSource, nullptr)();
         if (image >= 0 && image < Images.size()) {
             const QPixmap &pm = Images.at(image);
             painter->drawPixmap(left, rect.top() + (rect.height() - pm.height()) / 2, pm);

@@ -185,6 +185,8 @@ public:
     TVirtualTreeOptions &TreeOptions() { return m_options; }
     void ApplyTreeOptions(); // after changing TreeOptions()
     QList<QPixmap> Images;   // the images OnGetImageIndex picks from
+    // Makes Images when a row first asks for one, so that a grid that is never shown decodes no image.
+    std::function<QList<QPixmap>()> ImagesSource;
 
     // Rows.
     int RootNodeCount() const;

@@ -1,6 +1,7 @@
 #include "VokCommonDialogs.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 
 int OpenDialogCount = 0;
@@ -17,10 +18,70 @@ struct openDialogCounter {
 
 } // namespace
 
-TVokFileDialogBase::TVokFileDialogBase(QWidget *parent, AcceptMode mode) : QFileDialog(parent)
+TVokFileDialogBase::TVokFileDialogBase(QWidget *parent, QFileDialog::AcceptMode mode)
+    : QObject(parent), m_fileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile),
+      m_acceptMode(mode)
 {
-    setOption(QFileDialog::DontUseNativeDialog, true);
-    setAcceptMode(mode);
+}
+
+TVokFileDialogBase::~TVokFileDialogBase()
+{
+    // The dialog is a window of the parent; a component that goes before its parent takes it along.
+    delete m_dialog.data();
+}
+
+void TVokFileDialogBase::setOption(QFileDialog::Option Option, bool On)
+{
+    m_options.setFlag(Option, On);
+    if (m_dialog)
+        m_dialog->setOption(Option, On);
+}
+
+void TVokFileDialogBase::setFileMode(QFileDialog::FileMode Mode)
+{
+    m_fileMode = Mode;
+    if (m_dialog)
+        m_dialog->setFileMode(Mode);
+}
+
+bool TVokFileDialogBase::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::DynamicPropertyChange && m_dialog) {
+        const QByteArray name = static_cast<QDynamicPropertyChangeEvent *>(Event)->propertyName();
+        m_dialog->setProperty(name.constData(), property(name.constData()));
+    }
+    return QObject::event(Event);
+}
+
+QStringList TVokFileDialogBase::nameFilters() const
+{
+    return m_dialog ? m_dialog->nameFilters() : FilterToNameFilters(m_filter);
+}
+
+QString TVokFileDialogBase::selectedNameFilter() const
+{
+    if (m_dialog)
+        return m_dialog->selectedNameFilter();
+    const QStringList filters = FilterToNameFilters(m_filter);
+    return m_filterIndex >= 1 && m_filterIndex <= filters.size() ? filters.at(m_filterIndex - 1) : QString();
+}
+
+QFileDialog *TVokFileDialogBase::FileDialog()
+{
+    if (m_dialog)
+        return m_dialog;
+    auto *dialog = new QFileDialog(qobject_cast<QWidget *>(parent()));
+    dialog->setObjectName(objectName());
+    dialog->setOptions(m_options);
+    dialog->setAcceptMode(m_acceptMode);
+    dialog->setFileMode(m_fileMode);
+    // The component's dynamic properties (its help context) are the dialog's; event() passes on later ones.
+    for (const QByteArray &name : dynamicPropertyNames())
+        dialog->setProperty(name.constData(), property(name.constData()));
+    connect(dialog, &QFileDialog::directoryEntered, this, &TVokFileDialogBase::directoryEntered);
+    connect(dialog, &QFileDialog::filterSelected, this, &TVokFileDialogBase::filterSelected);
+    m_dialog = dialog;
+    return dialog;
 }
 
 QStringList TVokFileDialogBase::FilterToNameFilters(const QString &filter)
@@ -39,16 +100,18 @@ QStringList TVokFileDialogBase::FilterToNameFilters(const QString &filter)
 bool TVokFileDialogBase::Execute()
 {
     openDialogCounter counter;
+    QFileDialog *dialog = FileDialog();
+    dialog->setObjectName(objectName());
     if (!m_title.isEmpty())
-        setWindowTitle(m_title);
+        dialog->setWindowTitle(m_title);
     const QStringList filters = FilterToNameFilters(m_filter);
     if (!filters.isEmpty()) {
-        setNameFilters(filters);
+        dialog->setNameFilters(filters);
         if (m_filterIndex >= 1 && m_filterIndex <= filters.size())
-            selectNameFilter(filters.at(m_filterIndex - 1));
+            dialog->selectNameFilter(filters.at(m_filterIndex - 1));
     }
     if (!m_defaultExt.isEmpty())
-        setDefaultSuffix(m_defaultExt);
+        dialog->setDefaultSuffix(m_defaultExt);
     QString dir = m_initialDir;
     if (!m_fileName.isEmpty()) {
         const QFileInfo fi(m_fileName);
@@ -56,15 +119,15 @@ bool TVokFileDialogBase::Execute()
             dir = fi.absolutePath();
     }
     if (!dir.isEmpty())
-        setDirectory(dir);
+        dialog->setDirectory(dir);
     if (!m_fileName.isEmpty())
-        selectFile(QFileInfo(m_fileName).fileName());
+        dialog->selectFile(QFileInfo(m_fileName).fileName());
     emit shown();
-    const bool ok = exec() == QDialog::Accepted;
+    const bool ok = dialog->exec() == QDialog::Accepted;
     if (ok) {
-        m_files = selectedFiles();
+        m_files = dialog->selectedFiles();
         m_fileName = m_files.isEmpty() ? QString() : m_files.first();
-        const qsizetype index = filters.indexOf(selectedNameFilter());
+        const qsizetype index = filters.indexOf(dialog->selectedNameFilter());
         if (index >= 0)
             m_filterIndex = static_cast<int>(index) + 1;
     }
@@ -73,7 +136,6 @@ bool TVokFileDialogBase::Execute()
 
 TVokOpenDialog::TVokOpenDialog(QWidget *parent) : TVokFileDialogBase(parent, QFileDialog::AcceptOpen)
 {
-    setFileMode(QFileDialog::ExistingFile);
 }
 
 void TVokOpenDialog::SetAllowMultiSelect(bool v)
@@ -83,7 +145,6 @@ void TVokOpenDialog::SetAllowMultiSelect(bool v)
 
 TVokSaveDialog::TVokSaveDialog(QWidget *parent) : TVokFileDialogBase(parent, QFileDialog::AcceptSave)
 {
-    setFileMode(QFileDialog::AnyFile);
 }
 
 TVokFontDialog::TVokFontDialog(QWidget *parent) : QFontDialog(parent)

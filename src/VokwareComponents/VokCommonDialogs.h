@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDialog>
+#include <QPointer>
 #include <QStringList>
 
 #include "Colors.h"
@@ -15,12 +16,19 @@ extern int OpenDialogCount;
 
 // Open and save dialogs. Filter is in the form "Text files|*.txt;*.text|All files|*.*";
 // FilterIndex counts from 1.
-class TVokFileDialogBase : public QFileDialog {
+// A dialog component costs nothing until it runs: it keeps its settings (filter, folder, title, name,
+// Qt's options and modes) and builds its Qt file dialog the first time it is executed (or FileDialog is
+// asked for). Building one makes its buttons, asks the style for its icons and reads the current folder,
+// which the start of the program must not pay for some twenty dialogs it does not show. The built dialog
+// is a window of the component's parent, named as the component, and lives as long as the component.
+class TVokFileDialogBase : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString Filter READ Filter WRITE SetFilter)
     Q_PROPERTY(QString Title READ Title WRITE SetTitle)
 
 public:
+    ~TVokFileDialogBase() override;
+
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString &v) { m_fileName = v; }
     QStringList Files() const { return m_files; }
@@ -35,6 +43,23 @@ public:
     QString DefaultExt() const { return m_defaultExt; }
     void SetDefaultExt(const QString &v) { m_defaultExt = v; }
 
+    // Qt's settings of the dialog, kept until it is built and handed to it from then on.
+    void setOption(QFileDialog::Option Option, bool On = true);
+    bool testOption(QFileDialog::Option Option) const { return m_options.testFlag(Option); }
+    void setFileMode(QFileDialog::FileMode Mode);
+    QFileDialog::FileMode fileMode() const { return m_fileMode; }
+    QFileDialog::AcceptMode acceptMode() const { return m_acceptMode; }
+
+    // The entries of the dialog's type list and the one chosen in it: the built dialog's, or before it
+    // is built those that Filter and FilterIndex give.
+    QStringList nameFilters() const;
+    QString selectedNameFilter() const;
+
+    // The Qt dialog, built at the first call.
+    QFileDialog *FileDialog();
+    // The Qt dialog if it has been built, else null.
+    QFileDialog *BuiltFileDialog() const { return m_dialog; }
+
     // Counts itself open, raises shown() (the OnShow event), runs the dialog; true when accepted.
     bool Execute();
 
@@ -43,14 +68,22 @@ public:
 
 signals:
     void shown();
+    // The built dialog's own signals, passed on.
+    void directoryEntered(const QString &Directory);
+    void filterSelected(const QString &Filter);
 
 protected:
-    TVokFileDialogBase(QWidget *parent, AcceptMode mode);
+    TVokFileDialogBase(QWidget *parent, QFileDialog::AcceptMode mode);
+    bool event(QEvent *Event) override;
 
 private:
     QString m_fileName, m_filter, m_initialDir, m_title, m_defaultExt;
     QStringList m_files;
     int m_filterIndex = 1;
+    QFileDialog::Options m_options = QFileDialog::DontUseNativeDialog;
+    QFileDialog::FileMode m_fileMode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode m_acceptMode = QFileDialog::AcceptOpen;
+    QPointer<QFileDialog> m_dialog;
 };
 
 class TVokOpenDialog : public TVokFileDialogBase {

@@ -911,6 +911,7 @@ Extended detectorDuration(const QString &fileName)
     QFileInfo fi(fileName);
     if (!fi.isFile())
         return 0;
+    EnsureGStreamer();
     GstDiscoverer *discoverer = gst_discoverer_new(10 * GST_SECOND, nullptr);
     if (!discoverer)
         return 0;

@@ -66,7 +66,7 @@ TfrmFileListEditor::TfrmFileListEditor(QWidget *Parent) : QDialog(Parent)
             frmMain->SaveSubDialogShow(openFiles);
     });
     // The folder the user moves to is where the next Add starts.
-    connect(openFiles, &QFileDialog::directoryEntered, this, [this](const QString &Folder) {
+    connect(openFiles, &TVokFileDialogBase::directoryEntered, this, [this](const QString &Folder) {
         if (frmMain)
             frmMain->OpenSubDialogFolderChange(openFiles, Folder);
     });

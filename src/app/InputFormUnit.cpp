@@ -159,7 +159,7 @@ void TfrmInput::createComponents()
     tree->TreeOptions().MultiSelect = true;
     tree->TreeOptions().HotTrack = true;
     tree->ApplyTreeOptions();
-    tree->Images = settingsImages();
+    tree->ImagesSource = settingsImages;
 
     tlbSettings = new QToolBar(QStringLiteral("Settings"), this);
     tlbSettings->setObjectName(QStringLiteral("tlbSettings"));
@@ -221,7 +221,7 @@ void TfrmInput::createComponents()
     SaveKeysDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     connect(SaveKeysDialog, &TVokFileDialogBase::shown, this, [this] { SaveKeysDialogShow(); });
     OnEditKeyboardAction = [](TVokKbdItem *Action) { EditControl(Action); };
-    connect(SaveKeysDialog, &QFileDialog::directoryEntered, this,
+    connect(SaveKeysDialog, &TVokFileDialogBase::directoryEntered, this,
             [this](const QString &Folder) { SaveKeysDialogFolderChange(Folder); });
 }
 

@@ -124,14 +124,14 @@ QString listName(std::uint8_t Which)
     return Which == 0 ? S_SUB_Main : S_SUB_Second;
 }
 
-// The name box of a Qt file dialog (Qt's own widget dialog names it so).
-QLineEdit *fileNameBox(QFileDialog *Dialog)
+// The name box of a file dialog (built by now: it is about to show, or showing).
+QLineEdit *fileNameBox(TVokFileDialogBase *Dialog)
 {
-    return Dialog ? FindNamed<QLineEdit>(Dialog, QStringLiteral("fileNameEdit")) : nullptr;
+    return Dialog ? FindNamed<QLineEdit>(Dialog->FileDialog(), QStringLiteral("fileNameEdit")) : nullptr;
 }
 
 // The 1-based position of Filter among the dialog's entries (0 when not found).
-int filterPosition(QFileDialog *Dialog, const QString &Filter)
+int filterPosition(const TVokFileDialogBase *Dialog, const QString &Filter)
 {
     return int(Dialog->nameFilters().indexOf(Filter)) + 1;
 }
@@ -143,7 +143,7 @@ int filterPosition(QFileDialog *Dialog, const QString &Filter)
 const char *const previousNameProperty = "cwPreviousName";
 const char *const currentNameProperty = "cwCurrentName";
 
-void trackNameBox(QFileDialog *Dialog)
+void trackNameBox(TVokFileDialogBase *Dialog)
 {
     QLineEdit *box = fileNameBox(Dialog);
     // Once per dialog: an absent mark means the box is not followed yet.
@@ -156,7 +156,7 @@ void trackNameBox(QFileDialog *Dialog)
     });
 }
 
-void setNameBoxExtension(QFileDialog *Dialog, const QString &Ext)
+void setNameBoxExtension(TVokFileDialogBase *Dialog, const QString &Ext)
 {
     QLineEdit *box = fileNameBox(Dialog);
     if (!box)
@@ -298,10 +298,10 @@ void TfrmMain::createComponents()
         (*d.Dialog)->SetFilter(QString::fromLatin1(d.Filter));
     }
     OpenDVDDialog->SetFilter(QStringLiteral("VIDEO_TS.IFO|VIDEO_TS.IFO|IFO files|*.IFO"));
-    connect(SaveSubDialog, &QFileDialog::filterSelected, this, [this] { SaveSubDialogTypeChange(); });
-    connect(SaveMovieDialog, &QFileDialog::filterSelected, this, [this] { SaveMovieDialogTypeChange(); });
-    connect(SaveWspDialog, &QFileDialog::filterSelected, this, [this] { SaveWspDialogTypeChange(SaveWspDialog); });
-    connect(SavePlsDialog, &QFileDialog::filterSelected, this, [this] { SaveWspDialogTypeChange(SavePlsDialog); });
+    connect(SaveSubDialog, &TVokFileDialogBase::filterSelected, this, [this] { SaveSubDialogTypeChange(); });
+    connect(SaveMovieDialog, &TVokFileDialogBase::filterSelected, this, [this] { SaveMovieDialogTypeChange(); });
+    connect(SaveWspDialog, &TVokFileDialogBase::filterSelected, this, [this] { SaveWspDialogTypeChange(SaveWspDialog); });
+    connect(SavePlsDialog, &TVokFileDialogBase::filterSelected, this, [this] { SaveWspDialogTypeChange(SavePlsDialog); });
 
     // Actions.
     auto newAction = [this](QAction *&Action, const char *Name, const QString &Caption) {
@@ -484,7 +484,7 @@ void CreateProgramWindows()
     InstallHelpKey();
     // The file list editor's dialog, like the main window's, starts in the folder entered last.
     for (TVokFileDialogBase *dialog : frmFileListEditor->findChildren<TVokFileDialogBase *>())
-        QObject::connect(dialog, &QFileDialog::directoryEntered, frmMain,
+        QObject::connect(dialog, &TVokFileDialogBase::directoryEntered, frmMain,
                          [dialog](const QString &Folder) { frmMain->OpenSubDialogFolderChange(dialog, Folder); });
     frmMain->Translate(QString());
 }
@@ -1035,7 +1035,7 @@ void TfrmMain::SaveSubDialogShow(TVokFileDialogBase *Dialog)
         Dialog->SetFilter(filter);
     trackNameBox(Dialog);
     const bool showPlaces = !frmInput || frmInput->ShowPlacesBar;
-    if (QWidget *sidebar = FindNamed<QWidget>(Dialog, QStringLiteral("sidebar")))
+    if (QWidget *sidebar = FindNamed<QWidget>(Dialog->FileDialog(), QStringLiteral("sidebar")))
         sidebar->setVisible(showPlaces);
 }
 

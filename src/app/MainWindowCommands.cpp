@@ -117,7 +117,7 @@ void TfrmMain::createWindowCommands()
     connect(mainPageControl, &QTabWidget::currentChanged, this, [this](int Index) { mainPageControlActiveTabChange(Index); });
     connect(tlbMain, &QToolBar::orientationChanged, this, [this](Qt::Orientation O) { tlbMainDockChanged(O); });
     for (TVokFileDialogBase *dialog : findChildren<TVokFileDialogBase *>())
-        connect(dialog, &QFileDialog::directoryEntered, this,
+        connect(dialog, &TVokFileDialogBase::directoryEntered, this,
                 [this, dialog](const QString &Folder) { OpenSubDialogFolderChange(dialog, Folder); });
     createToolbarMenu();
 }

@@ -8,7 +8,6 @@
 
 #include "BuildInfo.h"
 #include "CWApplication.h"
-#include "CWRubyInterface.h"
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "ProgramTextsWidgets.h"
@@ -60,8 +59,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         params.append(QString::fromLocal8Bit(argv[i]));
     LogFileInit(params);
-    // The Ruby interpreter and the script modules, before any window exists.
-    InitScriptInterface();
+    // The Ruby interpreter starts with the first script run (the auto-loaded scripts, after the main
+    // window is on the screen), not here: the first window does not wait for it.
 
     int exitCode = 0;
     {

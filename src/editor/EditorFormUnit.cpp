@@ -443,7 +443,7 @@ void TfrmEditor::createActions()
     OpenDialog = new TVokOpenDialog(this);
     OpenDialog->setObjectName(QStringLiteral("OpenFileDialog"));
     // The dialog starts where the user was last.
-    connect(OpenDialog, &QFileDialog::directoryEntered, this, [this](const QString &Dir) { OpenDialog->SetInitialDir(Dir); });
+    connect(OpenDialog, &TVokFileDialogBase::directoryEntered, this, [this](const QString &Dir) { OpenDialog->SetInitialDir(Dir); });
 
     auto dropDown = [this, toolbar](QToolButton *&Button, const char *Name, const QString &Caption,
                                     std::initializer_list<QAction *> Items) {

@@ -148,9 +148,10 @@ QString makeTemporaryFile(const QFileInfo &Output, QString &Error)
 
 } // namespace
 
+// GStreamer is started by the first probe or remux (the conversion window makes its remuxer at the
+// program's start, when no film is needed yet).
 MatroskaRemux::MatroskaRemux(QObject *parent) : QObject(parent)
 {
-    EnsureGStreamer();
 }
 
 MatroskaRemux::~MatroskaRemux()
@@ -253,6 +254,7 @@ bool MatroskaRemux::SameFile(const QString &A, const QString &B)
 bool MatroskaRemux::Start(const QString &Input, const QString &Output, const QStringList &Disabled,
                           const QList<TRemuxSubtitles> &Subtitles, QString &Error)
 {
+    EnsureGStreamer();
     if (Running()) {
         Error = S_Convert_Error_Running;
         return false;

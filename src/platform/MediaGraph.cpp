@@ -273,9 +273,11 @@ QString MissingPluginText(const QString &installerDetail)
     return QStringLiteral("GStreamer cannot play all of this media: it has no %1 (%2).").arg(description, what);
 }
 
+// GStreamer is started by the first graph built (RenderFile, RenderDVD) or sink made, not here: the
+// player window holds a graph from the program's start, and reading GStreamer's plugin registry is a
+// cost of the first film, not of a start that shows no film.
 MediaGraph::MediaGraph(QObject *parent) : QObject(parent)
 {
-    EnsureGStreamer();
 }
 
 MediaGraph::~MediaGraph()
@@ -377,6 +379,7 @@ void MediaGraph::SetAudioSinkFactory(SinkFactory factory)
 
 GstElement *MediaGraph::newVideoSink()
 {
+    EnsureGStreamer();
     if (m_videoSink)
         return std::exchange(m_videoSink, nullptr);
     if (m_videoFactory)
@@ -388,6 +391,7 @@ GstElement *MediaGraph::newVideoSink()
 
 GstElement *MediaGraph::newAudioSink()
 {
+    EnsureGStreamer();
     if (m_audioSink)
         return std::exchange(m_audioSink, nullptr);
     if (m_audioFactory)
@@ -1072,6 +1076,7 @@ bool MediaGraph::SelectAudioStream(int index)
 
 bool MediaGraph::renderUri(const QString &uri)
 {
+    EnsureGStreamer();
     // Not MakeMediaElement: the caller shows LastError, so the user hears of it once.
     GstElement *playbin = gst_element_factory_make("playbin", nullptr);
     if (!playbin) {
@@ -1119,6 +1124,7 @@ bool MediaGraph::renderUri(const QString &uri)
 
 bool MediaGraph::RenderFile(const QString &fileName)
 {
+    EnsureGStreamer();
     Clear();
     m_lastError.clear();
     m_openStatus = TMediaOpenStatus();
@@ -1216,6 +1222,7 @@ void SetVolumeLabelReader(TVolumeLabelReader Reader)
 
 bool MediaGraph::RenderDVD(const QString &folderOrDevice)
 {
+    EnsureGStreamer();
     Clear();
     m_lastError.clear();
     m_openStatus = TMediaOpenStatus();

@@ -20,10 +20,10 @@ struct VideoOutput::Bridge {
     bool Posted = false;            // a take-over is queued
 };
 
+// GStreamer is started by the first sink made (CreateSink), not here: the player makes its output at the
+// program's start, and a start that shows no film does not pay for reading the plugin registry.
 VideoOutput::VideoOutput(QObject *Parent) : QObject(Parent), m_bridge(std::make_shared<Bridge>())
 {
-    if (!gst_is_initialized())
-        gst_init(nullptr, nullptr);
     m_bridge->Owner = this;
 }
 
@@ -101,6 +101,7 @@ GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Pre
 
 GstElement *VideoOutput::CreateSink()
 {
+    EnsureGStreamer();
     GstElement *bin = gst_bin_new(nullptr);
     GstElement *balance = MakeMediaElement("videobalance");
     GstElement *gamma = MakeMediaElement("gamma");

@@ -431,11 +431,11 @@ void TfrmPlayList::btnParserClick()
 
 void TfrmPlayList::btnExportMVDClick()
 {
-    SelectFolder->setLabelText(QFileDialog::FileType, S_Template + QLatin1String(": ")
-                                                          + Format(MvdNameTemplate, {S_MD_Name, 0}));
-    if (SelectFolder->exec() != QDialog::Accepted || SelectFolder->selectedFiles().isEmpty())
+    QFileDialog *dialog = selectFolder();
+    dialog->setLabelText(QFileDialog::FileType, S_Template + QLatin1String(": ") + Format(MvdNameTemplate, {S_MD_Name, 0}));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
-    const QString folder = SelectFolder->selectedFiles().constFirst();
+    const QString folder = dialog->selectedFiles().constFirst();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return;
     const int count = ExportMVDs(folder);

@@ -233,14 +233,22 @@ void TfrmPlayList::createCommands()
     connect(miOffsetLoop, &QAction::triggered, this, [this] { miOffsetLoopClick(); });
     connect(miSubtitlesOpen, &QAction::triggered, this, [this] { miSubtitlesOpenClick(); });
     connect(miSubtitlesRemove, &QAction::triggered, this, [this] { miSubtitlesRemoveClick(); });
+}
 
-    SelectFolder = new QFileDialog(this);
-    SelectFolder->setObjectName(QStringLiteral("SelectFolder"));
-    SelectFolder->setOption(QFileDialog::DontUseNativeDialog, true);
-    SelectFolder->setOption(QFileDialog::ShowDirsOnly, true);
-    SelectFolder->setFileMode(QFileDialog::Directory);
-    SelectFolder->setAcceptMode(QFileDialog::AcceptOpen);
-    SelectFolder->setWindowTitle(QStringLiteral("Select folder to place the MVDs."));
+QFileDialog *TfrmPlayList::selectFolder()
+{
+    // Built at the first export, not with the window: a Qt file dialog makes its buttons, asks the
+    // style for its icons and reads the current folder.
+    if (!SelectFolder) {
+        SelectFolder = new QFileDialog(this);
+        SelectFolder->setObjectName(QStringLiteral("SelectFolder"));
+        SelectFolder->setOption(QFileDialog::DontUseNativeDialog, true);
+        SelectFolder->setOption(QFileDialog::ShowDirsOnly, true);
+        SelectFolder->setFileMode(QFileDialog::Directory);
+        SelectFolder->setAcceptMode(QFileDialog::AcceptOpen);
+        SelectFolder->setWindowTitle(QStringLiteral("Select folder to place the MVDs."));
+    }
+    return SelectFolder;
 }
 
 void TfrmPlayList::createTree()
@@ -264,7 +272,7 @@ void TfrmPlayList::createTree()
     treePlayList->setIndentation(levelIndent);
     treePlayList->setExpandsOnDoubleClick(false);
     treePlayList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    treePlayList->Images = playListImages();
+    treePlayList->ImagesSource = playListImages;
     treePlayList->setContextMenuPolicy(Qt::CustomContextMenu);
     treePlayList->viewport()->setAcceptDrops(true);
     treePlayList->viewport()->installEventFilter(this);
@@ -298,7 +306,7 @@ void TfrmPlayList::createProperties()
     treeProps->setObjectName(QStringLiteral("treeProps"));
     PropsEditLink = new TVokMultiTypeEditlink(this);
     PropsEditLink->setObjectName(QStringLiteral("PropsEditLink"));
-    PropsEditLink->BtnImgList = playListImages();
+    PropsEditLink->BtnImgSource = playListImages;
     treeProps->Header()->AddColumn(QString(), 100)->SetEditable(false);
     treeProps->Header()->AddColumn(QString(), 300)->SetEditLink(PropsEditLink);
     treeProps->Header()->SetVisible(false);

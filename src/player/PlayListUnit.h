@@ -143,7 +143,8 @@ public:
     QMenu *miSubtitles = nullptr;
     QAction *miSubtitlesOpen = nullptr;
     QAction *miSubtitlesRemove = nullptr;
-    QFileDialog *SelectFolder = nullptr;
+    QFileDialog *SelectFolder = nullptr;  // built by selectFolder()
+    QFileDialog *selectFolder();
 
     QAction *aOpenPls = nullptr;
     QAction *aSavePls = nullptr;

@@ -343,7 +343,7 @@ void TfrmPlayer::createEditPanels()
             if (frmMain)
                 frmMain->SaveSubDialogShow(d);
         });
-        connect(d, &QFileDialog::directoryEntered, this, [d](const QString &Folder) {
+        connect(d, &TVokFileDialogBase::directoryEntered, this, [d](const QString &Folder) {
             if (frmMain)
                 frmMain->OpenSubDialogFolderChange(d, Folder);
         });

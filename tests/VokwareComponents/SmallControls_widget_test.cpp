@@ -161,7 +161,7 @@ TEST(CommonDialogs, CountThemselvesWhileExecutingAlsoNested)
             seenInOpen = OpenDialogCount;
             colour.SetColor(0x0000FF);
             EXPECT_FALSE(colour.Execute());
-            open.reject();
+            open.FileDialog()->reject();
         });
     });
     QObject::connect(&colour, &TVokColorDialog::shown, [&] {

@@ -84,7 +84,7 @@ TEST_F(HelpKey, OpensThePageOfTheFocusedControlsWindow)
         const char *page;
     } cases[] = {
         {"main window", frmMain->tlbMain, "main.html#context-3000"},
-        {"main window's open dialog", frmMain->OpenSubDialog->findChild<QLineEdit *>(), "files.html"},
+        {"main window's open dialog", frmMain->OpenSubDialog->FileDialog()->findChild<QLineEdit *>(), "files.html"},
         {"editor grid", frmEditor->SubtitleTree, "editor.html"},
         {"editor's script toolbar", frmEditor->tlbScript, "editor.html#context-4082"},
         {"editor's script log", frmEditor->memoLog, "editor.html#context-4393"},

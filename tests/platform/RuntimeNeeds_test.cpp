@@ -46,18 +46,21 @@ QList<Row> tableRows()
     return rows;
 }
 
-// The packages of scripts/deps.sh's list.
-QSet<QString> installList()
+// The packages of one of scripts/deps.sh's lists: CW_PACKAGES, the program's and its tests', or
+// CW_BENCH_PACKAGES, the benchmarks' peers.
+QSet<QString> installList(const QString &Name = QStringLiteral("CW_PACKAGES"))
 {
     QFile f(sourceDir + QStringLiteral("/scripts/deps.sh"));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    const qsizetype start = text.indexOf(QStringLiteral("CW_PACKAGES=("));
+    const QString opening = QLatin1Char('\n') + Name + QStringLiteral("=(");
+    const qsizetype start = text.indexOf(opening);
     const qsizetype end = text.indexOf(QLatin1Char(')'), start);
     QSet<QString> packages;
+    EXPECT_GE(start, 0) << "scripts/deps.sh has no list " << Name.toStdString();
     if (start < 0 || end < 0)
         return packages;
-    for (QString line : text.mid(start + 13, end - start - 13).split(QLatin1Char('\n'))) {
+    for (QString line : text.mid(start + opening.size(), end - start - opening.size()).split(QLatin1Char('\n'))) {
         line = line.section(QLatin1Char('#'), 0, 0);
         for (const QString &p : line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             packages.insert(p);
@@ -72,6 +75,7 @@ struct Found
     QString name;
     QString where;  // file:line
     bool inProgram;
+    bool inBench;
 };
 
 QString whereOf(const QString &file, const QString &code, qsizetype pos)
@@ -124,7 +128,7 @@ const QMap<QString, QString> schemeSources = {
 // Programs built here, run by the tests: not taken from the system.
 const QStringList ownPrograms = {QStringLiteral("cuewright"), QStringLiteral("subtool")};
 
-void scanFile(const QString &file, bool inProgram, QList<Found> &elements, QList<Found> &programs)
+void scanFile(const QString &file, bool inProgram, QList<Found> &elements, QList<Found> &programs, bool inBench = false)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -134,11 +138,11 @@ void scanFile(const QString &file, bool inProgram, QList<Found> &elements, QList
     // Names beginning "no-such-" stand for a piece that is missing on purpose.
     auto element = [&](const QString &name, qsizetype pos) {
         if (!name.startsWith(QLatin1String("no-such-")))
-            elements.append({name, whereOf(file, code, pos), inProgram});
+            elements.append({name, whereOf(file, code, pos), inProgram, inBench});
     };
     auto program = [&](const QString &name, qsizetype pos) {
         if (!ownPrograms.contains(name) && !name.startsWith(QLatin1String("no-such-")))
-            programs.append({name, whereOf(file, code, pos), inProgram});
+            programs.append({name, whereOf(file, code, pos), inProgram, inBench});
     };
 
     // Elements made by name.
@@ -219,7 +223,7 @@ void scan(QList<Found> &elements, QList<Found> &programs)
             const QString file = it.next();
             if (file.endsWith(QStringLiteral("/RuntimeNeeds_test.cpp")))
                 continue;  // this file's own examples
-            scanFile(file, dir == QLatin1String("src"), elements, programs);
+            scanFile(file, dir == QLatin1String("src"), elements, programs, dir == QLatin1String("bench"));
         }
     }
 }
@@ -279,6 +283,11 @@ TEST(RuntimeNeeds, TableNamesEveryElementAndProgramTheCodeUses)
             told.insert(key);
             ADD_FAILURE() << "scripts/needs.txt lists " << found.name.toStdString() << " as " << row.kind.toStdString()
                           << ", but " << found.where.toStdString() << " uses it as " << kind;
+        } else if (!found.inBench && row.forWhat == QLatin1String("bench")) {
+            told.insert(key);
+            ADD_FAILURE() << found.where.toStdString() << " uses " << found.name.toStdString()
+                          << ", whose row in scripts/needs.txt says \"bench\" (only benchmarks may go without it): "
+                          << "it must say \"" << (found.inProgram ? "program" : "tests") << "\"";
         } else if (found.inProgram && row.forWhat != QLatin1String("program")) {
             told.insert(key);
             ADD_FAILURE() << found.where.toStdString() << " (the program) uses " << found.name.toStdString()
@@ -342,11 +351,18 @@ TEST(RuntimeNeeds, ScanFindsElementsAndProgramsInEveryForm)
 TEST(RuntimeNeeds, EveryPackageIsInTheInstallList)
 {
     const QSet<QString> listed = installList();
+    const QSet<QString> benchListed = installList(QStringLiteral("CW_BENCH_PACKAGES"));
     ASSERT_FALSE(listed.isEmpty());
-    for (const Row &row : tableRows())
-        EXPECT_TRUE(listed.contains(row.package))
+    for (const Row &row : tableRows()) {
+        const bool bench = row.forWhat == QLatin1String("bench");
+        EXPECT_TRUE(listed.contains(row.package) || (bench && benchListed.contains(row.package)))
             << "scripts/needs.txt: " << row.name.toStdString() << " comes from " << row.package.toStdString()
-            << ", which scripts/deps.sh does not install";
+            << ", which scripts/deps.sh does not install" << (bench ? " (nor its CW_BENCH_PACKAGES list)" : "");
+        // The program's and the tests' pieces are installed by the one list run.sh and test.sh use.
+        EXPECT_TRUE(bench || !benchListed.contains(row.package) || listed.contains(row.package))
+            << "scripts/needs.txt: " << row.name.toStdString() << " is needed for " << row.forWhat.toStdString()
+            << ", but its package " << row.package.toStdString() << " is only in the benchmarks' list";
+    }
 }
 
 TEST(RuntimeNeeds, EachRowNamesThePackageThatHoldsIt)
@@ -380,9 +396,10 @@ TEST(RuntimeNeeds, EachRowNamesThePackageThatHoldsIt)
                                                                      QStringLiteral("/bin"), QStringLiteral("/sbin")});
             if (path.isEmpty())
                 path = QStandardPaths::findExecutable(row.name);
-            if (path.isEmpty())
+            // A benchmark's peer may be missing: the benchmark skips it and says so.
+            if (path.isEmpty() && row.forWhat != QLatin1String("bench"))
                 ADD_FAILURE() << MissingProgramText(row.name).toStdString();
-            else
+            else if (!path.isEmpty())
                 fileOf.insert(row.name, path);
         } else {
             ADD_FAILURE() << "scripts/needs.txt: unknown kind \"" << row.kind.toStdString() << "\" of " << row.name.toStdString();

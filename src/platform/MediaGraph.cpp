@@ -2,7 +2,7 @@
 
 #include "AssSubtitleFeed.h"
 
-#include "GeneralUnit.h"
+#include "FrameTime.h"
 #include "ExceptionLog.h"
 #include "LogFile.h"
 #include "ProgramTexts.h"

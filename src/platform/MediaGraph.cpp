@@ -5,7 +5,7 @@
 #include "FrameTime.h"
 #include "ExceptionLog.h"
 #include "LogFile.h"
-#include "ProgramTexts.h"
+#include "MessageBox.h"
 #include "RuntimeNeeds.h"
 
 #include <QCoreApplication>

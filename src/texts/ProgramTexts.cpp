@@ -1,7 +1,7 @@
 // Named texts: the variables, the table of their built-in and English wording, their registration.
 #include "ProgramTexts.h"
 
-#include "VokTranslator.h"
+#include "TranslatorStrings.h"
 
 // Messages
 QString S_MSG_FileChangedSave;

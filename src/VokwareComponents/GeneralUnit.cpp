@@ -23,6 +23,18 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// Value raised to Min, then lowered to Max: with Min above Max the result is Max (std::clamp leaves that
+// case undefined), and a NaN stays NaN.
+template <typename T>
+T clampBetween(T Value, T Min, T Max)
+{
+    if (Value < Min)
+        Value = Min;
+    if (Value > Max)
+        Value = Max;
+    return Value;
+}
+
 // Numbers are read with "." whatever locale the program runs in.
 locale_t cLocale()
 {
@@ -194,20 +206,12 @@ void IndexRangeArray(QList<int> &Indexes, int A, int B)
 
 Int64 ClampInt64(Int64 Value, Int64 Min, Int64 Max)
 {
-    if (Value < Min)
-        Value = Min;
-    if (Value > Max)
-        Value = Max;
-    return Value;
+    return clampBetween(Value, Min, Max);
 }
 
 Extended ClampFloat(Extended Value, Extended Min, Extended Max)
 {
-    if (Value < Min)
-        Value = Min;
-    if (Value > Max)
-        Value = Max;
-    return Value;
+    return clampBetween(Value, Min, Max);
 }
 
 Int64 InRangeOrMiddleInt64(Int64 Value, Int64 Lo, Int64 Hi)

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "DelphiFormat.h"
-#include "GlobalUnit.h"
+#include "ProgramGlobals.h"
 #include "JclFileUtilsWide.h"
 #include "MemIniFile.h"
 #include "NamedLookup.h"

@@ -2,6 +2,10 @@
 // Subtitle files of every format the program reads, as the SSA/ASS script that the graph's own subtitle
 // renderer takes (MediaGraph::SetSubtitleFile). The renderer is handed the file, as a DirectVobSub
 // filter would be: the file is read here, not the list in memory.
+//
+// The routines read with the model's loaders and are defined beside them, in
+// src/model/RendererSubtitleFeed.cpp; they are declared here, below the model, because the media
+// detection hands the renderer its file through them and must not include the model's headers.
 #include <QString>
 #include <memory>
 

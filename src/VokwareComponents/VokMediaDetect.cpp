@@ -1,6 +1,6 @@
 #include "VokMediaDetect.h"
 #include "AssSubtitleFeed.h"
-#include "GlobalUnit.h"
+#include "ProgramGlobals.h"
 #include "RendererSubtitleFeed.h"
 
 #include "DelphiMath.h"

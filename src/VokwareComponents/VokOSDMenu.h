@@ -23,7 +23,7 @@
 
 #include "Colors.h"
 #include "DelphiTypes.h"
-#include "PlayListGeneralUnit.h"
+#include "LoopInfo.h"
 #include "VokOSDMenuPages.h"
 #include "VokTools.h"
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "DelphiMath.h"
+#include "LogFile.h"
 #include "ValEditCommon.h"
 
 namespace {

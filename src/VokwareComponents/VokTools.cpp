@@ -318,21 +318,6 @@ int CommonPrefixLength(const QString &A, const QString &B)
     return static_cast<int>(i);
 }
 
-QString LongTimeFormat(const QLocale &Locale)
-{
-    const QString format = Locale.timeFormat(QLocale::LongFormat);
-    QString result;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        result += c;
-    }
-    return result.trimmed();
-}
-
 QDateTime AddSecondsToDateTime(const QDateTime &DateTime, Extended Seconds)
 {
     if (!std::isfinite(Seconds))

@@ -43,10 +43,6 @@ void MemoInsertAtCaret(QStringList &Lines, int Line, int Column, const QString &
 // Number of leading characters that A and B have in common (exact comparison).
 int CommonPrefixLength(const QString &A, const QString &B);
 
-// The locale's long time format without the time zone that Qt's long format adds (hours, minutes
-// and seconds as a clock shows them).
-QString LongTimeFormat(const QLocale &Locale);
-
 // DateTime plus Seconds, added as whole days, hours, minutes, seconds and milliseconds (the
 // milliseconds rounded, halves to even). Negative seconds are subtracted the same way; a value
 // that is not a number leaves DateTime as it is.

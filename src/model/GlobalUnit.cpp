@@ -38,7 +38,6 @@ bool inList(const QString &extUpper, const QString &list)
 
 } // namespace
 
-double GlobalFPS = 0.0;
 TSubtitles *MainSubtitles = globalLists().main.get();
 TSubtitles *SecondSubtitles = globalLists().second.get();
 TSubtitleInfo DefaultSubtitleInfo;
@@ -49,8 +48,6 @@ QString MovieFileName;
 QString MvdFileName;
 QString WorkspaceFileName;
 QString PlayListFileName;
-QString ProgramFolder = QStringLiteral(".");
-QString ConfigFileName = QStringLiteral("./Cuewright.ini");
 std::uint8_t DefaultSaveFormat = 0;
 QString ExtractedFolder = QStringLiteral("extracted");
 QString DefaultParserFile = QStringLiteral("parsers/CSFD.parser");

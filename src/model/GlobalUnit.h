@@ -2,12 +2,15 @@
 // Program-wide state that every window reads: the program frame rate, the main and second subtitle
 // lists, the default document header, the program's time unit, the playback position, the files in
 // use, folders and fixed file names, the extension lists by file kind with the file-kind look-up and
-// the open-dialog patterns, the frame sizes of the automatic aspect ratio and the banner texts.
+// the open-dialog patterns, the frame sizes of the automatic aspect ratio and the banner texts. The frame
+// rate, the program folder and the configuration file name are declared in ProgramGlobals.h, below the
+// model, since the components read them too.
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
 
 #include "DelphiTypes.h"
+#include "ProgramGlobals.h"
 #include "SubtitleGeneralUnit.h"
 #include "SubtitlesUnit.h"
 
@@ -37,7 +40,6 @@ private:
     std::uint32_t fBits = 0;
 };
 
-extern double GlobalFPS;                  // 0.0 until the configuration sets it (SetGlobalFPS)
 extern TSubtitles *MainSubtitles;         // the main list
 extern TSubtitles *SecondSubtitles;       // the second list (usually a translation of the main one)
 extern TSubtitleInfo DefaultSubtitleInfo; // header copied by readers of formats without one
@@ -48,8 +50,6 @@ extern QString MovieFileName;
 extern QString MvdFileName;
 extern QString WorkspaceFileName;
 extern QString PlayListFileName;
-extern QString ProgramFolder;             // "."; the main window sets the executable's folder
-extern QString ConfigFileName;            // "./Cuewright.ini"
 extern std::uint8_t DefaultSaveFormat;    // 0 = the list's own Format
 extern QString ExtractedFolder;           // "extracted"
 extern QString DefaultParserFile;         // "parsers/CSFD.parser"

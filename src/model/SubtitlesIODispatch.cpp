@@ -238,6 +238,20 @@ void loadPlainText(TGenSubtitles *subs, const QStringList &lines)
     }
 }
 
+// Ends a save through Out: commits it when everything was Written, else drops it, so the old file stays
+// as it was. Empty when the new file is in place, otherwise why it is not.
+QString finishSave(QSaveFile &Out, bool Written, const QString &FileName)
+{
+    if (!Written) {
+        const QString why = Out.errorString();
+        Out.cancelWriting();
+        return QStringLiteral("Cannot write %1: %2").arg(FileName, why);
+    }
+    if (!Out.commit())
+        return QStringLiteral("Cannot write %1: %2").arg(FileName, Out.errorString());
+    return QString();
+}
+
 }  // namespace
 
 namespace {
@@ -580,13 +594,9 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         }
         record();
         writer.write(lines);
-        if (!writer.finish()) {
-            const QString why = out.errorString();
-            out.cancelWriting();
-            return failed(QStringLiteral("Cannot write %1: %2").arg(FileName, why));
-        }
-        if (!out.commit())
-            return failed(QStringLiteral("Cannot write %1: %2").arg(FileName, out.errorString()));
+        const QString unsaved = finishSave(out, writer.finish(), FileName);
+        if (!unsaved.isEmpty())
+            return failed(unsaved);
         return true;
     }
 
@@ -632,13 +642,9 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
     QSaveFile out(FileName);
     if (!out.open(QIODevice::WriteOnly))
         return failed(QStringLiteral("Cannot create %1: %2").arg(FileName, out.errorString()));
-    if (out.write(bytes) != bytes.size()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return failed(QStringLiteral("Cannot write %1: %2").arg(FileName, why));
-    }
-    if (!out.commit())
-        return failed(QStringLiteral("Cannot write %1: %2").arg(FileName, out.errorString()));
+    const QString unsaved = finishSave(out, out.write(bytes) == bytes.size(), FileName);
+    if (!unsaved.isEmpty())
+        return failed(unsaved);
     return true;
 }
 

@@ -2,10 +2,10 @@
 
 #include "AssSubtitleFeed.h"
 
-#include "GeneralUnit.h"
+#include "FrameTime.h"
 #include "ExceptionLog.h"
 #include "LogFile.h"
-#include "ProgramTexts.h"
+#include "MessageBox.h"
 #include "RuntimeNeeds.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "EncodingTable.h"
 
-#include "VokTranslator.h"
+#include "TranslatorStrings.h"
 
 std::array<TEncodingTableEntry, EncodingTableCount> EncodingTable = {{
     {0, QStringLiteral("Unicode"), 27, QStringLiteral("UTF-8")},

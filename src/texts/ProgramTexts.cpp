@@ -1,9 +1,7 @@
-// Named texts: the variables, the table of their built-in and English wording, their registration;
-// the program-wide message box dispatcher.
+// Named texts: the variables, the table of their built-in and English wording, their registration.
 #include "ProgramTexts.h"
 
-#include "LogFile.h"
-#include "VokTranslator.h"
+#include "TranslatorStrings.h"
 
 // Messages
 QString S_MSG_FileChangedSave;
@@ -749,10 +747,10 @@ const UnregisteredText unregisteredTexts[] = {
     {&S_MSG_ScriptRunning, "A script is still running. Close the script log to stop it."},
 };
 
-TMessageBoxHook messageBoxHook;
-
-// The unit's initialisation: every named text starts with its built-in wording.
-const bool textsInitialised = (InitProgramTexts(), true);
+// The unit's initialisation: every named text starts with its built-in wording, and the message box
+// takes its captions from the four named texts of its kinds.
+const bool textsInitialised =
+    (InitProgramTexts(), SetMessageBoxCaptions({&S_MSG_Warning, &S_MSG_Error, &S_MSG_Information, &S_MSG_Confirmation}), true);
 
 } // namespace
 
@@ -773,77 +771,4 @@ void RegisterStringConsts(TVokTranslatorStrings &Strings)
 {
     for (const TProgramText &t : programTexts)
         Strings.RegisterText(QString::fromLatin1(t.Name), t.Variable);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Message box
-
-bool MessageBoxesEnabled = true;
-
-TMessageBoxHook SetMessageBoxHook(TMessageBoxHook Hook)
-{
-    TMessageBoxHook previous = std::move(messageBoxHook);
-    messageBoxHook = std::move(Hook);
-    return previous;
-}
-
-QString MessageBoxCaption(int Kind)
-{
-    switch (Kind) {
-    case MK_Warning:
-        return S_MSG_Warning;
-    case MK_Error:
-        return S_MSG_Error;
-    case MK_Information:
-        return S_MSG_Information;
-    case MK_Confirmation:
-        return S_MSG_Confirmation;
-    default:
-        return QString();
-    }
-}
-
-unsigned MessageBoxIcon(int Kind)
-{
-    switch (Kind) {
-    case MK_Warning:
-        return MB_ICONWARNING;
-    case MK_Error:
-        return MB_ICONERROR;
-    case MK_Information:
-        return MB_ICONINFORMATION;
-    case MK_Confirmation:
-        return MB_ICONQUESTION;
-    default:
-        return 0;
-    }
-}
-
-int ShowMessageBoxFmt(const QString &Text, std::initializer_list<FormatArg> Args, int Kind, unsigned Buttons)
-{
-    const QString text = Format(Text, Args);
-    const QString caption = MessageBoxCaption(Kind);
-    if (!MessageBoxesEnabled)
-        return IDCANCEL;
-    LogFormat(QStringLiteral("MessageBox: msg=\"%s\" type=\"%s\""), {text, caption});
-    if (!messageBoxHook)
-        return IDCANCEL;
-    return messageBoxHook(text, caption, Kind, Buttons);
-}
-
-int ShowMessageBox(const QString &Text, int Kind, unsigned Buttons)
-{
-    return ShowMessageBoxFmt(Text, {}, Kind, Buttons);
-}
-
-void DisableMessageBoxes()
-{
-    MessageBoxesEnabled = false;
-    LogWrite(QStringLiteral("MessageBox messages disabled"));
-}
-
-void EnableMessageBoxes()
-{
-    MessageBoxesEnabled = true;
-    LogWrite(QStringLiteral("MessageBox messages enabled"));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Named texts of the program and the program-wide message box.
+// Named texts of the program; they give the program-wide message box (MessageBox.h) its captions.
 //
 // Named texts: program-wide wide strings used for messages, column headers, captions and
 // units. Each holds its built-in wording from the start of the program until a language file replaces it
@@ -14,6 +14,7 @@
 #include <span>
 
 #include "DelphiFormat.h"
+#include "MessageBox.h"
 
 class TVokTranslatorStrings;
 
@@ -409,71 +410,3 @@ void InitProgramTexts();
 
 // Registers the 308 named texts with the main window's string table `StringConsts`, each under its name.
 void RegisterStringConsts(TVokTranslatorStrings &Strings);
-
-// ---------------------------------------------------------------------------------------------------------
-// Message box. Every question and message to the user goes through ShowMessageBoxFmt, which logs it and
-// can be switched off program-wide. The showing itself is done by a hook: the program installs one that
-// shows a real message box (or, later, the player's on-screen display); tests install scripted ones.
-
-// Kinds of message (the Kind argument): caption and icon.
-constexpr int MK_Warning = 0;      // caption S_MSG_Warning, MB_ICONWARNING
-constexpr int MK_Error = 1;        // caption S_MSG_Error, MB_ICONERROR
-constexpr int MK_Information = 2;  // caption S_MSG_Information, MB_ICONINFORMATION
-constexpr int MK_Confirmation = 3; // caption S_MSG_Confirmation, MB_ICONQUESTION
-constexpr int MK_Plain = 4;        // empty caption, no icon (so is any other value)
-
-// Button sets (the Buttons argument, low four bits) and the default-button bits, as the stored codes of
-// the Windows message box that scripts also use.
-constexpr unsigned MB_OK = 0x0;
-constexpr unsigned MB_OKCANCEL = 0x1;
-constexpr unsigned MB_ABORTRETRYIGNORE = 0x2;
-constexpr unsigned MB_YESNOCANCEL = 0x3;
-constexpr unsigned MB_YESNO = 0x4;
-constexpr unsigned MB_RETRYCANCEL = 0x5;
-constexpr unsigned MB_TYPEMASK = 0xF;
-constexpr unsigned MB_ICONERROR = 0x10;
-constexpr unsigned MB_ICONQUESTION = 0x20;
-constexpr unsigned MB_ICONWARNING = 0x30;
-constexpr unsigned MB_ICONINFORMATION = 0x40;
-constexpr unsigned MB_ICONMASK = 0xF0;
-constexpr unsigned MB_DEFBUTTON1 = 0x000;
-constexpr unsigned MB_DEFBUTTON2 = 0x100;
-constexpr unsigned MB_DEFBUTTON3 = 0x200;
-constexpr unsigned MB_DEFMASK = 0xF00;
-constexpr unsigned MB_TASKMODAL = 0x2000;
-
-// Results: the button chosen.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDABORT = 3;
-constexpr int IDRETRY = 4;
-constexpr int IDIGNORE = 5;
-constexpr int IDYES = 6;
-constexpr int IDNO = 7;
-
-// The program-wide switch; changed only through DisableMessageBoxes and EnableMessageBoxes.
-extern bool MessageBoxesEnabled;
-
-// Shows a message that is already formatted and returns the button chosen (IDOK ...). Caption and icon
-// are those of Kind (MessageBoxCaption, MessageBoxIcon); Buttons as given to ShowMessageBoxFmt.
-using TMessageBoxHook = std::function<int(const QString &Text, const QString &Caption, int Kind, unsigned Buttons)>;
-
-// Installs the hook that shows messages and returns the one it replaces. Without a hook nothing is
-// shown and every message answers IDCANCEL.
-TMessageBoxHook SetMessageBoxHook(TMessageBoxHook Hook);
-
-// Caption of a kind of message: the current wording of its named text; empty for kind 4 and above.
-QString MessageBoxCaption(int Kind);
-// Icon flag of a kind of message (MB_ICONWARNING ...); 0 for kind 4 and above.
-unsigned MessageBoxIcon(int Kind);
-
-// Formats Text with Args (Delphi-style Format; a placeholder without its argument stays as written, "%%"
-// gives "%"), then: while message boxes are switched off returns IDCANCEL at once, nothing logged or
-// shown; otherwise logs "MessageBox: msg="<text>" type="<caption>"" and returns the hook's answer.
-int ShowMessageBoxFmt(const QString &Text, std::initializer_list<FormatArg> Args, int Kind, unsigned Buttons);
-// ShowMessageBoxFmt with no arguments.
-int ShowMessageBox(const QString &Text, int Kind, unsigned Buttons);
-
-// Switch message boxes off (every message then answers IDCANCEL) and on again; each logs the change.
-void DisableMessageBoxes();
-void EnableMessageBoxes();

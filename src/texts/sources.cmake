@@ -3,3 +3,4 @@
 # below the model.
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/ProgramTexts.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/EncodingTable.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/TranslatorStrings.cpp)

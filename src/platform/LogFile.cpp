@@ -8,8 +8,6 @@
 #include <QLocale>
 #include <memory>
 
-#include "VokTools.h"
-
 namespace {
 
 const QString logFileName = QStringLiteral("Cuewright.log");
@@ -73,6 +71,21 @@ void LogWrite(const QString &Text)
     const QByteArray line = (QLatin1Char('[') + dateTimeText(QDateTime::currentDateTime(), false) + QLatin1String("]: ") + Text).toUtf8() + "\r\n";
     if (logFile->write(line) != line.size() || !logFile->flush())
         switchOff();
+}
+
+QString LongTimeFormat(const QLocale &Locale)
+{
+    const QString format = Locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        result += c;
+    }
+    return result.trimmed();
 }
 
 QString DateTimeToStr(const QDateTime &Value)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QDateTime>
+#include <QLocale>
 #include <initializer_list>
 
 #include "DelphiFormat.h"
@@ -22,6 +23,10 @@ bool LogFileEnabled();
 void LogWrite(const QString &Text);
 // Formats Fmt with Args (Delphi-style Format) and passes the result to LogWrite.
 void LogFormat(const QString &Fmt, std::initializer_list<FormatArg> Args);
+
+// The locale's long time format without the time zone that Qt's long format adds (hours, minutes
+// and seconds as a clock shows them).
+QString LongTimeFormat(const QLocale &Locale);
 
 // A date and time as the user's short date and long time (the log's stamp), the time left out when it
 // is midnight.

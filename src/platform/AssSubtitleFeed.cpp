@@ -279,3 +279,14 @@ void TAssSubtitleSource::Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, c
         state->SegmentPending = false;
     }
 }
+
+bool TAssSubtitleSource::Seek(GstEvent *Seek)
+{
+    auto *state = static_cast<SourceState *>(m_state);
+    {
+        // The seek's own segment is the one the picture gets too.
+        std::lock_guard<std::mutex> lock(state->Lock);
+        state->SegmentPending = false;
+    }
+    return gst_element_send_event(m_appSrc, Seek);
+}

@@ -49,6 +49,10 @@ public:
     // Position (nanoseconds of the film) with that segment, so the new events meet the picture that
     // flows now; without it, the events are taken from Position at the graph's next seek.
     void Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, const GstSegment *PictureSegment, qint64 Position);
+    // The subtitle stream alone starts over as Seek (a flushing seek of the graph, taken) asks: the
+    // renderer drops the events it holds and waits for those of the seek's position. A graph's seek
+    // reaches the renderer's picture input before its subtitle input, so the graph sends it here first.
+    bool Seek(GstEvent *Seek);
 
 private:
     GstElement *m_appSrc;

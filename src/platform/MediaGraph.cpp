@@ -820,7 +820,16 @@ GstEvent *MediaGraph::seekEvent(Extended rate, gint64 position) const
 bool MediaGraph::seekWithRate(Extended rate, gint64 position)
 {
     m_redrawPending = false;
-    return m_pipeline && gst_element_send_event(m_pipeline, seekEvent(rate, position));
+    if (!m_pipeline)
+        return false;
+    // The subtitle renderer passes a seek on to its picture input first and to its subtitle input only
+    // after that: the picture of the new position can reach it before the subtitle stream has started
+    // over, and is then drawn with the events the renderer held (none, or those of the file handed over
+    // before), which a paused picture keeps. Started over first, the subtitle stream has the renderer
+    // wait for the events of the new position before it draws the picture.
+    if (HasSubtitleRenderer())
+        m_subtitleSource->Seek(seekEvent(rate, position));
+    return gst_element_send_event(m_pipeline, seekEvent(rate, position));
 }
 
 namespace {

@@ -8,8 +8,10 @@
 // over and shown. Showing, hiding or changing the file only replaces the events the appsrc feeds (hidden
 // subtitles are no events): while the film plays, the subtitle stream alone starts over at the position
 // with the picture's segment, so the picture never stops; while it is paused, a seek to where it stands
-// (answered in the background) draws the paused picture again. The renderer itself is never switched
-// off, which would make subtitleoverlay rebuild its chain and drop the events it was given meanwhile.
+// (answered in the background) draws the paused picture again; every seek of the graph starts the
+// subtitle stream over before the picture (MediaGraph::seekWithRate), so that the picture is drawn with
+// the new events whatever the timing. The renderer itself is never switched off, which would make
+// subtitleoverlay rebuild its chain and drop the events it was given meanwhile.
 #include "MediaGraph.h"
 
 #include "AssSubtitleFeed.h"

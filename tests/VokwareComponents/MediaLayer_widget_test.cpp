@@ -1,7 +1,8 @@
 // What the player needs of the media layer, on real graphs: every graph that is built gets sinks of
 // its own, the video output hands frames to the UI thread in the program's pixel format and applies
 // picture colour, the player's seek waits for the graph's answer and keeps the rate, a subtitle file
-// of our own is rendered into the picture as the first subtitle row, a renderer inserted into a graph
+// of our own is rendered into the picture as the first subtitle row (a paused picture shows the file
+// just handed over however late the seek reaches the subtitle stream), a renderer inserted into a graph
 // of our own leaves a graph that still plays, the sound sink is chosen as the program says, and the
 // graph's waits last until the graph answers however often the waiting thread is interrupted.
 #include <QSignalSpy>
@@ -10,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <ctime>
+#include <mutex>
 #include <unistd.h>
 
 #include "MediaFixture.h"
@@ -414,6 +418,97 @@ TEST_F(MediaLayer, AFileHandedToAPlayingFilmShowsWhileItPlaysOn)
     QCoreApplication::processEvents();
     EXPECT_EQ(asyncDone.count(), 0);
     EXPECT_EQ(graph.CurrentState(), GST_STATE_PLAYING);
+}
+
+// The renderer passes a seek on to its picture input first and to its subtitle input after: on a busy
+// machine the picture of the seek can be drawn before the subtitle stream has started over. Here the
+// seek is held back from the subtitle stream until that picture has reached the sink, every time: the
+// paused picture still shows the file just handed over, and the next file in its place.
+TEST_F(MediaLayer, APausedPictureShowsTheNewFileThoughTheSeekReachesTheSubtitlesAfterThePicture)
+{
+    struct Hold
+    {
+        std::mutex Lock;
+        std::condition_variable Changed;
+        bool Armed = false;
+        bool PictureArrived = false;
+    } hold;
+    MediaGraph graph;
+    graph.SetVideoSinkFactory([] { return rgbAppSink("vsink"); });
+    ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("blue.avi"))));
+    GstElementRef renderer = InsertDirectVobSub(&graph);
+    ASSERT_TRUE(renderer);
+    ASSERT_TRUE(graph.PausedSeek(0.5L));
+    GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
+    ASSERT_TRUE(sink);
+    GstElement *source = gst_bin_get_by_name(GST_BIN(graph.Pipeline()), "cw-subtitle-source");
+    ASSERT_NE(source, nullptr) << "the renderer's subtitle stream is not in the graph";
+    GstPad *sourcePad = gst_element_get_static_pad(source, "src");
+    GstPad *picturePad = gst_element_get_static_pad(sink.get(), "sink");
+    gst_object_unref(source);
+    ASSERT_TRUE(sourcePad && picturePad);
+    // A picture reaching the sink after the hold is armed ends it.
+    const gulong pictureProbe = gst_pad_add_probe(
+        picturePad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *, gpointer Data) {
+            auto *h = static_cast<Hold *>(Data);
+            std::lock_guard<std::mutex> lock(h->Lock);
+            if (h->Armed) {
+                h->PictureArrived = true;
+                h->Changed.notify_all();
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        &hold, nullptr);
+    // The graph's seek reaches the subtitle stream only once that picture is there. The cap on the wait
+    // only keeps a graph that waits for its subtitles before the picture from hanging the test.
+    const gulong seekProbe = gst_pad_add_probe(
+        sourcePad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+        [](GstPad *, GstPadProbeInfo *Info, gpointer Data) {
+            GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+            auto *h = static_cast<Hold *>(Data);
+            std::unique_lock<std::mutex> lock(h->Lock);
+            if (event && GST_EVENT_TYPE(event) == GST_EVENT_SEEK && h->Armed) {
+                h->Changed.wait_for(lock, std::chrono::milliseconds(MediaDeadlineMs), [h] { return h->PictureArrived; });
+                h->Armed = false;
+            }
+            return GST_PAD_PROBE_OK;
+        },
+        &hold, nullptr);
+
+    QByteArray before = prerolledPicture(sink.get());
+    EXPECT_EQ(lightPixels(before), QPair(0, 0));
+    const struct {
+        const char *name;
+        const char *text;
+    } files[] = {{"held.srt", "1\r\n00:00:00,000 --> 00:00:01,900\r\nSubRip\r\n"}, {"held.sub", "{0}{47}MicroDVD|two lines\r\n"}};
+    for (const auto &file : files) {
+        const QString path = media().scratch() + QLatin1Char('/') + QString::fromLatin1(file.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(file.text);
+        f.close();
+        {
+            std::lock_guard<std::mutex> lock(hold.Lock);
+            hold.Armed = true;
+            hold.PictureArrived = false;
+        }
+        QString why;
+        ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), path, &why)) << file.name << ": " << why.toStdString();
+        ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs)) << file.name;
+        {
+            std::lock_guard<std::mutex> lock(hold.Lock);
+            EXPECT_TRUE(hold.PictureArrived) << file.name << ": the paused picture was not drawn again";
+        }
+        const QByteArray picture = prerolledPicture(sink.get());
+        EXPECT_GT(lightPixels(picture).second, 0) << file.name << ": the paused picture shows no subtitle";
+        EXPECT_NE(picture, before) << file.name << ": the paused picture still shows what it showed before";
+        before = picture;
+    }
+    gst_pad_remove_probe(sourcePad, seekProbe);
+    gst_pad_remove_probe(picturePad, pictureProbe);
+    gst_object_unref(sourcePad);
+    gst_object_unref(picturePad);
 }
 
 TEST_F(MediaLayer, RendererInsertedIntoAGraphOfOurOwnLeavesItPlaying)

@@ -2,6 +2,7 @@
 // 880 Hz German sound; an English subpicture box in the upper half of the picture, a German one in the
 // lower half). The choice rests on names inside GStreamer's DVD bin: the first test holds them against
 // the installed GStreamer, so that an upgrade that renames them fails here, by name.
+#include "GStreamerStarted.h"
 #include "MediaFixture.h"
 #include "MediaGraph.h"
 #include "MediaWait.h"

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <unistd.h>
 
+#include "GStreamerStarted.h"
 #include "MediaFixture.h"
 #include "MediaGraph.h"
 #include "MediaWait.h"

@@ -1,5 +1,6 @@
 // Media detection, graph routines and subtitle/audio stream selection on real GStreamer graphs
 // built over tiny generated films.
+#include "GStreamerStarted.h"
 #include "VokMediaDetect.h"
 
 #include "DelphiMath.h"

@@ -38,6 +38,7 @@ const QStringList &attachedData()
         QStringLiteral("\"GroupIndex\""),  // which list an encoding menu item opens or saves (999, 888)
         QStringLiteral("previousNameProperty"), QStringLiteral("currentNameProperty"),
         QStringLiteral("tagProperty"), QStringLiteral("pairProperty"), QStringLiteral("indexProperty"),  // recent-file entries
+        QStringLiteral("name.constData()"), // a file dialog holder passes its attached data on to the dialog it builds
     };
     return names;
 }

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "GStreamerStarted.h"
 #include "MediaGraph.h"
 #include "VideoOutput.h"
 

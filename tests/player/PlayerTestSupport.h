@@ -1,6 +1,7 @@
 #pragma once
 // The running program with the player window, films put into it the way the film opener does, and
 // the conditions the player tests wait for.
+#include <cstdio>
 #include <QApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -35,8 +36,13 @@ inline void startProgram()
 inline bool loadFilm(const QString &File)
 {
     UnloadFilm();
-    if (File.isEmpty() || !frmPlayer->FGraph->RenderFile(File))
+    if (File.isEmpty())
         return false;
+    if (!frmPlayer->FGraph->RenderFile(File)) {
+        // Say why, so that a failure on a busy machine can be followed.
+        std::fprintf(stderr, "loadFilm(%s): %s\n", qPrintable(File), qPrintable(frmPlayer->FGraph->LastError()));
+        return false;
+    }
     DetectMediaStreams(File, frmPlayer->FGraph, false, MediaInfo, DetectMatroskaSplitter(frmPlayer->FGraph));
     SetGlobalFPS(MediaInfo.Video.FrameRate);
     frmMain->FrameDurationMs = Extended(qRound(1000.0 / double(GlobalFPS)));

@@ -13,6 +13,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include "OwnProcess.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
@@ -76,56 +77,60 @@ class FirstShow : public ::testing::Test, public ScratchFolder
 
 TEST_F(FirstShow, TheFirstWindowWaitsForNothingItDoesNotShowAndTheFirstShowKeepsItsOrder)
 {
-    ASSERT_FALSE(RubyStarted()) << "each test runs in a process of its own";
-    ASSERT_TRUE(dir.isValid());
-    const QString czech = QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng");
-    const QString script = QStringLiteral(CW_PROGRAM_DIR "/data/script/move_lines_up.rb");
-    ASSERT_TRUE(QFile::exists(czech) && QFile::exists(script));
-    const QString subtitles = write(QStringLiteral("film.srt"),
-                                           "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n"
-                                           "2\r\n00:00:03,000 --> 00:00:04,000\r\nTwo\r\n\r\n");
-    ConfigFileName = write(QStringLiteral("Cuewright.ini"), "[CW_Config.Language]\r\nLangFile=" + czech.toUtf8()
-                                                                       + "\r\n[CW_Config.General.Scripting]\r\nScriptList="
-                                                                       + script.toUtf8() + "\r\n");
+    // Started again in a process of its own: earlier tests of this program may have started Ruby and GStreamer.
+    const auto check = [&] {
+        ASSERT_FALSE(RubyStarted()) << "the check runs in a process of its own";
+        ASSERT_TRUE(dir.isValid());
+        const QString czech = QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng");
+        const QString script = QStringLiteral(CW_PROGRAM_DIR "/data/script/move_lines_up.rb");
+        ASSERT_TRUE(QFile::exists(czech) && QFile::exists(script));
+        const QString subtitles = write(QStringLiteral("film.srt"),
+                                               "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n"
+                                               "2\r\n00:00:03,000 --> 00:00:04,000\r\nTwo\r\n\r\n");
+        ConfigFileName = write(QStringLiteral("Cuewright.ini"), "[CW_Config.Language]\r\nLangFile=" + czech.toUtf8()
+                                                                           + "\r\n[CW_Config.General.Scripting]\r\nScriptList="
+                                                                           + script.toUtf8() + "\r\n");
 
-    // As main() does: the windows, the command line, the main window shown; the first show runs from
-    // the show's own event.
-    CreateProgramWindows();
-    TStartWatch watch;
-    frmMain->installEventFilter(&watch);
-    frmEditor->tlbScript->installEventFilter(&watch);
-    frmMain->CommandLineParams = {subtitles};
-    frmMain->resize(1000, 700);
-    frmMain->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frmEditor->tlbScript->actions().size() >= 2 && MainSubtitles->Count() == 2; },
-                                120000))
-        << "the first show did not open the file and load the script";
+        // As main() does: the windows, the command line, the main window shown; the first show runs from
+        // the show's own event.
+        CreateProgramWindows();
+        TStartWatch watch;
+        frmMain->installEventFilter(&watch);
+        frmEditor->tlbScript->installEventFilter(&watch);
+        frmMain->CommandLineParams = {subtitles};
+        frmMain->resize(1000, 700);
+        frmMain->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frmEditor->tlbScript->actions().size() >= 2 && MainSubtitles->Count() == 2; },
+                                    120000))
+            << "the first show did not open the file and load the script";
 
-    ASSERT_EQ(watch.Moments.size(), 3);
-    const TStartMoment &shown = watch.Moments.at(0);
-    EXPECT_EQ(shown.What, QStringLiteral("main window shown"));
-    EXPECT_FALSE(shown.RubyStarted);
-    EXPECT_FALSE(shown.GStreamerStarted);
-    EXPECT_EQ(shown.FileDialogs, QStringList());
-    // The script's buttons are put after the language is applied, so they carry its texts.
-    const QStringList buttons = {watch.Moments.at(1).What, watch.Moments.at(2).What};
-    EXPECT_EQ(buttons, QStringList({QStringLiteral("script button Posunout text nahoru"),
-                                    QStringLiteral("script button Posunout text dolů")}));
-    for (const TStartMoment &moment : watch.Moments.mid(1)) {
-        EXPECT_TRUE(moment.RubyStarted) << moment.What.toStdString();
-        EXPECT_EQ(moment.LanguageFile, czech) << moment.What.toStdString();
-    }
-
-    // With the file open: no film, so no media layer; no dialog shown, so none built; the grids of the
-    // tabs behind the editor decoded no image.
-    EXPECT_FALSE(gst_is_initialized());
-    EXPECT_EQ(builtFileDialogs(), QStringList());
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        for (TVirtualEditTree *grid : window->findChildren<TVirtualEditTree *>()) {
-            if (!grid->isVisible())
-                EXPECT_TRUE(grid->Images.isEmpty()) << grid->objectName().toStdString();
+        ASSERT_EQ(watch.Moments.size(), 3);
+        const TStartMoment &shown = watch.Moments.at(0);
+        EXPECT_EQ(shown.What, QStringLiteral("main window shown"));
+        EXPECT_FALSE(shown.RubyStarted);
+        EXPECT_FALSE(shown.GStreamerStarted);
+        EXPECT_EQ(shown.FileDialogs, QStringList());
+        // The script's buttons are put after the language is applied, so they carry its texts.
+        const QStringList buttons = {watch.Moments.at(1).What, watch.Moments.at(2).What};
+        EXPECT_EQ(buttons, QStringList({QStringLiteral("script button Posunout text nahoru"),
+                                        QStringLiteral("script button Posunout text dolů")}));
+        for (const TStartMoment &moment : watch.Moments.mid(1)) {
+            EXPECT_TRUE(moment.RubyStarted) << moment.What.toStdString();
+            EXPECT_EQ(moment.LanguageFile, czech) << moment.What.toStdString();
         }
-    }
-    frmEditor->tlbScript->removeEventFilter(&watch);
-    frmMain->removeEventFilter(&watch);
+
+        // With the file open: no film, so no media layer; no dialog shown, so none built; the grids of the
+        // tabs behind the editor decoded no image.
+        EXPECT_FALSE(gst_is_initialized());
+        EXPECT_EQ(builtFileDialogs(), QStringList());
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            for (TVirtualEditTree *grid : window->findChildren<TVirtualEditTree *>()) {
+                if (!grid->isVisible())
+                    EXPECT_TRUE(grid->Images.isEmpty()) << grid->objectName().toStdString();
+            }
+        }
+        frmEditor->tlbScript->removeEventFilter(&watch);
+        frmMain->removeEventFilter(&watch);
+    };
+    EXPECT_IN_OWN_PROCESS(check());
 }

@@ -346,9 +346,15 @@ TEST_F(PlayTimer, AFailingGraphIsUnloadedWithAMessageAndTheListsStay)
     GstElement *pipeline = frmPlayer->FGraph->Pipeline();
     GST_ELEMENT_ERROR(pipeline, STREAM, DECODE, ("The picture cannot be decoded."), (nullptr));
     ASSERT_TRUE(waitFor([] { return !frmPlayer->GraphActive(); }));
-    ASSERT_EQ(box.calls.size(), 1);
-    EXPECT_EQ(box.calls[0].Text, QStringLiteral("Playback stopped: The picture cannot be decoded."));
-    EXPECT_EQ(box.calls[0].Kind, MK_Error);
+    // One message of this failure. (Run in one process with the others, a missing decoder of an earlier
+    // test's film, told once a run when the graph reports it, may come in here as well.)
+    QList<int> stops;
+    for (int i = 0; i < box.calls.size(); ++i)
+        if (box.calls[i].Text.startsWith(QStringLiteral("Playback stopped")))
+            stops << i;
+    ASSERT_EQ(stops.size(), 1);
+    EXPECT_EQ(box.calls[stops[0]].Text, QStringLiteral("Playback stopped: The picture cannot be decoded."));
+    EXPECT_EQ(box.calls[stops[0]].Kind, MK_Error);
     EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
     EXPECT_EQ(MediaInfo.TimeUnits, 0);
     EXPECT_EQ(MainSubtitles->Count(), 1);

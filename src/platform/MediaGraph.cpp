@@ -63,8 +63,9 @@ bool isSubtitleOverlay(GstObject *o)
 // A subtitle renderer (textoverlay, assrender) takes in the subtitle stream's descriptions (its tags, the
 // film's table of contents) and passes them on through its picture output. While that output flushes - a
 // seek has passed the picture input and not yet the subtitle input - they are refused there, the renderer
-// answers the subtitle stream with an error, and the subtitleoverlay around it takes that for a broken
-// renderer: it shows the picture without subtitles until the film is opened again. On a busy machine the
+// answers the subtitle stream with an error: a subtitleoverlay around it takes that for a broken renderer
+// and shows the picture without subtitles until the film is opened again, and the feed of the graph's own
+// renderer stops with a stream error that fails the graph. On a busy machine the
 // first data of a subtitle stream (or of one just switched on) easily meets a seek made right after it.
 // The renderer is given the descriptions here, and what became of them downstream is not passed back.
 thread_local bool handingOverDescription = false;
@@ -83,8 +84,22 @@ GstPadProbeReturn handOverDescription(GstPad *pad, GstPadProbeInfo *info, gpoint
 
 void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer)
 {
-    if (!isSubtitleOverlay(GST_OBJECT(subBin)))
-        return;
+    if (isSubtitleOverlay(GST_OBJECT(subBin)))
+        MediaGraph::guardRendererInputs(element);
+}
+
+// Every subtitle renderer a graph gets, now or later, inside a subtitleoverlay (playbin's own, for the
+// film's subtitle streams).
+void guardSubtitleRenderers(GstElement *pipeline)
+{
+    if (GST_IS_BIN(pipeline))
+        g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(rendererAdded), nullptr);
+}
+
+} // namespace
+
+void MediaGraph::guardRendererInputs(GstElement *element)
+{
     GstPad *video = gst_element_get_static_pad(element, "video_sink");
     if (!video)
         return;  // a parser, a converter: no picture output of its own
@@ -101,12 +116,7 @@ void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer)
     gst_iterator_free(it);
 }
 
-// Every subtitle renderer a graph gets, now or later, inside a subtitleoverlay (playbin's or ours).
-void guardSubtitleRenderers(GstElement *pipeline)
-{
-    if (GST_IS_BIN(pipeline))
-        g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(rendererAdded), nullptr);
-}
+namespace {
 
 // A new element as a reference of the caller's own: a floating reference is sunk.
 GstElement *ownedElement(GstElement *element)
@@ -504,7 +514,7 @@ void MediaGraph::busMessage(MediaGraph *self, GstMessage *message)
         break;
     case GST_MESSAGE_WARNING:
         LogWrite(QStringLiteral("GStreamer warning: ") + messageText(message));
-        // The subtitle overlay drops the subtitles of a renderer that failed and says so as a warning.
+        // A renderer that gives up on its subtitles may say so only as a warning.
         if (self->isFromSubtitleRenderer(message))
             emit self->SubtitleRendererFailed(messageText(message));
         break;
@@ -822,13 +832,9 @@ bool MediaGraph::seekWithRate(Extended rate, gint64 position)
     m_redrawPending = false;
     if (!m_pipeline)
         return false;
-    // The subtitle renderer passes a seek on to its picture input first and to its subtitle input only
-    // after that: the picture of the new position can reach it before the subtitle stream has started
-    // over, and is then drawn with the events the renderer held (none, or those of the file handed over
-    // before), which a paused picture keeps. Started over first, the subtitle stream has the renderer
-    // wait for the events of the new position before it draws the picture.
-    if (HasSubtitleRenderer())
-        m_subtitleSource->Seek(seekEvent(rate, position));
+    // The graph's subtitle renderer starts its subtitle stream over before the picture
+    // (MediaGraphSubtitles.cpp), so the picture of the new position is drawn with the events of the
+    // subtitles handed over last.
     return gst_element_send_event(m_pipeline, seekEvent(rate, position));
 }
 
@@ -944,7 +950,7 @@ bool MediaGraph::PausedSeek(Extended seconds)
     waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
     const bool ok = (!ended || RestartEndedDVD()) && seekWithRate(m_rate, toNanoseconds(seconds))
-                    && waitForAsyncDone(SeekTimeoutMs);
+                    && waitForSeekAnswer();
     if (!ok && before == GST_STATE_PLAYING)
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     return ok;
@@ -955,7 +961,21 @@ bool MediaGraph::PausedSeekThrough(GstPad *pad, Extended seconds)
     if (!m_pipeline || !pad || !(seconds >= 0))
         return false;
     dropPendingAsyncDone();
-    return gst_pad_send_event(pad, seekEvent(m_rate, toNanoseconds(seconds))) && waitForAsyncDone(SeekTimeoutMs);
+    return gst_pad_send_event(pad, seekEvent(m_rate, toNanoseconds(seconds))) && waitForSeekAnswer();
+}
+
+bool MediaGraph::waitForSeekAnswer()
+{
+    if (!waitForAsyncDone(SeekTimeoutMs))
+        return false;
+    // The answer taken may still be that of an earlier seek (a paused picture drawn again in the
+    // background): the graph tells its state settled a moment before it puts that answer on the bus, so
+    // the answer can slip past the drop before the seek. This seek is answered once the state is settled.
+    const GstStateChangeReturn ret = waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
+    if (ret == GST_STATE_CHANGE_SUCCESS || ret == GST_STATE_CHANGE_NO_PREROLL)
+        return true;
+    m_lastError = QStringLiteral("The media did not answer in time.");
+    return false;
 }
 
 bool MediaGraph::SetRate(Extended rate)
@@ -981,7 +1001,7 @@ bool MediaGraph::SetRate(Extended rate)
     // The new rate is in effect once the graph has answered the seek that sets it.
     waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
-    if (!seekWithRate(rate, position) || !waitForAsyncDone(SeekTimeoutMs))
+    if (!seekWithRate(rate, position) || !waitForSeekAnswer())
         return false;
     m_rate = rate;
     return true;
@@ -1075,7 +1095,7 @@ bool MediaGraph::SelectAudioStream(int index)
     if (output)
         gst_pad_push_event(output.get(), gst_event_new_flush_start());
     g_object_set(m_pipeline, "current-audio", gint(index), nullptr);
-    if (seekWithRate(m_rate, position) && waitForAsyncDone(SeekTimeoutMs))
+    if (seekWithRate(m_rate, position) && waitForSeekAnswer())
         return true;
     // The graph did not take the seek: the output is not left flushing.
     if (output)

@@ -207,6 +207,10 @@ public:
     void SetVolume(int hundredthsOfDb);
     // The linear factor of such a volume: 10^(v / 2000), 0 for -10000 and below.
     static double VolumeFactor(int hundredthsOfDb);
+    // Makes a subtitle renderer (an element with a "video_sink" pad and subtitle inputs) keep the subtitle
+    // stream's descriptions (tags, table of contents) to itself: refused downstream while a seek flushes
+    // the picture, they would stop the subtitle stream with an error.
+    static void guardRendererInputs(GstElement *renderer);
 
     // The subtitle file drawn into the picture by the graph's own renderer (MediaGraphSubtitles.cpp), its
     // events read by the caller (feed), or none for an empty name. The renderer is part of every film's
@@ -325,6 +329,8 @@ private:
     // met on the way is put back on the bus for the watch (the caller's objects stay as they are
     // while it runs) and gives false.
     bool waitForAsyncDone(int timeoutMs);
+    // Waits for the answer to a seek just sent; false when none came in time.
+    bool waitForSeekAnswer();
     // Drops answers of earlier changes that the watch has not seen yet.
     void dropPendingAsyncDone();
     // The graph's own subtitle renderer (MediaGraphSubtitles.cpp): the bin playbin takes as its video

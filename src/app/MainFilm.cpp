@@ -141,15 +141,13 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
                 LogFormat(QStringLiteral("OpenFilm: the DVD \"%s\" did not open: %s"), {FileName, graph->LastError()});
                 cleanUp();
                 showDVDFailure(*graph);
-                UnloadFilm();
-                MediaInfo = EmptyMediaInfo;
+                ForgetFilm();
                 return;
             }
             if (graph->OpenStatus().Result != TMediaOpenResult::Ok) {
                 cleanUp();
                 showDVDFailure(*graph);
-                UnloadFilm();
-                MediaInfo = EmptyMediaInfo;
+                ForgetFilm();
                 return;
             }
             PlayListRoot->Clear();
@@ -201,8 +199,7 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
             LogFormat(QStringLiteral("OpenFilm:File \"%s\" rendered."), {FileName});
             if (!rendered) {
                 LogFormat(QStringLiteral("OpenFilm: \"%s\" did not open: %s"), {FileName, graph->LastError()});
-                UnloadFilm();
-                MediaInfo = EmptyMediaInfo;
+                ForgetFilm();
                 cleanUp();
                 ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
                 return;
@@ -218,8 +215,7 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
             // The program's rate follows only a film that is kept.
             if (MediaInfo.TimeUnits == 0 || !(MediaInfo.Video.FrameRate > 0)) {
                 LogFormat(QStringLiteral("OpenFilm: \"%s\" has neither a length nor frames"), {FileName});
-                UnloadFilm();
-                MediaInfo = EmptyMediaInfo;
+                ForgetFilm();
                 cleanUp();
                 ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
                 return;
@@ -305,8 +301,7 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
         LogFormat(QStringLiteral("OpenFilm: exception: %s"), {QString::fromLocal8Bit(e.what())});
         if (cursorSet)
             QApplication::restoreOverrideCursor();
-        UnloadFilm();
-        MediaInfo = EmptyMediaInfo;
+        ForgetFilm();
         ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
         player->btnAudioSwitch->setEnabled(true);
     }

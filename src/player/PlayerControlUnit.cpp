@@ -255,6 +255,14 @@ void UnloadFilm()
     LogWrite(QStringLiteral("UnLoad film"));
 }
 
+void ForgetFilm()
+{
+    UnloadFilm();
+    MediaInfo = EmptyMediaInfo;
+    BuildAudioMenu();
+    BuildSubtitleMenu();
+}
+
 // ---- Seeks ---------------------------------------------------------------------------------------------
 
 void SeekToFrame(Int64 Frame)

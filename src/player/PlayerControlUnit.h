@@ -34,6 +34,9 @@ void PauseVideo();
 void StopVideo();
 // Stops and empties the graph.
 void UnloadFilm();
+// A film that did not open, or broke while it played, leaves nothing of itself: the graph is emptied, the
+// film's description forgotten, and its streams leave the audio and subtitle menus.
+void ForgetFilm();
 
 void SeekToFrame(Int64 Frame);
 void SeekDeltaFrame(Int64 Delta);

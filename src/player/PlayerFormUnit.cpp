@@ -280,8 +280,7 @@ void TfrmPlayer::graphError(const QString &Text)
     // Errors of a graph that is already gone have been answered.
     if (!GraphActive())
         return;
-    UnloadFilm();
-    MediaInfo = EmptyMediaInfo;
+    ForgetFilm();
     UpdatePlayPosition();
     if (frmMain)
         frmMain->DisplayPositions();

@@ -325,6 +325,7 @@ TEST_F(FilmOpening, BadFilmsAreRefusedAndNothingIsLost)
         // A film that played before goes when the next one is opened.
         frmMain->OpenFilm(media().path(QStringLiteral("short.avi")), false, false, false);
         ASSERT_TRUE(frmPlayer->GraphActive());
+        ASSERT_FALSE(frmPlayer->btnAudioSwitch->menu()->actions().isEmpty());
         ScriptedMessageBox box;
         SetGlobalFPS(23.976L);
         frmMain->OpenFilm(c.file, false, true, false);
@@ -341,6 +342,8 @@ TEST_F(FilmOpening, BadFilmsAreRefusedAndNothingIsLost)
         EXPECT_FALSE(frmPlayer->GraphActive());
         EXPECT_EQ(MediaInfo.TimeUnits, 0);
         EXPECT_TRUE(frmPlayer->btnAudioSwitch->isEnabled());
+        // The refused film's sound streams are not offered, nor the last film's.
+        EXPECT_TRUE(frmPlayer->btnAudioSwitch->menu()->actions().isEmpty());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         expectUnsavedWorkKept();
     }
@@ -525,6 +528,7 @@ TEST_F(FilmOpening, BadDVDsAreRefusedWithTheirMessagesAndNothingIsLost)
         SCOPED_TRACE(c.name);
         frmMain->OpenFilm(media().path(QStringLiteral("short.avi")), false, false, false);
         ASSERT_TRUE(frmPlayer->GraphActive());
+        ASSERT_FALSE(frmPlayer->btnAudioSwitch->menu()->actions().isEmpty());
         ScriptedMessageBox box;
         frmMain->OpenFilm(c.path, true, false, c.skipExistsCheck);
         EXPECT_EQ(box.Texts(), c.messages);

@@ -20,6 +20,7 @@
 #include "PlayerFormUnit.h"
 #include "ProgramWindows.h"
 #include "SubtitlesUnit.h"
+#include "VokOSDMenu.h"
 #include "MediaFixture.h"
 #include "VokMediaDetect.h"
 
@@ -86,8 +87,7 @@ inline double segmentRate()
 // The player and the program as after start: no film, no playlist entry, the settings' defaults.
 inline void resetPlayer()
 {
-    UnloadFilm();
-    MediaInfo = EmptyMediaInfo;
+    ForgetFilm();
     StartInFramesAt25Fps();
     frmPlayer->FRepeatMode = 0;
     frmPlayer->FIgnoreLoops = false;
@@ -111,6 +111,8 @@ inline void resetPlayer()
     MainSubtitles->FileName.clear();
     SecondSubtitles->FileName.clear();
     RefreshSubtitleViews();
+    // No message of an earlier test (a volume bar, say) is still waiting for its time to run out.
+    frmPlayer->OSD->HideMessage();
 }
 
 // Counts the navigation events that pass the picture's sink on their way up to the DVD source.

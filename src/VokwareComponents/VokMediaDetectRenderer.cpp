@@ -4,7 +4,6 @@
 
 #include "AssSubtitleFeed.h"
 #include "ProgramGlobals.h"
-#include "RendererSubtitleFeed.h"
 
 #include <memory>
 
@@ -17,6 +16,9 @@ const QStringList DirectVobSubClassIDs = {
 };
 
 namespace {
+
+// The model's reader of subtitle files, installed by the program at start.
+TRendererSubtitleFeedReader rendererFeedReader = nullptr;
 
 constexpr guint playFlagText = 0x4;
 
@@ -190,6 +192,13 @@ int SelectSubtitleStream(MediaGraph *Graph, int N)
     return show ? N : -1;
 }
 
+TRendererSubtitleFeedReader SetRendererSubtitleFeedReader(TRendererSubtitleFeedReader Reader)
+{
+    const TRendererSubtitleFeedReader previous = rendererFeedReader;
+    rendererFeedReader = Reader;
+    return previous;
+}
+
 bool PutDirectVobSubFileName(MediaGraph *Graph, GstElement *Filter, const QString &FileName, QString *Why)
 {
     auto fail = [Why](const QString &Text) {
@@ -201,8 +210,10 @@ bool PutDirectVobSubFileName(MediaGraph *Graph, GstElement *Filter, const QStrin
         return fail(QStringLiteral("The graph has no subtitle renderer."));
     std::shared_ptr<const TAssSubtitleFeed> feed;
     if (!FileName.isEmpty()) {
+        if (!rendererFeedReader)
+            return fail(QStringLiteral("The program has no reader of subtitle files for the renderer."));
         QString why;
-        feed = ReadRendererSubtitleFeed(FileName, Extended(GlobalFPS), why);
+        feed = rendererFeedReader(FileName, Extended(GlobalFPS), why);
         if (!feed)
             return fail(why);
     }

@@ -63,42 +63,42 @@ void writeMirror(TVokButtonValEdit *Mirror, Int64 Frame, Extended Time)
         SetButtonValEditTime(Mirror, false, double(Time));
 }
 
+// A start or end edit (Kind stStart or stEnd) of the pair Own (the editor's) and Player (the player's)
+// changed: the current subtitle takes its value in the edit's unit, and the other edit of the pair shows
+// the result (its Tag is 1 while it is written).
+void timingEditChanged(TVokButtonValEdit *Edit, int Kind, TVokButtonValEdit *Own, TVokButtonValEdit *Player)
+{
+    TVokButtonValEdit *mirror = mirrorOf(Edit, Own, Player);
+    setTag(mirror, 1);
+    if (TSubtitle *sub = CurrentSubtitle()) {
+        if (Edit->ValType() == etInt64)
+            sub->SetFrame(Kind, Edit->GetInt64Value());
+        else
+            sub->SetTime(Kind, Edit->GetFloatValue());
+        if (Kind == stStart)
+            writeMirror(mirror, sub->StartFrame(), sub->StartTime());
+        else
+            writeMirror(mirror, sub->EndFrame(), sub->EndTime());
+    }
+    setTag(mirror, 0);
+}
+
 } // namespace
 
 void TfrmEditor::edSub1StartChange(QObject *Sender)
 {
-    auto *edit = qobject_cast<TVokButtonValEdit *>(Sender);
-    if (!edit)
-        return;
-    TVokButtonValEdit *mirror = mirrorOf(edit, edSub1Start, frmPlayer ? frmPlayer->edSub1Start : nullptr);
-    setTag(mirror, 1);
-    if (TSubtitle *sub = CurrentSubtitle()) {
-        if (edit->ValType() == etInt64)
-            sub->SetFrame(stStart, edit->GetInt64Value());
-        else
-            sub->SetTime(stStart, edit->GetFloatValue());
-        writeMirror(mirror, sub->StartFrame(), sub->StartTime());
+    if (auto *edit = qobject_cast<TVokButtonValEdit *>(Sender)) {
+        timingEditChanged(edit, stStart, edSub1Start, frmPlayer ? frmPlayer->edSub1Start : nullptr);
+        SubtitleTree->Invalidate();
     }
-    setTag(mirror, 0);
-    SubtitleTree->Invalidate();
 }
 
 void TfrmEditor::edSub1EndChange(QObject *Sender)
 {
-    auto *edit = qobject_cast<TVokButtonValEdit *>(Sender);
-    if (!edit)
-        return;
-    TVokButtonValEdit *mirror = mirrorOf(edit, edSub1End, frmPlayer ? frmPlayer->edSub1End : nullptr);
-    setTag(mirror, 1);
-    if (TSubtitle *sub = CurrentSubtitle()) {
-        if (edit->ValType() == etInt64)
-            sub->SetFrame(stEnd, edit->GetInt64Value());
-        else
-            sub->SetTime(stEnd, edit->GetFloatValue());
-        writeMirror(mirror, sub->EndFrame(), sub->EndTime());
+    if (auto *edit = qobject_cast<TVokButtonValEdit *>(Sender)) {
+        timingEditChanged(edit, stEnd, edSub1End, frmPlayer ? frmPlayer->edSub1End : nullptr);
+        SubtitleTree->Invalidate();
     }
-    setTag(mirror, 0);
-    SubtitleTree->Invalidate();
 }
 
 void TfrmEditor::edSub1StartButtonClick(QObject *Sender, int Button)

@@ -134,8 +134,15 @@ void AutoOpenFiles(QStringList &List)
         auto kept = [](const TSubtitles *List) { return List->Count() > 0 && List->Modified(); };
         return kept(MainSubtitles) || (BothLists && kept(SecondSubtitles));
     };
-    auto removeMissing = [&](qsizetype Index) {
-        missing.prepend(List.takeAt(Index));
+    // The file at Index is about to be opened, when it can be: that is logged. One that cannot moves to the
+    // missing files, and the loop goes on with the next.
+    auto startOpening = [&](qsizetype Index) {
+        if (!isUsable(List.at(Index))) {
+            missing.prepend(List.takeAt(Index));
+            return false;
+        }
+        LogFormat(QStringLiteral("AutoOpenFiles opening file %d (fn:%s)..."), {int(Index + 1), List.at(Index)});
+        return true;
     };
 
     // Films, each with the subtitle file of the same name.
@@ -165,11 +172,8 @@ void AutoOpenFiles(QStringList &List)
     // Other kinds, last to first.
     for (qsizetype i = List.size() - 1; i >= 0; --i) {
         const QString name = List.at(i);
-        if (!isUsable(name)) {
-            removeMissing(i);
+        if (!startOpening(i))
             continue;
-        }
-        LogFormat(QStringLiteral("AutoOpenFiles opening file %d (fn:%s)..."), {int(i + 1), name});
         const TFileKind kind = kindOf(name);
         if (kind < 3 || kind > 6)
             continue;
@@ -197,11 +201,8 @@ void AutoOpenFiles(QStringList &List)
     }
     for (qsizetype i = List.size() - 1; i >= 0; --i) {
         const QString name = List.at(i);
-        if (!isUsable(name)) {
-            removeMissing(i);
+        if (!startOpening(i))
             continue;
-        }
-        LogFormat(QStringLiteral("AutoOpenFiles opening file %d (fn:%s)..."), {int(i + 1), name});
         const TFileKind kind = kindOf(name);
         if (kind != 1 && kind != 2)
             continue;

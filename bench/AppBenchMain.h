@@ -11,7 +11,9 @@
 #include "GlobalUnit.h"
 #include "MainUnit.h"
 #include "ProgramTexts.h"
+#include "RendererSubtitleFeed.h"
 #include "SubtitlesUnit.h"
+#include "VokMediaDetect.h"
 
 inline int RunWithProgramWindows(int argc, char **argv, const std::function<void()> &Prepare = {})
 {
@@ -19,6 +21,7 @@ inline int RunWithProgramWindows(int argc, char **argv, const std::function<void
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     DisableMessageBoxes();
+    SetRendererSubtitleFeedReader(ReadRendererSubtitleFeed);
     CreateProgramWindows();
     if (Prepare)
         Prepare();

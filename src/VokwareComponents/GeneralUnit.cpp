@@ -23,6 +23,14 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// A "+" or "-" at position I of a number's text is passed over; true for "-".
+bool takeSign(const QString &Text, qsizetype &I)
+{
+    if (I >= Text.size() || (Text[I] != QLatin1Char('+') && Text[I] != QLatin1Char('-')))
+        return false;
+    return Text[I++] == QLatin1Char('-');
+}
+
 // Value raised to Min, then lowered to Max: with Min above Max the result is Max (std::clamp leaves that
 // case undefined), and a NaN stays NaN.
 template <typename T>
@@ -49,11 +57,7 @@ int WideStrToIntDef(const QString &Text, int Default)
     const QString s = WideTrim(Text);
     const qsizetype n = s.size();
     qsizetype i = 0;
-    bool negative = false;
-    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
-        negative = s[i] == QLatin1Char('-');
-        ++i;
-    }
+    const bool negative = takeSign(s, i);
     bool hex = false;
     if (i < n && (s[i] == QLatin1Char('$') || s[i] == QLatin1Char('x') || s[i] == QLatin1Char('X'))) {
         hex = true;
@@ -103,11 +107,7 @@ Extended WideStrToFloatDef(const QString &Text, Extended Default)
     s = WideTrim(s);
     const qsizetype n = s.size();
     qsizetype i = 0;
-    bool negative = false;
-    if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
-        negative = s[i] == QLatin1Char('-');
-        ++i;
-    }
+    const bool negative = takeSign(s, i);
     if (i >= n)
         return Default; // empty, or a sign alone
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 
 #include "DelphiTypes.h"
 #include "MediaGraph.h"
@@ -162,6 +163,16 @@ int SelectSubtitleStream(MediaGraph *Graph, int N);
 // reason in Why, when the renderer takes no file (a DVD, a renderer GStreamer lacks a piece of) or the
 // file gives it no subtitles.
 bool PutDirectVobSubFileName(MediaGraph *Graph, GstElement *Filter, const QString &FileName, QString *Why = nullptr);
+
+struct TAssSubtitleFeed;
+// Reads a subtitle file of any format the program reads into the renderer's script; null, with the
+// reason in Why, when it cannot. The reader is the model's (ReadRendererSubtitleFeed): the program
+// installs it at start, since the media detection sits below the model and cannot call it itself.
+using TRendererSubtitleFeedReader = std::shared_ptr<const TAssSubtitleFeed> (*)(const QString &FileName, Extended Fps,
+                                                                              QString &Why);
+// Installs the reader PutDirectVobSubFileName uses and returns the one it replaces. Without a reader
+// the renderer is handed no file: PutDirectVobSubFileName fails and says so.
+TRendererSubtitleFeedReader SetRendererSubtitleFeedReader(TRendererSubtitleFeedReader Reader);
 
 // ---- media information ----
 

@@ -1,3 +1,9 @@
+// The main window (TfrmMain): its creation with every component, the fourteen program windows made and
+// destroyed in their order, the first show, focus, size and close, the path panel and the progress bars.
+// Its other shares: subtitle files in MainSubtitleFiles.cpp, dropped and command-line files in
+// MainDroppedFiles.cpp, document commands in MainDocuments.cpp, films in MainFilm.cpp, movie descriptions
+// in MainMVD.cpp, patches in MainPatches.cpp, time mode in MainTimeMode.cpp, languages in
+// MainLanguage.cpp and the other commands in MainWindowCommands.cpp.
 #include "MainUnit.h"
 
 #include <QAbstractSpinBox>
@@ -8,16 +14,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QHash>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTabWidget>
@@ -25,10 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <functional>
-#include <stdexcept>
 
 #include "AllDragDropUnit.h"
 #include "DelphiMath.h"
@@ -45,25 +41,17 @@
 #include "GlobalUnit.h"
 #include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
-#include "LogFile.h"
-#include "MemIniFile.h"
 #include "MovieConvertUnit.h"
 #include "MruUnit.h"
 #include "NamedLookup.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
-#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "ProgramTextsWidgets.h"
-#include "ResyncUnit.h"
 #include "SearchUnit.h"
 #include "SplitSubtitleUnit.h"
-#include "StyleGeneralUnit.h"
 #include "StyleOrganizerUnit.h"
 #include "SubtitleParserUnit.h"
 #include "SubSettingsUnit.h"
-#include "SubtitlesIOUnit.h"
-#include "SubtitlesUnit.h"
 #include "TranslatorFormUnit.h"
 #include "VokCommonDialogs.h"
 #include "KeyboardActions.h"
@@ -83,95 +71,6 @@ std::array<QWidget *, TimeControlListMax> FloatFrameEditList{};
 int FloatFrameEditCount = 0;
 
 namespace {
-
-// ---- Subtitle files ---------------------------------------------------------------------------
-
-QString formatExtension(std::uint8_t Format)
-{
-    QString ext;
-    FormatExtension(Format, ext);
-    return ext;
-}
-
-QString saveDialogFilter()
-{
-    QString filter;
-    SaveDialogFilter(filter);
-    return filter;
-}
-
-// ---- Questions ---------------------------------------------------------------------------------
-
-// A question about unsaved work: shown even while message boxes are switched off for a batch.
-int askAboutUnsavedWork(const QString &Text, std::initializer_list<FormatArg> Args, unsigned Buttons)
-{
-    const bool wasEnabled = MessageBoxesEnabled;
-    if (!wasEnabled)
-        EnableMessageBoxes();
-    const int answer = ShowMessageBoxFmt(Text, Args, MK_Confirmation, Buttons);
-    if (!wasEnabled)
-        DisableMessageBoxes();
-    return answer;
-}
-
-TSubtitles *listOf(std::uint8_t Which)
-{
-    return Which == 0 ? MainSubtitles : SecondSubtitles;
-}
-
-QString listName(std::uint8_t Which)
-{
-    return Which == 0 ? S_SUB_Main : S_SUB_Second;
-}
-
-// The name box of a file dialog (built by now: it is about to show, or showing).
-QLineEdit *fileNameBox(TVokFileDialogBase *Dialog)
-{
-    return Dialog ? FindNamed<QLineEdit>(Dialog->FileDialog(), QStringLiteral("fileNameEdit")) : nullptr;
-}
-
-// The 1-based position of Filter among the dialog's entries (0 when not found).
-int filterPosition(const TVokFileDialogBase *Dialog, const QString &Filter)
-{
-    return int(Dialog->nameFilters().indexOf(Filter)) + 1;
-}
-
-// The name box takes Ext: an extension of up to five characters is replaced, a longer one stays part
-// of the name, a name without one gets it appended.
-// The name box as it was before its latest change, kept per dialog: Qt's own dialog replaces the
-// extension of the name (of any length) when another filter entry is picked, before our handler runs.
-const char *const previousNameProperty = "cwPreviousName";
-const char *const currentNameProperty = "cwCurrentName";
-
-void trackNameBox(TVokFileDialogBase *Dialog)
-{
-    QLineEdit *box = fileNameBox(Dialog);
-    // Once per dialog: an absent mark means the box is not followed yet.
-    if (!box || box->property("cwTracked").toBool())
-        return;
-    box->setProperty("cwTracked", true);
-    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString &Text) {
-        box->setProperty(previousNameProperty, box->property(currentNameProperty));
-        box->setProperty(currentNameProperty, Text);
-    });
-}
-
-void setNameBoxExtension(TVokFileDialogBase *Dialog, const QString &Ext)
-{
-    QLineEdit *box = fileNameBox(Dialog);
-    if (!box)
-        return;
-    QString name = WideExtractFileName(box->text());
-    // Undo Qt's replacement of the extension: the rule below decides what becomes of it.
-    const QString before = WideExtractFileName(box->property(previousNameProperty).toString());
-    const qsizetype dot = before.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0 && name != before && name.startsWith(before.left(dot + 1))
-        && name.indexOf(QLatin1Char('.'), dot + 1) < 0)
-        name = before;
-    if (name.isEmpty())
-        return;
-    box->setText(ReplaceFileExt(name, Ext, true));
-}
 
 QTimer *firstShowTimer = nullptr;
 
@@ -591,20 +490,6 @@ void TfrmMain::OnFirstExecute()
     OpenCommandLineFiles();
 }
 
-void TfrmMain::OpenCommandLineFiles()
-{
-    QStringList files;
-    for (const QString &param : CommandLineParams) {
-        if (param.toUpper() != QLatin1String("-LOG"))
-            files.append(param);
-    }
-    if (files.isEmpty())
-        return;
-    // Opened at once, ahead of any drop that comes while they are.
-    DroppedFilesWaiting.prepend(files);
-    OpenDroppedFiles();
-}
-
 void TfrmMain::KillFocus()
 {
     if (KillFocusBusy)
@@ -682,45 +567,6 @@ bool TfrmMain::eventFilter(QObject *Watched, QEvent *Event)
     return QMainWindow::eventFilter(Watched, Event);
 }
 
-bool TfrmMain::FormCloseQuery()
-{
-    // A script runs on the stack below the event that asks to close (a dialog of the script, or the
-    // script's own pause): the documents and windows it works on must outlive it.
-    if (ScriptRunning()) {
-        ShowMessageBox(S_MSG_ScriptRunning, MK_Warning, MB_OK);
-        return false;
-    }
-    KillFocus();
-    bool canClose = true;
-    for (std::uint8_t which : {std::uint8_t(0), std::uint8_t(1)}) {
-        TSubtitles *subs = listOf(which);
-        if (subs->Count() < 1 || !subs->Modified())
-            continue;
-        const int answer = askAboutUnsavedWork(S_MSG_SubtitlesNotSaved, {listName(which)}, MB_YESNOCANCEL);
-        if (answer == IDYES) {
-            try {
-                if (!runSaveAction(which))
-                    canClose = false;
-            } catch (const std::exception &e) {
-                LogFormat(QStringLiteral("Exception while saving at close: %s"), {QString::fromLocal8Bit(e.what())});
-                return false;
-            }
-        } else if (answer != IDNO) {
-            return false;
-        }
-    }
-    if (!canClose)
-        return false;
-    if (frmPlayer)
-        frmPlayer->SetPlayTimerEnabled(false);
-    PauseVideo();
-    UnloadFilm();
-    QDir::setCurrent(ProgramFolder);
-    if (frmInput)
-        frmInput->SaveConfiguration(ConfigFileName);
-    return true;
-}
-
 void TfrmMain::closeEvent(QCloseEvent *Event)
 {
     if (FClosing) {
@@ -755,404 +601,6 @@ void TfrmMain::ShowPaths()
     show(lblSub1File, capt1stSubFile, MainSubtitles->FileName, MainSubtitles->Count() > 0, true);
     show(lblSub2File, capt2ndSubFile, SecondSubtitles->FileName, SecondSubtitles->Count() > 0, true);
     show(lblMovieFile, captMovieFile, MovieFileName, true, false);
-}
-
-namespace {
-
-// The local files among dropped URLs; other URLs are not opened.
-QStringList droppedFiles(const QMimeData *Data)
-{
-    QStringList files;
-    if (!Data)
-        return files;
-    for (const QUrl &url : Data->urls()) {
-        if (url.isLocalFile())
-            files.append(url.toLocalFile());
-    }
-    return files;
-}
-
-} // namespace
-
-void TfrmMain::dragEnterEvent(QDragEnterEvent *Event)
-{
-    if (!droppedFiles(Event->mimeData()).isEmpty())
-        Event->acceptProposedAction();
-}
-
-void TfrmMain::dropEvent(QDropEvent *Event)
-{
-    const QStringList files = droppedFiles(Event->mimeData());
-    if (files.isEmpty())
-        return;
-    Event->acceptProposedAction();
-    // The files are opened once the drop is over, so the program they came from is not held until the
-    // last question is answered.
-    DroppedFilesWaiting.append(files);
-    if (!DroppedFilesBusy && DroppedFilesWaiting.size() == 1)
-        QTimer::singleShot(0, this, &TfrmMain::OpenDroppedFiles);
-}
-
-void TfrmMain::OpenDroppedFiles()
-{
-    // Files dropped while a drop is being opened wait for it; each drop goes the road as a whole.
-    if (DroppedFilesBusy)
-        return;
-    DroppedFilesBusy = true;
-    while (!DroppedFilesWaiting.isEmpty()) {
-        QStringList files = DroppedFilesWaiting.takeFirst();
-        AskDragDropMore(files);
-    }
-    DroppedFilesBusy = false;
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Opening and saving subtitle files
-
-TSubtitleOptions TfrmMain::loadOptions() const
-{
-    TSubtitleOptions options;
-    options.SaveDefault = options.SaveStyles = options.SaveLineStyles = options.SaveLineXY = false;
-    options.TimeFormat = 0;
-    options.SSA = SubtitleOptions.SSA;
-    options.ConvertTags = SubtitleOptions.ConvertTags;
-    return options;
-}
-
-TSubtitleOptions TfrmMain::saveOptions(std::uint8_t Format) const
-{
-    TSubtitleOptions options;
-    options.SaveDefault = options.SaveStyles = options.SaveLineStyles = options.SaveLineXY = false;
-    options.TimeFormat = 0;
-    options.SSA = TSSASettings();
-    options.SSA.ExtractEmbedded = options.SSA.RegisterFonts = false;
-    options.ConvertTags = false;
-    switch (Format) {
-    case 1:
-        options.SaveDefault = SubtitleOptions.SaveDefault;
-        options.SaveStyles = SubtitleOptions.SaveStyles;
-        options.SaveLineStyles = SubtitleOptions.SaveLineStyles;
-        options.SaveLineXY = SubtitleOptions.SaveLineXY;
-        break;
-    case 2: options.ConvertTags = SubtitleOptions.ConvertTags; break;
-    case 3: options.TimeFormat = SubtitleOptions.TimeFormat; break;
-    case 4:
-    case 5: options.SSA = SubtitleOptions.SSA; break;
-    default: break;
-    }
-    return options;
-}
-
-QString TfrmMain::patchFile(const QString &PatchPath, const QString &FileName) const
-{
-    const QString bareName = WideExtractFileName(FileName);
-    QString candidate = PatchPath + bareName;
-    if (!WidePathIsAbsolute(candidate))
-        candidate = WidePathCanonicalize(WidePathAddSeparator(ProgramFolder) + candidate);
-    return !bareName.isEmpty() && WideFileExists(candidate) ? candidate : QString();
-}
-
-bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Encoding)
-{
-    QElapsedTimer total;
-    total.start();
-    const QString requestedName = FileName;
-    QString fileName = FileName;
-    bool loaded = false;
-
-    if (SubPatchEnabled) {
-        const QString candidate = patchFile(SubPatchPath, FileName);
-        if (!candidate.isEmpty()) {
-            fileName = candidate;
-            LogFormat(QStringLiteral("Subtitle patch loading: %s (original: %s)"), {fileName, requestedName});
-        }
-    }
-
-    TSubtitles *subs = listOf(Which);
-    if (WideFileExists(fileName)) {
-        ClearResyncList();
-        if (frmEditor)
-            frmEditor->RefreshResyncTree();
-        if (subs->Count() > 0 && subs->Modified() && !askSaveBeforeLoad(subs, Which)) {
-            LogFormat(QStringLiteral("OpenSubFile Time:%d ms"), {int(total.elapsed())});
-            return false;
-        }
-        PauseVideo();
-        mruSub1->AddFile(fileName);
-        const TSubtitleOptions options = loadOptions();
-        QStringList complaints;
-
-        QElapsedTimer loadTime;
-        loadTime.start();
-        // The file's subtitles replace the list's, also when the file holds none.
-        subs->Clear();
-        subs->SetModified(false);
-        const bool read = subs->LoadFromFile(fileName, options, 0, Encoding, &complaints);
-        if (!read) {
-            LogFormat(QStringLiteral("Subtitles not read from \"%s\": %s"), {fileName, subs->LastIOError});
-            subs->Clear();
-            subs->FileName.clear();
-            subs->SetModified(false);
-        }
-        LogFormat(QStringLiteral("Subtitles loaded. Time:%d ms"), {int(loadTime.elapsed())});
-        UpdateStyleStrings();
-
-        if (!read || subs->Count() == 0) {
-            ShowMessageBoxFmt(S_MSG_ErrorSubLoadNoSubs, {fileName}, MK_Warning, MB_OK);
-        } else {
-            loaded = true;
-            if (!complaints.isEmpty() && QuietSubtitleComplaints) {
-                LogFormat(QStringLiteral("Subtitles %d (file \"%s\") loaded with %d errors (warnings)"),
-                          {int(Which == 0 ? 1 : 2), fileName, int(complaints.size())});
-            } else if (!complaints.isEmpty()) {
-                QString result;
-                InputTextDialog(S_MSG_Warning, Format(S_MSG_ErrorSubLoadErrorsFound, {int(complaints.size())}),
-                                complaints.join(QLatin1Char('\n')), 400, 200, true, true, result);
-            } else {
-                LogFormat(QStringLiteral("Subtitles %d (file \"%s\") loaded"), {int(Which == 0 ? 1 : 2), fileName});
-            }
-        }
-        RefreshSubtitleViews();
-        if (loaded && Which == 0 && PlayListRoot) {
-            if (TPlayListItem *item = PlayListRoot->CurrentPlayItem())
-                item->SetSubtitles(requestedName);
-        }
-        if (loaded && frmPlayer && frmPlayer->CanAutoPutVobSubFileName())
-            frmPlayer->PutVobSubFileName(false);
-    }
-    LogFormat(QStringLiteral("OpenSubFile Time:%d ms"), {int(total.elapsed())});
-    return loaded;
-}
-
-bool TfrmMain::askSaveBeforeLoad(TSubtitles * /*Subs*/, std::uint8_t Which)
-{
-    const int answer = askAboutUnsavedWork(S_MSG_SubtitlesNotSavedOpen, {listName(Which)}, MB_YESNO);
-    // Only No lets the edits go; a box closed without an answer keeps them.
-    if (answer == IDNO)
-        return true;
-    if (answer != IDYES)
-        return false;
-    // The edits are kept unless they were saved: a cancelled or failed save stops the load.
-    return runSaveAction(Which);
-}
-
-bool TfrmMain::runSaveAction(std::uint8_t Which)
-{
-    KillFocus();
-    btnSave->setDefaultAction(Which == 0 ? aSave1SubQuick : aSave2SubQuick);
-    LastSaveOK = false;
-    SaveSubtitlesDialog(listOf(Which), -1);
-    return LastSaveOK;
-}
-
-bool TfrmMain::SaveSubFile(TSubtitles *Subs, const QString &FileName, std::uint8_t Format, int Encoding)
-{
-    if (!Subs)
-        return false;
-    QElapsedTimer time;
-    time.start();
-    if (Format == 0)
-        Format = Subs->Format;
-    const TSubtitleOptions options = saveOptions(Format);
-    const QString previousName = Subs->FileName;
-    const int previousEncoding = Subs->Encoding;
-    if (Subs->SaveToFile(FileName, options, Format, Encoding)) {
-        mruSub1->AddFile(FileName);
-        RefreshSubtitleViews();
-        LogFormat(QStringLiteral("Subtitles saved to \"%s\", time:%d ms"), {FileName, int(time.elapsed())});
-        if (frmPlayer && frmPlayer->CanAutoPutVobSubFileName())
-            frmPlayer->PutVobSubFileName(false);
-        return true;
-    }
-    // The list keeps the name and encoding it had.
-    Subs->FileName = previousName;
-    Subs->Encoding = previousEncoding;
-    LogFormat(QStringLiteral("Subtitles not saved to \"%s\": %s"), {FileName, Subs->LastIOError});
-    ShowMessageBox(S_MSG_ErrorWritingSub, MK_Error, MB_OK);
-    return false;
-}
-
-void TfrmMain::QuickSaveSubtitles(TSubtitles *Subs, const QString &FileName)
-{
-    if (!Subs)
-        return;
-    const std::uint8_t format = Subs->Format != 0 ? Subs->Format : 6;
-    SaveSubFile(Subs, FileName, format, -1);
-}
-
-void TfrmMain::SaveSubtitlesDialog(TSubtitles *Subs, int Encoding)
-{
-    if (!Subs || Subs->Count() < 1)
-        return;
-    std::uint8_t format = DefaultSaveFormat;
-    if (format == 0)
-        format = Subs->Format;
-    if (format == 0)
-        format = 6;
-    SaveSubDialog->SetFilter(saveDialogFilter());
-    SaveSubDialog->SetFilterIndex(FormatToFilterIndex(format));
-    if (frmEditor)
-        frmEditor->UpdateSubtitles(CurrentSubtitleIndex);
-    CurrentSubtitleIndex = -1;
-    SaveSubDialog->SetInitialDir(WideExtractFileDir(Subs->FileName));
-    SaveSubDialog->SetFileName(ReplaceFileExt(WideExtractFileName(Subs->FileName), formatExtension(format), true));
-    SaveSubDialogShow(SaveSubDialog);
-    if (Subs == MainSubtitles)
-        SaveSubDialog->SetTitle(S_MSG_SaveFirstSubtitles);
-    else if (Subs == SecondSubtitles)
-        SaveSubDialog->SetTitle(S_MSG_SaveSecondSubtitles);
-    else
-        SaveSubDialog->SetTitle(QStringLiteral("?"));
-    if (!SaveSubDialog->Execute()) {
-        LastSaveOK = false;
-        return;
-    }
-    std::uint8_t chosen = 0;
-    QString ext;
-    FilterIndexToFormat(SaveSubDialog->FilterIndex(), chosen, ext);
-    const QString name = ReplaceFileExt(SaveSubDialog->FileName(), ext, false);
-    LastSaveOK = SaveSubFile(Subs, name, chosen, Encoding);
-}
-
-void TfrmMain::SaveSubDialogShow(TVokFileDialogBase *Dialog)
-{
-    if (!Dialog)
-        return;
-    QString filter;
-    if (Dialog == OpenSubDialog)
-        BuildOpenFilterFor(1, filter);
-    else if (Dialog == OpenAviDialog)
-        BuildOpenFilterFor(5, filter);
-    else if (Dialog == OpenMovieDialog)
-        BuildOpenFilterFor(3, filter);
-    else if (Dialog == OpenWspDialog)
-        BuildOpenFilterFor(4, filter);
-    else if (Dialog == OpenPlsDialog)
-        BuildOpenFilterFor(6, filter);
-    else if (Dialog == OpenPlayableDialog)
-        BuildOpenFilter(TFileKinds{3, 5, 6}, filter);
-    if (!filter.isEmpty())
-        Dialog->SetFilter(filter);
-    trackNameBox(Dialog);
-    const bool showPlaces = !frmInput || frmInput->ShowPlacesBar;
-    if (QWidget *sidebar = FindNamed<QWidget>(Dialog->FileDialog(), QStringLiteral("sidebar")))
-        sidebar->setVisible(showPlaces);
-}
-
-void TfrmMain::SaveSubDialogTypeChange()
-{
-    std::uint8_t format = 0;
-    QString ext;
-    FilterIndexToFormat(filterPosition(SaveSubDialog, SaveSubDialog->selectedNameFilter()), format, ext);
-    setNameBoxExtension(SaveSubDialog, ext);
-}
-
-void TfrmMain::SaveMovieDialogTypeChange()
-{
-    if (filterPosition(SaveMovieDialog, SaveMovieDialog->selectedNameFilter()) == 1)
-        setNameBoxExtension(SaveMovieDialog, QStringLiteral("mvd"));
-}
-
-void TfrmMain::SaveWspDialogTypeChange(TVokSaveDialog *Dialog)
-{
-    const int index = filterPosition(Dialog, Dialog->selectedNameFilter());
-    if (Dialog == SavePlsDialog) {
-        if (index == 1)
-            setNameBoxExtension(Dialog, QStringLiteral("m3u"));
-        else if (index == 2)
-            setNameBoxExtension(Dialog, QStringLiteral("pls"));
-    } else if (index == 1) {
-        setNameBoxExtension(Dialog, QStringLiteral("wsp"));
-    }
-}
-
-void TfrmMain::openSubDialog(std::uint8_t Which)
-{
-    KillFocus();
-    btnLoad->setDefaultAction(Which == 0 ? aOpenMainSub : aOpen2ndSub);
-    SaveSubDialogShow(OpenSubDialog);
-    if (OpenSubDialog->Execute())
-        OpenSubFile(OpenSubDialog->FileName(), Which, -1);
-}
-
-void TfrmMain::mruSub1MenuClick(QObject *, const QString &FileName)
-{
-    KillFocus();
-    btnLoad->setDefaultAction(aOpenMainSub);
-    OpenSubFile(FileName, 0, -1);
-}
-
-void TfrmMain::mruSub1Menu2Click(QObject *, const QString &FileName)
-{
-    KillFocus();
-    btnLoad->setDefaultAction(aOpen2ndSub);
-    OpenSubFile(FileName, 1, -1);
-}
-
-void TfrmMain::mruAviMenuClick(QObject *, const QString &FileName)
-{
-    KillFocus();
-    OpenFilmQueue(FileName, frmPlayer && frmPlayer->Enqueue());
-}
-
-void TfrmMain::mruMVDMenuClick(QObject *, const QString &FileName)
-{
-    KillFocus();
-    OpenMVDQueue(FileName, frmPlayer && frmPlayer->Enqueue());
-}
-
-void TfrmMain::mruWorkspaceMenuClick(QObject *, const QString &FileName)
-{
-    KillFocus();
-    if (frmInput)
-        frmInput->OpenWorkspace(FileName);
-}
-
-void TfrmMain::mruSub1FileNotExist(QObject *, const QString &FileName)
-{
-    ShowMessageBoxFmt(S_MSG_SubtitleFileNotExist, {FileName}, MK_Information, MB_OK);
-}
-
-void TfrmMain::mruAviFileNotExist(QObject *, const QString &FileName)
-{
-    ShowMessageBoxFmt(S_MSG_FileNotExist, {FileName}, MK_Information, MB_OK);
-}
-
-void TfrmMain::UpdateStyleStrings()
-{
-    QStringList names;
-    if (GlobalStyles)
-        GlobalStyles->GetStyleNames(names);
-    QList<QComboBox *> combos;
-    if (frmEditor)
-        combos << frmEditor->cmbSubtitleStyle << frmEditor->cmbLineStyle << frmEditor->cmbTargetStyle;
-    if (frmSearch)
-        combos << frmSearch->cmbStyle;
-    for (QComboBox *combo : combos) {
-        const QSignalBlocker blocker(combo);
-        combo->clear();
-        combo->addItems(names);
-    }
-}
-
-void TfrmMain::SaveWsp(const QString &FileName)
-{
-    // The lists are saved first, so that the workspace names the files they were saved under.
-    if (frmInput && frmInput->SaveSubsMvdWsp) {
-        for (TSubtitles *subs : {MainSubtitles, SecondSubtitles}) {
-            if (!subs->Modified())
-                continue;
-            if (frmInput->SaveSubsMvdWspAuto)
-                QuickSaveSubtitles(subs, subs->FileName);
-            else
-                SaveSubtitlesDialog(subs, -1);
-        }
-    }
-    const QString name = ReplaceFileExt(FileName, QStringLiteral("wsp"), false);
-    if (!frmInput || !frmInput->SaveWorkspace(name))
-        return;
-    mruWorkspace->AddFile(FileName);
-    WorkspaceFileName = FileName;
 }
 
 namespace {
@@ -1200,154 +648,4 @@ void TfrmMain::SetProgressPos(Extended Value)
 {
     for (QProgressBar *bar : integerPositionBars())
         bar->setValue(std::clamp(barValue(Value), bar->minimum(), bar->maximum()));
-}
-
-// ---------------------------------------------------------------------------------------------------
-// Dropped and command-line files
-
-namespace {
-
-TFileKind kindOf(const QString &FileName)
-{
-    return GetFileKind(WideExtractFileExt(FileName));
-}
-
-} // namespace
-
-void AutoOpenFiles(QStringList &List)
-{
-    LogFormat(QStringLiteral("AutoOpenFiles starting (files: %d)..."), {int(List.size())});
-    const bool wasEnabled = MessageBoxesEnabled;
-    DisableMessageBoxes();
-    const bool enqueue = frmPlayer && frmPlayer->Enqueue();
-    auto openSubtitles = [](const QString &FileName, std::uint8_t Which) {
-        EnableMessageBoxes();
-        frmMain->OpenSubFile(FileName, Which, -1);
-        DisableMessageBoxes();
-    };
-    // What could not be opened is told once at the end, with message boxes back on: the openers' own
-    // messages are held back during the batch (subtitle files still speak for themselves).
-    QStringList missing;
-    QStringList failed;
-    // Whether each name is a file that can be opened, asked once per name.
-    QHash<QString, bool> usable;
-    auto isUsable = [&usable](const QString &FileName) {
-        auto it = usable.constFind(FileName);
-        if (it == usable.constEnd())
-            it = usable.insert(FileName, IsOrdinaryFile(FileName));
-        return it.value();
-    };
-    // An opener that stopped because the user kept the main list's unsaved work failed at nothing.
-    // A workspace replaces both lists.
-    auto workKept = [](bool BothLists = false) {
-        auto kept = [](const TSubtitles *List) { return List->Count() > 0 && List->Modified(); };
-        return kept(MainSubtitles) || (BothLists && kept(SecondSubtitles));
-    };
-    auto removeMissing = [&](qsizetype Index) {
-        missing.prepend(List.takeAt(Index));
-    };
-
-    // Films, each with the subtitle file of the same name.
-    for (;;) {
-        qsizetype film = -1;
-        for (qsizetype i = 0; i < List.size(); ++i) {
-            if (kindOf(List.at(i)) == 5 && isUsable(List.at(i))) {
-                film = i;
-                break;
-            }
-        }
-        if (film < 0)
-            break;
-        const QString filmName = List.takeAt(film);
-        if (!frmMain->OpenFilmQueue(filmName, enqueue) && !workKept())
-            failed.append(filmName);
-        const QString bareFilm = WideExtractBareFileName(filmName).toUpper();
-        for (qsizetype i = 0; i < List.size(); ++i) {
-            if (kindOf(List.at(i)) == 1 && WideExtractBareFileName(List.at(i)).toUpper() == bareFilm
-                && isUsable(List.at(i))) {
-                openSubtitles(List.takeAt(i), 0);
-                break;
-            }
-        }
-    }
-
-    // Other kinds, last to first.
-    for (qsizetype i = List.size() - 1; i >= 0; --i) {
-        const QString name = List.at(i);
-        if (!isUsable(name)) {
-            removeMissing(i);
-            continue;
-        }
-        LogFormat(QStringLiteral("AutoOpenFiles opening file %d (fn:%s)..."), {int(i + 1), name});
-        const TFileKind kind = kindOf(name);
-        if (kind < 3 || kind > 6)
-            continue;
-        bool opened = false;
-        switch (kind) {
-        case 3: opened = frmMain->OpenMVDQueue(name, enqueue); break;
-        case 4: opened = frmInput && frmInput->OpenWorkspace(name); break;
-        case 5: opened = frmMain->OpenFilmQueue(name, enqueue); break;
-        case 6: opened = frmMain->openPlayList(name, false); break;
-        default: break;
-        }
-        if (!opened && !workKept(kind == 4))
-            failed.prepend(name);
-        List.removeAt(i);
-    }
-
-    // Subtitles, last to first, so that the first one named ends up loaded. That one speaks for itself
-    // (message boxes on); the files it replaces load quietly, and what they could not load is told
-    // with the rest at the end, so that a drop of many broken files asks for one answer, not many.
-    qsizetype stays[2] = {-1, -1};
-    for (qsizetype i = List.size() - 1; i >= 0; --i) {
-        const TFileKind kind = kindOf(List.at(i));
-        if ((kind == 1 || kind == 2) && isUsable(List.at(i)))
-            stays[kind - 1] = i;
-    }
-    for (qsizetype i = List.size() - 1; i >= 0; --i) {
-        const QString name = List.at(i);
-        if (!isUsable(name)) {
-            removeMissing(i);
-            continue;
-        }
-        LogFormat(QStringLiteral("AutoOpenFiles opening file %d (fn:%s)..."), {int(i + 1), name});
-        const TFileKind kind = kindOf(name);
-        if (kind != 1 && kind != 2)
-            continue;
-        const std::uint8_t which = kind == 1 ? 0 : 1;
-        if (i == stays[which]) {
-            openSubtitles(name, which);
-        } else {
-            frmMain->QuietSubtitleComplaints = true;
-            const bool loaded = frmMain->OpenSubFile(name, which, -1);
-            frmMain->QuietSubtitleComplaints = false;
-            // Not loaded because the user kept the unsaved work of the list: nothing to tell.
-            const bool kept = (which == 0 ? MainSubtitles : SecondSubtitles)->Modified();
-            if (!loaded && !kept)
-                failed.prepend(name);
-        }
-        List.removeAt(i);
-    }
-
-    if (wasEnabled)
-        EnableMessageBoxes();
-    ReportDroppedFiles(S_MSG_DroppedFilesMissing, missing);
-    ReportDroppedFiles(S_MSG_DroppedFilesNotOpened, failed);
-    LogWrite(QStringLiteral("AutoOpenFiles done."));
-}
-
-bool AskDragDropMore(QStringList &List)
-{
-    LogFormat(QStringLiteral("AskDragDropMore starting (files: %d)..."), {int(List.size())});
-    if (!frmInput || frmInput->AutoOpenEnabled)
-        AutoOpenFiles(List);
-    bool result = true;
-    if (!List.isEmpty()) {
-        TfrmAllDragDrop dialog;
-        dialog.SetFiles(List);
-        result = dialog.exec() == QDialog::Accepted;
-        List = dialog.Files();
-    }
-    LogWrite(QStringLiteral("AskDragDropMore done."));
-    return result;
 }

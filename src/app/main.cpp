@@ -12,6 +12,8 @@
 #include "MainUnit.h"
 #include "ProgramTextsWidgets.h"
 #include "ProgramTexts.h"
+#include "RendererSubtitleFeed.h"
+#include "VokMediaDetect.h"
 
 namespace {
 
@@ -68,6 +70,8 @@ int main(int argc, char **argv)
         QApplication::setApplicationName(QStringLiteral(CW_PRODUCT_NAME));
         QApplication::setApplicationDisplayName(QStringLiteral("Cuewright"));
         InstallMessageBoxDialog();
+        // The in-video subtitle renderer reads its files with the model's loaders.
+        SetRendererSubtitleFeedReader(ReadRendererSubtitleFeed);
         CreateProgramWindows();
         frmMain->CommandLineParams = absoluteFileParams(params);
         frmMain->show();

@@ -2,6 +2,8 @@
 # CW_DIR is this folder.
 list(APPEND CW_APP_SOURCES ${CW_DIR}/ProgramTextsWidgets.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/MainUnit.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/MainSubtitleFiles.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/MainDroppedFiles.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/InputFormUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/InputFormCatalogue.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/InputFormHandlers.cpp)

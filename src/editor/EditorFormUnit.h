@@ -586,6 +586,8 @@ extern TfrmEditor *frmEditor;
 // The one full refresh of every view of the two subtitle lists (editor grid, translator panes, line
 // editor, player edit panel, paths and statistics). The only place where the grids' row counts change.
 void RefreshSubtitleViews();
+// True while RefreshSubtitleViews runs: the grid's cell moves it makes are not the user's.
+bool SubtitleViewsRefreshing();
 // The subtitle of the main list in the line editor (-1 none).
 extern int CurrentSubtitleIndex;
 // The subtitle at CurrentSubtitleIndex; nullptr when there is none.

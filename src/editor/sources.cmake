@@ -1,6 +1,8 @@
 # Units of this folder, one line each, by library (see the top-level CMakeLists.txt).
 # CW_DIR is this folder.
 list(APPEND CW_APP_SOURCES ${CW_DIR}/EditorFormUnit.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/EditorSubtitleEdits.cpp)
+list(APPEND CW_APP_SOURCES ${CW_DIR}/EditorGrid.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/TranslatorFormUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/AskOCRUnit.cpp)
 list(APPEND CW_APP_SOURCES ${CW_DIR}/SplitSubtitleUnit.cpp)

@@ -30,15 +30,11 @@ VideoOutput::VideoOutput(QObject *Parent) : QObject(Parent), m_bridge(std::make_
 VideoOutput::~VideoOutput()
 {
     {
+        // Frames still on their way find no owner and are dropped.
         QMutexLocker lock(&m_bridge->Lock);
         m_bridge->Owner = nullptr;
-        m_bridge->Sink = nullptr;
-        if (m_bridge->Pending)
-            gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
-        m_bridge->PendingScaled = QImage();
     }
-    dropColorElements();
-    releaseCurrent();
+    Clear();
 }
 
 namespace {

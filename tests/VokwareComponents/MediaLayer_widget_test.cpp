@@ -378,6 +378,17 @@ TEST_F(MediaLayer, OneCueFilesOfEveryFormatAreDrawnWhereTheFilmStands)
     EXPECT_FALSE(PutDirectVobSubFileName(&graph, renderer.get(), media().scratch() + QStringLiteral("/none.srt"), &why));
     EXPECT_FALSE(why.isEmpty());
     EXPECT_TRUE(graph.SubtitleFile().isEmpty());
+
+    // The model's reader is the one the program installs at start; without it no file reaches the
+    // renderer, and the call says why.
+    const TRendererSubtitleFeedReader reader = SetRendererSubtitleFeedReader(nullptr);
+    ASSERT_EQ(reader, &ReadRendererSubtitleFeed);
+    why.clear();
+    const QString readable = media().scratch() + QLatin1Char('/') + QString::fromLatin1(cases[0].name);
+    EXPECT_FALSE(PutDirectVobSubFileName(&graph, renderer.get(), readable, &why));
+    SetRendererSubtitleFeedReader(reader);
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(graph.SubtitleFile().isEmpty());
 }
 
 // A file handed to a playing film shows in the frames that follow, and the film plays on: the picture

@@ -8,6 +8,8 @@
 
 #include "LookupMisses.h"
 #include "ProgramTexts.h"
+#include "RendererSubtitleFeed.h"
+#include "VokMediaDetect.h"
 
 int main(int argc, char **argv)
 {
@@ -15,6 +17,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TCWApplication app(argc, argv);
     DisableMessageBoxes();
+    // As the program does at start: the in-video subtitle renderer reads its files with the model's loaders.
+    SetRendererSubtitleFeedReader(ReadRendererSubtitleFeed);
     InstallLookupMissFailure();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -3,9 +3,8 @@
 // renderer takes (MediaGraph::SetSubtitleFile). The renderer is handed the file, as a DirectVobSub
 // filter would be: the file is read here, not the list in memory.
 //
-// The routines read with the model's loaders and are defined beside them, in
-// src/model/RendererSubtitleFeed.cpp; they are declared here, below the model, because the media
-// detection hands the renderer its file through them and must not include the model's headers.
+// The media detection below the model hands the renderer its file through a reader the program installs
+// at start (SetRendererSubtitleFeedReader in VokMediaDetect.h): ReadRendererSubtitleFeed is that reader.
 #include <QString>
 #include <memory>
 

@@ -275,7 +275,14 @@ void TVokTranslator::LoadTranslation(const QByteArray &Bytes)
     // Parsed apart first: a file that cannot be read changes nothing.
     auto document = std::make_unique<TVokSimpleXml>();
     document->LoadFromBytes(Bytes);
-    FDocument = std::move(document);
+    LoadTranslation(std::move(document));
+}
+
+void TVokTranslator::LoadTranslation(std::unique_ptr<TVokSimpleXml> Document)
+{
+    if (!Document)
+        return;
+    FDocument = std::move(Document);
     FLoaded = true;
     FixCharset();
     translateApplication(FDocument->Root());
@@ -515,6 +522,13 @@ void ReadAuthorInformation(const QByteArray &Bytes, TTranslationInfo &Info)
     } catch (...) {
         return;
     }
+    ReadAuthorInformation(document, Info);
+}
+
+void ReadAuthorInformation(const TVokSimpleXml &Document, TTranslationInfo &Info)
+{
+    Info = TTranslationInfo();
+    const TVokSimpleXml &document = Document;
     if (document.Root().Name() != "Translation")
         return;
     const TVokSimpleXmlElem *author = document.Root().ItemNamed("AuthorInformation");

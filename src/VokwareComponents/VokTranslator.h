@@ -76,6 +76,8 @@ public:
     // to UTF-8 (FixCharset), then translates every window from the root element.
     void LoadTranslation(const QByteArray &Bytes);
     void LoadTranslation(QIODevice &Stream);
+    // The same with a document the caller has parsed already (to check the file first), taken over.
+    void LoadTranslation(std::unique_ptr<TVokSimpleXml> Document);
     // Applies the loaded file's element of Form (named like Form's objectName cut at its first "_") to
     // Form. Nothing when no file was loaded or no element matches. Windows created after the language was
     // loaded call this when they are created.
@@ -114,6 +116,7 @@ private:
 // recoding is done. The stream is read from its start.
 void ReadAuthorInformation(QIODevice &Stream, TTranslationInfo &Info);
 void ReadAuthorInformation(const QByteArray &Bytes, TTranslationInfo &Info);
+void ReadAuthorInformation(const TVokSimpleXml &Document, TTranslationInfo &Info);
 
 // Whether an object is a window of the program (its class name begins with "Tfrm"): the translator does
 // not look for a window's components inside another window embedded in it.

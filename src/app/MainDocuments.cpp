@@ -264,6 +264,23 @@ void TfrmMain::createEncodingMenu(QMenu *Menu, int Kind)
 {
     if (!Menu)
         return;
+    // Built once; a language applied later (and the one applied when the windows are made) names the
+    // groups and items anew in place.
+    if (const QList<QAction *> built = Menu->actions(); built.size() == EncodingGroupCount) {
+        std::array<QList<QAction *>, EncodingGroupCount> items;
+        std::array<qsizetype, EncodingGroupCount> next{};
+        for (int g = 0; g < EncodingGroupCount; ++g) {
+            if (QMenu *group = built[g]->menu()) {
+                group->setTitle(EncodingGroupName(g));
+                items[size_t(g)] = group->actions();
+            }
+        }
+        for (const TEncodingTableEntry &entry : EncodingTable) {
+            if (QAction *item = items[entry.Group].value(next[entry.Group]++))
+                item->setText(entry.DisplayName + QStringLiteral(" (") + entry.CharsetName + QLatin1Char(')'));
+        }
+        return;
+    }
     Menu->clear();
     std::array<QMenu *, EncodingGroupCount> groups{};
     for (int g = 0; g < EncodingGroupCount; ++g)

@@ -300,10 +300,11 @@ void TfrmMain::Translate(const QString &FileName)
         }
         bytes = file.readAll();
     }
-    // A file that cannot be read leaves the program in the language it has.
+    // A file that cannot be read leaves the program in the language it has. Parsed once: the author
+    // information is read from the same document, which then goes to the translator.
+    auto document = std::make_unique<TVokSimpleXml>();
     try {
-        TVokSimpleXml check;
-        check.LoadFromBytes(bytes);
+        document->LoadFromBytes(bytes);
     } catch (const TVokSimpleXmlInvalid &e) {
         LogFormat(QStringLiteral("Language file %s not applied: %s"), {path, e.Message()});
         ShowMessageBox(e.Message(), MK_Error, MB_OK);
@@ -315,7 +316,7 @@ void TfrmMain::Translate(const QString &FileName)
                                 "Language.Info.Language"})
         SetLanguageSetting(QLatin1String(setting), QStringLiteral("?"));
     TTranslationInfo info;
-    ReadAuthorInformation(bytes, info);
+    ReadAuthorInformation(*document, info);
 
     // 6. A file written for another version is laid over the built-in language, so that whatever it lacks
     // stays English.
@@ -327,7 +328,7 @@ void TfrmMain::Translate(const QString &FileName)
 
     // 7. Every window.
     try {
-        Translator->LoadTranslation(bytes);
+        Translator->LoadTranslation(std::move(document));
     } catch (const TVokSimpleXmlInvalid &e) {
         LogFormat(QStringLiteral("Language file %s not applied: %s"), {path, e.Message()});
         ShowMessageBox(e.Message(), MK_Error, MB_OK);

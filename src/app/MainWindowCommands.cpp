@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "AboutUnit.h"
+#include "DeferredStyleIcons.h"
 #include "EditorFormUnit.h"
 #include "ExceptionLog.h"
 #include "InputFormUnit.h"
@@ -184,14 +185,14 @@ QStringList ThemeNames()
 void ApplyTheme(const QString &Name)
 {
     // The look the program started with, which "Default" brings back.
-    static const QString startStyle = QApplication::style()->name();
+    static const QString startStyle = StyleName(QApplication::style());
     if (Name.isEmpty())
         return;
     const bool isDefault = Name == QLatin1String("Default");
     if (!isDefault && !QStyleFactory::keys().contains(Name, Qt::CaseInsensitive))
         return;
-    if (QApplication::style()->name().compare(isDefault ? startStyle : Name, Qt::CaseInsensitive) != 0
-        && !QApplication::setStyle(isDefault ? startStyle : Name))
+    if (StyleName(QApplication::style()).compare(isDefault ? startStyle : Name, Qt::CaseInsensitive) != 0
+        && !SetApplicationStyle(isDefault ? startStyle : Name))
         return;
     const QStringList names = ThemeNames();
     const qsizetype index = names.indexOf(Name, Qt::CaseInsensitive);

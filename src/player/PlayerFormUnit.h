@@ -149,6 +149,8 @@ public:
     Q_INVOKABLE void ShowOSDMenu();
     Q_INVOKABLE void ShowOSDPlayer();
     Q_INVOKABLE void HideOSD();
+    // The images of the player controls (from the icon theme), made the first time the controls show.
+    void MakePlayerControlImages();
     // Colour key from the video window, then UpdatePlayerOSD.
     void RepaintOSD();
     void VideoColorKeyChanged();
@@ -569,6 +571,7 @@ public:
     Int64 FDVDTickCount = 0;
     bool FMenuLoopActive = false;
     bool FDriveMenuBuilt = false;
+    bool FControlImagesMade = false;
     int FSubtitleStream = -1;
     TVobSubMode FVobSubMode = 1;
     QString FQuickDiscDrive1;

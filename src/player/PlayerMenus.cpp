@@ -108,11 +108,13 @@ TSubtitles *vobSubList(int Mode)
 
 } // namespace
 
-QImage ThemeMenuImage(const QString &Name, TColor Color)
+namespace {
+
+// The freedesktop icon themes: the desktop's own theme; without one (no desktop, or only the bare
+// "hicolor" base theme, which has no such images) Adwaita, from the install list. The themes are
+// looked for in the XDG data folders also where the windowing system names none.
+void chooseIconTheme()
 {
-    // The freedesktop icon themes: the desktop's own theme; without one (no desktop, or only the bare
-    // "hicolor" base theme, which has no such images) Adwaita, from the install list. The themes are
-    // looked for in the XDG data folders also where the windowing system names none.
     static const bool themeChosen = [] {
         QStringList paths = QIcon::themeSearchPaths();
         for (const QString &folder : QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
@@ -128,6 +130,32 @@ QImage ThemeMenuImage(const QString &Name, TColor Color)
         return true;
     }();
     Q_UNUSED(themeChosen);
+}
+
+// The controls of the player's on-screen control row. Each shows the image of the desktop's icon theme;
+// a control without a caption of its own is named when the theme has no image for it.
+struct controlItem {
+    const char *Name, *Caption, *Icon, *CaptionWithoutIcon;
+};
+constexpr controlItem controlItems[] = {
+    {"PPlayPause", "", "media-playback-start", "Play/Pause"},
+    {"PStop", "", "media-playback-stop", "Stop"},
+    {"PSkipBack", "", "media-skip-backward", "Previous"},
+    {"PSkipFwd", "", "media-skip-forward", "Next"},
+    {"PRew30", "30", "media-seek-backward", ""},
+    {"PRew5", "5", "media-seek-backward", ""},
+    {"PRew1", "1", "media-seek-backward", ""},
+    {"PRev1x25", "1/25", "media-seek-backward", ""},
+    {"PFwd1x25", "1/25", "media-seek-forward", ""},
+    {"PFwd1", "1", "media-seek-forward", ""},
+    {"PFwd5", "5", "media-seek-forward", ""},
+    {"PFwd30", "30", "media-seek-forward", ""}};
+
+} // namespace
+
+QImage ThemeMenuImage(const QString &Name, TColor Color)
+{
+    chooseIconTheme();
     const QIcon icon = QIcon::fromTheme(Name);
     if (icon.isNull())
         return QImage();
@@ -297,38 +325,11 @@ void TfrmPlayer::createMenus()
     OSDPlayerControls->FrameSelectedWidth = 4;
     TVokOSDMenuPage *controls = OSDPlayerControls->RootItem();
     controls->MenuPosition = ompBottom;
-    // Each control shows the image of the desktop's icon theme; a control without a caption of its own
-    // is named when the theme has no image for it.
-    struct controlItem {
-        const char *Name, *Caption, *Icon, *CaptionWithoutIcon;
-    };
-    const controlItem controlItems[] = {
-        {"PPlayPause", "", "media-playback-start", "Play/Pause"},
-        {"PStop", "", "media-playback-stop", "Stop"},
-        {"PSkipBack", "", "media-skip-backward", "Previous"},
-        {"PSkipFwd", "", "media-skip-forward", "Next"},
-        {"PRew30", "30", "media-seek-backward", ""},
-        {"PRew5", "5", "media-seek-backward", ""},
-        {"PRew1", "1", "media-seek-backward", ""},
-        {"PRev1x25", "1/25", "media-seek-backward", ""},
-        {"PFwd1x25", "1/25", "media-seek-forward", ""},
-        {"PFwd1", "1", "media-seek-forward", ""},
-        {"PFwd5", "5", "media-seek-forward", ""},
-        {"PFwd30", "30", "media-seek-forward", ""}};
-    QHash<QString, int> images;
-    for (const controlItem &def : controlItems) {
-        TVokOSDMenuPage *item = leaf(controls, def.Name, def.Caption);
-        const QString icon = QString::fromLatin1(def.Icon);
-        if (!images.contains(icon)) {
-            const QImage image = ThemeMenuImage(icon, OSDPlayerControls->FontNormalColor);
-            images.insert(icon, image.isNull() ? -1 : int(OSDPlayerControls->MenuImageList.size()));
-            if (!image.isNull())
-                OSDPlayerControls->MenuImageList.append(image);
-        }
-        item->MenuImage = images.value(icon);
-        if (item->MenuImage < 0 && item->DisplayName.isEmpty())
-            item->DisplayName = QString::fromLatin1(def.CaptionWithoutIcon);
-    }
+    // The controls' images are made the first time the row is shown (MakePlayerControlImages); the
+    // icon theme is chosen now, since the style's icons follow it too.
+    chooseIconTheme();
+    for (const controlItem &def : controlItems)
+        leaf(controls, def.Name, def.Caption);
     controls->MenuShowImages = true;
     bind(controls, &TfrmPlayer::OSDPlayerControlsRootHandleKey);
     OSD->OSDPlayMenu = OSDPlayerControls;
@@ -483,6 +484,29 @@ void TfrmPlayer::aVobSubToggleExecute()
 {
     FVobSubMode = FVobSubMode == 1 ? 2 : 1;
     PutVobSubFileName(true);
+}
+
+void TfrmPlayer::MakePlayerControlImages()
+{
+    if (FControlImagesMade || !OSDPlayerControls)
+        return;
+    FControlImagesMade = true;
+    QHash<QString, int> images;
+    for (const controlItem &def : controlItems) {
+        TVokOSDMenuPage *item = OSDPlayerControls->FindPage(QString::fromLatin1(def.Name));
+        if (item == OSDPlayerControls->RootItem())
+            continue;
+        const QString icon = QString::fromLatin1(def.Icon);
+        if (!images.contains(icon)) {
+            const QImage image = ThemeMenuImage(icon, OSDPlayerControls->FontNormalColor);
+            images.insert(icon, image.isNull() ? -1 : int(OSDPlayerControls->MenuImageList.size()));
+            if (!image.isNull())
+                OSDPlayerControls->MenuImageList.append(image);
+        }
+        item->MenuImage = images.value(icon);
+        if (item->MenuImage < 0 && item->DisplayName.isEmpty())
+            item->DisplayName = QString::fromLatin1(def.CaptionWithoutIcon);
+    }
 }
 
 // ---- Menu keys -----------------------------------------------------------------------------------------

@@ -299,6 +299,8 @@ void TfrmPlayer::ShowOSDMenu()
 void TfrmPlayer::ShowOSDPlayer()
 {
     OSD->DisplayState = OSD->DisplayState == 4 ? 0 : 4;
+    if (OSD->DisplayState == 4)
+        MakePlayerControlImages();
     RepaintOSD();
 }
 

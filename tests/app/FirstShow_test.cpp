@@ -1,8 +1,9 @@
 // The program's start as a user meets it: the windows made as at start, a configuration that picks a
 // language and an auto-loaded script, a SubRip file on the command line. The main window goes on the
 // screen before what it does not show is made (the script interpreter, the media layer, the file
-// dialogs, the images of grids behind other tabs), and the first show still applies the language before
-// the auto-loaded scripts put their buttons on the toolbar, so that the buttons come in the language.
+// dialogs, the images of grids behind other tabs, the images of the player's controls), and the first
+// show still applies the language before the auto-loaded scripts put their buttons on the toolbar, so
+// that the buttons come in the language.
 #include <QAction>
 #include <QActionEvent>
 #include <QApplication>
@@ -17,10 +18,12 @@
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
+#include "PlayerFormUnit.h"
 #include "RubyEval.h"
 #include "ScratchFolder.h"
 #include "SubtitlesUnit.h"
 #include "VirtualEditTree.h"
+#include "VokOSDMenuPages.h"
 
 #include "QStringPrinter.h"
 
@@ -123,6 +126,7 @@ TEST_F(FirstShow, TheFirstWindowWaitsForNothingItDoesNotShowAndTheFirstShowKeeps
         // tabs behind the editor decoded no image.
         EXPECT_FALSE(gst_is_initialized());
         EXPECT_EQ(builtFileDialogs(), QStringList());
+        EXPECT_TRUE(frmPlayer->OSDPlayerControls->MenuImageList.isEmpty()) << "the player's controls have not shown";
         for (QWidget *window : QApplication::topLevelWidgets()) {
             for (TVirtualEditTree *grid : window->findChildren<TVirtualEditTree *>()) {
                 if (!grid->isVisible())

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "DeferredStyleIcons.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "InputFormUnit.h"
@@ -93,7 +94,7 @@ TEST_F(LanguageAndThemeMenus, TheThemeMenuAppliesAThemeAndEveryWindowShowsIt)
         names << a->text();
     EXPECT_EQ(names, ThemeNames());
     EXPECT_EQ(names.value(0), QStringLiteral("Default"));
-    const QString startStyle = QApplication::style()->name();
+    const QString startStyle = StyleName(QApplication::style());
     // A theme other than the look the program started with.
     QString other;
     for (const QString &key : QStyleFactory::keys())
@@ -102,7 +103,7 @@ TEST_F(LanguageAndThemeMenus, TheThemeMenuAppliesAThemeAndEveryWindowShowsIt)
     ASSERT_FALSE(other.isEmpty());
 
     item(menu, other)->trigger();
-    EXPECT_EQ(QApplication::style()->name().toLower(), other.toLower());
+    EXPECT_EQ(StyleName(QApplication::style()).toLower(), other.toLower());
     EXPECT_EQ(TVokTBXPanel::CurrentTheme, other);
     EXPECT_TRUE(item(menu, other)->isChecked());
     EXPECT_FALSE(item(menu, QStringLiteral("Default"))->isChecked());
@@ -116,7 +117,7 @@ TEST_F(LanguageAndThemeMenus, TheThemeMenuAppliesAThemeAndEveryWindowShowsIt)
     }
 
     item(menu, QStringLiteral("Default"))->trigger();
-    EXPECT_EQ(QApplication::style()->name(), startStyle);
+    EXPECT_EQ(StyleName(QApplication::style()), startStyle);
     EXPECT_EQ(TVokTBXPanel::CurrentTheme, QStringLiteral("Default"));
     EXPECT_TRUE(item(menu, QStringLiteral("Default"))->isChecked());
 }

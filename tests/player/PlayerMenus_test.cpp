@@ -460,6 +460,9 @@ TEST_F(PlayerMenus, PlayerControlsSeekPlayAndStop)
     ASSERT_TRUE(load("film25.avi"));
     frmPlayer->ShowOSDPlayer();
     TVokOSDMenuPage *controls = frmPlayer->OSDPlayerControls->RootItem();
+    // Shown, the controls have their images from the icon theme (Adwaita, from the install list).
+    ASSERT_FALSE(frmPlayer->OSDPlayerControls->MenuImageList.isEmpty());
+    EXPECT_GE(frmPlayer->OSDPlayerControls->FindPage(QStringLiteral("PPlayPause"))->MenuImage, 0);
     auto press = [controls](const char *Name) {
         for (int i = 0; i < controls->SubItemCount(); ++i)
             if (controls->Items().Items(i)->Name == QLatin1String(Name))

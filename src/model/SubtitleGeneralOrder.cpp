@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -52,12 +53,22 @@ void TGenSubtitles::BuildCollisionTable()
     // records ahead are fetched early): the end falls back to the next subtitle's start, the last
     // one to its start + 1000 frames (filled in when the next start is known). The pass also writes
     // each subtitle's position for a list in start order, corrected below when the list is not.
-    std::vector<Int64> start(count), end(count);
+    //
+    // These working arrays (start, end, order, row sizes: 24 bytes a subtitle) lie in one fill
+    // block, so a long list's are backed by huge pages: each array on its own would be fresh memory
+    // costing a page fault every 4 KiB.
+    const std::size_t scratchBytes = count * (2 * sizeof(Int64) + 2 * sizeof(int));
+    std::unique_ptr<void, void (*)(void *)> scratch(AllocateFillBlock(scratchBytes),
+                                                    [](void *p) { FreeFillBlock(p, 0); });
+    Int64 *const start = static_cast<Int64 *>(scratch.get());
+    Int64 *const end = start + count;
+    int *const order = reinterpret_cast<int *>(end + count);
+    int *const rowSize = order + count;
     // The sort that asked for this build already knows every start.
     const bool startsKnown = FSortedStarts.size() == count;
     if (startsKnown)
-        start.swap(FSortedStarts);
-    FSortedStarts.clear();
+        std::copy(FSortedStarts.begin(), FSortedStarts.end(), start);
+    FSortedStarts = std::vector<Int64>();
     constexpr size_t ahead = 8;
     bool previousHasNoEnd = false;  // the previous subtitle's end is this one's start
     for (size_t i = 0; i < count; ++i) {
@@ -97,10 +108,9 @@ void TGenSubtitles::BuildCollisionTable()
     // Start order; subtitles with equal starts keep their index order. A list in start order (as
     // after a sort, or as most files are read) needs no sorting, and its starts and ends are
     // already by position.
-    std::vector<int> order(count);
     for (size_t p = 0; p < count; ++p)
         order[p] = int(p);
-    if (!std::is_sorted(start.begin(), start.end())) {
+    if (!std::is_sorted(start, start + count)) {
         std::vector<std::pair<Int64, int>> byStart(count);
         for (size_t i = 0; i < count; ++i)
             byStart[i] = {start[i], int(i)};
@@ -115,14 +125,14 @@ void TGenSubtitles::BuildCollisionTable()
             endAt[p] = end[i];
             FItems[i]->FOrderIndex = int(p);
         }
-        start.swap(startAt);
-        end.swap(endAt);
+        std::copy(startAt.begin(), startAt.end(), start);
+        std::copy(endAt.begin(), endAt.end(), end);
     }
-    const std::vector<Int64> &startAt = start, &endAt = end;
+    const Int64 *const startAt = start, *const endAt = end;
 
     // Scan: each row a takes partners b > a until the first b that does not overlap it or until the
     // row holds 10 entries; every pair also enters row b.
-    std::vector<int> rowSize(count, 1);
+    std::fill(rowSize, rowSize + count, 1);
     std::vector<std::pair<int, int>> pairs;  // positions (a, b), in the order found
     for (size_t a = 0; a < count; ++a) {
         for (size_t b = a + 1; b < count; ++b) {
@@ -145,7 +155,7 @@ void TGenSubtitles::BuildCollisionTable()
     for (size_t p = 0; p < count; ++p)
         offsets[p + 1] = offsets[p] + rowSize[p];
     data.resize(size_t(offsets[count]));
-    std::vector<int> &fill = rowSize;
+    int *const fill = rowSize;
     for (size_t p = 0; p < count; ++p) {
         fill[p] = offsets[p];
         data[size_t(fill[p]++)] = order[p];

@@ -410,7 +410,7 @@ private:
     // The texts a subtitle of this document was given last, for the next one that has the same.
     QExplicitlySharedDataPointer<TSubTexts> FLastTexts;
     TListStore<TSubLine> *FLineStore = nullptr;  // see BulkLoad
-    std::vector<TSubtitle *> FItems;
+    std::vector<TSubtitle *, TFillBlockAllocator<TSubtitle *>> FItems;  // large lists in huge pages
     Extended FFPS = 25.0L;
     std::uint8_t FTimeMode = 0;
     bool FModified = false;

@@ -29,6 +29,12 @@ inline bool overlapTest(Int64 sA, Int64 eA, Int64 sB, Int64 eB, Int64 d)
     return false;
 }
 
+// Frees a block of AllocateFillBlock (which needs no size).
+void freeBlock(void *Block)
+{
+    FreeFillBlock(Block, 0);
+}
+
 } // namespace
 
 bool TGenSubtitles::Overlaps(int A, int B) const
@@ -58,8 +64,7 @@ void TGenSubtitles::BuildCollisionTable()
     // block, so a long list's are backed by huge pages: each array on its own would be fresh memory
     // costing a page fault every 4 KiB.
     const std::size_t scratchBytes = count * (2 * sizeof(Int64) + 2 * sizeof(int));
-    std::unique_ptr<void, void (*)(void *)> scratch(AllocateFillBlock(scratchBytes),
-                                                    [](void *p) { FreeFillBlock(p, 0); });
+    std::unique_ptr<void, void (*)(void *)> scratch(AllocateFillBlock(scratchBytes), freeBlock);
     Int64 *const start = static_cast<Int64 *>(scratch.get());
     Int64 *const end = start + count;
     int *const order = reinterpret_cast<int *>(end + count);
@@ -147,14 +152,21 @@ void TGenSubtitles::BuildCollisionTable()
     }
 
     // Pack the rows: own index first, then the partners in the order they were found (rowSize
-    // becomes each row's fill position).
-    std::vector<int> &offsets = FCollisionTable.FOffsets;
-    std::vector<int> &data = FCollisionTable.FData;
-    offsets.resize(count + 1);
+    // becomes each row's fill position). The table (the row offsets, then the rows) takes the place
+    // of the starts and ends, which are no longer needed, when it fits there (a list where most
+    // subtitles overlap none or one other): the working block becomes the table's, and no fresh
+    // memory is touched. Otherwise it gets a block of its own.
+    const std::size_t tableInts = (count + 1) + count + 2 * pairs.size();
+    std::shared_ptr<void> table;
+    if (tableInts * sizeof(int) <= count * 2 * sizeof(Int64))
+        table = std::shared_ptr<void>(scratch.release(), freeBlock);
+    else
+        table = std::shared_ptr<void>(AllocateFillBlock(tableInts * sizeof(int)), freeBlock);
+    int *const offsets = static_cast<int *>(table.get());
+    int *const data = offsets + count + 1;
     offsets[0] = 0;
     for (size_t p = 0; p < count; ++p)
         offsets[p + 1] = offsets[p] + rowSize[p];
-    data.resize(size_t(offsets[count]));
     int *const fill = rowSize;
     for (size_t p = 0; p < count; ++p) {
         fill[p] = offsets[p];
@@ -164,6 +176,10 @@ void TGenSubtitles::BuildCollisionTable()
         data[size_t(fill[size_t(a)]++)] = order[size_t(b)];
         data[size_t(fill[size_t(b)]++)] = order[size_t(a)];
     }
+    FCollisionTable.FBlock = std::move(table);
+    FCollisionTable.FOffsets = offsets;
+    FCollisionTable.FData = data;
+    FCollisionTable.FCount = n;
 }
 
 void TGenSubtitles::Sort(bool Ascending)

@@ -332,8 +332,10 @@ void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool Conver
 
 void LoadSRTFromUtf8(TGenSubtitles *Subs, QByteArrayView Bytes, bool ConvertTags)
 {
-    // Only the lines a subtitle keeps become texts; the others are looked at in place.
-    TTextStore store(Bytes.size(), TUtf8LineSplitter::Count(Bytes) / 2);
+    // Only the lines a subtitle keeps become texts; the others are looked at in place. The store's
+    // first block is sized from the bytes (about one kept text in 32 bytes) rather than from a count
+    // of the lines, which would be one more pass over the whole file.
+    TTextStore store(Bytes.size(), Bytes.size() / 32);
     SRTReader reader(Subs, ConvertTags, store);
     TUtf8LineSplitter lines(Bytes);
     QByteArrayView line;

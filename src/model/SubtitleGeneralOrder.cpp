@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -26,6 +27,12 @@ inline bool overlapTest(Int64 sA, Int64 eA, Int64 sB, Int64 eB, Int64 d)
     if (sB <= sA && eB >= eA)
         return true;
     return false;
+}
+
+// Frees a block of AllocateFillBlock (which needs no size).
+void freeBlock(void *Block)
+{
+    FreeFillBlock(Block, 0);
 }
 
 } // namespace
@@ -52,12 +59,21 @@ void TGenSubtitles::BuildCollisionTable()
     // records ahead are fetched early): the end falls back to the next subtitle's start, the last
     // one to its start + 1000 frames (filled in when the next start is known). The pass also writes
     // each subtitle's position for a list in start order, corrected below when the list is not.
-    std::vector<Int64> start(count), end(count);
+    //
+    // These working arrays (start, end, order, row sizes: 24 bytes a subtitle) lie in one fill
+    // block, so a long list's are backed by huge pages: each array on its own would be fresh memory
+    // costing a page fault every 4 KiB.
+    const std::size_t scratchBytes = count * (2 * sizeof(Int64) + 2 * sizeof(int));
+    std::unique_ptr<void, void (*)(void *)> scratch(AllocateFillBlock(scratchBytes), freeBlock);
+    Int64 *const start = static_cast<Int64 *>(scratch.get());
+    Int64 *const end = start + count;
+    int *const order = reinterpret_cast<int *>(end + count);
+    int *const rowSize = order + count;
     // The sort that asked for this build already knows every start.
     const bool startsKnown = FSortedStarts.size() == count;
     if (startsKnown)
-        start.swap(FSortedStarts);
-    FSortedStarts.clear();
+        std::copy(FSortedStarts.begin(), FSortedStarts.end(), start);
+    FSortedStarts = std::vector<Int64>();
     constexpr size_t ahead = 8;
     bool previousHasNoEnd = false;  // the previous subtitle's end is this one's start
     for (size_t i = 0; i < count; ++i) {
@@ -97,10 +113,9 @@ void TGenSubtitles::BuildCollisionTable()
     // Start order; subtitles with equal starts keep their index order. A list in start order (as
     // after a sort, or as most files are read) needs no sorting, and its starts and ends are
     // already by position.
-    std::vector<int> order(count);
     for (size_t p = 0; p < count; ++p)
         order[p] = int(p);
-    if (!std::is_sorted(start.begin(), start.end())) {
+    if (!std::is_sorted(start, start + count)) {
         std::vector<std::pair<Int64, int>> byStart(count);
         for (size_t i = 0; i < count; ++i)
             byStart[i] = {start[i], int(i)};
@@ -115,14 +130,14 @@ void TGenSubtitles::BuildCollisionTable()
             endAt[p] = end[i];
             FItems[i]->FOrderIndex = int(p);
         }
-        start.swap(startAt);
-        end.swap(endAt);
+        std::copy(startAt.begin(), startAt.end(), start);
+        std::copy(endAt.begin(), endAt.end(), end);
     }
-    const std::vector<Int64> &startAt = start, &endAt = end;
+    const Int64 *const startAt = start, *const endAt = end;
 
     // Scan: each row a takes partners b > a until the first b that does not overlap it or until the
     // row holds 10 entries; every pair also enters row b.
-    std::vector<int> rowSize(count, 1);
+    std::fill(rowSize, rowSize + count, 1);
     std::vector<std::pair<int, int>> pairs;  // positions (a, b), in the order found
     for (size_t a = 0; a < count; ++a) {
         for (size_t b = a + 1; b < count; ++b) {
@@ -137,15 +152,22 @@ void TGenSubtitles::BuildCollisionTable()
     }
 
     // Pack the rows: own index first, then the partners in the order they were found (rowSize
-    // becomes each row's fill position).
-    std::vector<int> &offsets = FCollisionTable.FOffsets;
-    std::vector<int> &data = FCollisionTable.FData;
-    offsets.resize(count + 1);
+    // becomes each row's fill position). The table (the row offsets, then the rows) takes the place
+    // of the starts and ends, which are no longer needed, when it fits there (a list where most
+    // subtitles overlap none or one other): the working block becomes the table's, and no fresh
+    // memory is touched. Otherwise it gets a block of its own.
+    const std::size_t tableInts = (count + 1) + count + 2 * pairs.size();
+    std::shared_ptr<void> table;
+    if (tableInts * sizeof(int) <= count * 2 * sizeof(Int64))
+        table = std::shared_ptr<void>(scratch.release(), freeBlock);
+    else
+        table = std::shared_ptr<void>(AllocateFillBlock(tableInts * sizeof(int)), freeBlock);
+    int *const offsets = static_cast<int *>(table.get());
+    int *const data = offsets + count + 1;
     offsets[0] = 0;
     for (size_t p = 0; p < count; ++p)
         offsets[p + 1] = offsets[p] + rowSize[p];
-    data.resize(size_t(offsets[count]));
-    std::vector<int> &fill = rowSize;
+    int *const fill = rowSize;
     for (size_t p = 0; p < count; ++p) {
         fill[p] = offsets[p];
         data[size_t(fill[p]++)] = order[p];
@@ -154,6 +176,10 @@ void TGenSubtitles::BuildCollisionTable()
         data[size_t(fill[size_t(a)]++)] = order[size_t(b)];
         data[size_t(fill[size_t(b)]++)] = order[size_t(a)];
     }
+    FCollisionTable.FBlock = std::move(table);
+    FCollisionTable.FOffsets = offsets;
+    FCollisionTable.FData = data;
+    FCollisionTable.FCount = n;
 }
 
 void TGenSubtitles::Sort(bool Ascending)

@@ -618,6 +618,7 @@ void SubRecAppendLines(TSubRec &Rec, const TSubRec &Src)
 
 void TSearchIndex::clear()
 {
-    FOffsets.clear();
-    FData.clear();
+    FBlock.reset();
+    FOffsets = FData = nullptr;
+    FCount = 0;
 }

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -286,17 +287,21 @@ public:
         int FSize;
     };
 
-    int Count() const { return FOffsets.empty() ? 0 : int(FOffsets.size()) - 1; }
+    int Count() const { return FCount; }
     int size() const { return Count(); }
     bool isEmpty() const { return Count() == 0; }
-    Row operator[](int p) const { return Row(FData.data() + FOffsets[size_t(p)], FOffsets[size_t(p) + 1] - FOffsets[size_t(p)]); }
+    Row operator[](int p) const { return Row(FData + FOffsets[size_t(p)], FOffsets[size_t(p) + 1] - FOffsets[size_t(p)]); }
     Row row(int p) const { return (*this)[p]; }
     void clear();
 
 private:
     friend class TGenSubtitles;
-    std::vector<int> FOffsets;  // Count + 1
-    std::vector<int> FData;
+    // One fill block holds the row offsets (Count + 1) and the rows' entries; copies of the index
+    // share it.
+    std::shared_ptr<void> FBlock;
+    const int *FOffsets = nullptr;
+    const int *FData = nullptr;
+    int FCount = 0;
 };
 
 // A subtitle document.
@@ -410,7 +415,7 @@ private:
     // The texts a subtitle of this document was given last, for the next one that has the same.
     QExplicitlySharedDataPointer<TSubTexts> FLastTexts;
     TListStore<TSubLine> *FLineStore = nullptr;  // see BulkLoad
-    std::vector<TSubtitle *> FItems;
+    std::vector<TSubtitle *, TFillBlockAllocator<TSubtitle *>> FItems;  // large lists in huge pages
     Extended FFPS = 25.0L;
     std::uint8_t FTimeMode = 0;
     bool FModified = false;

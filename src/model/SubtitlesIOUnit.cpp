@@ -135,13 +135,16 @@ bool ParseSRTTimeLine(QStringView Line, double &StartTime, double &EndTime)
     return true;
 }
 
-void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text)
+namespace {
+
+// Removes the SubRip font tags from Text in place, counting them (see ExtractSRTTags). A text of its
+// own (not shared) is changed without a new allocation.
+void stripSRTTags(QString &Text, int Counts[6])
 {
     static const QLatin1String tags[6] = {QLatin1String("<i>"), QLatin1String("</i>"), QLatin1String("<b>"),
                                           QLatin1String("</b>"), QLatin1String("<u>"), QLatin1String("</u>")};
     // Removal order of the format: b, /b, i, /i, u, /u; counting order: i, /i, b, /b, u, /u.
     static const int order[6] = {2, 3, 0, 1, 4, 5};
-    Text = Line;
     for (int k = 0; k < 6; ++k)
         Counts[k] = 0;
     if (!Text.contains(QLatin1Char('<')))
@@ -164,26 +167,40 @@ void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text)
     }
 }
 
+}  // namespace
+
+void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text)
+{
+    Text = Line;
+    stripSRTTags(Text, Counts);
+}
+
 namespace {
 
 // The SubRip reader, fed one line at a time: a time line starts a subtitle, the lines after it are
-// its text up to the next time line (whose counter is dropped) or the end.
+// its text up to the next time line (whose counter is dropped) or the end. The texts it makes (a
+// line without its tags) go into Store.
 class SRTReader
 {
 public:
-    SRTReader(TGenSubtitles *Subs, bool ConvertTags) : fSubs(Subs), fConvertTags(ConvertTags)
+    SRTReader(TGenSubtitles *Subs, bool ConvertTags, TTextStore &Store)
+        : fSubs(Subs), fConvertTags(ConvertTags), fStore(Store)
     {
         Subs->Clear();
         Subs->SetTimeMode(1);
         Subs->Info = DefaultSubtitleInfo;
         fFps = Subs->FPS();
-        fLines.reserve(8);
+        fPending.Lines.reserve(8);
     }
 
     void TimeLine(double st, double et)
     {
         flush(true);
+        // The pending record starts blank; its line list keeps its room for the next block.
+        QList<TSubLine> lines = std::move(fPending.Lines);
+        lines.clear();
         fPending = TSubRec();
+        fPending.Lines = std::move(lines);
         SubRecSetTime(fPending, true, saneSeconds(st), fFps);
         SubRecSetTime(fPending, false, saneSeconds(et), fFps);
         fHavePending = true;
@@ -197,13 +214,52 @@ public:
     {
         if (!fHavePending)
             return;
+        if (fConvertTags && line.contains(QLatin1Char('<'))) {
+            // The tags are taken out of a copy in a text kept for the purpose (no allocation per
+            // line), and what is left goes into the store.
+            fScratch.resize(0);
+            fScratch.append(QStringView(line));
+            taggedLine();
+        } else {
+            addLine(line, nullptr);
+        }
+    }
+
+    // A line of ASCII bytes; made a text only when it is kept.
+    void AsciiLine(QByteArrayView line)
+    {
+        if (!fHavePending)
+            return;
+        if (fConvertTags && line.contains('<')) {
+            fScratch.resize(line.size());
+            QChar *out = fScratch.data();
+            for (qsizetype k = 0; k < line.size(); ++k)
+                out[k] = QChar(char16_t(static_cast<unsigned char>(line[k])));
+            taggedLine();
+        } else {
+            addLine(fStore.AddUtf8(line, true), nullptr);
+        }
+    }
+
+    void Finish() { flush(false); }
+
+private:
+    void taggedLine()
+    {
+        int c[6];
+        stripSRTTags(fScratch, c);
+        addLine(fStore.Add(fScratch), c);
+    }
+
+    // Appends a line of the pending block; Counts (nullptr: none) are the tags taken out of it.
+    void addLine(const QString &text, const int *c)
+    {
         TSubLine sl;
+        sl.Text = text;
         if (fConvertTags) {
-            int c[6] = {0, 0, 0, 0, 0, 0};
-            if (line.contains(QLatin1Char('<')))
-                ExtractSRTTags(line, c, sl.Text);
-            else
-                sl.Text = line;
+            static const int none[6] = {0, 0, 0, 0, 0, 0};
+            if (!c)
+                c = none;
             int opts = 0;
             if (fBold + c[2] > 0)
                 opts |= StyleFontBold;
@@ -226,36 +282,32 @@ public:
                 }
                 sl.Style = fStyleNames[opts];
             }
-        } else {
-            sl.Text = line;
         }
-        fLines.append(sl);
+        fPending.Lines.append(std::move(sl));
     }
 
-    void Finish() { flush(false); }
-
-private:
     // The block being read is kept bare and appended when the next time line (or the end) closes
     // it; the result is the same as appending first and tidying the last subtitle.
     void flush(bool dropCounter)
     {
         if (!fHavePending)
             return;
-        qsizetype n = fLines.size();
+        QList<TSubLine> &lines = fPending.Lines;
+        qsizetype n = lines.size();
         if (dropCounter && n >= 2)
             --n;
-        while (n >= 2 && fLines[n - 1].Text.isEmpty())
+        while (n >= 2 && lines[n - 1].Text.isEmpty())
             --n;
-        fPending.Lines = QList<TSubLine>(fLines.cbegin(), fLines.cbegin() + n);
-        fLines.clear();
+        lines.resize(n);
         fSubs->InsertSubRec(fSubs->Count(), fPending);
     }
 
     TGenSubtitles *fSubs;
     bool fConvertTags;
+    TTextStore &fStore;
     Extended fFps;
-    TSubRec fPending;
-    QList<TSubLine> fLines;  // the lines of the pending block, reused from block to block
+    TSubRec fPending;   // its lines are those of the pending block
+    QString fScratch;   // a line whose tags are being taken out
     bool fHavePending = false;
     int fBold = 0, fItalic = 0, fUnderline = 0;
     QString fStyleNames[8];
@@ -266,7 +318,8 @@ private:
 
 void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool ConvertTags)
 {
-    SRTReader reader(Subs, ConvertTags);
+    TTextStore store;
+    SRTReader reader(Subs, ConvertTags, store);
     for (const QString &line : Lines) {
         double st, et;
         if (ParseSRTTimeLine(line, st, et))
@@ -279,9 +332,11 @@ void LoadSRTFromLines(TGenSubtitles *Subs, const QStringList &Lines, bool Conver
 
 void LoadSRTFromUtf8(TGenSubtitles *Subs, QByteArrayView Bytes, bool ConvertTags)
 {
-    SRTReader reader(Subs, ConvertTags);
-    // Only the lines a subtitle keeps become texts; the others are looked at in place.
-    TTextStore store(Bytes.size(), TUtf8LineSplitter::Count(Bytes) / 2);
+    // Only the lines a subtitle keeps become texts; the others are looked at in place. The store's
+    // first block is sized from the bytes (about one kept text in 32 bytes) rather than from a count
+    // of the lines, which would be one more pass over the whole file.
+    TTextStore store(Bytes.size(), Bytes.size() / 32);
+    SRTReader reader(Subs, ConvertTags, store);
     TUtf8LineSplitter lines(Bytes);
     QByteArrayView line;
     bool ascii = true;
@@ -304,8 +359,7 @@ void LoadSRTFromUtf8(TGenSubtitles *Subs, QByteArrayView Bytes, bool ConvertTags
                     continue;
                 }
             }
-            if (reader.Wants())
-                reader.TextLine(store.AddUtf8(line, true));
+            reader.AsciiLine(line);
             continue;
         }
         const QString text = store.AddUtf8(line, false);

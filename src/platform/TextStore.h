@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -169,3 +170,28 @@ void FreeFillBlock(void *Block, std::size_t Size);
 // Asks for the whole huge pages inside a range of memory that is about to be filled to be backed by
 // huge pages (nothing where the system does not offer them).
 void AdviseHugePages(void *Memory, std::size_t Size);
+
+// An allocator for containers that can grow large (the subtitle list of a document, the tables built
+// over it): their storage comes from AllocateFillBlock, so a large one is backed by huge pages
+// instead of costing a page fault every 4 KiB as it is first written.
+template <class T>
+struct TFillBlockAllocator {
+    using value_type = T;
+    TFillBlockAllocator() = default;
+    template <class U>
+    TFillBlockAllocator(const TFillBlockAllocator<U> &) noexcept
+    {
+    }
+    T *allocate(std::size_t N)
+    {
+        if (N > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T *>(AllocateFillBlock(N * sizeof(T)));
+    }
+    void deallocate(T *P, std::size_t N) noexcept { FreeFillBlock(P, N * sizeof(T)); }
+    template <class U>
+    bool operator==(const TFillBlockAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+};

@@ -129,6 +129,14 @@ TEST_F(LineFormats, SubRipTagsBecomeLineStylesAndBack)
     EXPECT_EQ(b->GetLineValue(2, 0), QStringLiteral("<B>upper</B> stays"));
     EXPECT_TRUE(b->GetLineValue(2, 1).isEmpty());
 
+    // A tag taken out can join the characters around it into another one, which goes too.
+    TSubtitles joined;
+    LoadSRTFromLines(&joined, linesOf("1\n00:00:01,000 --> 00:00:02,000\n<<b>i>joined</i> <b\nnext\n\n"), true);
+    ASSERT_EQ(joined.Count(), 1);
+    EXPECT_EQ(textsOf(joined.Items(0)), QStringList({"joined <b", "next"}));
+    EXPECT_EQ(joined.Items(0)->GetLineValue(0, 1), b->GetLineValue(0, 1));  // bold and italic
+    EXPECT_FALSE(joined.Items(0)->GetLineValue(1, 1).isEmpty());           // the bold goes on
+
     QStringList out;
     SaveSRTToLines(&doc, out, true);
     EXPECT_EQ(out.mid(0, 6), QStringList({"1", "00:00:01,000 --> 00:00:02,000", "<i>open</i>", "<i>closed</i>", "plain", ""}));

@@ -373,6 +373,8 @@ TEST_F(FileLayer, SubRipInUtf8IsReadFromTheBytesAsFromItsLines)
          "\xC2\xA0" "00:00:05,000 --> 00:00:06,000\n"},
         {"marks: at the start and starting a line", "\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\n\xEF\xBB\xBFmark\n"},
         {"two marks", "\xEF\xBB\xBF\xEF\xBB\xBF" "1\n00:00:01,000 --> 00:00:02,000\ntext\n"},
+        {"tags that taking one out joins, tags in a non-ASCII line, a line of tags only",
+         "1\n00:00:01,000 --> 00:00:02,000\n<<b>i>joined</i>\n\xC3\xA9<b>gras</b> <u>\n<i></i>\nend\n"},
     };
     for (const Case &c : cases) {
         for (const bool longFile : {false, true}) {

@@ -57,11 +57,13 @@ struct SeekOrder
     bool Seen = false;
 };
 
-// Notes the subtitle stream's segment of the seek a SeekOrder waits for.
+// Notes the subtitle stream's segment of the seek a SeekOrder waits for, or its end: a stream with no
+// event from the position on sends only its end (with the seek's number), and the renderer then draws
+// the picture without waiting.
 GstPadProbeReturn noteSubtitleSegment(GstPad *, GstPadProbeInfo *Info, gpointer Data)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
-    if (event && GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+    if (event && (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT || GST_EVENT_TYPE(event) == GST_EVENT_EOS)) {
         SeekOrder *order = static_cast<std::shared_ptr<SeekOrder> *>(Data)->get();
         std::lock_guard<std::mutex> lock(order->Lock);
         if (gst_event_get_seqnum(event) == order->Awaited) {

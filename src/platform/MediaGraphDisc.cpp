@@ -1,0 +1,177 @@
+// Opening a DVD in the media graph (MediaGraph.h): where a disc's files lie, its titles and volume
+// label as libdvdread reads them, the refusal of an encrypted disc, and the graph that plays it.
+#include "MediaGraph.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <dvdread/ifo_types.h>
+
+namespace {
+
+// Looks at the first packs of the first title set: a video or audio packet with its scrambling bits
+// set means the disc is encrypted (CSS).
+bool dvdIsEncrypted(dvd_reader_t *dvd)
+{
+    ifo_handle_t *vmg = ifoOpen(dvd, 0);
+    if (!vmg)
+        return false;
+    int vts = 1;
+    if (vmg->tt_srpt && vmg->tt_srpt->nr_of_srpts > 0)
+        vts = vmg->tt_srpt->title[0].title_set_nr;
+    ifoClose(vmg);
+    dvd_file_t *file = DVDOpenFile(dvd, vts, DVD_READ_TITLE_VOBS);
+    if (!file)
+        return false;
+    bool scrambled = false;
+    unsigned char block[DVD_VIDEO_LB_LEN];
+    for (int lb = 0; lb < 64 && !scrambled; ++lb) {
+        if (DVDReadBlocks(file, lb, 1, block) != 1)
+            break;
+        if (block[0] != 0 || block[1] != 0 || block[2] != 1 || block[3] != 0xBA)
+            continue;
+        int pos = 14 + (block[13] & 0x07);
+        while (pos + 7 < DVD_VIDEO_LB_LEN && block[pos] == 0 && block[pos + 1] == 0 && block[pos + 2] == 1) {
+            const int streamId = block[pos + 3];
+            const int length = (block[pos + 4] << 8) | block[pos + 5];
+            const bool pes = streamId == 0xBD || (streamId >= 0xC0 && streamId <= 0xEF);
+            if (pes && (block[pos + 6] & 0x30) != 0) {
+                scrambled = true;
+                break;
+            }
+            pos += 6 + length;
+        }
+    }
+    DVDCloseFile(file);
+    return scrambled;
+}
+
+} // namespace
+
+QString DVDRootPath(const QString &folderOrDevice)
+{
+    QFileInfo fi(QDir::cleanPath(folderOrDevice));  // without a trailing "/"
+    // An IFO file (VIDEO_TS.IFO or a title set's) stands for the folder it lies in.
+    if (fi.isFile() && fi.suffix().compare(QLatin1String("IFO"), Qt::CaseInsensitive) == 0)
+        fi = QFileInfo(fi.absolutePath());
+    if (fi.isDir() && fi.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
+        return fi.absolutePath();
+    if (fi.isDir())
+        return fi.absoluteFilePath();
+    return folderOrDevice;
+}
+
+dvd_reader_t *OpenDVDReader(const QString &folderOrDevice)
+{
+    const QString path = DVDRootPath(folderOrDevice);
+    // libdvdread keeps the memory of a reader it failed to open; a path with nothing there is not tried.
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return nullptr;
+    return DVDOpen(QFile::encodeName(path).constData());
+}
+
+namespace {
+
+// The number of titles the disc's table of titles lists (0 when it cannot be read).
+int dvdTitleCount(dvd_reader_t *dvd)
+{
+    ifo_handle_t *vmg = ifoOpen(dvd, 0);
+    if (!vmg)
+        return 0;
+    const int count = vmg->tt_srpt ? int(vmg->tt_srpt->nr_of_srpts) : 0;
+    ifoClose(vmg);
+    return count;
+}
+
+// The label written on a disc or image: the UDF volume identifier, else the ISO 9660 one.
+QString discLabel(const QString &path)
+{
+    dvd_reader_t *dvd = OpenDVDReader(path);
+    if (!dvd)
+        return {};
+    char name[33] = {};
+    QString label;
+    if (DVDUDFVolumeInfo(dvd, name, sizeof name, nullptr, 0) == 0)
+        label = QString::fromLatin1(name);
+    if (label.trimmed().isEmpty() && DVDISOVolumeInfo(dvd, name, sizeof name, nullptr, 0) == 0)
+        label = QString::fromLatin1(name);
+    DVDClose(dvd);
+    return label.trimmed();
+}
+
+QString realVolumeLabel(const QString &folderOrDevice)
+{
+    const QString path = DVDRootPath(folderOrDevice);
+    if (QFileInfo(path).isDir())
+        return QStorageInfo(path).name().trimmed();
+    return discLabel(path);
+}
+
+TVolumeLabelReader &volumeLabelReader()
+{
+    static TVolumeLabelReader reader;
+    return reader;
+}
+
+} // namespace
+
+QString DVDVolumeLabel(const QString &folderOrDevice)
+{
+    if (const TVolumeLabelReader &reader = volumeLabelReader())
+        return reader(folderOrDevice);
+    return realVolumeLabel(folderOrDevice);
+}
+
+void SetVolumeLabelReader(TVolumeLabelReader Reader)
+{
+    volumeLabelReader() = std::move(Reader);
+}
+
+bool MediaGraph::RenderDVD(const QString &folderOrDevice)
+{
+    EnsureGStreamer();
+    Clear();
+    m_lastError.clear();
+    m_openStatus = TMediaOpenStatus();
+    if (folderOrDevice.trimmed().isEmpty()) {
+        m_lastError = QStringLiteral("No DVD was named.");
+        m_openStatus.Result = TMediaOpenResult::InvalidArgument;
+        return false;
+    }
+    const QString path = DVDRootPath(folderOrDevice);
+    if (!QFileInfo::exists(path)) {
+        m_lastError = QStringLiteral("%1 does not exist.").arg(folderOrDevice);
+        m_openStatus.Result = TMediaOpenResult::Partial;
+        m_openStatus.VolumeInvalid = true;
+        return false;
+    }
+    dvd_reader_t *dvd = OpenDVDReader(path);
+    const int titles = dvd ? dvdTitleCount(dvd) : 0;
+    if (titles <= 0) {
+        if (dvd)
+            DVDClose(dvd);
+        m_lastError = QStringLiteral("No DVD-Video with titles found at %1").arg(folderOrDevice);
+        m_openStatus.Result = TMediaOpenResult::Partial;
+        m_openStatus.VolumeUnknown = true;
+        return false;
+    }
+    const bool encrypted = dvdIsEncrypted(dvd);
+    DVDClose(dvd);
+    if (encrypted) {
+        m_lastError = QStringLiteral("This DVD is encrypted (CSS). Encrypted DVDs cannot be played with "
+                                     "the packages of Debian's main archive; copy the disc to a folder "
+                                     "with a tool that removes the encryption, or use an unencrypted disc.");
+        m_openStatus.Result = TMediaOpenResult::Refused;
+        return false;
+    }
+    m_dvd = true;
+    m_dvdPath = path;
+    if (!renderUri(QStringLiteral("dvd://")))
+        return false;
+    m_dvd = true;
+    m_dvdPath = path;
+    return true;
+}

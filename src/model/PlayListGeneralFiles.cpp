@@ -556,17 +556,20 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
         return false;
     // Marks the file for the nested reads below it: an entry naming it again stays childless.
     const TPlayListReadScope reading(FileName);
-    if (!Append)
-        Item->Clear();
+    // A file that cannot be read, or holds no playlist, leaves the item as it was: the list the user
+    // had is not emptied for a file that was never going to replace it.
     if (Format == 0)
         Format = DetectPlayListFormat(FileName);
-    bool ok = false;
-    if (Format == 1)
-        ok = LoadM3U(Item, FileName, BaseFile);
-    else if (Format == 2)
-        ok = LoadPLS(Item, FileName, BaseFile);
-    else
-        Format = 0;
+    if ((Format != 1 && Format != 2) || !QFile(FileName).open(QIODevice::ReadOnly)) {
+        // An item without entries notes that its file gave none (a recursive save then leaves that
+        // file alone); one that holds a list keeps it and its format.
+        if (Item->Count() == 0)
+            Item->PlayListFormat = 0;
+        return false;
+    }
+    if (!Append)
+        Item->Clear();
+    const bool ok = Format == 1 ? LoadM3U(Item, FileName, BaseFile) : LoadPLS(Item, FileName, BaseFile);
     Item->PlayListFormat = std::uint8_t(Format);
     return ok;
 }

@@ -124,13 +124,18 @@ TEST_F(PlayListOpenTest, AListThatDoesNotLoadIsToldAndLeavesTheRecentListAndTheN
     const QString missing = work.filePath(QStringLiteral("missing.m3u"));
     const QString blank = file(work.filePath(QStringLiteral("blank.m3u")), "\r\n \r\n");
     const QString empty = file(work.filePath(QStringLiteral("empty.pls")), "[playlist]\nNumberOfEntries=0\n");
-    for (const QString &list : {missing, blank, empty})
+    // A file that is missing or holds no playlist leaves the playlist in use as it was.
+    for (const QString &list : {missing, blank}) {
         EXPECT_FALSE(frmMain->openPlayList(list, false));
+        EXPECT_EQ(frmMain->PlayListRoot->Count(), 2);
+        EXPECT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
+    }
+    EXPECT_FALSE(frmMain->openPlayList(empty, false));
     EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_ErrorLoadingFile, {missing}), Format(S_MSG_ErrorLoadingFile, {blank}),
                                        Format(S_MSG_ErrorLoadingFile, {empty})}));
     EXPECT_EQ(PlayListFileName, "/somewhere/in use.m3u");
     EXPECT_TRUE(frmMain->mruPLS->Files().isEmpty());
-    // The player's playlist menu shows the playlist as the failed reads left it: empty.
+    // A list of no entries was read in its place: the player's playlist menu shows it, empty.
     EXPECT_EQ(frmMain->PlayListRoot->Count(), 0);
     EXPECT_TRUE(frmPlayer->miPlayListMenu->actions().isEmpty());
 }

@@ -221,6 +221,15 @@ TEST_F(PlayListFiles, FormatIsDetectedByTheFirstLineThatIsNotBlank)
     EXPECT_EQ(root.PlayListFormat, 0);
     EXPECT_FALSE(LoadPlayList(&root, path(QStringLiteral("missing.m3u")), false, QString(), 0));
     EXPECT_FALSE(root.Loading());
+
+    // A list in use is kept, with its format, when the file opened in its place holds no playlist.
+    ASSERT_TRUE(LoadPlayList(&root, write(QStringLiteral("two.m3u"), "a.avi\nb.avi\n"), false, QString(), 0));
+    for (const char *notAList : {"f7.txt", "f8.txt"}) {
+        SCOPED_TRACE(notAList);
+        EXPECT_FALSE(LoadPlayList(&root, path(QString::fromLatin1(notAList)), false, QString(), 0));
+        EXPECT_EQ(root.Count(), 2);
+        EXPECT_EQ(root.PlayListFormat, 1);
+    }
 }
 
 TEST_F(PlayListFiles, LoopTextsAndLengthsAsTheFilesHoldThem)

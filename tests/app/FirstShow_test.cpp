@@ -129,8 +129,9 @@ TEST_F(FirstShow, TheFirstWindowWaitsForNothingItDoesNotShowAndTheFirstShowKeeps
         EXPECT_TRUE(frmPlayer->OSDPlayerControls->MenuImageList.isEmpty()) << "the player's controls have not shown";
         for (QWidget *window : QApplication::topLevelWidgets()) {
             for (TVirtualEditTree *grid : window->findChildren<TVirtualEditTree *>()) {
-                if (!grid->isVisible())
+                if (!grid->isVisible()) {
                     EXPECT_TRUE(grid->Images.isEmpty()) << grid->objectName().toStdString();
+                }
             }
         }
         frmEditor->tlbScript->removeEventFilter(&watch);

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "FontAccess.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
 #include "ProgramTexts.h"
@@ -20,6 +21,7 @@ inline int RunWithProgramWindows(int argc, char **argv, const std::function<void
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFontAccess();
     DisableMessageBoxes();
     SetRendererSubtitleFeedReader(ReadRendererSubtitleFeed);
     CreateProgramWindows();

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QScrollBar>
 
+#include "FontAccess.h"
 #include "GlobalUnit.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitlesUnit.h"
@@ -229,6 +230,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFontAccess();
     if (GlobalStyles->Count() == 0)
         GlobalStyles->AddDefaultStyle();
     benchmark::Initialize(&argc, argv);

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "FontAccess.h"
 #include "MatroskaRemux.h"
 
 namespace {
@@ -98,6 +99,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallFontAccess();
     const QString where = qEnvironmentVariable("CW_REMUX_BENCH_DIR");
     QTemporaryDir dir(where.isEmpty() ? QDir::tempPath() + QStringLiteral("/cw-remux-XXXXXX")
                                       : where + QStringLiteral("/cw-remux-XXXXXX"));

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "FontAccess.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
 #include "SubtitlePainter.h"
@@ -197,6 +198,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the seek bar is a widget
+    InstallFontAccess();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

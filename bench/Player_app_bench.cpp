@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 #include <ctime>
 
+#include "FontAccess.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
@@ -237,6 +238,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("CW_AUDIO_SINK", "fakesink sync=true");
     QApplication app(argc, argv);
+    InstallFontAccess();
     DisableMessageBoxes();
     QTemporaryDir dir;
     films = &dir;

@@ -4,10 +4,13 @@
 
 #include "DeferredStyleIcons.h"
 #include "ExceptionLog.h"
+#include "FontAccess.h"
 #include "MainUnit.h"
 
 TCWApplication::TCWApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // The model measures texts and adds a script's fonts through the window system's fonts.
+    InstallFontAccess();
     // The windows are all made at start, most of them hidden: the style's icons wait until they are seen.
     InstallDeferredIconStyle();
     // Qt's raster painter hands a fill of many rows (a toolbar's background, a tab page's frame: one

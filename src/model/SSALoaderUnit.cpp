@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QSaveFile>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <memory>
 
 #include "DelphiFormat.h"
+#include "FontAccess.h"
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
 #include "JclWideStringTranslation.h"
@@ -145,13 +144,11 @@ QList<RegisteredFont> &registeredFonts()
     return list;
 }
 
-// Fonts are registered with the application's font database (there is no system-wide
-// registration for one run on this platform); without a GUI application only the list is kept.
+// Fonts are added to the program's fonts for the run; without a window system only the list is kept.
 int registerFontFile(const QString &path)
 {
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return -1;
-    return QFontDatabase::addApplicationFont(path);
+    const TFontAccess *fonts = FontAccess();
+    return fonts ? fonts->AddFontFile(path) : -1;
 }
 
 // ---- extraction of embedded files ----
@@ -406,7 +403,8 @@ void UnregisterSSAFonts()
 {
     for (const RegisteredFont &f : registeredFonts())
         if (f.id >= 0)
-            QFontDatabase::removeApplicationFont(f.id);
+            if (const TFontAccess *fonts = FontAccess())
+                fonts->RemoveFontFile(f.id);
     registeredFonts().clear();
 }
 

@@ -2,15 +2,12 @@
 // (TGenSubtitles) is in SubtitleGeneralList.cpp and SubtitleGeneralOrder.cpp.
 #include "SubtitleGeneralUnit.h"
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QImage>
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <utility>
 
+#include "FontAccess.h"
 #include "GeneralUnit.h"
 #include "JclWideStringTranslation.h"
 #include "StyleGeneralUnit.h"
@@ -553,22 +550,11 @@ int TextWidthInStyle(const QString &Text, TStyle *Style)
     if (!Style)
         return 0;
     Style->SetInheritDefault(true);
-    // Fonts need the GUI application; the model also runs without one (command-line tools).
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    // Fonts need the window system; the model also runs without one (command-line tools).
+    const TFontAccess *fonts = FontAccess();
+    if (!fonts)
         return 0;
-    QFont font(Style->GetStrValue(1));
-    const int size = Style->GetIntValue(0);
-    if (size > 0)
-        font.setPointSize(size);
-    SetFontStyles(font, Style->GetFontOptions());
-    // Measured at 96 dots per inch, whatever the screen, so widths do not depend on the display.
-    static QImage device = [] {
-        QImage img(1, 1, QImage::Format_ARGB32);
-        img.setDotsPerMeterX(3780);
-        img.setDotsPerMeterY(3780);
-        return img;
-    }();
-    return QFontMetrics(font, &device).horizontalAdvance(Text);
+    return fonts->TextWidth(Text, Style->GetStrValue(1), Style->GetIntValue(0), Style->GetFontOptions());
 }
 
 void SubRecSetFrame(TSubRec &Rec, bool IsStart, Int64 Frame, Extended FPS)

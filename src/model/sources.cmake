@@ -2,6 +2,8 @@
 # CW_DIR is this folder.
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/StyleGeneralUnit.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/SubtitleGeneralUnit.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/FontAccess.cpp)
+list(APPEND CW_CORE_SOURCES ${CW_DIR}/FontAccessGui.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/SubtitleGeneralList.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/SubtitleGeneralOrder.cpp)
 list(APPEND CW_CORE_SOURCES ${CW_DIR}/GlobalUnit.cpp)

@@ -69,3 +69,8 @@ int TVokTranslatorStrings::ApplyTexts(const QList<std::pair<QString, QString>> &
     }
     return applied;
 }
+
+// The meta-object code of TVokTranslatorStrings is compiled here rather than with the rest of the
+// library's: the command-line tools use these texts, and the library's collected meta-object code
+// would bring every window class of the library (and the GUI library) into them.
+#include "moc_TranslatorStrings.cpp"

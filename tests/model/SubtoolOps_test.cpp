@@ -161,3 +161,20 @@ TEST_F(SubtoolOps, BadCallsWriteNothing)
         EXPECT_FALSE(QFile::exists(path("second.srt")));
     }
 }
+
+TEST(SubtoolStart, TheCommandLineToolLoadsNoWindowSystemLibrary)
+{
+    // A conversion's time is mostly its start when the files are small: the tool loads what the file
+    // layer needs, not the GUI library and the X, font and GL libraries that come with it. The
+    // dynamic loader lists what it would load and stops.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(CW_PROGRAM_DIR "/subtool"), {});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString loaded = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(loaded.contains(QLatin1String("libQt6Core"))) << loaded.toStdString();
+    for (const char *library : {"libQt6Gui", "libX11", "libfontconfig", "libEGL"})
+        EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library << " in\n" << loaded.toStdString();
+}

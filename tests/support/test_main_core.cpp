@@ -4,11 +4,16 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "LookupMisses.h"
 #include "ProgramTexts.h"
 
 int main(int argc, char **argv)
 {
+    // Each line of the report reaches the log at once: a test that the runner stops for its time limit
+    // still shows how far it came and what failed before.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     DisableMessageBoxes();
     InstallLookupMissFailure();

@@ -6,6 +6,8 @@
 #include "CWApplication.h"
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "LookupMisses.h"
 #include "ProgramTexts.h"
 #include "RendererSubtitleFeed.h"
@@ -13,6 +15,9 @@
 
 int main(int argc, char **argv)
 {
+    // Each line of the report reaches the log at once: a test that the runner stops for its time limit
+    // still shows how far it came and what failed before.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TCWApplication app(argc, argv);

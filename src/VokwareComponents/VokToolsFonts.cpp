@@ -4,8 +4,10 @@
 #include "VokTools.h"
 
 #include "JclWideStringTranslation.h"
+#include "ValEditCommon.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -13,29 +15,8 @@ namespace {
 // for anything else or a value beyond 32 bits.
 bool tryStrToInt(const QString &text, int &value)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i) == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    if (i >= n)
-        return false;
-    long long v = 0;
-    for (; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        v = v * 10 + (c - u'0');
-        if (v > 2147483648LL)
-            return false;
-    }
-    if (negative)
-        v = -v;
-    if (v > std::numeric_limits<int>::max())
+    Int64 v = 0;
+    if (!TryTextToInt64(text, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
         return false;
     value = static_cast<int>(v);
     return true;

@@ -559,8 +559,10 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
     // A file that cannot be read, or holds no playlist, leaves the item as it was: the list the user
     // had is not emptied for a file that was never going to replace it.
     if (Format == 0)
-        Format = DetectPlayListFormat(FileName);
-    if ((Format != 1 && Format != 2) || !QFile(FileName).open(QIODevice::ReadOnly)) {
+        Format = DetectPlayListFormat(FileName);  // 0 also for a file that cannot be opened
+    else if (!QFile(FileName).open(QIODevice::ReadOnly))
+        Format = 0;
+    if (Format != 1 && Format != 2) {
         // An item without entries notes that its file gave none (a recursive save then leaves that
         // file alone); one that holds a list keeps it and its format.
         if (Item->Count() == 0)

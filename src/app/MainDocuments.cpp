@@ -5,8 +5,10 @@
 #include "MainUnit.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -18,6 +20,7 @@
 #include "LogFile.h"
 #include "MruUnit.h"
 #include "NamedLookup.h"
+#include "OpticalVolumes.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerFormUnit.h"
@@ -52,7 +55,27 @@ bool isOpticalVolume(const QStorageInfo &Volume)
     return Volume.isValid() && Volume.isReady() && (type == "iso9660" || type == "udf");
 }
 
+QList<TOpticalVolume> mountedOpticalVolumes()
+{
+    QList<TOpticalVolume> volumes;
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes())
+        if (isOpticalVolume(volume))
+            volumes.append({volume.rootPath(), volume.displayName()});
+    return volumes;
+}
+
+std::function<QList<TOpticalVolume>()> &opticalVolumeLister()
+{
+    static std::function<QList<TOpticalVolume>()> lister;
+    return lister;
+}
+
 } // namespace
+
+void SetOpticalVolumeLister(std::function<QList<TOpticalVolume>()> Lister)
+{
+    opticalVolumeLister() = std::move(Lister);
+}
 
 void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
 {
@@ -339,19 +362,23 @@ void TfrmMain::BuildDriveMenu(QMenu *Menu)
     }
     if (page)
         page->Items().Clear();
-    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
-        if (!isOpticalVolume(volume))
-            continue;
-        const QString label = volume.displayName();
-        QAction *item = Menu->addAction(label.isEmpty() ? volume.rootPath() : label);
-        item->setToolTip(volume.rootPath());
-        item->setData(volume.rootPath());
+    const QList<TOpticalVolume> volumes = opticalVolumeLister() ? opticalVolumeLister()() : mountedOpticalVolumes();
+    // Every volume listed holds a disc (a drive without one is not mounted): the disc's picture, in the
+    // menu from the icon theme, on the on-screen page the player's.
+    const QIcon discIcon = volumes.isEmpty() ? QIcon()
+                                             : QIcon::fromTheme(QStringLiteral("media-optical"),
+                                                                style()->standardIcon(QStyle::SP_DriveDVDIcon));
+    for (const TOpticalVolume &volume : volumes) {
+        QAction *item = Menu->addAction(discIcon, volume.Name.isEmpty() ? volume.RootPath : volume.Name);
+        item->setToolTip(volume.RootPath);
+        item->setData(volume.RootPath);
         connect(item, &QAction::triggered, this, [this, item] { DriveMenuClick(item); });
         if (page) {
             TVokOSDMenuPage *entry = page->Items().Add();
             entry->DisplayName = item->text();
-            entry->Config()->StrValue = volume.rootPath();
+            entry->Config()->StrValue = volume.RootPath;
             entry->ReadOnly = true;
+            entry->MenuPicture = frmPlayer->DiscPicture(true);
         }
     }
     if (frmPlayer)

@@ -22,6 +22,7 @@ class QDockWidget;
 class QPlainTextEdit;
 class TLineEditorMemo;
 class TVokOpenDialog;
+class TVokPictureContainer;
 class TVokSaveDialog;
 class QLabel;
 class QMenu;
@@ -319,6 +320,11 @@ public:
     // The on-screen menu (display state 3) and the player controls (state 4).
     TVokOSDMenuRoot *OSDMenu = nullptr;
     TVokOSDMenuRoot *OSDPlayerControls = nullptr;
+    // The pictures of the optical drives on the menu's disc page: a drive with a disc, an empty drive.
+    // Their images are made when a page first shows them (DiscPicture).
+    TVokPictureContainer *PicDisc = nullptr;
+    TVokPictureContainer *PicDiscDrive = nullptr;
+    TVokPictureContainer *DiscPicture(bool HasDisc);
     QAction *aVobSub1 = nullptr;
     QAction *aVobSub2 = nullptr;
     QAction *aVobSubToggle = nullptr;

@@ -312,6 +312,10 @@ void TfrmPlayer::createMenus()
     add(recent, "OSDORDVD", "DVD", &TfrmPlayer::OSDORDVDHandleKey, true);
     add(recent, "OSDORSubtitles", "Subtitles", &TfrmPlayer::OSDORSubtitlesHandleKey, true);
     OSD->OSDMenu = OSDMenu;
+    PicDisc = new TVokPictureContainer(this);
+    PicDisc->setObjectName(QStringLiteral("PicDisc"));
+    PicDiscDrive = new TVokPictureContainer(this);
+    PicDiscDrive->setObjectName(QStringLiteral("PicDiscDrive"));
     // Esc on the menu's first level leaves the menu (deeper, it goes one level back), as it leaves the
     // information menu.
     OSDMenu->OnMenuExit = [this](TVokOSDMenuRoot *) { closeOSDMenu(); };
@@ -507,6 +511,15 @@ void TfrmPlayer::MakePlayerControlImages()
         if (item->MenuImage < 0 && item->DisplayName.isEmpty())
             item->DisplayName = QString::fromLatin1(def.CaptionWithoutIcon);
     }
+}
+
+TVokPictureContainer *TfrmPlayer::DiscPicture(bool HasDisc)
+{
+    TVokPictureContainer *picture = HasDisc ? PicDisc : PicDiscDrive;
+    if (picture && picture->Picture().isNull() && OSDMenu)
+        picture->SetPicture(ThemeMenuImage(HasDisc ? QStringLiteral("media-optical") : QStringLiteral("drive-optical"),
+                                           OSDMenu->FontNormalColor));
+    return picture;
 }
 
 // ---- Menu keys -----------------------------------------------------------------------------------------

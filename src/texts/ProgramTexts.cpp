@@ -38,10 +38,12 @@ QString S_MSG_SubtitlesNotSaved;
 QString S_MSG_SubtitleFileNotExist;
 QString S_MSG_CantReadSubsFromMVD;
 QString S_MSG_BadMVDFile;
+QString S_MSG_MVDNameNotKept;
 QString S_MSG_ErrorSubLoadErrorsFound;
 QString S_MSG_ErrorSubLoadNoSubs;
 QString S_MSG_ErrorReadingSubtitles;
 QString S_MSG_ErrorIniFile;
+QString S_MSG_LayoutRecordRefused;
 QString S_MSG_RemoveText;
 QString S_MSG_Bracket;
 QString S_MSG_MinGreaterMax;
@@ -413,10 +415,12 @@ const TProgramText programTexts[] = {
     {&S_MSG_SubtitleFileNotExist, "S_MSG_SubtitleFileNotExist", "Subtitle file %s does not exist", "Subtitle file %s does not exist"},
     {&S_MSG_CantReadSubsFromMVD, "S_MSG_CantReadSubsFromMVD", "Can't read subtitles from MVD file.", "Can't read subtitles from MVD file."},
     {&S_MSG_BadMVDFile, "S_MSG_BadMVDFile", "Incorrect format of MVD file.", "Incorrect format of MVD file."},
+    {&S_MSG_MVDNameNotKept, "S_MSG_MVDNameNotKept", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s"},
     {&S_MSG_ErrorSubLoadErrorsFound, "S_MSG_ErrorSubLoadErrorsFound", "%d errors (warnings) found on lines:", "%d errors (warnings) found on lines:"},
     {&S_MSG_ErrorSubLoadNoSubs, "S_MSG_ErrorSubLoadNoSubs", "Error reading subtitles from file %s: No subtitles loaded", "Error reading subtitles from file %s: No subtitles loaded"},
     {&S_MSG_ErrorReadingSubtitles, "S_MSG_ErrorReadingSubtitles", "Error reading subtitles.", "Error reading subtitles."},
     {&S_MSG_ErrorIniFile, "S_MSG_ErrorIniFile", "Chyba při ukládání INI souboru %s", "Error creating INI file %s"},
+    {&S_MSG_LayoutRecordRefused, "S_MSG_LayoutRecordRefused", "The toolbar layout stored in %s is damaged and was not restored; the toolbars stay where they are.", "The toolbar layout stored in %s is damaged and was not restored; the toolbars stay where they are."},
     {&S_MSG_RemoveText, "S_MSG_RemoveText", "Do you want to remove this text:\r\n%s ?", "Do you want to remove this text:\r\n%s ?"},
     {&S_MSG_Bracket, "S_MSG_Bracket", "One of the delimiters is empty.", "One of the delimiters is empty."},
     {&S_MSG_MinGreaterMax, "S_MSG_MinGreaterMax", "Minimum value is greater than the maximum value.", "Minimum value is greater than the maximum value."},

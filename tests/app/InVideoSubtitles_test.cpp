@@ -224,10 +224,11 @@ CueArea cueArea(const QImage &Picture)
 }
 
 // The cue of the picture shown is where and as large as libass draws it into a picture of the shown
-// size: each edge within 3 pixels, as many white pixels within a fifth. A cue drawn at the film's size
-// and not scaled, or placed in the film's pixels, misses by far more on any film not shown at its own
-// size.
-void expectCueAsLibassDrawsIt(const QString &Subtitles, const char *Where)
+// size: each edge within 3 pixels and, when the renderer drew it at that size (Sharp; a frame made
+// anew at a new size while the film stands shows the cue drawn for the size before, scaled), as many
+// white pixels within a fifth. A cue drawn at the film's size and not scaled, or placed in the film's
+// pixels, misses by far more on any film not shown at its own size.
+void expectCueAsLibassDrawsIt(const QString &Subtitles, const char *Where, bool Sharp)
 {
     const QImage shown = shownPicture();
     ASSERT_FALSE(shown.isNull()) << Where;
@@ -243,7 +244,19 @@ void expectCueAsLibassDrawsIt(const QString &Subtitles, const char *Where)
         << Where << ": the cue is at " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height()
         << ", libass draws it at " << b.x() << "," << b.y() << " " << b.width() << "x" << b.height() << " in a picture of "
         << shown.width() << "x" << shown.height();
-    EXPECT_NEAR(got.Pixels, wanted.Pixels, wanted.Pixels / 5) << Where;
+    if (Sharp) {
+        EXPECT_NEAR(got.Pixels, wanted.Pixels, wanted.Pixels / 5) << Where;
+    }
+}
+
+// Plays a few frames and stops again: the frames shown since were drawn at the size shown.
+void playAFewFrames()
+{
+    PlayVideo();
+    const quint64 frames = frmPlayer->FVideo->FrameCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 5; }, MediaDeadlineMs));
+    PauseVideo();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->Playing(); }, MediaDeadlineMs));
 }
 
 } // namespace
@@ -373,7 +386,9 @@ TEST(InVideoSubtitles, TheCueIsWhereAndAsLargeAsLibassDrawsItAtTheSizeShownAlsoA
         ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
         ASSERT_TRUE(pictureShows([](const QImage &p) { return pixels(p, white) > 30; }));
         ASSERT_NE(frmPlayer->VideoRect().size(), frmPlayer->FVideo->SourceSize()) << "the film is shown at its own size";
-        expectCueAsLibassDrawsIt(srt, "in the window");
+        expectCueAsLibassDrawsIt(srt, "in the window, at once", false);
+        playAFewFrames();
+        expectCueAsLibassDrawsIt(srt, "in the window", true);
 
         // Full screen while the film stands: the frame is made anew at once.
         const QRect inWindow = frmPlayer->VideoRect();
@@ -382,14 +397,10 @@ TEST(InVideoSubtitles, TheCueIsWhereAndAsLargeAsLibassDrawsItAtTheSizeShownAlsoA
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return frmPlayer->VideoRect() != inWindow && frmPlayer->FVideo->FrameSize() == frmPlayer->VideoRect().size(); },
             MediaDeadlineMs));
-        expectCueAsLibassDrawsIt(srt, "at full screen, at once");
+        expectCueAsLibassDrawsIt(srt, "at full screen, at once", false);
         // Played on, the renderer draws the cue at the new size.
-        PlayVideo();
-        const quint64 frames = frmPlayer->FVideo->FrameCount();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 5; }, MediaDeadlineMs));
-        PauseVideo();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->Playing(); }, MediaDeadlineMs));
-        expectCueAsLibassDrawsIt(srt, "at full screen, played on");
+        playAFewFrames();
+        expectCueAsLibassDrawsIt(srt, "at full screen, played on", true);
         EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 
         // The renderer fails: its error on the bus costs the subtitles it was given, not the film.

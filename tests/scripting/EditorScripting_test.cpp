@@ -23,6 +23,7 @@
 #include "InputFormUnit.h"
 #include "MainUnit.h"
 #include "ProgramTexts.h"
+#include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
 #include "VokConfigObject.h"

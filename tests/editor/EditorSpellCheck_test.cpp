@@ -684,7 +684,7 @@ TEST_F(EditorSpellCheck, ACancelledEditOfAWordChangesNothingAndStoresNothing)
             return QByteArrayList();
         QByteArrayList lines;
         for (const QByteArray &line : f.readAll().split('\n'))
-            if (line.startsWith(Word + ' '))
+            if (line.toLower().startsWith(Word.toLower() + ' ')) // Aspell keeps the word in lower case
                 lines << line;
         return lines;
     };
@@ -709,7 +709,7 @@ TEST_F(EditorSpellCheck, ACancelledEditOfAWordChangesNothingAndStoresNothing)
         {"the word given back", typed(QStringLiteral("Qzwrt")), QStringLiteral("Qzwrt and Vbxnq"),
          {QStringLiteral("Qzwrt"), QStringLiteral("Vbxnq")}, {}},
         {"a new word", typed(QStringLiteral("Quartz")), QStringLiteral("Quartz and Vbxnq"),
-         {QStringLiteral("Qzwrt"), QStringLiteral("Vbxnq")}, {"Qzwrt Quartz"}},
+         {QStringLiteral("Qzwrt"), QStringLiteral("Vbxnq")}, {"qzwrt Quartz"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Why);

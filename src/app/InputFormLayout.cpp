@@ -154,6 +154,13 @@ void TfrmInput::LoadUILayoutFromIni(TMemIniFile *Ini)
     loadWidths(Ini, tree, LayoutKeys::SettingsGrid, columnCount(tree));
     for (const auto &[window, prefix] : ToolbarWindows())
         IniLoadToolbarPositions(window, Ini, prefix);
+    // The stored widths were those of another window size: the text columns fill the grids as they
+    // stand now, as at every resize.
+    if (frmEditor)
+        frmEditor->FormResize();
+    if (frmTranslator)
+        frmTranslator->FormResize();
+    FormResize();
 }
 
 void TfrmInput::SaveUILayout(const QString &FileName)

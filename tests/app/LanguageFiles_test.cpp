@@ -563,6 +563,7 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
     }
     EXPECT_EQ(frmPlayer->OSDInfoMenu->FindPage(QStringLiteral("MovieData"))->DisplayName, QStringLiteral("Informace o filmu"));
     EXPECT_EQ(frmEditor->panelFunctions->windowTitle(), QStringLiteral("Funkce editoru"));
+    EXPECT_EQ(frmEditor->findChild<QMenu *>(QStringLiteral("mipanelFunctions"))->title(), QStringLiteral("Funkce editoru"));
     EXPECT_EQ(frmMain->mainPageControl->tabText(1), QStringLiteral("Přehrávač"));
     EXPECT_EQ(S_MSG_Error, QStringLiteral("Chyba"));
     EXPECT_EQ(S_FTYPE_PLS, QStringLiteral("Seznam stop"));

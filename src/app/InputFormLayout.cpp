@@ -158,6 +158,13 @@ void TfrmInput::LoadUILayoutFromIni(TMemIniFile *Ini)
         refused |= !IniLoadToolbarPositions(window, Ini, prefix);
     if (refused)
         ShowMessageBoxFmt(S_MSG_LayoutRecordRefused, {Ini->FileName()}, MK_Warning, MB_OK);
+    // The stored widths were those of another window size: the text columns fill the grids as they
+    // stand now, as at every resize.
+    if (frmEditor)
+        frmEditor->FormResize();
+    if (frmTranslator)
+        frmTranslator->FormResize();
+    FormResize();
 }
 
 void TfrmInput::SaveUILayout(const QString &FileName)

@@ -176,6 +176,8 @@ void TfrmEditor::createComponents()
     SubtitleTree->SetDefaultNodeHeight(16);
     SubtitleTree->header()->setSectionsMovable(true);
     SubtitleTree->header()->setSectionResizeMode(QHeaderView::Interactive);
+    SubtitleTree->OnHeaderDrawQueryElements = SubtitleTreeHeaderDrawQueryElements;
+    SubtitleTree->OnAdvancedHeaderDraw = SubtitleTreeAdvancedHeaderDraw;
     const int widths[SubtitleGridColumns] = {40, 120, 120, 40, 60, 200, 100, 100, 100, 100,
                                              100, 100, 100, 100, 100, 100, 100, 100, 100};
     for (int c = 0; c < SubtitleGridColumns; ++c) {

@@ -31,7 +31,9 @@ class QPlainTextEdit;
 class QToolBar;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QProgressBar;
+class QStyleOptionHeader;
 class QSlider;
 class QToolButton;
 class TLineEditorMemo;
@@ -114,6 +116,10 @@ public:
                                TVSTTextType TextType, QFont &Font, QColor &TextColor);
     void SubtitleTreeSelectCell(TVirtualEditTreeExt *Sender, int ACol, int ARow);
     void SubtitleTreeClick();
+    // The header painters of the grids of the program: under a look other than "Default" each header
+    // section's background is painted in that look as a toolbar button, raised while the mouse is over it.
+    static bool SubtitleTreeHeaderDrawQueryElements(TVirtualEditTree *Sender);
+    static void SubtitleTreeAdvancedHeaderDraw(TVirtualEditTree *Sender, QPainter *Painter, const QStyleOptionHeader &Option);
     void SubtitleTreeEnter();
 
     // ---- Grid commands (EditorCommands.cpp) ---------------------------------------------------------
@@ -166,6 +172,8 @@ public:
     // Line reform, text-recognition repair, bracketed text and the clean-up of the main list.
     void aWordWrapExecute();
     void aDoOCRCorrectionExecute();
+    // "Remove space in numbers" goes only with "Remove multiple spaces": unchecked and disabled without it.
+    void cbRemoveMultiSpacesClick();
     void aEditOCRErrorListExecute();
     void aOtherBracketsExecute();
     void aOtherFixExecute();

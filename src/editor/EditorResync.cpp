@@ -123,6 +123,8 @@ void TfrmEditor::createResyncTools()
     // The point grid.
     ResyncTree = new TVirtualEditTreeExt(sheet);
     ResyncTree->setObjectName(QStringLiteral("ResyncTree"));
+    ResyncTree->OnHeaderDrawQueryElements = SubtitleTreeHeaderDrawQueryElements;
+    ResyncTree->OnAdvancedHeaderDraw = SubtitleTreeAdvancedHeaderDraw;
     for (int w : {40, 70, 110, 90, 166, 63})
         ResyncTree->Header()->AddColumn(QString(), w);
     ResyncTree->TreeOptions().Editable = true;

@@ -66,6 +66,9 @@ TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name, bool Loop)
         const int images[] = {9, 7, 30, 29};
         for (int b = 2; b <= 5; ++b)
             edit->SetBtnImageIndex(b, images[b - 2]);
+        // Room for the time beside the unit and the four buttons: a toolbar gives an edit no more than
+        // its minimum.
+        edit->setMinimumSize(230, 23);
     }
     return edit;
 }

@@ -151,6 +151,8 @@ public:
     Q_INVOKABLE void HideOSD();
     // The images of the player controls (from the icon theme), made the first time the controls show.
     void MakePlayerControlImages();
+    // The controls without an image named by their commands' captions (again after a language switch).
+    void namePlayerControls();
     // Colour key from the video window, then UpdatePlayerOSD.
     void RepaintOSD();
     void VideoColorKeyChanged();
@@ -692,6 +694,9 @@ extern TfrmPlayer *frmPlayer;
 // The image of a freedesktop icon theme's icon Name (the desktop's theme, else Adwaita), its shape in
 // Color for the on-screen menus; a null image when no theme has it.
 QImage ThemeMenuImage(const QString &Name, TColor Color);
+// Chooses the freedesktop icon theme the program's images come from (once; later calls do nothing): the
+// desktop's own, else Adwaita.
+void ChooseIconTheme();
 
 // The caption of a time-display mode (taken modulo 128); empty for a value that names none.
 QString TimeModeCaption(int Mode);

@@ -363,6 +363,7 @@ void TfrmPlayer::FormTranslate()
     // and the player without a film, show "1" for that state.
     if (!DVDMode() && AttachedData(btnAudioSwitch, "Tag").toInt() == 1 && btnAudioSwitch->text() != QLatin1String("1"))
         btnAudioSwitch->setText(S_STREAM_Audio_All);
+    namePlayerControls();
 }
 
 // ---- Information pages ---------------------------------------------------------------------------

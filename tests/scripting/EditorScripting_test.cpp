@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "ProgramWindows.h"
@@ -378,6 +379,47 @@ TEST_F(EditorScripting, LogPanelFloatsOutOfItsTabAndBack)
     EXPECT_TRUE(ed->PageControlFunctions->isTabVisible(tab));
     EXPECT_TRUE(ed->panelFunctions->isVisibleTo(ed));
     EXPECT_EQ(ed->PageControlFunctions->currentIndex(), tab);
+}
+
+} // namespace
+
+namespace {
+
+// The buttons of the script log and of the script toolbar show the pictures they name, from the icon
+// theme of the desktop (Adwaita from the install list): the log's six as images ("Reload" with its
+// caption), a script's button with its caption beside its picture, and a button naming no picture by
+// its caption alone.
+TEST_F(EditorScripting, TheButtonsShowTheirPictures)
+{
+    QToolBar *logButtons = ed->findChild<QToolBar *>(QStringLiteral("tlbScriptLogButtons"));
+    ASSERT_TRUE(logButtons);
+    for (QAction *a : {ed->aConsoleOut, ed->aLogOut, ed->aLogClear, ed->aLogExpExecute, ed->aLogExpClear, ed->aScriptToolbarEnum}) {
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        auto *button = qobject_cast<QToolButton *>(logButtons->widgetForAction(a));
+        ASSERT_TRUE(button) << a->objectName().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), a == ed->aScriptToolbarEnum ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly)
+            << a->objectName().toStdString();
+        EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << a->objectName().toStdString();
+    }
+    EXPECT_NE(ed->aLogClear->icon().cacheKey(), ed->aLogOut->icon().cacheKey());
+
+    ed->ScriptList = {writeScript(QStringLiteral("pictures.rb"),
+                                  "def cw_query(file)\n"
+                                  "  CWIntegrationInterface.register_toolbar_script('Again', 'Run again', 31, file, 'true')\n"
+                                  "  CWIntegrationInterface.register_toolbar_script('Plain', 'No picture', -1, file, 'true')\n"
+                                  "end\n")};
+    ed->EnumerateScripts();
+    ASSERT_EQ(buttons().size(), 2);
+    EXPECT_FALSE(buttons()[0]->icon().isNull());
+    EXPECT_TRUE(buttons()[1]->icon().isNull());
+    auto *again = qobject_cast<QToolButton *>(ed->tlbScript->widgetForAction(buttons()[0]));
+    auto *plain = qobject_cast<QToolButton *>(ed->tlbScript->widgetForAction(buttons()[1]));
+    ASSERT_TRUE(again && plain);
+    EXPECT_EQ(again->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(again->text(), QStringLiteral("Again"));
+    EXPECT_EQ(plain->text(), QStringLiteral("Plain"));
+    ed->ScriptList.clear();
+    ed->EnumerateScripts();
 }
 
 } // namespace

@@ -34,7 +34,7 @@
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "VideoOutput.h"
 #include "SubtitlesUnit.h"
 #include "VokMediaDetect.h"

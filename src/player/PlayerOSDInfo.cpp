@@ -19,7 +19,6 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
 #include "ProgramTexts.h"
 #include "SubtitlesIOUnit.h"
 #include "SubtitlesUnit.h"

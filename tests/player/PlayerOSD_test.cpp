@@ -9,7 +9,7 @@
 
 #include "PixelBox.h"
 #include "PlayerTestSupport.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "StyleGeneralUnit.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"

@@ -27,6 +27,7 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class QDockWidget;
+class QPainter;
 class QPlainTextEdit;
 class QToolBar;
 class QLabel;
@@ -40,6 +41,7 @@ class TSubtitle;
 class TSubtitles;
 class TVokButtonValEdit;
 class TVokOpenDialog;
+class TVokOSDPanel;
 class TVokSaveDialog;
 class TVokValEdit;
 
@@ -452,7 +454,7 @@ public:
     TVokButtonValEdit *edSubtitleLayer = nullptr;
     QComboBox *cmbSubtitleType = nullptr;
     QToolButton *btnSubTypeFindFile = nullptr;
-    QWidget *panelPreview = nullptr;
+    TVokOSDPanel *panelPreview = nullptr;
     QSlider *TrackBarZoom = nullptr;
     QLabel *lblCharCount = nullptr;
     QLabel *lblShowSelection = nullptr;
@@ -570,7 +572,7 @@ private:
     void cmbSubtitleTypeChange();
     void memoTextExit();
     void startEndExit();
-    void paintPreview(QWidget *Panel);
+    void paintPreview(TVokOSDPanel *Panel, QPainter *Canvas);
 
     QStringList FTypeNames;
     TScriptLines *FScriptLogLines = nullptr;

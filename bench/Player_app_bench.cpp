@@ -46,7 +46,7 @@
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "RendererSubtitleFeed.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "VideoOutput.h"
 #include "SubtitlesUnit.h"
 #include "VokMediaDetect.h"

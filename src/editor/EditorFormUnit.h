@@ -27,6 +27,7 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class QDockWidget;
+class QPainter;
 class QPlainTextEdit;
 class QToolBar;
 class QLabel;
@@ -42,6 +43,7 @@ class TSubtitle;
 class TSubtitles;
 class TVokButtonValEdit;
 class TVokOpenDialog;
+class TVokOSDPanel;
 class TVokSaveDialog;
 class TVokValEdit;
 
@@ -460,7 +462,7 @@ public:
     TVokButtonValEdit *edSubtitleLayer = nullptr;
     QComboBox *cmbSubtitleType = nullptr;
     QToolButton *btnSubTypeFindFile = nullptr;
-    QWidget *panelPreview = nullptr;
+    TVokOSDPanel *panelPreview = nullptr;
     QSlider *TrackBarZoom = nullptr;
     QLabel *lblCharCount = nullptr;
     QLabel *lblShowSelection = nullptr;
@@ -578,7 +580,7 @@ private:
     void cmbSubtitleTypeChange();
     void memoTextExit();
     void startEndExit();
-    void paintPreview(QWidget *Panel);
+    void paintPreview(TVokOSDPanel *Panel, QPainter *Canvas);
 
     QStringList FTypeNames;
     TScriptLines *FScriptLogLines = nullptr;

@@ -26,7 +26,7 @@
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "ProgramTextsWidgets.h"
 #include "SubtitlesUnit.h"

@@ -16,7 +16,7 @@
 #include "MediaState.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "SubtitlesUnit.h"
 #include "ValEditCommon.h"
 #include "VideoOutput.h"

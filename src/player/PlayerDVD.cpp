@@ -24,7 +24,7 @@
 #include "MediaState.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"

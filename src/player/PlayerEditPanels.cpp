@@ -27,7 +27,7 @@
 #include "NamedLookup.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "SplitSubtitleUnit.h"
 #include "SubtitlesUnit.h"

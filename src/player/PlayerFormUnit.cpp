@@ -22,7 +22,7 @@
 #include "MediaState.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "SharedSettings.h"
 #include "SubtitlesUnit.h"
@@ -124,8 +124,10 @@ void TfrmPlayer::createComponents()
     Video->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(Video);
     layout->setContentsMargins(0, 0, 0, 0);
-    OSDPanel = new TPlayerOSDPanel(Video);
-    OSDPanel->OnPaint = [this](QPainter &Painter) { OSDPanelPaint(Painter); };
+    OSDPanel = new TVokOSDPanel(Video);
+    OSDPanel->setObjectName(QStringLiteral("OSDPanel"));
+    OSDPanel->SetColor(clBlack);
+    OSDPanel->OnPaint = [this](TVokOSDPanel *, QPainter *Canvas) { OSDPanelPaint(*Canvas); };
     layout->addWidget(OSDPanel);
     setCentralWidget(Video);
     createOSD();

@@ -31,7 +31,6 @@ class QProgressBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class TPlayerOSDPanel;
 class TVokButtonValEdit;
 class TVokOSD;
 class TPlayListItem;
@@ -41,6 +40,7 @@ class TVokOSDGraphPainter;
 class TVokOSDInfoPanel;
 class TVokOSDMenuPage;
 class TVokOSDMenuRoot;
+class TVokOSDPanel;
 class TVokProgressBar;
 class VideoOutput;
 
@@ -159,9 +159,10 @@ public:
     // The transparent colour of the information panels (kept; transparency is the images' alpha).
     void SetOsdColorKey(TColor Color);
     TColor OsdColorKey() const { return FOsdColorKey; }
-    void OSDPanelMouseMove(QMouseEvent *Event);
-    void OSDPanelMouseDown(QMouseEvent *Event);
-    void OSDPanelMouseUp(QMouseEvent *Event);
+    // The panel's mouse events, at panel coordinates.
+    void OSDPanelMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void OSDPanelMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void OSDPanelMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void TimerOSDTimer();
     void TimerCursorTimer();
     // The display's fonts follow the panel's height; then UpdatePlayerOSD.
@@ -534,7 +535,7 @@ public:
     // The video output of FGraph: the frames the panel paints.
     VideoOutput *FVideo = nullptr;
     QWidget *Video = nullptr;
-    TPlayerOSDPanel *OSDPanel = nullptr;
+    TVokOSDPanel *OSDPanel = nullptr;
     // The on-screen display painted over the picture, its seek bar and the bar of its value messages.
     TVokOSD *OSD = nullptr;
     TVokProgressBar *FSProgressSeek = nullptr;

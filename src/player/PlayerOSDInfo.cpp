@@ -19,7 +19,6 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
 #include "ProgramTexts.h"
 #include "SubtitlesIOUnit.h"
 #include "SubtitlesUnit.h"
@@ -185,6 +184,9 @@ void TfrmPlayer::createOSDInfo()
     GraphPainter->PinFontZoomMod = 0.8L;
     GraphPainter->MaxPinChars = 6;
     GraphPainter->PinCharsLimited = true;
+    // The film's pipeline without its queues, type finders and converters: the source, splitter,
+    // decoders, renderers and sinks in a few columns that can be read at the window's size.
+    GraphPainter->ShowPlumbing = false;
 
     // The information menu: three pages, each painted by its handler.
     OSDInfoMenu = new TVokOSDMenuRoot(this);

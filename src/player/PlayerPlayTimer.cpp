@@ -18,7 +18,7 @@
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "RubyEval.h"
 #include "SubtitlesUnit.h"
 #include "VirtualEditTreeExt.h"

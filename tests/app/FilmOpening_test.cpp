@@ -30,7 +30,7 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"

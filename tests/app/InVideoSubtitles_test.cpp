@@ -29,7 +29,7 @@
 #include "ModalDialogAnswerer.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"

@@ -17,7 +17,7 @@
 #include "KeyboardActions.h"
 #include "ModalDialogAnswerer.h"
 #include "PlayerTestSupport.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "ScriptedMessageBox.h"
 #include "VirtualEditTreeExt.h"

@@ -9,7 +9,7 @@
 
 #include "PixelBox.h"
 #include "PlayerTestSupport.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "StyleGeneralUnit.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"
@@ -407,6 +407,37 @@ TEST_F(PlayerOSD, ValueBarsMarkTheirNeutralValue)
     EXPECT_LT(mark.width(), bar.width() / 10);
     EXPECT_LE(mark.top(), bar.top() + 1);
     EXPECT_GE(mark.bottom(), bar.bottom() - 1);
+}
+
+TEST_F(PlayerOSD, TheDisplayIsThePanelComponentAndShowsMessagesOfSeveralLines)
+{
+    // The picture, display and all, is painted by the display panel component at the Player tab's size.
+    auto *panel = frmPlayer->findChild<TVokOSDPanel *>(QStringLiteral("OSDPanel"));
+    ASSERT_EQ(panel, frmPlayer->OSDPanel);
+    EXPECT_EQ(panel->parentWidget(), frmPlayer->Video);
+    EXPECT_EQ(panel->size(), frmPlayer->Video->size());
+
+    // A message of two lines shows both, one under the other, in the middle of the picture.
+    showBlueAt(1.0);
+    frmPlayer->ShowOSDMessage(QStringLiteral("First line\nThe second line"));
+    const QImage image = shot();
+    const QRect middle(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    QList<QPair<int, int>> bands;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        bool light = false;
+        for (int x = middle.left(); x <= middle.right() && !light; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            light = c.red() > 200 && c.green() > 200 && c.blue() > 200;
+        }
+        if (!light)
+            continue;
+        if (!bands.isEmpty() && bands.last().second == y - 1)
+            bands.last().second = y;
+        else
+            bands.append({y, y});
+    }
+    EXPECT_EQ(bands.size(), 2);
+    frmPlayer->TimerOSDTimer();
 }
 
 } // namespace

@@ -37,6 +37,7 @@ extern QString S_MSG_HUF_Eye;
 extern QString S_MSG_HUF_Ear;
 extern QString S_MSG_MVDWarning;
 extern QString S_MSG_FileNotExist;
+extern QString S_MSG_FolderNotExist;
 extern QString S_MSG_DroppedFilesMissing;
 extern QString S_MSG_DroppedFilesNotOpened;
 extern QString S_MSG_DroppedFilesMore;
@@ -401,7 +402,7 @@ struct TProgramText {
     const char *English;
 };
 
-// The 308 registered named texts in registration order.
+// The 309 registered named texts in registration order.
 std::span<const TProgramText> ProgramTextTable();
 
 // Gives every named text (registered or not) its built-in wording. Runs once when the unit is

@@ -404,7 +404,7 @@ struct TProgramText {
     const char *English;
 };
 
-// The 309 registered named texts in registration order.
+// The 308 registered named texts in registration order.
 std::span<const TProgramText> ProgramTextTable();
 
 // Gives every named text (registered or not) its built-in wording. Runs once when the unit is

@@ -22,6 +22,7 @@ QString S_MSG_HUF_Eye;
 QString S_MSG_HUF_Ear;
 QString S_MSG_MVDWarning;
 QString S_MSG_FileNotExist;
+QString S_MSG_FolderNotExist;
 QString S_MSG_DroppedFilesMissing;
 QString S_MSG_DroppedFilesNotOpened;
 QString S_MSG_DroppedFilesMore;
@@ -401,6 +402,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_HUF_Ear, "S_MSG_HUF_Ear", "Scratch my ear, i like it!!!", "Scratch my ear, i like it!!!"},
     {&S_MSG_MVDWarning, "S_MSG_MVDWarning", "Selected MVD file allready exists. MVD support in Cuewright is limited\r\nonly to essential minimum and some extended information may be lost.\r\nDo you want to overwrite the existing file?", "Selected MVD file allready exists. MVD support in Cuewright is limited\r\nonly to essential minimum and some extended information may be lost.\r\nDo you want to overwrite the existing file?"},
     {&S_MSG_FileNotExist, "S_MSG_FileNotExist", "File %s does not exist.", "File %s does not exist."},
+    {&S_MSG_FolderNotExist, "S_MSG_FolderNotExist", "Folder %s does not exist.", "Folder %s does not exist."},
     {&S_MSG_DroppedFilesMissing, "S_MSG_DroppedFilesMissing", "These files were not opened: they do not exist or are not ordinary files.%s", "These files were not opened: they do not exist or are not ordinary files.%s"},
     {&S_MSG_DroppedFilesNotOpened, "S_MSG_DroppedFilesNotOpened", "These files could not be opened.%s", "These files could not be opened.%s"},
     {&S_MSG_DroppedFilesMore, "S_MSG_DroppedFilesMore", "... and %d more", "... and %d more"},

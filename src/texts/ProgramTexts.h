@@ -37,6 +37,7 @@ extern QString S_MSG_HUF_Eye;
 extern QString S_MSG_HUF_Ear;
 extern QString S_MSG_MVDWarning;
 extern QString S_MSG_FileNotExist;
+extern QString S_MSG_FolderNotExist;
 extern QString S_MSG_DroppedFilesMissing;
 extern QString S_MSG_DroppedFilesNotOpened;
 extern QString S_MSG_DroppedFilesMore;

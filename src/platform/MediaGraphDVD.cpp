@@ -613,7 +613,9 @@ bool MediaGraph::dvdSeek(GstFormat format, gint64 value)
     if (!gst_element_seek(m_pipeline, double(m_rate), format, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, value,
                           GST_SEEK_TYPE_NONE, -1))
         return false;
-    return waitForAsyncDone(SeekTimeoutMs);
+    // Answered once the graph has settled in its state again (a playing graph goes on playing a moment
+    // after its answer; a pause asked for in that moment could be overtaken).
+    return waitForSeekAnswer();
 }
 
 void MediaGraph::sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice)

@@ -64,7 +64,8 @@ TLoopInfo currentLoop()
 }
 
 // The seek of a file or a DVD title. A file is left paused with the play timer off; on a DVD only
-// the graph pauses. A position before the start is the start: the graph knows no negative time.
+// the graph pauses, and while the play timer is off its handler runs once, so that the displays show
+// where the seek landed. A position before the start is the start: the graph knows no negative time.
 bool pausedSeek(Extended Seconds)
 {
     MediaGraph *g = graph();
@@ -72,6 +73,8 @@ bool pausedSeek(Extended Seconds)
         return false;
     if (!dvdMode())
         PauseVideo();
+    else if (!frmPlayer->PlayTimer->isActive())
+        frmPlayer->PlayTimerTimer();
     return true;
 }
 

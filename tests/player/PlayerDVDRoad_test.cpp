@@ -194,6 +194,15 @@ TEST_F(PlayerDVDRoad, TheDiscPlaysItsTitlesToItsEndAndOnceMoreWithTitleAndTimeOf
         EXPECT_FALSE(frmPlayer->GraphPlaying());
         EXPECT_LT(double(position()), 0.7);
         EXPECT_EQ(frmPlayer->lblDVDChapter->text(), QStringLiteral("C:01"));
+        // It stands there: the play timer, run on, finds the same time at every tick.
+        QList<Extended> times;
+        const QMetaObject::Connection tick =
+            QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [&] { times.append(CurrentPlayTime); });
+        frmPlayer->PlayTimer->start();
+        ASSERT_TRUE(waitFor([&] { return times.size() >= 6; }));
+        QObject::disconnect(tick);
+        frmPlayer->PlayTimer->stop();
+        EXPECT_EQ(times.count(times.first()), times.size()) << double(times.first()) << " .. " << double(times.last());
         // Play/Pause plays it (once more from its first title).
         frmPlayer->aPlayPause->trigger();
         ASSERT_TRUE(waitFor([] { return position() > 0.3L; }));
@@ -236,6 +245,9 @@ TEST_F(PlayerDVDRoad, WithoutAPlaylistAnEndedDiscStandsAtItsEndAndPlayPauseOrATi
 
 TEST_F(PlayerDVDRoad, StepsPastATitlesEndStayInTheTitleAndStepsForwardLandLater)
 {
+    struct HideControls {
+        ~HideControls() { frmPlayer->HideOSD(); }
+    } hideControls;
     ASSERT_TRUE(open(seamlessDisc));
     PauseVideo();
     const Extended length = MediaInfo.Duration;
@@ -256,6 +268,8 @@ TEST_F(PlayerDVDRoad, StepsPastATitlesEndStayInTheTitleAndStepsForwardLandLater)
         SCOPED_TRACE(step.Control);
         SeekToTime(step.From);
         press(step.Control);
+        // The displays show where it landed.
+        EXPECT_NEAR(double(CurrentPlayTime), double(lastPiece), 0.01);
         EXPECT_EQ(DVDLocation.Title, 1u);
         EXPECT_EQ(frmPlayer->lblDVDTitle->text(), QStringLiteral("T:01"));
         EXPECT_NEAR(double(position()), double(lastPiece), 0.01);

@@ -126,10 +126,14 @@ void playPosition(Int64 &Frame, double &Time)
     Time = double(CurrentPlayTime);
 }
 
-// The loaded film's length into Edit (seconds or frames by the edit's unit).
+// The loaded film's length into Edit, as the media information has it in the edit's unit: its frame
+// count when the edit shows frames, its duration in seconds otherwise.
 void filmLength(TVokValEdit *Edit)
 {
-    SetValEditTime(Edit, false, double(MediaInfo.Duration));
+    if (Edit->ValType() == etInt64)
+        SetValEditFrames(Edit, false, MediaInfo.FrameCount);
+    else
+        SetValEditTime(Edit, false, double(MediaInfo.Duration));
 }
 
 // For the second part of a split of the file Name: "<name>_2.<ext>" (or _3, ...), a file that does not

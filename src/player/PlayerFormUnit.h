@@ -210,6 +210,7 @@ public:
     void InitOSDTitleCaption();
     // The four panels of the media page from the media information and both lists.
     void ShowMediaInfo();
+    void ShowSubtitlesInfo();
     // The movie panel from the movie data of the current playlist item (the root's on a DVD).
     void ShowMovieInfo();
     // Painters of the three information pages.

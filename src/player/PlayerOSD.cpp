@@ -202,12 +202,11 @@ void TfrmPlayer::ApplyVolume()
 void TfrmPlayer::OSDPanelPaint(QPainter &Painter)
 {
     const QRect area = OSDPanel->rect();
-    const QImage &frame = FVideo->Frame();
     const QRect target = VideoRect();
     // Until a layout is set for the film the display leaves the fitted frame free.
     if (!FVideoRect.isValid())
         OSD->VideoRect = target;
-    if (frame.isNull()) {
+    if (FVideo->FrameSize().isEmpty()) {
         Painter.fillRect(area, Qt::black);
     } else {
         // Black only where the picture does not cover the panel.
@@ -215,11 +214,8 @@ void TfrmPlayer::OSDPanelPaint(QPainter &Painter)
         Painter.setClipRegion(QRegion(area).subtracted(QRegion(target & area)));
         Painter.fillRect(area, Qt::black);
         Painter.restore();
-        // A frame made at the picture's size is painted as it is, 1:1.
-        if (frame.size() == target.size())
-            Painter.drawImage(target.topLeft(), frame);
-        else
-            Painter.drawImage(target, frame);
+        // The frame (1:1 when it was made at the picture's size) with the subtitles the graph drew.
+        FVideo->PaintFrame(Painter, target);
     }
     // The display over the frame: transparent on the picture except where it paints.
     OSD->PaintTo(&Painter, area);

@@ -321,6 +321,13 @@ void TfrmPlayer::ShowMediaInfo()
         setRows(osdAudioInfo, unknownRows(4));
     }
 
+    ShowSubtitlesInfo();
+}
+
+void TfrmPlayer::ShowSubtitlesInfo()
+{
+    if (!osdSub1Info)
+        return;
     setRows(osdSub1Info, subtitleRows(MainSubtitles, FCurrentSub1));
     setRows(osdSub2Info, subtitleRows(SecondSubtitles, FCurrentSub2));
 }

@@ -66,6 +66,7 @@ QString S_MSG_OCR_DoYouWantCorrect;
 QString S_MSG_DoYouWantDeleteResync;
 QString S_MSG_DoYouWantDiscardResync;
 QString S_MSG_ErrorLoadingResync;
+QString S_MSG_ResyncPointNoSubtitle;
 QString S_MSG_ErrorLoadingOCR;
 QString S_MSG_DoYouWantDeleteOcr;
 QString S_MSG_DoYouWantDiscardOcr;
@@ -361,6 +362,7 @@ QString S_SCRIPT_TextHintUp;
 QString S_SCRIPT_Text;
 QString S_SCRIPT_SampleScript;
 QString S_SCRIPT_Sample;
+QString S_SCRIPT_ThreadsGivenUp;
 
 // The colour picker
 QString S_COLOR_Custom;
@@ -441,6 +443,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_DoYouWantDeleteResync, "S_MSG_DoYouWantDeleteResync", "Do you want to remove selected synchronization point?", "Do you want to remove selected synchronization point?"},
     {&S_MSG_DoYouWantDiscardResync, "S_MSG_DoYouWantDiscardResync", "Do you want to discard all synchronization poinst?", "Do you want to discard all synchronization poinst?"},
     {&S_MSG_ErrorLoadingResync, "S_MSG_ErrorLoadingResync", "Error loading synchronization point list!", "Error loading synchronization point list!"},
+    {&S_MSG_ResyncPointNoSubtitle, "S_MSG_ResyncPointNoSubtitle", "Synchronization point %d belongs to subtitle %d, which is not in the list any more. Move the point to a subtitle or remove it. The subtitles were not changed.", "Synchronization point %d belongs to subtitle %d, which is not in the list any more. Move the point to a subtitle or remove it. The subtitles were not changed."},
     {&S_MSG_ErrorLoadingOCR, "S_MSG_ErrorLoadingOCR", "Error loading OCR error list!", "Error loading OCR error list!"},
     {&S_MSG_DoYouWantDeleteOcr, "S_MSG_DoYouWantDeleteOcr", "Do you want to remove selected OCR error?", "Do you want to remove selected OCR error?"},
     {&S_MSG_DoYouWantDiscardOcr, "S_MSG_DoYouWantDiscardOcr", "Do you want to discard current OCR error list?", "Do you want to discard current OCR error list?"},
@@ -727,6 +730,7 @@ const TProgramText programTexts[] = {
     {&S_SCRIPT_Text, "S_SCRIPT_Text", "Text", "Text"},
     {&S_SCRIPT_SampleScript, "S_SCRIPT_SampleScript", "Sample script", "Sample script"},
     {&S_SCRIPT_Sample, "S_SCRIPT_Sample", "Sample", "Sample"},
+    {&S_SCRIPT_ThreadsGivenUp, "S_SCRIPT_ThreadsGivenUp", "Threads of the script that did not end with it: %d. They are left running, and later scripts do not wait for them.", "Threads of the script that did not end with it: %d. They are left running, and later scripts do not wait for them."},
     // The colour picker
     {&S_COLOR_Custom, "S_COLOR_Custom", "Custom", "Custom"},
     {&S_COLOR_CustomDialog, "S_COLOR_CustomDialog", "Custom...", "Custom..."},

@@ -81,6 +81,7 @@ extern QString S_MSG_OCR_DoYouWantCorrect;
 extern QString S_MSG_DoYouWantDeleteResync;
 extern QString S_MSG_DoYouWantDiscardResync;
 extern QString S_MSG_ErrorLoadingResync;
+extern QString S_MSG_ResyncPointNoSubtitle; // a run refused: a point's subtitle is gone (point no., subtitle no.)
 extern QString S_MSG_ErrorLoadingOCR;
 extern QString S_MSG_DoYouWantDeleteOcr;
 extern QString S_MSG_DoYouWantDiscardOcr;
@@ -378,6 +379,7 @@ extern QString S_SCRIPT_TextHintUp;
 extern QString S_SCRIPT_Text;
 extern QString S_SCRIPT_SampleScript;
 extern QString S_SCRIPT_Sample;
+extern QString S_SCRIPT_ThreadsGivenUp; // script log: threads left running at a run's end (count)
 
 // The colour picker
 extern QString S_COLOR_Custom;

@@ -19,36 +19,52 @@
 
 namespace {
 
+// A configuration file of junk: the catalogue's remote-control port, set to another value before, takes
+// its default from a value that is no number (or none that fits), and its limit from one beyond it; the
+// client takes the same port. The layout and the recent files stay as they start.
 TEST(ConfigurationBadInput, JunkLoadsToDefaults)
 {
     CreateFreshProgramWindows();
     ASSERT_TRUE(frmMain && frmInput);
-    TVokOSDMenuPage *general = frmInput->Config->RootItem()->Items().Add();
-    general->Name = QStringLiteral("General");
-    TVokOSDMenuPage *port = general->Items().Add();
-    port->Name = QStringLiteral("WLPort");
-    port->Config()->CfgType = ctInt;
-    port->Config()->IntDefault = 8765;
-    port->Config()->Max = 65535;
+    const QString path = QStringLiteral("General.WinLirc.WLPort");
+    TVokOSDMenuPage *page = frmInput->Config->FindPage(path);
+    ASSERT_NE(page, frmInput->Config->RootItem());
+    TVokConfigObject *port = page->Config();
+    ASSERT_EQ(port->IntDefault, 8765);
 
-    QByteArray bytes = "[CW_Config.General]\nWLPort=lots\nWLPort=99999999999999999999\n"
-                       "[TBMainWindow]\nState=AAAAAAAAAAAAAAAA\n"
-                       "[TBMainWindowtlbMain]\nVisible=maybe\nDockedTo=Nowhere\nDockRow=-5\nDockPos=x\n"
-                       "[MRU List mruSub1]\n1=/no/such/file.srt\n2=\x01\x02\xff\n"
-                       "[MRU List mruSub1]\n1=/dup.srt\n";
-    const QByteArray junk = junkBytes(10 * 1024 * 1024, 24);
-    bytes += junk;
+    struct Case {
+        const char *Value;
+        Int64 Expected;
+    };
+    const Case cases[] = {{"lots", 8765}, {"99999999999999999999", 8765}, {"12ab", 8765}, {"", 8765}, {"70000", 65535}};
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Cuewright.ini"));
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    bool first = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Value);
+        port->IntValue = 1234;
+        frmInput->FireSetting(path);
+        ASSERT_EQ(frmInput->WinLircPort, 1234);
 
-    frmInput->LoadConfiguration(file);
-    EXPECT_EQ(port->Config()->IntValue, 8765);
-    EXPECT_EQ(frmMain->toolBarArea(frmMain->tlbMain), Qt::TopToolBarArea);
-    EXPECT_EQ(frmMain->mruSub1->Count(), 0);
+        QByteArray bytes = "[CW_Config.General.WinLirc]\nWLPort=" + QByteArray(c.Value) + "\n"
+                           "[TBMainWindow]\nState=AAAAAAAAAAAAAAAA\n"
+                           "[TBMainWindowtlbMain]\nVisible=maybe\nDockedTo=Nowhere\nDockRow=-5\nDockPos=x\n"
+                           "[MRU List mruSub1]\n1=/no/such/file.srt\n2=\x01\x02\xff\n"
+                           "[MRU List mruSub1]\n1=/dup.srt\n";
+        if (first)
+            bytes += junkBytes(10 * 1024 * 1024, 24);
+        first = false;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        frmInput->LoadConfiguration(file);
+        EXPECT_EQ(port->IntValue, c.Expected);
+        EXPECT_EQ(frmInput->WinLircPort, c.Expected);
+        EXPECT_EQ(frmMain->toolBarArea(frmMain->tlbMain), Qt::TopToolBarArea);
+        EXPECT_EQ(frmMain->mruSub1->Count(), 0);
+    }
     DestroyProgramWindows();
 }
 

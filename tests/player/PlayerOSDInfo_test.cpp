@@ -264,6 +264,25 @@ TEST_F(PlayerOSDInfo, PanelsDescribeTheFilmAndBothLists)
     EXPECT_EQ(values(frmPlayer->osdVideoInfo), QStringList(4, QStringLiteral("----")));
 }
 
+TEST_F(PlayerOSDInfo, TheCurrentSubtitleRowsNameTheSubtitlesOfThisTick)
+{
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
+    addSub(MainSubtitles, 0.3, 0.8, QStringLiteral("one"));
+    frmPlayer->FShowBothSubs = true;
+    addSub(SecondSubtitles, 0.3, 0.8, QStringLiteral("jedna"));
+    // While the film plays, the tick that finds a subtitle names it in the rows, and so does the tick
+    // that finds none (not the tick after it).
+    PlayVideo();
+    ASSERT_TRUE(waitFor([] { return frmPlayer->FCurrentSub1 == 0; }));
+    EXPECT_EQ(values(frmPlayer->osdSub1Info).value(2), QStringLiteral("0"));
+    EXPECT_EQ(values(frmPlayer->osdSub2Info).value(2), QStringLiteral("0"));
+    ASSERT_TRUE(waitFor([] { return frmPlayer->FCurrentSub1 == -1; }));
+    EXPECT_EQ(values(frmPlayer->osdSub1Info).value(2), QStringLiteral("----"));
+    EXPECT_EQ(values(frmPlayer->osdSub2Info).value(2), QStringLiteral("----"));
+    PauseVideo();
+    frmPlayer->FShowBothSubs = false;
+}
+
 TEST_F(PlayerOSDInfo, TheMoviePanelTakesTheCurrentEntrysDataInItsOwnOrder)
 {
     TPlayListItem *item = frmMain->PlayListRoot->AddChild();

@@ -1,7 +1,8 @@
 // The editor's script toolbar and script log in the running program: scripts register buttons and
 // reload without doubling them, a click runs the script file anew, the log shows console output or the
 // call trace, errors show there, a script that does not end is stopped by closing the log while the
-// window stays alive, and the program does not close under a running script.
+// window stays alive, the program does not close under a running script, and a thread that defers the
+// kill at a run's end is given up once and named in the log.
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -16,10 +17,13 @@
 
 #include "ProgramWindows.h"
 #include "CWRubyInterface.h"
+#include "DelphiFormat.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "InputFormUnit.h"
 #include "MainUnit.h"
+#include "ProgramTexts.h"
+#include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
 #include "VokConfigObject.h"
@@ -289,6 +293,30 @@ TEST_F(EditorScripting, ClosingTheLogEndsTheScriptsThreads)
     EXPECT_EQ(result, QStringLiteral("[false, 1]"));
     ASSERT_EQ(MainSubtitles->Count(), 1);
     EXPECT_EQ(MainSubtitles->GetItem(0)->GetText(), QStringLiteral("intact"));
+}
+
+// A thread that defers interrupts for good outlives the kill at its run's end. The program waits for it
+// that once, says in the log that it is left running, and neither kills it again nor waits for it at
+// the end of later runs; let go, it ends with the kill it deferred. (The thread counts the program's
+// kills and waits itself.)
+TEST_F(EditorScripting, AThreadThatDefersTheKillIsGivenUpOnceAndTheLogSaysSo)
+{
+    const QString givenUp = Format(S_SCRIPT_ThreadsGivenUp, {1});
+    evaluate(QStringLiteral("$release = false; $kills = 0; $joins = 0\n"
+                            "$stubborn = Thread.new { Thread.handle_interrupt(Object => :never) { sleep 0.01 until $release } }\n"
+                            "def $stubborn.kill\n  $kills += 1\n  super\nend\n"
+                            "def $stubborn.join(*a)\n  $joins += 1\n  super\nend\n"
+                            "sleep 0.01 until $stubborn.status == 'sleep'\n"
+                            "1"));
+    ASSERT_EQ(memoLines(), QStringList{givenUp});
+    // Each later run's end passes it by: the counts stay, and the log holds the run's output alone.
+    ed->aConsoleOut->setChecked(true);
+    for (int run = 0; run < 3; ++run) {
+        evaluate(QStringLiteral("puts [$kills, $joins, $stubborn.alive?].inspect"));
+        EXPECT_EQ(memoLines(), QStringList{QStringLiteral("[1, 1, true]")}) << run;
+    }
+    evaluate(QStringLiteral("$release = true; puts [$stubborn.join(30).nil?, $stubborn.alive?, Thread.list.size].inspect"));
+    EXPECT_EQ(memoLines(), QStringList{QStringLiteral("[false, false, 1]")});
 }
 
 TEST_F(EditorScripting, WhileAScriptRunsOnlyTheLogTakesInput)

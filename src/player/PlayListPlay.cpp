@@ -261,11 +261,16 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
                 Item->SetLength(MediaInfo.Duration);
         } else if (kind == DVDKind) {
             if (dvd) {
-                playDVDEntry(Item);
                 // An entry not to be played (the list started over at its end) waits at its start,
-                // as a film's entry does: the disc would otherwise play on from it.
+                // as a film's entry does: the disc would otherwise play on from it. It pauses before
+                // the jump, which then lands paused (a pause that follows a jump in a playing disc can
+                // be overtaken by the disc's return to playing).
                 if (!Play)
                     PauseVideo();
+                playDVDEntry(Item);
+                // The displays show where it waits.
+                if (!Play)
+                    frmPlayer->PlayTimerTimer();
             }
         } else {
             openMediaEntry(root, Item);

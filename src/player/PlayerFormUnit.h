@@ -331,8 +331,10 @@ public:
 
     // ---- DVD (PlayerDVD.cpp) ---------------------------------------------------------------------------
 
-    // Where the DVD source stands now, told as the title and chapter events when it has changed.
+    // Where the DVD's picture stands now (or the one given), told as the title and chapter events when
+    // it has changed.
     void DVDCheckLocation();
+    void DVDCheckLocation(int Title, int Chapter);
     // The graph was emptied: the next DVD's state is all news.
     void DVDClosed();
     void OnDVDTitleChange(int Title);

@@ -4,23 +4,33 @@
 // selected afresh, the next subtitle found, the picture asked to repaint) with 100,000 subtitles in
 // each list, both lists shown, on a paused film. Goal: under 0.2 ms a tick.
 //
-// BM_Play1080pAgainstGstPlay: the CPU time of playing a 1080p H.264 film for 10 s in the player (the
-// picture painted with both lists) against gst-play-1.0 playing the same file to a window of the same
-// display, one after the other in one run, three times over (the load of a shared machine comes and
-// goes). Goal: the median of the player's counter "ratio" at most 1.2. "ui_cpu_s" is the share of the
+// BM_Play1080pAgainstGstPlay: the CPU time of playing 10 s of a 1080p H.264 film with a 40-cue SubRip
+// file in the Player tab, on the two roads a user has, against gst-play-1.0 playing the same film
+// (which paints no subtitles) to a window of the same display, side by side in one run:
+//   - the default road: the film and the SubRip file opened as a user opens them, with the default
+//     configuration, so that the in-video renderer draws the list ("default_ratio");
+//   - the program's own painting of the same list (the subtitle choice "*CW*", "cw_ratio").
+// Each repetition plays all of them one after the other, in turns of a changing order (the load of a
+// shared machine comes and goes). Goal: the median of each ratio at most 1.2. Besides, GStreamer's
+// own player painting the same file (gst-launch-1.0 playbin with suburi, "gst_suburi_ratio": the
+// player's default road against it) is measured for reference. "*_ui_cpu_s" is the share of the
 // player's UI thread (painting, the play timer). The program's first show is over and its windows are
-// painted before anything is measured. It needs a window system (run it under Xvfb:
-// `xvfb-run -a bench/bench_Player_app_bench`); under the offscreen platform it is skipped with a
-// message.
+// painted before anything is measured. It needs a window system: run it under Xvfb with
+//   CW_BENCH_ROUNDS=5 xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/bench_Player_app_bench
+//       --benchmark_filter=Play1080p
+// (CW_BENCH_ROUNDS sets the number of rounds, 3 without it; each round takes about 50 s); under the
+// offscreen platform it is skipped with a message.
 //
 // The films are made by ffmpeg into a temporary folder at start.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <sys/resource.h>
@@ -30,11 +40,13 @@
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
+#include "MediaGraph.h"
 #include "MediaState.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
-#include "PlayerVideoWindow.h"
+#include "RendererSubtitleFeed.h"
+#include "VokOSDPanel.h"
 #include "VideoOutput.h"
 #include "SubtitlesUnit.h"
 #include "VokMediaDetect.h"
@@ -173,6 +185,95 @@ void BM_PlayTimerTick(benchmark::State &State)
 }
 BENCHMARK(BM_PlayTimerTick)->Unit(benchmark::kMicrosecond);
 
+// The 40-cue SubRip file of the 1080p film: a cue of two lines every quarter of a second, each shown
+// for 0.2 s, so that the picture changes its subtitle as often as a busy film does.
+QString writeSubRip()
+{
+    const QString name = film(QStringLiteral("hd.srt"));
+    QFile f(name);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    auto stamp = [](int Ms) {
+        return QStringLiteral("%1:%2:%3,%4")
+            .arg(Ms / 3600000, 2, 10, QLatin1Char('0'))
+            .arg(Ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+            .arg(Ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+            .arg(Ms % 1000, 3, 10, QLatin1Char('0'));
+    };
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("%1\r\n%2 --> %3\r\nSubtitle number %1\r\nof the film's list\r\n\r\n")
+                    .arg(i + 1)
+                    .arg(stamp(250 * i), stamp(250 * i + 200));
+    f.write(text.toUtf8());
+    return f.error() == QFile::NoError ? name : QString();
+}
+
+struct PlayerRun {
+    double Cpu = 0;    // the process's CPU time (s)
+    double UiCpu = 0;  // of which the UI thread's
+    qint64 WallMs = 0; // from opening the film to the end of the 10 s
+    quint64 Frames = 0;
+    bool Ok = false;
+};
+
+// Opens File and Subtitles as a user does (the film, then the subtitle file into the main list; with
+// the default configuration the in-video renderer takes the list), switches to the program's own
+// painting when OwnPainting says so, and plays 10 s in the Player tab.
+PlayerRun playInPlayer(const QString &File, const QString &Subtitles, bool OwnPainting)
+{
+    PlayerRun run;
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    settle();
+    const double before = processCpu();
+    const double uiBefore = threadCpu();
+    const quint64 framesBefore = frmPlayer->FVideo->FrameCount();
+    QElapsedTimer wall;
+    wall.start();
+    frmMain->OpenFilm(File, false, false, false);
+    if (!frmPlayer->GraphActive() || !frmMain->OpenSubFile(Subtitles, 0, -1)) {
+        fprintf(stderr, "the film or its subtitles did not open\n");
+        return run;
+    }
+    // The default road: the renderer shows the list. The program's own: "*CW*".
+    if (OwnPainting)
+        SelectSubtitleChoice(1, false);
+    if (frmPlayer->FGraph->OwnSubtitlesShown() == OwnPainting || frmPlayer->FShowSubs != OwnPainting) {
+        fprintf(stderr, "the subtitles are not painted as asked: renderer %d, player %d (%s)\n",
+                int(frmPlayer->FGraph->OwnSubtitlesShown()), int(frmPlayer->FShowSubs), qPrintable(frmPlayer->LastOSDMessage()));
+        return run;
+    }
+    PlayVideo();
+    runUntil([] { return CurrentPlayTime >= 10.0L || !frmPlayer->Playing(); }, 60000);
+    PauseVideo();
+    run.Cpu = processCpu() - before;
+    run.UiCpu = threadCpu() - uiBefore;
+    run.WallMs = wall.elapsed();
+    run.Frames = frmPlayer->FVideo->FrameCount() - framesBefore;
+    run.Ok = CurrentPlayTime >= 10.0L;
+    if (!run.Ok)
+        fprintf(stderr, "the film stopped at %.2f s after %lld ms\n", double(CurrentPlayTime), run.WallMs);
+    UnloadFilm();
+    return run;
+}
+
+// The CPU time of a peer program (Program with Arguments) stopped after WallMs, as long as the player
+// took to open and play the 10 s (both with their start).
+double peerCpu(const QString &Program, const QStringList &Arguments, qint64 WallMs)
+{
+    const double childBefore = childrenCpu();
+    QProcess peer;
+    peer.start(Program, Arguments);
+    if (!peer.waitForStarted())
+        return 0;
+    QElapsedTimer clock;
+    clock.start();
+    runUntil([&] { return peer.state() == QProcess::NotRunning || clock.elapsed() >= WallMs; }, 60000);
+    peer.terminate();
+    peer.waitForFinished(10000);
+    return childrenCpu() - childBefore;
+}
+
 void BM_Play1080pAgainstGstPlay(benchmark::State &State)
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
@@ -180,55 +281,72 @@ void BM_Play1080pAgainstGstPlay(benchmark::State &State)
         return;
     }
     const QString file = film(QStringLiteral("hd.mkv"));
+    const QString subtitles = writeSubRip();
+    if (subtitles.isEmpty()) {
+        State.SkipWithError("the subtitle file cannot be written");
+        return;
+    }
+    static int round = 0;
+    // How long the peers play: as long as the player's last road took (a little more than its 10 s
+    // with its start before the first).
+    static qint64 span = 10500;
     for (auto _ : State) {
-        // The player: the picture painted in the main window's Player tab with both lists.
-        fillLists(2000);
-        frmPlayer->FShowBothSubs = true;
-        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
-        settle();
-        const double before = processCpu();
-        const double uiBefore = threadCpu();
-        const quint64 framesBefore = frmPlayer->FVideo->FrameCount();
-        QElapsedTimer wall;
-        wall.start();
-        if (!loadFilm(file)) {
-            State.SkipWithError("the film cannot be opened");
-            return;
+        // The order changes from round to round, so that no road always follows another.
+        const int turn = round++;
+        PlayerRun roads[2];
+        double gstPlay = 0;
+        double gstSuburi = 0;
+        for (int step = 0; step < 4; ++step) {
+            switch ((step + turn) % 4) {
+            case 0: roads[0] = playInPlayer(file, subtitles, false); break;
+            case 1:
+                gstPlay = peerCpu(QStringLiteral("gst-play-1.0"),
+                                  {QStringLiteral("--no-interactive"), QStringLiteral("--audiosink=fakesink"), file}, span);
+                break;
+            case 2: roads[1] = playInPlayer(file, subtitles, true); break;
+            case 3:
+                gstSuburi = peerCpu(QStringLiteral("gst-launch-1.0"),
+                                    {QStringLiteral("-q"), QStringLiteral("playbin"),
+                                     QStringLiteral("uri=") + QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded),
+                                     QStringLiteral("suburi=") + QUrl::fromLocalFile(subtitles).toString(QUrl::FullyEncoded),
+                                     QStringLiteral("audio-sink=fakesink")},
+                                    span);
+                break;
+            }
+            // The peers play as long as the player's last road took, start included.
+            for (const PlayerRun &r : roads)
+                if (r.Ok)
+                    span = r.WallMs;
         }
-        PlayVideo();
-        runUntil([] { return CurrentPlayTime >= 10.0L || !frmPlayer->Playing(); }, 60000);
-        PauseVideo();
-        const double player = processCpu() - before;
-        const double ui = threadCpu() - uiBefore;
-        const qint64 playerWall = wall.elapsed();
-        const quint64 frames = frmPlayer->FVideo->FrameCount() - framesBefore;
-        UnloadFilm();
-
-        // gst-play-1.0 to a window of the same display, stopped after as long as the player took to
-        // open and play the 10 s (both with their start).
-        const double childBefore = childrenCpu();
-        QProcess play;
-        play.start(QStringLiteral("gst-play-1.0"), {QStringLiteral("--no-interactive"), QStringLiteral("--audiosink=fakesink"), file});
-        play.waitForStarted();
-        QElapsedTimer clock;
-        clock.start();
-        runUntil([&] { return play.state() == QProcess::NotRunning || clock.elapsed() >= playerWall; }, 60000);
-        play.terminate();
-        play.waitForFinished(10000);
-        const double peer = childrenCpu() - childBefore;
-
-        State.SetIterationTime(player);
-        State.counters["player_cpu_s"] = player;
-        State.counters["gst_play_cpu_s"] = peer;
-        State.counters["ratio"] = peer > 0 ? player / peer : 0;
-        State.counters["frames"] = double(frames);
-        State.counters["ui_cpu_s"] = ui;
+        if (!roads[0].Ok || !roads[1].Ok) {
+            State.SkipWithError("the player did not play the film with its subtitles");
+            break;
+        }
+        State.SetIterationTime(roads[0].Cpu);
+        State.counters["default_cpu_s"] = roads[0].Cpu;
+        State.counters["cw_cpu_s"] = roads[1].Cpu;
+        State.counters["gst_play_cpu_s"] = gstPlay;
+        State.counters["default_ratio"] = gstPlay > 0 ? roads[0].Cpu / gstPlay : 0;
+        State.counters["cw_ratio"] = gstPlay > 0 ? roads[1].Cpu / gstPlay : 0;
+        State.counters["gst_suburi_ratio"] = gstSuburi > 0 ? roads[0].Cpu / gstSuburi : 0;
+        State.counters["default_frames"] = double(roads[0].Frames);
+        State.counters["cw_frames"] = double(roads[1].Frames);
+        State.counters["default_ui_cpu_s"] = roads[0].UiCpu;
+        State.counters["cw_ui_cpu_s"] = roads[1].UiCpu;
     }
     MainSubtitles->Clear();
-    SecondSubtitles->Clear();
+    MainSubtitles->FileName.clear();
+    MainSubtitles->SetModified(false);
     RefreshSubtitleViews();
 }
-BENCHMARK(BM_Play1080pAgainstGstPlay)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+// Rounds: CW_BENCH_ROUNDS (3 without it).
+int playRounds()
+{
+    bool ok = false;
+    const int rounds = qEnvironmentVariableIntValue("CW_BENCH_ROUNDS", &ok);
+    return ok && rounds > 0 ? rounds : 3;
+}
+BENCHMARK(BM_Play1080pAgainstGstPlay)->UseManualTime()->Iterations(1)->Repetitions(playRounds())->Unit(benchmark::kSecond);
 
 } // namespace
 
@@ -240,6 +358,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     InstallFontAccess();
     DisableMessageBoxes();
+    // As the program does at start: the in-video renderer reads its files with the model's loaders.
+    SetRendererSubtitleFeedReader(ReadRendererSubtitleFeed);
     QTemporaryDir dir;
     films = &dir;
     if (!makeFilm(QStringLiteral("small.mkv"), QStringLiteral("320x240"), 3)

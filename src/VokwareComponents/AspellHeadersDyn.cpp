@@ -44,6 +44,12 @@ const char *const requiredNames[] = {
     "aspell_speller_store_replacement",
     "aspell_speller_save_all_word_lists",
     "delete_aspell_speller",
+    // Beyond those: the library's reasons for a speller that was not made or lists that were not
+    // saved, and the speller's own configuration (which names its word lists).
+    "aspell_error_message",
+    "delete_aspell_can_have_error",
+    "aspell_speller_error_message",
+    "aspell_speller_config",
 };
 
 // The file to hand to the system loader: a bare name is searched by the system (which never looks in

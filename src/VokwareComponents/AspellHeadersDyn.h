@@ -248,7 +248,7 @@ CW_ASPELL_ERRORS(CW_ASPELL_DECLARE_ERROR)
 // folder).
 extern const char *const AspellDefaultLibrary; // "libaspell.so.15"
 
-// The entry points the editor's spell checker calls; a library that lacks one of them is not used.
+// Every entry point the program calls; a library that lacks one of them is not used.
 QStringList AspellRequiredEntryPoints();
 
 // Loads LibraryFile (empty: AspellDefaultLibrary) and binds every entry point. A relative path is taken

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <unordered_map>
@@ -27,6 +28,40 @@ std::vector<int> pathOf(QModelIndex index)
     std::reverse(path.begin(), path.end());
     return path;
 }
+
+// The header: each section's background painted by the grid's owner when it asks to (the design's
+// owner-drawn header), the rest as the look paints headers.
+class headerView : public QHeaderView {
+public:
+    explicit headerView(TVirtualEditTree *Tree) : QHeaderView(Qt::Horizontal, Tree), m_tree(Tree) {}
+
+protected:
+    void paintSection(QPainter *Painter, const QRect &Rect, int LogicalIndex) const override
+    {
+        if (!Rect.isValid() || !m_tree->OnHeaderDrawQueryElements || !m_tree->OnAdvancedHeaderDraw
+            || !m_tree->OnHeaderDrawQueryElements(m_tree)) {
+            QHeaderView::paintSection(Painter, Rect, LogicalIndex);
+            return;
+        }
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, LogicalIndex);
+        option.rect = Rect;
+        const QPointF brushOrigin = Painter->brushOrigin();
+        Painter->save();
+        Painter->setBrushOrigin(Rect.topLeft());
+        m_tree->OnAdvancedHeaderDraw(m_tree, Painter, option);
+        Painter->restore();
+        Painter->save();
+        option.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+        style()->drawControl(QStyle::CE_HeaderLabel, &option, Painter, this);
+        Painter->restore();
+        Painter->setBrushOrigin(brushOrigin);
+    }
+
+private:
+    TVirtualEditTree *m_tree;
+};
 
 } // namespace
 
@@ -414,6 +449,7 @@ TCustomEditLink *TVTEditHeader::GetEditLink()
 
 TVirtualEditTree::TVirtualEditTree(QWidget *parent) : QTreeView(parent)
 {
+    setHeader(new headerView(this));
     m_header = new TVTEditHeader(this);
     m_model = new Model(this);
     m_delegate = new Delegate(this);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QStyleOptionHeader;
 class TCustomEditLink;
 class TVirtualEditTree;
 
@@ -179,6 +180,11 @@ public:
     std::function<void(TVirtualEditTree *Sender, const PVirtualNode &Node, TColumnIndex Column)> OnFocusChanged;
     // A button of an in-place editor was clicked (Sender: the editor control, Button 1 .. 5).
     std::function<void(QObject *Sender, int Button, TColumnIndex Column)> OnEditorButtonClick;
+    // Header painting handed to the owner: asked for each section whether it paints the section's
+    // background itself (else the look's own header is painted); then it paints it into Option.rect,
+    // Option.state telling whether the mouse is over the section. The caption is painted after it.
+    std::function<bool(TVirtualEditTree *Sender)> OnHeaderDrawQueryElements;
+    std::function<void(TVirtualEditTree *Sender, QPainter *Painter, const QStyleOptionHeader &Option)> OnAdvancedHeaderDraw;
 
     TVTEditHeader *Header() const { return m_header; }
     TVTEditHeader *GetHeader() const { return m_header; }

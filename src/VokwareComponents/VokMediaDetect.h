@@ -90,6 +90,9 @@ struct TFGNodeInfo
 {
     QString Name;
     bool HasPropertyPage = false;  // GStreamer elements have no property pages: always false
+    // The element only passes its data on or converts it (queues, type finding, identity, caps
+    // filters, stream selection and synchronisation, converters): a view may leave it out.
+    bool Plumbing = false;
     qint32 PinCount = 0;
     TPinArray Pins;
     // Layout fields of the graph painter; a snapshot leaves them false or zero.

@@ -233,6 +233,8 @@ TFGNodeInfo snapshotNode(GstElement *element, const QHash<GstElement *, QString>
     TFGNodeInfo node;
     node.Name = names.value(element, objectName(element));
     node.HasPropertyPage = false;
+    const QString klass = factoryKlass(element);
+    node.Plumbing = klass == QLatin1String("Generic") || klass.split(QLatin1Char('/')).contains(QLatin1String("Converter"));
     for (const GstPadRef &pad : elementPads(element)) {
         TFGPinInfo pin;
         pin.Name = objectName(pad.get());

@@ -1,5 +1,6 @@
 #include "VokOSDGraphPainter.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -63,8 +64,90 @@ QFont TVokOSDGraphPainter::zoomedFont(const QFont &Base, Extended Size) const
 
 void TVokOSDGraphPainter::SetGraphInfo(const TFGGraphInfo &Info)
 {
-    FGraphInfo = Info;
+    FGraphInfo = ShowPlumbing ? Info : WithoutPlumbing(Info);
     LayoutGraph();
+}
+
+TFGGraphInfo WithoutPlumbing(const TFGGraphInfo &Info)
+{
+    const QList<TFGNodeInfo> &nodes = Info.Nodes;
+    QHash<QString, qsizetype> byName;
+    for (qsizetype i = nodes.size() - 1; i >= 0; --i)
+        byName.insert(nodes.at(i).Name, i); // the first element of a name
+    // The output an input's data leaves by: the output of the input's number, or the only output.
+    auto passedTo = [&](const TFGNodeInfo &node, const QString &input) -> const TFGPinInfo * {
+        const TFGPinInfo *only = nullptr;
+        int outputs = 0;
+        const qsizetype cut = input.lastIndexOf(QLatin1Char('_'));
+        const QString numbered = cut >= 0 ? QStringLiteral("src") + input.mid(cut) : QString();
+        for (const TFGPinInfo &pin : node.Pins) {
+            if (pin.IsInput)
+                continue;
+            if (!numbered.isEmpty() && pin.Name == numbered)
+                return &pin;
+            only = &pin;
+            ++outputs;
+        }
+        return outputs == 1 ? only : nullptr;
+    };
+    QList<bool> left(nodes.size(), false);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const TFGNodeInfo &node = nodes.at(i);
+        left[i] = node.Plumbing && std::all_of(node.Pins.cbegin(), node.Pins.cend(), [&](const TFGPinInfo &pin) {
+                      return !pin.IsInput || passedTo(node, pin.Name);
+                  });
+    }
+    auto isLeft = [&](const QString &name) {
+        const auto at = byName.constFind(name);
+        return at != byName.cend() && left.at(*at);
+    };
+
+    TFGGraphInfo out;
+    QHash<QString, qsizetype> kept; // name -> index in out.Nodes (first of a name)
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        if (left.at(i))
+            continue;
+        TFGNodeInfo node = nodes.at(i);
+        // Inputs fed through left-out elements are joined again from their source's side below.
+        for (TFGPinInfo &pin : node.Pins)
+            if (pin.IsInput && isLeft(pin.ConnectedFilter)) {
+                pin.ConnectedFilter.clear();
+                pin.ConnectedPin.clear();
+            }
+        if (!kept.contains(node.Name))
+            kept.insert(node.Name, out.Nodes.size());
+        out.Nodes.append(node);
+    }
+    for (TFGNodeInfo &node : out.Nodes) {
+        for (TFGPinInfo &pin : node.Pins) {
+            if (pin.IsInput || !isLeft(pin.ConnectedFilter))
+                continue;
+            // Along the left-out elements to the first element that stays.
+            QString filter = pin.ConnectedFilter;
+            QString input = pin.ConnectedPin;
+            for (int guard = 0; guard < 1024 && !filter.isEmpty() && isLeft(filter); ++guard) {
+                const TFGPinInfo *next = passedTo(nodes.at(byName.value(filter)), input);
+                filter = next ? next->ConnectedFilter : QString();
+                input = next ? next->ConnectedPin : QString();
+            }
+            if (isLeft(filter))
+                filter.clear();
+            pin.ConnectedFilter = filter;
+            pin.ConnectedPin = filter.isEmpty() ? QString() : input;
+            if (filter.isEmpty())
+                continue;
+            const auto target = kept.constFind(filter);
+            if (target == kept.cend())
+                continue;
+            for (TFGPinInfo &in : out.Nodes[*target].Pins)
+                if (in.IsInput && in.Name == input) {
+                    in.ConnectedFilter = node.Name;
+                    in.ConnectedPin = pin.Name;
+                }
+        }
+    }
+    out.Count = int(out.Nodes.size());
+    return out;
 }
 
 void TVokOSDGraphPainter::LayoutGraph()
@@ -219,7 +302,19 @@ void TVokOSDGraphPainter::PaintTo(QPainter *Canvas, const QRect &Rect, Extended 
             }
         }
     }
-    Int64 gapTotal = 0;
+    // The labels of the first column's inputs stand left of it, those of the last column's outputs
+    // right of it: the margins make room for them, so that they are not cut at the edges.
+    auto labelsWidth = [&](const TFGLayer &column, bool inputs) {
+        Int64 widest = 0;
+        for (const TFGNodeInfo &node : column)
+            if (node.Placed)
+                for (const TFGPinInfo *pin : pinsOf(node, inputs))
+                    widest = std::max<Int64>(widest, WideTextWidth(Canvas, QLatin1Char('[') + PinCaption(pin->Name) + QLatin1Char(']')));
+        return widest > 0 ? std::max<Int64>(0, widest + std::max(0, TextBorderWidth) - FS) : 0;
+    };
+    gap[0] = labelsWidth(FLayers.first(), true);
+    const Int64 rightMargin = labelsWidth(FLayers.last(), false);
+    Int64 gapTotal = rightMargin;
     for (Int64 g : gap)
         gapTotal += g;
 
@@ -236,10 +331,13 @@ void TVokOSDGraphPainter::PaintTo(QPainter *Canvas, const QRect &Rect, Extended 
             free -= h - S;
         }
     }
-    const Int64 boxWidth = (W - 2 * FS - gapTotal) / columns;
-
-    // Boxes with their names and pads.
+    // Boxes with their names and pads. A box is never narrower than a short name ("abcdefgh"):
+    // a graph too wide for the rectangle reaches out of it on the right, where the canvas's clip
+    // cuts it, rather than shrinking its boxes past reading.
     const QFont nameFont = zoomedFont(Font.Font, FontWholePoints(Font.Font) * Zoom);
+    Canvas->setFont(nameFont);
+    const Int64 narrowest = 8 + Int64(WideTextWidth(Canvas, QStringLiteral("abcdefgh")));
+    const Int64 boxWidth = std::max((W - 2 * FS - gapTotal) / columns, narrowest);
     Int64 gapsBefore = 0;
     for (qsizetype c = 0; c < columns; ++c) {
         gapsBefore += gap.at(c);

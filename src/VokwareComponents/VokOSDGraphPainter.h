@@ -16,6 +16,12 @@
 
 class QPainter;
 
+// The snapshot without the elements that only pass data on or convert it (TFGNodeInfo::Plumbing):
+// each link that ran through them joins the elements on either side. An element is left out only
+// when every input it has leads to one output (the output of the same number, sink_N to src_N, or
+// its only output); the others stay.
+TFGGraphInfo WithoutPlumbing(const TFGGraphInfo &Info);
+
 // A column of the layout, top to bottom; a row with an empty name and Placed false is a placeholder.
 using TFGLayer = QList<TFGNodeInfo>;
 using TFGLayers = QList<TFGLayer>;
@@ -27,7 +33,8 @@ class TVokOSDGraphPainter : public QObject
 public:
     explicit TVokOSDGraphPainter(QObject *Owner = nullptr);
 
-    // Takes a copy of the snapshot and lays it out in columns.
+    // Takes a copy of the snapshot (without its plumbing unless ShowPlumbing) and lays it out in
+    // columns.
     void SetGraphInfo(const TFGGraphInfo &Info);
     // Paints the last layout into Rect of the canvas (nothing without elements).
     void PaintTo(QPainter *Canvas, const QRect &Rect, Extended Zoom);
@@ -57,6 +64,9 @@ public:
     int MinFontSize = 8;            // smallest font size in points for both fonts
     int MaxPinChars = 10;           // longest pad label before shortening
     bool PinCharsLimited = false;
+    // Show the elements that only pass data on or convert it; a view of a whole player pipeline
+    // leaves them out, so that the elements that make the film's way can be read.
+    bool ShowPlumbing = true;
 
 private:
     void LayoutGraph();

@@ -25,6 +25,15 @@ constexpr TColor messageDot = clGray;
 
 const QRect seekRectOff(QPoint(-10, -10), QPoint(-11, -11));
 
+// The lines of a message: a line ends at CR LF, CR or LF.
+QStringList messageLines(const QString &text)
+{
+    QString unified = text;
+    unified.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    unified.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return unified.split(QLatin1Char('\n'));
+}
+
 QImage newImage(const QSize &size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -155,8 +164,11 @@ const QImage &TVokOSD::Render(const QRect &Rect)
     if (content.isEmpty()) {
         FSeekRect = seekRectOff;
     } else {
-        // The rows above the lower area never reach into it.
-        p.setClipRect(content & QRect(0, 0, whole.width(), lowerTop));
+        // The rows above the lower area reach into it only by the outline of their last row's text:
+        // when the lower area is rendered anew it is rendered over that outline (and keeps it);
+        // otherwise the lower area as it was rendered holds it already.
+        const int spill = rebuild ? std::max(0, FontBorder) : 0;
+        p.setClipRect(content & QRect(0, 0, whole.width(), int(std::min<Int64>(Int64(lowerTop) + spill, INT32_MAX))));
         renderTop(p, content, origin);
         p.setClipRect(content);
         if (rebuild) {
@@ -334,15 +346,23 @@ void TVokOSD::renderTextMessage()
     QFont font = Font.Font;
     SetFontPointSize(font, std::min<Extended>(DelphiRound(MSGFontSize * FontGeneralZoom), largestPoints));
     const QFontMetrics fm(font);
-    FMessage = newImage(QSize(fm.horizontalAdvance(FMessageText) + 16, fm.height() + 16));
+    // A message of several lines (the program's message box shown over a full-screen film) is as
+    // wide as its widest line and as high as its lines, each line centred.
+    const QStringList lines = messageLines(FMessageText);
+    int width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, fm.horizontalAdvance(line));
+    const Int64 height = Int64(fm.height()) * lines.size();
+    FMessage = newImage(QSize(width + 16, int(std::min<Int64>(height, 1 << 20)) + 16));
     if (FMessage.isNull())
         return;
     QPainter p(&FMessage);
     p.setFont(font);
     paintBoxBackground(p, FMessage.width(), FMessage.height());
     TOutlinedTextExtent extent;
-    DrawOutlinedText(&p, FMessageText, FMessage.width() / 2, 8, FontBorder, 0, TA_CENTER, Font.Color, FontBorderColor,
-                     clNone, true, TA_TOP, extent);
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        DrawOutlinedText(&p, lines.at(k), FMessage.width() / 2, int(8 + k * fm.height()), FontBorder, 0, TA_CENTER,
+                         Font.Color, FontBorderColor, clNone, true, TA_TOP, extent);
 }
 
 void TVokOSD::renderProgressMessage()
@@ -383,8 +403,10 @@ bool TVokOSD::SeekBarMouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
         FSeekHover = false;
         return false;
     }
+    // Over the bar the hint shows; the move is the bar's only when it has a handler for it.
     FSeekHover = true;
-    if (OSDSeek && OSDSeek->OnMouseMove)
-        OSDSeek->OnMouseMove(OSDSeek, Shift, X - FSeekRect.left(), Y - FSeekRect.top());
+    if (!OSDSeek || !OSDSeek->OnMouseMove)
+        return false;
+    OSDSeek->OnMouseMove(OSDSeek, Shift, X - FSeekRect.left(), Y - FSeekRect.top());
     return true;
 }

@@ -87,8 +87,9 @@ void TVokStringList::Assign(const QStringList &Lines)
 
 TVokOSDPanel::TVokOSDPanel(QWidget *Parent) : QWidget(Parent)
 {
-    // Painted whole on every paint, through Qt's own double buffering.
+    // Painted whole on every paint, through Qt's own double buffering: Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
 }
 
@@ -164,6 +165,18 @@ void TVokOSDPanel::mouseDoubleClickEvent(QMouseEvent *Event)
 {
     mousePressEvent(Event);
     emit doubleClicked();
+}
+
+void TVokOSDPanel::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    emit resized();
+}
+
+void TVokOSDPanel::showEvent(QShowEvent *Event)
+{
+    QWidget::showEvent(Event);
+    emit shown();
 }
 
 // ---- TVokOSDInfoPanel ---------------------------------------------------------------------------

@@ -46,8 +46,9 @@ private:
     QStringList FLines;
 };
 
-// The panel the display is painted on. With OnPaint set the owner paints everything (through the
-// painter it is given); otherwise the panel draws a plain or dotted rounded background itself.
+// The panel the display is painted on: the player's picture with its on-screen display, and the
+// editor's subtitle preview. With OnPaint set the owner paints everything (through the painter it is
+// given); otherwise the panel draws a plain or dotted rounded background itself.
 class TVokOSDPanel : public QWidget
 {
     Q_OBJECT
@@ -86,6 +87,8 @@ signals:
     void mouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void clicked();
     void doubleClicked();
+    void resized(); // OnResize: the panel changed size
+    void shown();   // the panel came into view (its page brought to front, its window shown)
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -95,6 +98,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 
 private:
     template <typename T>

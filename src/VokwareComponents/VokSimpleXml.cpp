@@ -81,6 +81,22 @@ void writeBytes(QIODevice &Stream, const QByteArray &Bytes)
     Stream.write(Bytes);
 }
 
+// Text content as written: encoded, and a blank it begins with as a character reference, since the
+// reader skips the blanks before an item.
+QByteArray contentText(const QByteArray &Value)
+{
+    QByteArray out = SimpleXmlEncode(Value);
+    if (!out.isEmpty() && isBlank(static_cast<unsigned char>(out.at(0))))
+        out.replace(0, 1, "&#" + QByteArray::number(int(static_cast<unsigned char>(out.at(0)))) + ';');
+    return out;
+}
+
+// An element's tag name with its name-space prefix ("ns:name").
+QByteArray tagName(const TVokSimpleXmlElem &Elem)
+{
+    return Elem.NameSpace.isEmpty() ? Elem.Name() : Elem.NameSpace + ':' + Elem.Name();
+}
+
 QByteArray attributesText(const TVokSimpleXmlElem &Elem)
 {
     QByteArray out;
@@ -240,6 +256,10 @@ struct TVokSimpleXmlReader {
                 Fail(endOfData);
             c = Next();
             if (c == ':') {
+                // An empty prefix would be written as no prefix at all, and "<:!x/>" then reads as a
+                // declaration.
+                if (name.isEmpty())
+                    Fail("Invalid XML Element: Malformed tag found (empty name-space prefix)");
                 Elem.NameSpace = name;
                 name.clear();
             } else if (isBlank(c)) {
@@ -666,7 +686,8 @@ void TVokSimpleXmlElem::notifySaved(TVokSimpleXml *Document) const
 
 void TVokSimpleXmlElemClassic::SaveToStream(QIODevice &Stream, const QByteArray &Indent, TVokSimpleXml *Document) const
 {
-    QByteArray line = Indent + '<' + Name() + attributesText(*this);
+    // The end tag repeats the name without its prefix, as the reader expects it.
+    QByteArray line = Indent + '<' + tagName(*this) + attributesText(*this);
     if (ItemCount() > 0) {
         writeBytes(Stream, line + ">\r\n");
         TVokSimpleXmlElems &items = const_cast<TVokSimpleXmlElemClassic *>(this)->Items();
@@ -680,7 +701,7 @@ void TVokSimpleXmlElemClassic::SaveToStream(QIODevice &Stream, const QByteArray 
         }
         writeBytes(Stream, (afterText ? QByteArray() : Indent) + "</" + Name() + ">\r\n");
     } else if (!Value.isEmpty()) {
-        writeBytes(Stream, line + '>' + SimpleXmlEncode(Value) + "</" + Name() + ">\r\n");
+        writeBytes(Stream, line + '>' + contentText(Value) + "</" + Name() + ">\r\n");
     } else {
         writeBytes(Stream, line + "/>\r\n");
     }
@@ -691,7 +712,7 @@ void TVokSimpleXmlElemText::SaveToStream(QIODevice &Stream, const QByteArray &In
 {
     // No line break after the text: what follows it up to the next "<" would be read as part of it.
     if (!Value.isEmpty())
-        writeBytes(Stream, Indent + SimpleXmlEncode(Value));
+        writeBytes(Stream, Indent + contentText(Value));
     notifySaved(Document);
 }
 

@@ -12,8 +12,10 @@
 //   FloatLeft, FloatTop, FloatWidth, FloatHeight   where it floats (only while floating)
 // The window's own section (the prefix alone) holds "State": Qt's whole layout of the window
 // (QMainWindow::saveState, base64), which restores the layout exactly, floating places included. When
-// it is missing or cannot be read, the keys of the sections place the docked bars and panels.
+// it is missing or is not a record as this program writes it, the keys of the sections place the docked
+// bars and panels.
 // Toolbars and panels of windows embedded in this one belong to those windows, not to this one.
+class QByteArray;
 class QString;
 class QWidget;
 class TMemIniFile;
@@ -21,5 +23,9 @@ class TMemIniFile;
 // Writes the positions of all toolbars and panels of Owner (nothing without an INI object). The INI
 // object is written to disk by its owner.
 void IniSaveToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &SectionPrefix);
-// Reads and applies them; a prefix without sections leaves everything where it is.
-void IniLoadToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &SectionPrefix);
+// Reads and applies them; a prefix without sections leaves everything where it is. A window's "State"
+// that is damaged is refused (logged with the reason) before Qt reads it, and the answer is false.
+bool IniLoadToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &SectionPrefix);
+// Why Record (a decoded "State") is not a window layout as this program writes it: empty when it is.
+// The check reads the whole record (every mark, count, side and name), so Qt's reading of it is bounded too.
+QString ToolbarLayoutRecordFault(const QByteArray &Record);

@@ -552,6 +552,18 @@ QString LangTableLocaleName(int Index)
     return limitName(fromUnicodeString(name));
 }
 
+QString LangTableLanguageName(int Index)
+{
+    if (Index < 0 || Index >= LangTableCount)
+        return QStringLiteral("---");
+    const QByteArray id = icuLocaleOf(LangTable[Index].Id);
+    if (id.isEmpty())
+        return QString();
+    icu::UnicodeString name;
+    icu::Locale(id.constData()).getDisplayLanguage(displayLocale(), name);
+    return limitName(fromUnicodeString(name));
+}
+
 QString LangTableEntryText(int Index)
 {
     if (Index < 0 || Index >= LangTableCount)

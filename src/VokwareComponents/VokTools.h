@@ -123,6 +123,9 @@ QString LCIDToLangCode(std::uint32_t Id);
 // The localised name of the entry's language (with its country, as the system names a locale), in
 // the user's language; "---" for an index outside the table.
 QString LangTableLocaleName(int Index);
+// The localised name of the entry's language alone (no country), as the system names a language given
+// without its country; "---" for an index outside the table.
+QString LangTableLanguageName(int Index);
 // "ENG English": the upper-cased code, a blank and the English name; "---" outside the table.
 QString LangTableEntryText(int Index);
 // The identifier of the first entry whose LangTableEntryText equals Text; 0 when none.

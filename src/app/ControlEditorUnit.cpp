@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "InputFormUnit.h"
@@ -147,8 +149,20 @@ void TfrmControlEditor::SetItem(TVokKbdItem *Item)
 void TfrmControlEditor::showEvent(QShowEvent *Event)
 {
     QDialog::showEvent(Event);
+    // The window system showing the dialog again (after it was minimised with the program, or on another
+    // desktop) leaves what the user has changed in it alone.
+    if (Event->spontaneous())
+        return;
     TranslateWindow(this);
     LoadItem();
+    // In the middle of the screen the program's window is on, at the size its texts need.
+    adjustSize();
+    const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (screen) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TfrmControlEditor::LoadItem()

@@ -2,9 +2,6 @@
 // setting's Tag and copies the value into the field or global that uses it; a Tag a handler does not
 // list changes nothing. They run when the configuration is loaded, when the user edits a value and when
 // the settings are reset. The pick-list handlers fill a setting's list of choices.
-//
-// Targets that belong to windows whose own work has not landed yet are left alone here (each such place
-// says so); the setting still holds its value, and the window reads it by path when it comes.
 #include "InputFormUnit.h"
 
 #include <algorithm>
@@ -113,7 +110,7 @@ void TfrmInput::UserIntfOnChangeValue(TVokConfigObject *Sender)
         break;
     case 7: {
         // The editor's tool tabs: of one width (at most 200 pixels) or each as wide as its caption,
-        // with arrows to step through them then. They come with the editor's tool panels.
+        // with arrows to step through them then.
         const bool uniform = Sender->BoolValue;
         if (!frmEditor)
             break;

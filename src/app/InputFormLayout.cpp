@@ -152,8 +152,19 @@ void TfrmInput::LoadUILayoutFromIni(TMemIniFile *Ini)
     auto *styles = childOf<TVirtualEditTree>(frmStyleOrganizer, "StyleTree");
     loadWidths(Ini, styles, LayoutKeys::StyleEditorGrid, columnCount(styles));
     loadWidths(Ini, tree, LayoutKeys::SettingsGrid, columnCount(tree));
+    // A damaged toolbar record is refused (the log names the window and why) and said once for the file.
+    bool refused = false;
     for (const auto &[window, prefix] : ToolbarWindows())
-        IniLoadToolbarPositions(window, Ini, prefix);
+        refused |= !IniLoadToolbarPositions(window, Ini, prefix);
+    if (refused)
+        ShowMessageBoxFmt(S_MSG_LayoutRecordRefused, {Ini->FileName()}, MK_Warning, MB_OK);
+    // The stored widths were those of another window size: the text columns fill the grids as they
+    // stand now, as at every resize.
+    if (frmEditor)
+        frmEditor->FormResize();
+    if (frmTranslator)
+        frmTranslator->FormResize();
+    FormResize();
 }
 
 void TfrmInput::SaveUILayout(const QString &FileName)

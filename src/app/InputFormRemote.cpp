@@ -46,10 +46,12 @@ constexpr qsizetype MaxPendingLine = 4096;
 // that goes on sending is then held back by the connection itself.
 constexpr qint64 MaxWaitingBytes = 64 * 1024;
 
-// A name that can be a button's: not too long, and every character a printable one.
+// A name that can be a button's: not empty, not too long, and every character a printable one. A line
+// of fewer than three fields names no button (lircd sends "BEGIN", "SIGHUP" and "END" to every client
+// when it reads its configuration again).
 bool usableButtonName(const QString &Name)
 {
-    return Name.size() <= TfrmInput::MaxRemoteButtonName
+    return !Name.isEmpty() && Name.size() <= TfrmInput::MaxRemoteButtonName
         && std::all_of(Name.cbegin(), Name.cend(), [](QChar C) { return C.isPrint(); });
 }
 

@@ -160,6 +160,9 @@ void TfrmInput::createComponents()
     tree->TreeOptions().HotTrack = true;
     tree->ApplyTreeOptions();
     tree->ImagesSource = settingsImages;
+    // The header looks like the editor grid's.
+    tree->OnHeaderDrawQueryElements = TfrmEditor::SubtitleTreeHeaderDrawQueryElements;
+    tree->OnAdvancedHeaderDraw = TfrmEditor::SubtitleTreeAdvancedHeaderDraw;
 
     tlbSettings = new QToolBar(QStringLiteral("Settings"), this);
     tlbSettings->setObjectName(QStringLiteral("tlbSettings"));

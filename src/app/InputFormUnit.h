@@ -271,8 +271,9 @@ public:
     void WinLIRCDisconnect();
     void WinLIRCError(int ErrorCode);
     void WinLIRCRead();
-    // Handles one line of the server (without its line break). A button name longer than
-    // MaxRemoteButtonName characters, or holding one that cannot be printed, is dropped.
+    // Handles one line of the server (without its line break). A line without a button name (fewer
+    // than three fields), or with one longer than MaxRemoteButtonName characters or holding a character
+    // that cannot be printed, is dropped.
     void WinLIRCReceived(const QByteArray &Line);
     static constexpr int MaxRemoteButtonName = 64;
 

@@ -177,7 +177,7 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
             if (SaveMovieDialog->FilterIndex() == 1 || SaveMovieDialog->FilterIndex() == 2)
                 name = ReplaceFileExt(name, QStringLiteral("mvd"), false);
         } while (!SaveMovieDialogCanClose(name));
-        SaveMVD(name, PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr);
+        SaveMVD(name, PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr, true);
     });
     connect(aSaveMVDQuick, &QAction::triggered, this, [this] {
         TPlayListItem *item = PlayListRoot ? PlayListRoot->CurrentPlayItem() : nullptr;

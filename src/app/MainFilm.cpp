@@ -336,6 +336,10 @@ bool TfrmMain::queueEntry(const QString &FileName, bool Enqueue)
             UnloadFilm();
     }
     TPlayListItem *item = PlayListRoot->GetItem(PlayListRoot->AddFile(FileName));
+    // The player's playlist menu lists the new entry whether it plays now or waits its turn.
+    struct MenuRefresh {
+        ~MenuRefresh() { BuildPlayListMenu(); }
+    } menuRefresh;
     if (Enqueue && !dvd && frmPlayer->GraphPlaying())
         return true;
     // The entry opens its film (or its movie description's film) and plays.

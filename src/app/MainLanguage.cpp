@@ -447,8 +447,8 @@ void TfrmMain::Translate(const QString &FileName)
     setColumnTexts(frmPlayList ? frmPlayList->treePlayList : nullptr,
                    {{1, &S_HEADER_Name}, {2, &S_HEADER_Duration}, {3, &S_HEADER_Loop}, {4, &S_FTYPE_SUB}});
 
-    // 20. The position label and the combo boxes' choices. (The encoding menus are built again here once
-    // the document commands bring them.)
+    // 20. The position label and the combo boxes' choices (the four encoding menus were built again with
+    // the other menus of step 19).
     DisplayPositions();
     for (const auto &[combo, index] : combos)
         combo->setCurrentIndex(index);

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include "FilmDataUnit.h"
 #include "GlobalUnit.h"
 #include "InputFormUnit.h"
@@ -41,11 +43,35 @@ QString subtitleLanguage(const TMemIniFile &Ini)
 {
     QString key = QStringLiteral("1");
     for (int i = 0; i < 10; ++i, key.prepend(QLatin1Char('0'))) {
-        const QString value = Ini.ReadString(QStringLiteral("SUBTITLES"), key, QStringLiteral("?/?"));
+        const QString value = ReadMvdValue(Ini, QStringLiteral("SUBTITLES"), key, QStringLiteral("?/?"));
         if (value != QLatin1String("?/?"))
-            return WideTrim(value);
+            return value;
     }
     return QString();
+}
+
+// True when Value reads back as written: the reader cuts a value at ";" and trims blanks and control
+// characters, a line holds one value, and a folder's "\" is read as "/". The format has no quoting.
+bool mvdKeeps(const QString &Value, bool Folder)
+{
+    if (Value != WideTrim(Value) || Value.contains(QLatin1Char(';')) || (Folder && Value.contains(QLatin1Char('\\'))))
+        return false;
+    return std::none_of(Value.cbegin(), Value.cend(), [](QChar c) { return c.unicode() < 32; });
+}
+
+// The title of an entry with its film's original name in brackets after it, as opening takes the
+// two apart ("Name (Original)"), when the two read back so; otherwise the title alone.
+QString titleWithOriginal(const QString &Title, const QString &Original)
+{
+    if (Original.isEmpty())
+        return Title;
+    const QString title = Title.endsWith(QLatin1Char(' ')) ? Title : Title + QLatin1Char(' ');
+    const QString written = title + QLatin1Char('(') + Original + QLatin1Char(')');
+    if (Title.contains(QLatin1Char('(')) || Original.contains(QLatin1Char(')')) || !mvdKeeps(written, false)) {
+        LogFormat(QStringLiteral("MVD title \"%s\": the original name \"%s\" cannot be kept in it"), {Title, Original});
+        return Title;
+    }
+    return written;
 }
 
 } // namespace
@@ -120,10 +146,9 @@ void TfrmMain::OpenMVD(const QString &FileName, TPlayListItem *Item)
         if (Item->GetName() == WideExtractFileName(Item->FileName())) {
             const qsizetype open = title.indexOf(QLatin1Char('('));
             Item->SetName(open < 0 ? title : title.left(open));
+            // The original name is what stands between the brackets; a bracket left open holds none.
             const qsizetype close = open < 0 ? -1 : title.indexOf(QLatin1Char(')'), open + 1);
-            Item->MovieData().SetField(mdOriginalName, open < 0 ? QString()
-                                              : close < 0 ? title.mid(open + 1)
-                                                          : title.mid(open + 1, close - open - 1));
+            Item->MovieData().SetField(mdOriginalName, close < 0 ? QString() : title.mid(open + 1, close - open - 1));
         }
         TPlayListItem *root = PlayListRoot;
         if (!language.isEmpty() && root) {
@@ -163,11 +188,11 @@ QString TfrmMain::MvdFilmOf(TPlayListItem *Item) const
     return Item && Item->FileKind() != 3 ? Item->FileName() : MovieFileName;
 }
 
-bool TfrmMain::SaveMVD(QString FileName, TPlayListItem *Item)
+bool TfrmMain::SaveMVD(QString FileName, TPlayListItem *Item, bool NameChosen)
 {
-    // The description in use names its own film: written for another one, it would send the next
-    // opening to a film it never described.
-    if (!MvdFileName.isEmpty() && FileName == MvdFileName && MvdFilmOf(Item) != MvdMovieFileName) {
+    // The description in use names its own film: written quietly for another one, it would send the
+    // next opening to a film it never described. A name the user chose is written with the film there is.
+    if (!NameChosen && !MvdFileName.isEmpty() && FileName == MvdFileName && MvdFilmOf(Item) != MvdMovieFileName) {
         LogFormat(QStringLiteral("MVD file \"%s\" not saved: it describes \"%s\", not \"%s\""),
                   {FileName, MvdMovieFileName, MvdFilmOf(Item)});
         ShowMessageBox(S_MSG_FilmNotLoaded, MK_Error, MB_OK);
@@ -195,8 +220,23 @@ bool TfrmMain::SaveMVD(QString FileName, TPlayListItem *Item)
         language = S_MVD_DefaultSubtitleTag;
     }
     const QString movieDir = RelativeFolderPath(FileName, film);
-    // Without an entry the film's own name is the title, which opening takes as the entry's name.
-    const QString title = Item ? Item->GetFullName() : QFileInfo(film).completeBaseName();
+    // Without an entry the film's own name is the title, which opening takes as the entry's name. An
+    // entry's original name is kept nowhere else in the file (the catalogue line is the playlist's).
+    const QString title = Item ? titleWithOriginal(Item->GetFullName(), Item->MovieData().Field(mdOriginalName))
+                               : QFileInfo(film).completeBaseName();
+    const bool withSubtitles = !subtitles.isEmpty() && WideFileExists(subtitles);
+    const QString subDir = withSubtitles ? RelativeFolderPath(FileName, subtitles) : QString();
+
+    // A folder or file name the format cannot keep would send the next opening elsewhere.
+    const std::pair<QString, bool> names[] = {{movieDir, true}, {WideExtractFileName(film), false},
+                                              {subDir, true}, {WideExtractFileName(subtitles), false}};
+    for (size_t i = 0; i < (withSubtitles ? 4u : 2u); ++i) {
+        if (!mvdKeeps(names[i].first, names[i].second)) {
+            LogFormat(QStringLiteral("MVD file \"%s\" not saved: it cannot hold the name \"%s\""), {FileName, names[i].first});
+            ShowMessageBoxFmt(S_MSG_MVDNameNotKept, {names[i].first}, MK_Error, MB_OK);
+            return false;
+        }
+    }
 
     QStringList lines{QStringLiteral("[Micro DVD Ini File]"), QStringLiteral(";") + GeneratedByText(),
                       QStringLiteral(";") + ContactText()};
@@ -207,8 +247,8 @@ bool TfrmMain::SaveMVD(QString FileName, TPlayListItem *Item)
     lines << QString() << QStringLiteral("[MAIN]") << QStringLiteral("Title=") + title << QString()
           << QStringLiteral("[MOVIE]") << QStringLiteral("Directory=") + movieDir
           << QStringLiteral("AVIName=") + WideExtractFileName(film) << QString();
-    if (!subtitles.isEmpty() && WideFileExists(subtitles)) {
-        lines << QStringLiteral("[SUBTITLES]") << QStringLiteral("Directory=") + RelativeFolderPath(FileName, subtitles)
+    if (withSubtitles) {
+        lines << QStringLiteral("[SUBTITLES]") << QStringLiteral("Directory=") + subDir
               << QStringLiteral("1=") + language << QStringLiteral("File=") + WideExtractFileName(subtitles);
     }
 

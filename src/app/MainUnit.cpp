@@ -47,6 +47,7 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerFormUnit.h"
+#include "VokProgressBar.h"
 #include "SearchUnit.h"
 #include "SplitSubtitleUnit.h"
 #include "StyleOrganizerUnit.h"
@@ -616,6 +617,12 @@ QList<QProgressBar *> integerPositionBars()
     return bars;
 }
 
+// The on-screen display's seek bar, which the player shows in full screen.
+TVokProgressBar *fullScreenPositionBar()
+{
+    return frmPlayer ? frmPlayer->FSProgressSeek : nullptr;
+}
+
 int barValue(Extended Value)
 {
     return int(std::clamp<Int64>(DelphiRound(Value), std::numeric_limits<int>::min() + 1,
@@ -632,20 +639,28 @@ void setBarRange(QProgressBar *Bar, int Min, int Max)
 
 } // namespace
 
+// The three position bars move together: the two integer bars take the value rounded, the full-screen
+// bar (the on-screen display's) takes it as it is.
 void TfrmMain::SetProgressMin(Extended Value)
 {
     for (QProgressBar *bar : integerPositionBars())
         setBarRange(bar, barValue(Value), bar->maximum());
+    if (TVokProgressBar *bar = fullScreenPositionBar())
+        bar->SetMin(Value);
 }
 
 void TfrmMain::SetProgressMax(Extended Value)
 {
     for (QProgressBar *bar : integerPositionBars())
         setBarRange(bar, bar->minimum(), barValue(Value));
+    if (TVokProgressBar *bar = fullScreenPositionBar())
+        bar->SetMax(Value);
 }
 
 void TfrmMain::SetProgressPos(Extended Value)
 {
     for (QProgressBar *bar : integerPositionBars())
         bar->setValue(std::clamp(barValue(Value), bar->minimum(), bar->maximum()));
+    if (TVokProgressBar *bar = fullScreenPositionBar())
+        bar->SetPosition(Value);
 }

@@ -140,9 +140,11 @@ public:
     void OpenMVD(const QString &FileName, TPlayListItem *Item);
     // Writes a description of the loaded film, or of Item, to FileName (atomically); a failed write is
     // reported and answers false. The description in use (MvdFileName) is written only for the film it
-    // was opened or saved with: for another film the write is refused ("Movie not loaded.").
-    // FileName is taken by value: a failed write clears MvdFileName, which callers pass in.
-    bool SaveMVD(QString FileName, TPlayListItem *Item);
+    // was opened or saved with: for another film the write is refused ("Movie not loaded."), unless the
+    // user chose the name (NameChosen, "Save as"). A folder or file name that the format cannot keep
+    // is refused with a message. FileName is taken by value: a failed write clears MvdFileName, which
+    // callers pass in.
+    bool SaveMVD(QString FileName, TPlayListItem *Item, bool NameChosen = false);
     // The film SaveMVD would describe for Item (or without one): the loaded film, or Item's own file.
     QString MvdFilmOf(TPlayListItem *Item) const;
     // The film that the description in MvdFileName names: set with MvdFileName when a description's

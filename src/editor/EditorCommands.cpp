@@ -41,10 +41,7 @@ void TfrmEditor::createCommands()
         Action = new QAction(QString::fromLatin1(Caption), this);
         Action->setObjectName(QString::fromLatin1(Name));
         Action->setProperty("Category", QStringLiteral("Grid actions"));
-        if (Handler)
-            connect(Action, &QAction::triggered, this, Handler);
-        else
-            Action->setEnabled(false); // its window is not part of the program yet
+        connect(Action, &QAction::triggered, this, Handler);
         addAction(Action);
         button(Action, Button);
     };

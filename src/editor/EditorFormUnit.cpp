@@ -34,9 +34,11 @@
 #include "PlayerFormUnit.h"
 #include "SearchUnit.h"
 #include "SplitSubtitleUnit.h"
+#include "SubtitlePainter.h"
 #include "TranslatorFormUnit.h"
 #include "VokButtonValEdit.h"
 #include "VokCommonDialogs.h"
+#include "VokOSDPanel.h"
 #include "VokValEdit.h"
 #include "ProgramTexts.h"
 #include "RubyEval.h"
@@ -79,24 +81,6 @@ void writeTiming(TVokValEdit *Edit, Int64 Frame, Extended Time)
     else
         SetValEditTime(Edit, true, double(Time));
 }
-
-// The preview panel: its paint event paints the current subtitle zoomed.
-class previewPanel : public QWidget
-{
-public:
-    explicit previewPanel(QWidget *Parent, std::function<void(QWidget *)> Paint)
-        : QWidget(Parent), fPaint(std::move(Paint))
-    {
-        setAutoFillBackground(false);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { fPaint(this); }
-
-private:
-    std::function<void(QWidget *)> fPaint;
-};
 
 } // namespace
 
@@ -176,6 +160,8 @@ void TfrmEditor::createComponents()
     SubtitleTree->SetDefaultNodeHeight(16);
     SubtitleTree->header()->setSectionsMovable(true);
     SubtitleTree->header()->setSectionResizeMode(QHeaderView::Interactive);
+    SubtitleTree->OnHeaderDrawQueryElements = SubtitleTreeHeaderDrawQueryElements;
+    SubtitleTree->OnAdvancedHeaderDraw = SubtitleTreeAdvancedHeaderDraw;
     const int widths[SubtitleGridColumns] = {40, 120, 120, 40, 60, 200, 100, 100, 100, 100,
                                              100, 100, 100, 100, 100, 100, 100, 100, 100};
     for (int c = 0; c < SubtitleGridColumns; ++c) {
@@ -332,8 +318,10 @@ void TfrmEditor::createComponents()
     panelTBSubPreview->setWidget(previewArea);
     auto *previewBox = new QHBoxLayout(previewArea);
     previewBox->setContentsMargins(0, 0, 0, 0);
-    panelPreview = new previewPanel(previewArea, [this](QWidget *p) { paintPreview(p); });
+    panelPreview = new TVokOSDPanel(previewArea);
     panelPreview->setObjectName(QStringLiteral("panelPreview"));
+    panelPreview->SetColor(clBlack);
+    panelPreview->OnPaint = [this](TVokOSDPanel *Panel, QPainter *Canvas) { paintPreview(Panel, Canvas); };
     panelPreview->setMinimumSize(160, 60);
     TrackBarZoom = new QSlider(Qt::Vertical, previewArea);
     TrackBarZoom->setObjectName(QStringLiteral("TrackBarZoom"));
@@ -712,16 +700,27 @@ void TfrmEditor::RenderZoomedSubtitle()
     panelPreview->update();
 }
 
-void TfrmEditor::paintPreview(QWidget *Panel)
+void TfrmEditor::paintPreview(TVokOSDPanel *Panel, QPainter *Canvas)
 {
-    QPainter painter(Panel);
-    painter.fillRect(Panel->rect(), Qt::black);
+    Panel->ClearBackground();
     TSubtitle *sub = CurrentSubtitle();
     if (!sub)
         return;
-    // The zoom multiplies the subtitle's font sizes: 1.0 at position 1, 6.5 at position 12.
+    // The panel shows the picture zoomed out: 1.0 at position 1, 6.5 at position 12, the subtitle's
+    // font sizes divided by it.
     const double zoom = 0.5 + 0.5 * TrackBarZoom->value();
-    sub->Render(&painter, Panel->rect(), zoom, -1, QString());
+    const QRect area = Panel->rect();
+    double scale = 1.0 / zoom;
+    // Every line of the subtitle is shown: a subtitle whose lines stand higher than the panel is
+    // made smaller until they fit (5 pixels above the bottom, as they are stacked).
+    const int room = std::max(1, area.height() - 5);
+    for (int tries = 0; tries < 16; ++tries) {
+        const int height = MeasureSubtitle(sub, Canvas, area, scale, -1, QString());
+        if (height <= room || scale < 0.01)
+            break;
+        scale *= std::min(0.95, double(room) / height);
+    }
+    sub->Render(Canvas, area, scale, -1, QString());
 }
 
 void TfrmEditor::ShowSubStats()

@@ -27,11 +27,14 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class QDockWidget;
+class QPainter;
 class QPlainTextEdit;
 class QToolBar;
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QProgressBar;
+class QStyleOptionHeader;
 class QSlider;
 class QToolButton;
 class TLineEditorMemo;
@@ -40,6 +43,7 @@ class TSubtitle;
 class TSubtitles;
 class TVokButtonValEdit;
 class TVokOpenDialog;
+class TVokOSDPanel;
 class TVokSaveDialog;
 class TVokValEdit;
 
@@ -114,6 +118,10 @@ public:
                                TVSTTextType TextType, QFont &Font, QColor &TextColor);
     void SubtitleTreeSelectCell(TVirtualEditTreeExt *Sender, int ACol, int ARow);
     void SubtitleTreeClick();
+    // The header painters of the grids of the program: under a look other than "Default" each header
+    // section's background is painted in that look as a toolbar button, raised while the mouse is over it.
+    static bool SubtitleTreeHeaderDrawQueryElements(TVirtualEditTree *Sender);
+    static void SubtitleTreeAdvancedHeaderDraw(TVirtualEditTree *Sender, QPainter *Painter, const QStyleOptionHeader &Option);
     void SubtitleTreeEnter();
 
     // ---- Grid commands (EditorCommands.cpp) ---------------------------------------------------------
@@ -166,6 +174,8 @@ public:
     // Line reform, text-recognition repair, bracketed text and the clean-up of the main list.
     void aWordWrapExecute();
     void aDoOCRCorrectionExecute();
+    // "Remove space in numbers" goes only with "Remove multiple spaces": unchecked and disabled without it.
+    void cbRemoveMultiSpacesClick();
     void aEditOCRErrorListExecute();
     void aOtherBracketsExecute();
     void aOtherFixExecute();
@@ -452,7 +462,7 @@ public:
     TVokButtonValEdit *edSubtitleLayer = nullptr;
     QComboBox *cmbSubtitleType = nullptr;
     QToolButton *btnSubTypeFindFile = nullptr;
-    QWidget *panelPreview = nullptr;
+    TVokOSDPanel *panelPreview = nullptr;
     QSlider *TrackBarZoom = nullptr;
     QLabel *lblCharCount = nullptr;
     QLabel *lblShowSelection = nullptr;
@@ -570,7 +580,7 @@ private:
     void cmbSubtitleTypeChange();
     void memoTextExit();
     void startEndExit();
-    void paintPreview(QWidget *Panel);
+    void paintPreview(TVokOSDPanel *Panel, QPainter *Canvas);
 
     QStringList FTypeNames;
     TScriptLines *FScriptLogLines = nullptr;

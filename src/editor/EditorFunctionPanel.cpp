@@ -244,23 +244,33 @@ void TfrmEditor::createFunctionPanel()
         FunctionsTabSheet(QString::fromLatin1(tab.Sheet), QString::fromLatin1(tab.Caption));
     connect(PageControlFunctions, &QTabWidget::currentChanged, this, [this] { PageControlFunctionsActiveTabChange(); });
 
-    // The advanced properties of the line editor live in the first tab.
+    // The advanced properties of the line editor live in the first tab, in two rows so that the tab fits
+    // the window the program opens with.
     QWidget *advanced = FunctionsTabSheet(QString::fromLatin1(FunctionTabs[0].Sheet), QString());
-    auto *advancedBox = new QHBoxLayout(advanced);
-    auto group = [advanced, advancedBox](const char *Caption, std::initializer_list<QWidget *> Controls) {
+    auto *advancedBox = new QGridLayout(advanced);
+    auto group = [advanced, advancedBox](const char *Name, const char *Caption, std::initializer_list<QWidget *> Controls,
+                                         int Row, int Column, int Columns) {
         auto *box = new QGroupBox(QString::fromLatin1(Caption), advanced);
+        box->setObjectName(QString::fromLatin1(Name));
         auto *row = new QHBoxLayout(box);
         for (QWidget *c : Controls)
             if (c)
                 row->addWidget(c);
-        advancedBox->addWidget(box);
+        advancedBox->addWidget(box, Row, Column, 1, Columns);
     };
-    group("Margins", {edMarginL, edMarginR, edMarginV, edMarginV2});
-    group("Character name", {edCharName});
-    group("Effect", {edEffect});
-    group("Line style and position", {cmbLineStyle, edLinePosX, edLinePosY, lblSelectedLine});
-    group("Type and layer", {cmbSubtitleType, btnSubTypeFindFile, edSubtitleLayer});
-    advancedBox->addStretch(1);
+    // The text of the line under the caret takes the room the group has; a long line does not widen it.
+    lblSelectedLine->setMinimumWidth(120);
+    lblSelectedLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A tool button shows its action's short text, which drops a trailing "...": the browse button
+    // of a type that names a file would show nothing.
+    aSubTypeFindFile->setIconText(QStringLiteral("..."));
+    group("grpMargins", "Margins", {edMarginL, edMarginR, edMarginV, edMarginV2}, 0, 0, 1);
+    group("grpCharName", "Character name", {edCharName}, 0, 1, 1);
+    group("grpEffect", "Effect", {edEffect}, 0, 2, 1);
+    group("grpLineStyle", "Line style and position", {cmbLineStyle, edLinePosX, edLinePosY, lblSelectedLine}, 1, 0, 2);
+    group("grpTypeLayer", "Type and layer", {cmbSubtitleType, btnSubTypeFindFile, edSubtitleLayer}, 1, 2, 1);
+    advancedBox->setColumnStretch(3, 1);
+    advancedBox->setRowStretch(2, 1);
 }
 
 void TfrmEditor::keepToolFieldsWhole()
@@ -273,7 +283,8 @@ void TfrmEditor::keepToolFieldsWhole()
         QSizePolicy policy = edit->sizePolicy();
         policy.setVerticalPolicy(QSizePolicy::Fixed);
         edit->setSizePolicy(policy);
-        edit->setFixedHeight(edit->minimumHeight());
+        // An edit made without a minimum size is as tall as its own layout needs, never nothing.
+        edit->setFixedHeight(std::max(edit->minimumHeight(), edit->minimumSizeHint().height()));
     }
     // What a group does not need stays below its fields. A group of one row of fields keeps the height
     // of the tallest such row, so that the boxes of neighbouring groups stand on one line.

@@ -6,11 +6,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QScopedValueRollback>
+#include <QStyleOption>
 #include <QToolButton>
 
 #include "EditorViews.h"
@@ -24,6 +28,7 @@
 #include "VokValEdit.h"
 #include "ProgramTexts.h"
 #include "SharedSettings.h"
+#include "VokTBXPanel.h"
 
 namespace {
 
@@ -52,6 +57,29 @@ void TfrmEditor::SubtitleTreePaintText(TVirtualEditTree *, const PVirtualNode &N
         return;
     ApplyGridFont(SubtitleGridFontKind(MainSubtitles, row, GlobalOverlap, CurrentSubtitleIndex, SubtitleWidthLimit()),
                   Font, TextColor);
+}
+
+bool TfrmEditor::SubtitleTreeHeaderDrawQueryElements(TVirtualEditTree *)
+{
+    return TVokTBXPanel::CurrentTheme != QLatin1String("Default");
+}
+
+void TfrmEditor::SubtitleTreeAdvancedHeaderDraw(TVirtualEditTree *Sender, QPainter *Painter, const QStyleOptionHeader &Option)
+{
+    QStyle *look = QApplication::style();
+    const QRect r = Option.rect;
+    Painter->fillRect(r, Option.palette.brush(QPalette::Button));
+    if (Option.state & QStyle::State_MouseOver) {
+        QStyleOptionToolButton hot;
+        hot.QStyleOption::operator=(Option);
+        hot.rect = r.adjusted(0, 0, -1, -1);
+        hot.state = QStyle::State_Enabled | QStyle::State_Raised | QStyle::State_AutoRaise | QStyle::State_MouseOver;
+        look->drawPrimitive(QStyle::PE_PanelButtonTool, &hot, Painter, Sender ? Sender->header() : nullptr);
+    }
+    // The line between sections and under the header.
+    Painter->setPen(Option.palette.color(QPalette::Mid));
+    Painter->drawLine(r.topRight(), r.bottomRight());
+    Painter->drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 void TfrmEditor::SubtitleTreeSelectCell(TVirtualEditTreeExt *, int, int ARow)
@@ -86,6 +114,12 @@ bool TfrmEditor::eventFilter(QObject *Watched, QEvent *Event)
     functionPanelEvent(Watched, Event);
     if (Watched == ResyncTree && Event->type() == QEvent::Resize)
         ResyncTreeResize();
+    if (Watched == cbRemoveNumberSpace && Event->type() == QEvent::KeyPress)
+        cbRemoveMultiSpacesClick();
+    // The text column fills what the grid's other columns leave, also when the panels around the grid
+    // change its width.
+    if (Watched == SubtitleTree && Event->type() == QEvent::Resize)
+        FormResize();
     if (Watched == SubtitleTree && Event->type() == QEvent::FocusIn) {
         SubtitleTreeEnter();
     } else if (Watched == SubtitleTree->viewport()) {

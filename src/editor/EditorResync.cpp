@@ -123,6 +123,8 @@ void TfrmEditor::createResyncTools()
     // The point grid.
     ResyncTree = new TVirtualEditTreeExt(sheet);
     ResyncTree->setObjectName(QStringLiteral("ResyncTree"));
+    ResyncTree->OnHeaderDrawQueryElements = SubtitleTreeHeaderDrawQueryElements;
+    ResyncTree->OnAdvancedHeaderDraw = SubtitleTreeAdvancedHeaderDraw;
     for (int w : {40, 70, 110, 90, 166, 63})
         ResyncTree->Header()->AddColumn(QString(), w);
     ResyncTree->TreeOptions().Editable = true;
@@ -466,6 +468,14 @@ void TfrmEditor::mitRL4Click(int Tag)
 void TfrmEditor::aResyncSubtitlesExecute()
 {
     CurrentSubtitleIndex = -1;
+    // A point whose subtitle was deleted since it was set says nothing of where the film stands: the run
+    // is refused, and the user shown which point it is (the grid shows it without text and start).
+    const int outside = FirstResyncPointOutside(ResyncPoints, MainSubtitles->Count());
+    if (outside >= 0) {
+        ShowMessageBoxFmt(S_MSG_ResyncPointNoSubtitle,
+                          {outside + 1, ResyncPoints.Points[size_t(outside)].SubtitleNo + 1}, MK_Error, MB_OK);
+        return;
+    }
     const int mode = cmbOuterSubs->currentIndex();
     ResyncSubtitles(*MainSubtitles, ResyncPoints, std::uint8_t(mode >= 0 && mode <= 3 ? mode : 0));
     if (cbFixOverlappingTS->isChecked()) {

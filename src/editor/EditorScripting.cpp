@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QGroupBox>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -20,6 +21,7 @@
 #include "CWRubyInterface.h"
 #include "GlobalUnit.h"
 #include "LogFile.h"
+#include "PlayerFormUnit.h"
 #include "VokTBXScriptItem.h"
 #include "VokTools.h"
 
@@ -138,6 +140,24 @@ private:
     QList<QPointer<QAction>> FActions;
 };
 
+// The pictures of the program's image list that the script tools name, as images of the desktop's icon
+// theme: 83 console output, 84 call log, 85 clearing the log, 71 running the statements, 6 clearing
+// them, 31 reloading the scripts. An index without a picture gives none, and its button shows its caption.
+QIcon scriptImage(int ImageIndex)
+{
+    static const std::pair<int, const char *> names[] = {
+        {83, "utilities-terminal"}, {84, "format-justify-left"}, {85, "edit-clear-all"},
+        {71, "system-run"},         {6, "edit-clear"},           {31, "view-refresh"},
+    };
+    for (const auto &[index, name] : names) {
+        if (index == ImageIndex) {
+            ChooseIconTheme();
+            return QIcon::fromTheme(QLatin1String(name));
+        }
+    }
+    return QIcon();
+}
+
 // A script file named relative to the program folder, where the design keeps them ("data/script/x.rb").
 QString scriptPath(const QString &Script)
 {
@@ -164,6 +184,7 @@ void TfrmEditor::createScriptComponents()
         Action->setStatusTip(Hint);
         Action->setProperty("Category", QStringLiteral("Functions"));
         Action->setProperty("ImageIndex", ImageIndex);
+        Action->setIcon(scriptImage(ImageIndex));
         Action->setCheckable(Check);
         connect(Action, &QAction::triggered, this, Handler);
         addAction(Action);
@@ -188,7 +209,7 @@ void TfrmEditor::createScriptComponents()
     layout->setSpacing(2);
     auto *buttons = new QToolBar(contents);
     buttons->setObjectName(QStringLiteral("tlbScriptLogButtons"));
-    buttons->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    buttons->setToolButtonStyle(Qt::ToolButtonIconOnly);
     buttons->addAction(aConsoleOut);
     buttons->addAction(aLogOut);
     buttons->addAction(aLogClear);
@@ -197,8 +218,17 @@ void TfrmEditor::createScriptComponents()
     buttons->addAction(aLogExpClear);
     buttons->addSeparator();
     buttons->addAction(aScriptToolbarEnum);
-    if (auto *reload = qobject_cast<QToolButton *>(buttons->widgetForAction(aScriptToolbarEnum)))
-        reload->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Each button shows its picture, "Reload" its caption beside it; a button without a picture shows its
+    // caption.
+    for (QAction *a : buttons->actions()) {
+        auto *button = qobject_cast<QToolButton *>(buttons->widgetForAction(a));
+        if (!button || a->isSeparator())
+            continue;
+        if (a->icon().isNull())
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        else if (a == aScriptToolbarEnum)
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
     layout->addWidget(buttons);
 
     auto *splitter = new QSplitter(Qt::Horizontal, contents);
@@ -256,6 +286,7 @@ void TfrmEditor::addScriptToolbarButton(const QString &Caption, const QString &H
     item->SetScript(Script);
     item->SetExpression(Expression);
     item->setProperty("ImageIndex", ImageIndex);
+    item->setIcon(scriptImage(ImageIndex));
     connect(item, &QAction::triggered, this, [this, item] { scriptButtonClick(item); });
     tlbScript->addAction(item);
 }

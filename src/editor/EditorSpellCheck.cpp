@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -17,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -97,10 +97,16 @@ AspellSpeller *newSpeller(const QString &Dictionary, QString *Error = nullptr,
 
 // The language the dictionary's word lists are written for ("en" for "en_US"), which names the lists
 // and stands in their first line. Asked of a speller that reads no word lists of the user's, so that a
-// broken list does not keep it from being named; the dictionary's own name when even that fails.
+// broken list does not keep it from being named: its lists are named in a folder of this program's own,
+// made for the question and gone with it, where no other user can put a file (a fixed name in the shared
+// temporary folder could be taken by anyone, with a pipe that blocks the speller's read or a file that
+// makes it fail). Without such a folder the speller reads the user's own lists; the dictionary's own
+// name when even that fails.
 QString listLanguage(const QString &Dictionary)
 {
-    const QByteArray missing = QFile::encodeName(QDir::temp().filePath(QStringLiteral(".cuewright-no-word-list")));
+    const QTemporaryDir noLists;
+    const QByteArray missing =
+        noLists.isValid() ? QFile::encodeName(noLists.filePath(QStringLiteral("no-word-list"))) : QByteArray();
     AspellSpeller *speller = newSpeller(Dictionary, nullptr, missing);
     QString language;
     if (speller) {
@@ -572,11 +578,14 @@ int TfrmEditor::ShowSpellMenu()
 void TfrmEditor::spellMenuItemClick(QAction *Item)
 {
     timerSpell->stop();
-    const int tag = Item->data().toInt();
+    int tag = Item->data().toInt();
     if (tag == SpellEdit) {
         const QString word = miSpellEdit->toolTip();
         QString result = word;
-        InputTextDialog(word, S_MSG_SpellReplaceWord, word, 300, 100, false, false, result);
+        // A cancelled question, or the word given back unchanged, replaces nothing and teaches the
+        // replacement list nothing: the word is passed over as with Ignore.
+        if (!InputTextDialog(word, S_MSG_SpellReplaceWord, word, 300, 100, false, false, result) || result == word)
+            tag = SpellIgnore;
         SpellReplacement = result;
     } else {
         SpellReplacement = Item->statusTip();

@@ -94,7 +94,7 @@ void TfrmEditor::createTextTools()
     // "Reformat lines".
     QWidget *wrap = FunctionsTabSheet(QStringLiteral("tabsheetLineReform"), QStringLiteral("Reformat lines"));
     auto *wrapBox = new QHBoxLayout(wrap);
-    auto *prep = new QGroupBox(QStringLiteral("Preparation"), wrap);
+    auto *prep = ToolGroup(wrap, "grpWrapPreparation", "Preparation");
     auto *prepGrid = new QGridLayout(prep);
     cmbWrapPreparation = new QComboBox(prep);
     cmbWrapPreparation->setObjectName(QStringLiteral("cmbWrapPreparation"));
@@ -105,12 +105,15 @@ void TfrmEditor::createTextTools()
     cmbLineBreakType->setObjectName(QStringLiteral("cmbLineBreakType"));
     cmbLineBreakType->addItems({QStringLiteral("Similar length"), QStringLiteral("Screen boundary")});
     prepGrid->addWidget(cmbWrapPreparation, 0, 0, 1, 2);
-    prepGrid->addWidget(new QLabel(QStringLiteral("Dialog separator"), prep), 1, 0);
+    prepGrid->addWidget(ToolCaption(prep, "captDialogSeparator", "Dialog separator"), 1, 0);
     prepGrid->addWidget(edWPDialogSeparator, 1, 1);
     prepGrid->addWidget(cmbLineBreakType, 2, 0, 1, 2);
-    wrapBox->addWidget(prep);
+    // The command below the first group, so that the tab fits the window in any language.
+    auto *prepColumn = new QVBoxLayout;
+    prepColumn->addWidget(prep);
+    wrapBox->addLayout(prepColumn);
 
-    auto *breakBox = new QGroupBox(QStringLiteral("Line length"), wrap);
+    auto *breakBox = ToolGroup(wrap, "grpLineLength", "Line length");
     auto *breakGrid = new QGridLayout(breakBox);
     rbWBText = new QRadioButton(QStringLiteral("By text width"), breakBox);
     rbWBText->setObjectName(QStringLiteral("rbWBText"));
@@ -127,7 +130,7 @@ void TfrmEditor::createTextTools()
     breakGrid->addWidget(edWBPad, 2, 1);
     wrapBox->addWidget(breakBox);
 
-    auto *after = new QGroupBox(QStringLiteral("Afterwards"), wrap);
+    auto *after = ToolGroup(wrap, "grpAfterwards", "Afterwards");
     auto *afterGrid = new QGridLayout(after);
     cbWASplit = ToolCheckBox(after, "cbWASplit", "Split subtitles with more lines than", false);
     edWALineCount = intEdit(after, "edWALineCount", 2, 2);
@@ -151,7 +154,8 @@ void TfrmEditor::createTextTools()
     afterGrid->addWidget(cbWWMarkChanged, 3, 0, 1, 2);
     afterGrid->addWidget(cbRemoveLeftoverDSeps, 4, 0, 1, 2);
     wrapBox->addWidget(after);
-    wrapBox->addWidget(ToolActionButton(wrap, aWordWrap), 0, Qt::AlignTop);
+    prepColumn->addWidget(ToolActionButton(wrap, aWordWrap));
+    prepColumn->addStretch(1);
     wrapBox->addStretch(1);
 
     // "Text corrections" (the spell check shares the tab).
@@ -178,12 +182,10 @@ void TfrmEditor::createTextTools()
                                                        progressOCR})
         ocrBox->addWidget(w);
     ocrBox->addLayout(ocrButtons);
-    // "Remove space in numbers" only goes with "Remove multiple spaces".
-    connect(cbRemoveMultiSpaces, &QCheckBox::toggled, this, [this](bool On) {
-        if (!On)
-            cbRemoveNumberSpace->setChecked(false);
-        cbRemoveNumberSpace->setEnabled(On);
-    });
+    // "Remove space in numbers" only goes with "Remove multiple spaces", whether that is clicked, toggled
+    // with a key or set by a workspace; a key pressed in the former brings it in line as well.
+    connect(cbRemoveMultiSpaces, &QCheckBox::toggled, this, [this] { cbRemoveMultiSpacesClick(); });
+    cbRemoveNumberSpace->installEventFilter(this);
     textBox->addWidget(ocr);
     textBox->addStretch(1);
     createSpellCheck(text);
@@ -191,7 +193,7 @@ void TfrmEditor::createTextTools()
     // "Other corrections".
     QWidget *other = FunctionsTabSheet(QStringLiteral("tabsheetOtherCorrections"), QStringLiteral("Other corrections"));
     auto *otherBox = new QHBoxLayout(other);
-    auto *brackets = new QGroupBox(QStringLiteral("Remove text between"), other);
+    auto *brackets = ToolGroup(other, "grpOBrackets", "Remove text between");
     auto *bracketGrid = new QGridLayout(brackets);
     edOBracketStart = lineEdit(brackets, "edOBracketStart", QStringLiteral("["));
     edOBracketEnd = lineEdit(brackets, "edOBracketEnd", QStringLiteral("]"));
@@ -201,7 +203,7 @@ void TfrmEditor::createTextTools()
     bracketGrid->addWidget(cbOBracketAsk, 1, 0, 1, 2);
     bracketGrid->addWidget(ToolActionButton(brackets, aOtherBrackets), 2, 0, 1, 2);
     otherBox->addWidget(brackets);
-    auto *fix = new QGroupBox(QStringLiteral("Clean up"), other);
+    auto *fix = ToolGroup(other, "grpOFix", "Clean up");
     auto *fixGrid = new QGridLayout(fix);
     cbOSort = ToolCheckBox(fix, "cbOSort", "Sort by start timestamp", true);
     rbOSortInc = new QRadioButton(QStringLiteral("Ascending"), fix);
@@ -435,6 +437,14 @@ bool TfrmEditor::DoOCRRepair(TSubtitles *List, bool NumberSpace, bool MultiSpace
     }
     List->SetModified(modified);
     return ok;
+}
+
+void TfrmEditor::cbRemoveMultiSpacesClick()
+{
+    const bool on = cbRemoveMultiSpaces->isChecked();
+    if (!on)
+        cbRemoveNumberSpace->setChecked(false);
+    cbRemoveNumberSpace->setEnabled(on);
 }
 
 void TfrmEditor::aDoOCRCorrectionExecute()

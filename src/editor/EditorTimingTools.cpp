@@ -126,10 +126,14 @@ void playPosition(Int64 &Frame, double &Time)
     Time = double(CurrentPlayTime);
 }
 
-// The loaded film's length into Edit (seconds or frames by the edit's unit).
+// The loaded film's length into Edit, as the media information has it in the edit's unit: its frame
+// count when the edit shows frames, its duration in seconds otherwise.
 void filmLength(TVokValEdit *Edit)
 {
-    SetValEditTime(Edit, false, double(MediaInfo.Duration));
+    if (Edit->ValType() == etInt64)
+        SetValEditFrames(Edit, false, MediaInfo.FrameCount);
+    else
+        SetValEditTime(Edit, false, double(MediaInfo.Duration));
 }
 
 // For the second part of a split of the file Name: "<name>_2.<ext>" (or _3, ...), a file that does not
@@ -178,7 +182,7 @@ void TfrmEditor::createTimingTools()
     // "Merge / Split".
     QWidget *merge = FunctionsTabSheet(QStringLiteral("TabSheetMergeSplit"), QStringLiteral("Merge / Split"));
     auto *mergeBox = new QHBoxLayout(merge);
-    auto *mergeGroup = new QGroupBox(QStringLiteral("Merge"), merge);
+    auto *mergeGroup = ToolGroup(merge, "grpMerge", "Merge");
     auto *mergeGrid = new QGridLayout(mergeGroup);
     edFirstSubLenght = timeEdit(mergeGroup, "edFirstSubLenght", false);
     edOffset = timeEdit(mergeGroup, "edOffset", true);
@@ -191,9 +195,9 @@ void TfrmEditor::createTimingTools()
     presetMenu->addAction(aCalcMergePresetFirstLength);
     presetMenu->addAction(aCalcMergePresetSecond);
     presets->setMenu(presetMenu);
-    mergeGrid->addWidget(new QLabel(QStringLiteral("First subtitles length"), mergeGroup), 0, 0);
+    mergeGrid->addWidget(ToolCaption(mergeGroup, "captFirstSubLength", "First subtitles length"), 0, 0);
     mergeGrid->addWidget(edFirstSubLenght, 0, 1);
-    mergeGrid->addWidget(new QLabel(QStringLiteral("Offset"), mergeGroup), 1, 0);
+    mergeGrid->addWidget(ToolCaption(mergeGroup, "captMergeOffset", "Offset"), 1, 0);
     mergeGrid->addWidget(edOffset, 1, 1);
     mergeGrid->addWidget(presets, 2, 0);
     // Named apart from the "Subtitle tools" toolbar's btnMergeSubtitles (which merges selected rows).
@@ -201,13 +205,13 @@ void TfrmEditor::createTimingTools()
     mergeButton->setObjectName(QStringLiteral("btnMergeLists"));
     mergeGrid->addWidget(mergeButton, 2, 1);
     mergeBox->addWidget(mergeGroup);
-    auto *splitGroup = new QGroupBox(QStringLiteral("Split"), merge);
+    auto *splitGroup = ToolGroup(merge, "grpSplit", "Split");
     auto *splitGrid = new QGridLayout(splitGroup);
     edSplit = timeEdit(splitGroup, "edSplit", false);
     edSplit->SetButtonShow(true);
     edSplit->SetButtonCaption(QStringLiteral("..."));
     connect(edSplit, &TVokValEdit::buttonClicked, this, [this] { filmLength(edSplit); });
-    splitGrid->addWidget(new QLabel(QStringLiteral("Split at"), splitGroup), 0, 0);
+    splitGrid->addWidget(ToolCaption(splitGroup, "captSplitAt", "Split at"), 0, 0);
     splitGrid->addWidget(edSplit, 0, 1);
     splitGrid->addWidget(ToolActionButton(splitGroup, aSplitSubtitles), 1, 1);
     mergeBox->addWidget(splitGroup);
@@ -216,7 +220,7 @@ void TfrmEditor::createTimingTools()
     // "Move / Scale".
     QWidget *fps = FunctionsTabSheet(QStringLiteral("tabsheetFPS"), QStringLiteral("Move / Scale"));
     auto *fpsBox = new QHBoxLayout(fps);
-    auto *moveGroup = new QGroupBox(QStringLiteral("Move"), fps);
+    auto *moveGroup = ToolGroup(fps, "grpMove", "Move");
     auto *moveGrid = new QGridLayout(moveGroup);
     edMoveBy = timeEdit(moveGroup, "edMoveBy", true);
     edMoveBy->SetValDecimalPlaces(10);
@@ -231,7 +235,7 @@ void TfrmEditor::createTimingTools()
     moveGrid->addWidget(cbOnlySelectedMove, 1, 0);
     moveGrid->addWidget(ToolActionButton(moveGroup, aMoveSubtitles), 2, 0);
     fpsBox->addWidget(moveGroup);
-    auto *speedGroup = new QGroupBox(QStringLiteral("Speed"), fps);
+    auto *speedGroup = ToolGroup(fps, "grpSpeed", "Speed");
     auto *speedGrid = new QGridLayout(speedGroup);
     edSpeedChange = floatEdit(speedGroup, "edSpeedChange", 0.0L, 1e6L, 100.0L, 6);
     edSpeedChange->SetUnitValue(QStringLiteral("%"));
@@ -240,7 +244,7 @@ void TfrmEditor::createTimingTools()
     speedGrid->addWidget(cbOnlySelectedSpeed, 1, 0);
     speedGrid->addWidget(ToolActionButton(speedGroup, aScaleSubtitles), 2, 0);
     fpsBox->addWidget(speedGroup);
-    auto *lengthGroup = new QGroupBox(QStringLiteral("Length"), fps);
+    auto *lengthGroup = ToolGroup(fps, "grpLength", "Length");
     auto *lengthGrid = new QGridLayout(lengthGroup);
     edOldLength = timeEdit(lengthGroup, "edOldLength", false);
     edNewLength = timeEdit(lengthGroup, "edNewLength", false);
@@ -250,7 +254,7 @@ void TfrmEditor::createTimingTools()
     lengthGrid->addWidget(edNewLength, 1, 0);
     lengthGrid->addWidget(ToolActionButton(lengthGroup, aChangeLength), 2, 0);
     fpsBox->addWidget(lengthGroup);
-    auto *rateGroup = new QGroupBox(QStringLiteral("FPS"), fps);
+    auto *rateGroup = ToolGroup(fps, "grpFPS", "FPS");
     auto *rateGrid = new QGridLayout(rateGroup);
     const QStringList rates{QStringLiteral("12.0"),  QStringLiteral("15.0"), QStringLiteral("23.976"),
                             QStringLiteral("24.0"),  QStringLiteral("25.0"), QStringLiteral("29.97"),
@@ -273,7 +277,7 @@ void TfrmEditor::createTimingTools()
     // "Transitions".
     QWidget *tr = FunctionsTabSheet(QStringLiteral("tabsheetTransitions"), QStringLiteral("Transitions"));
     auto *trBox = new QHBoxLayout(tr);
-    auto *trTimes = new QGroupBox(QStringLiteral("Timing"), tr);
+    auto *trTimes = ToolGroup(tr, "grpTrTiming", "Timing");
     auto *trGrid = new QGridLayout(trTimes);
     edTrStart = timeEdit(trTimes, "edTrStart", false);
     edTrStart->SetReadOnly(true);
@@ -288,19 +292,20 @@ void TfrmEditor::createTimingTools()
     edTrSteps->SetButtonShow(false);
     edTrSteps->SetUnitShow(false);
     edTrSteps->SetInt64Value(10);
+    edTrSteps->setMinimumSize(110, 23);
     connect(edTrSteps, &TVokValEdit::changed, this, [this] { edTrStepsChange(); });
     connect(edTrTimePerStep, &TVokValEdit::changed, this, [this] { edTrStepsChange(); });
     connect(edTrEnd, &TVokValEdit::changed, this, [this] { edTrEndChange(); });
-    trGrid->addWidget(new QLabel(QStringLiteral("Start"), trTimes), 0, 0);
+    trGrid->addWidget(ToolCaption(trTimes, "captTrStart", "Start"), 0, 0);
     trGrid->addWidget(edTrStart, 0, 1);
-    trGrid->addWidget(new QLabel(QStringLiteral("End"), trTimes), 1, 0);
+    trGrid->addWidget(ToolCaption(trTimes, "captTrEnd", "End"), 1, 0);
     trGrid->addWidget(edTrEnd, 1, 1);
-    trGrid->addWidget(new QLabel(QStringLiteral("Time per step"), trTimes), 2, 0);
+    trGrid->addWidget(ToolCaption(trTimes, "captTrTimePerStep", "Time per step"), 2, 0);
     trGrid->addWidget(edTrTimePerStep, 2, 1);
-    trGrid->addWidget(new QLabel(QStringLiteral("Steps"), trTimes), 3, 0);
+    trGrid->addWidget(ToolCaption(trTimes, "captTrSteps", "Steps"), 3, 0);
     trGrid->addWidget(edTrSteps, 3, 1);
     trBox->addWidget(trTimes);
-    auto *trKind = new QGroupBox(QStringLiteral("Transition"), tr);
+    auto *trKind = ToolGroup(tr, "grpTrKind", "Transition");
     auto *kindGrid = new QGridLayout(trKind);
     cbTrMarquee = ToolCheckBox(trKind, "cbTrMarquee", "Rolling text", false);
     auto *inOut = new QWidget(trKind);
@@ -335,7 +340,7 @@ void TfrmEditor::createTimingTools()
     // "End timestamp corrections".
     QWidget *ts = FunctionsTabSheet(QStringLiteral("tabsheetTimestamps"), QStringLiteral("End timestamp corrections"));
     auto *tsBox = new QHBoxLayout(ts);
-    auto *tsValues = new QGroupBox(QStringLiteral("Durations"), ts);
+    auto *tsValues = ToolGroup(ts, "grpTSDurations", "Durations");
     auto *tsGrid = new QGridLayout(tsValues);
     edTSBase = buttonTimeEdit(tsValues, "edTSBase", 25);
     connect(edTSBase, &TVokButtonEdit::buttonClicked, this, [this](int) { SwitchButtonValEditUnit(edTSBase); });
@@ -356,16 +361,16 @@ void TfrmEditor::createTimingTools()
         });
     cbTSMin = ToolCheckBox(tsValues, "cbTSMin", "Minimum", true);
     cbTSMax = ToolCheckBox(tsValues, "cbTSMax", "Maximum", true);
-    tsGrid->addWidget(new QLabel(QStringLiteral("Base"), tsValues), 0, 0);
+    tsGrid->addWidget(ToolCaption(tsValues, "captTSBase", "Base"), 0, 0);
     tsGrid->addWidget(edTSBase, 0, 1);
-    tsGrid->addWidget(new QLabel(QStringLiteral("Per char."), tsValues), 1, 0);
+    tsGrid->addWidget(ToolCaption(tsValues, "captTSPerChar", "Per char."), 1, 0);
     tsGrid->addWidget(edTSPerChar, 1, 1);
     tsGrid->addWidget(cbTSMin, 2, 0);
     tsGrid->addWidget(edTSMin, 2, 1);
     tsGrid->addWidget(cbTSMax, 3, 0);
     tsGrid->addWidget(edTSMax, 3, 1);
     tsBox->addWidget(tsValues);
-    auto *tsHow = new QGroupBox(QStringLiteral("End timestamp"), ts);
+    auto *tsHow = ToolGroup(ts, "grpTSHow", "End timestamp");
     auto *howBox = new QVBoxLayout(tsHow);
     rbTSStart = radio(tsHow, "rbTSStart", "Get from next subtitle's start", true);
     rbTSCalc = radio(tsHow, "rbTSCalc", "Calculate from length", false);

@@ -9,6 +9,8 @@
 #include <QScopedValueRollback>
 #include <QSplitter>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <functional>
@@ -164,6 +166,8 @@ void TfrmTranslator::createPanes()
         tree->SetDefaultNodeHeight(18);
         tree->header()->setSectionsMovable(true);
         tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+        tree->OnHeaderDrawQueryElements = TfrmEditor::SubtitleTreeHeaderDrawQueryElements;
+        tree->OnAdvancedHeaderDraw = TfrmEditor::SubtitleTreeAdvancedHeaderDraw;
         for (int c = 0; c < columnCount; ++c)
             tree->Header()->AddColumn(QString(), columnWidths[c])->SetEditable(c > 0);
         tree->OnGetText = [this](TVirtualEditTree *s, const PVirtualNode &n, TColumnIndex c, TVSTTextType t,
@@ -299,8 +303,29 @@ void TfrmTranslator::mirrorPlayerSeekToolbar()
     }
     for (QAction *a : tlbPlayTranslator->actions())
         tlbPlayTranslator->removeAction(a);
-    if (FPlayerSeekToolbar)
-        tlbPlayTranslator->addActions(FPlayerSeekToolbar->actions());
+    qDeleteAll(tlbPlayTranslator->findChildren<QWidgetAction *>(QString(), Qt::FindDirectChildrenOnly));
+    if (!FPlayerSeekToolbar)
+        return;
+    for (QAction *a : FPlayerSeekToolbar->actions()) {
+        auto *widgetAction = qobject_cast<QWidgetAction *>(a);
+        if (!widgetAction) {
+            tlbPlayTranslator->addAction(a);
+            continue;
+        }
+        // A control placed on the player's toolbar can stand on one toolbar only: its menu buttons are
+        // shown here by buttons of their own over the same menus (the speed they set shows in the
+        // player's own label).
+        auto *button = qobject_cast<QToolButton *>(widgetAction->defaultWidget());
+        if (!button || !button->menu())
+            continue;
+        auto *mirror = new QToolButton(tlbPlayTranslator);
+        mirror->setObjectName(QStringLiteral("tr") + button->objectName());
+        mirror->setText(button->text());
+        mirror->setToolTip(button->toolTip());
+        mirror->setMenu(button->menu());
+        mirror->setPopupMode(button->popupMode());
+        tlbPlayTranslator->addWidget(mirror);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -358,6 +383,8 @@ void TfrmTranslator::FormTranslate()
         header->Column(textColumn)->SetText(PaneList(pane) == MainSubtitles ? S_HEADER_MainSubtitles
                                                                             : S_HEADER_SecondSubtitles);
     }
+    // The buttons standing for the player's speed buttons take their captions again.
+    mirrorPlayerSeekToolbar();
 }
 
 void TfrmTranslator::FormShow()

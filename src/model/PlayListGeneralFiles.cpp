@@ -418,6 +418,13 @@ bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
         Value = Line.mid(Prefix.size());
         return true;
     };
+    auto dropPending = [&] {
+        hasText = false;
+        loop = EmptyLoopInfo;
+        subtitles.clear();
+        dataText.clear();
+        dataSeen = false;
+    };
     // A new entry of Path (empty: an entry without a file) with the values read for it.
     auto addEntry = [&](const QString &Path) {
         TPlayListItem *child = Item->AddChild();
@@ -437,11 +444,7 @@ bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
         if (!Path.isEmpty())
             logMissing(FileName, Path);
         // The entry's playlist (when it names one) was read into it by SetFileName already.
-        hasText = false;
-        loop = EmptyLoopInfo;
-        subtitles.clear();
-        dataText.clear();
-        dataSeen = false;
+        dropPending();
     };
     auto entryWithoutFile = [&] {
         if (dataSeen)
@@ -475,7 +478,9 @@ bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
         } else if (line.startsWith(QLatin1Char('#'))) {
             continue;
         } else if (holdsControlCharacters(line)) {
+            // The lines before it described this entry: they go with it, to no other entry.
             LogFormat(QStringLiteral("Playlist %s, line %d: not a file name, skipped"), {FileName, int(n + 1)});
+            dropPending();
         } else {
             addEntry(entryPath(line, base, FileName));
         }
@@ -488,15 +493,19 @@ bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
     return true;
 }
 
-bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFile)
+namespace {
+
+// The number of entries a PLS file announces.
+int plsEntryCount(const TMemIniFile &Ini)
+{
+    return Ini.ReadInteger(plsSection, QStringLiteral("NumberOfEntries"), 0);
+}
+
+// Reads the PLS file FileName, already read into Ini, into Item.
+bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &FileName, const QString &BaseFile)
 {
     const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
-    const TMemIniFile ini(FileName);
-    if (ini.LoadFailed()) {
-        LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, ini.ErrorString()});
-        return false;
-    }
-    const int count = ini.ReadInteger(plsSection, QStringLiteral("NumberOfEntries"), 0);
+    const int count = plsEntryCount(ini);
     setOwnSubtitles(Item, ini.ReadString(plsSection, QStringLiteral("CW_MainSubFile"), QString()), base);
     Item->SetDataInfo(ini.ReadString(plsSection, QStringLiteral("CW_MainMoviedata"), QString()), 2);
     if (count <= 0)
@@ -547,6 +556,18 @@ bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
     return true;
 }
 
+} // namespace
+
+bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFile)
+{
+    const TMemIniFile ini(FileName);
+    if (ini.LoadFailed()) {
+        LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, ini.ErrorString()});
+        return false;
+    }
+    return loadPLSFrom(Item, ini, FileName, BaseFile);
+}
+
 bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format)
 {
     if (!Item)
@@ -562,16 +583,36 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
         Format = DetectPlayListFormat(FileName);  // 0 also for a file that cannot be opened
     else if (!QFile(FileName).open(QIODevice::ReadOnly))
         Format = 0;
-    if (Format != 1 && Format != 2) {
-        // An item without entries notes that its file gave none (a recursive save then leaves that
-        // file alone); one that holds a list keeps it and its format.
+    // An item without entries notes that its file gave none (a recursive save then leaves that file
+    // alone); one that holds a list keeps it and its format.
+    const auto noList = [Item] {
         if (Item->Count() == 0)
             Item->PlayListFormat = 0;
         return false;
+    };
+    if (Format != 1 && Format != 2)
+        return noList();
+    if (Format == 1) {
+        if (!Append)
+            Item->Clear();
+        const bool ok = LoadM3U(Item, FileName, BaseFile);
+        Item->PlayListFormat = 1;
+        return ok;
+    }
+    // A PLS file that cannot be read, or announces no entries, is refused before anything of it is
+    // taken: not even its subtitle file and movie data replace those of the list in use.
+    const TMemIniFile ini(FileName);
+    if (ini.LoadFailed()) {
+        LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, ini.ErrorString()});
+        return noList();
+    }
+    if (plsEntryCount(ini) <= 0) {
+        LogFormat(QStringLiteral("Playlist %s holds no entries"), {FileName});
+        return noList();
     }
     if (!Append)
         Item->Clear();
-    const bool ok = Format == 1 ? LoadM3U(Item, FileName, BaseFile) : LoadPLS(Item, FileName, BaseFile);
-    Item->PlayListFormat = std::uint8_t(Format);
+    const bool ok = loadPLSFrom(Item, ini, FileName, BaseFile);
+    Item->PlayListFormat = 2;
     return ok;
 }

@@ -127,11 +127,23 @@ bool LoadResyncListFromFile(const QString &FileName, int SubtitleCount, TResyncL
     return LoadResyncList(ini, SubtitleCount, List);
 }
 
-void ResyncSubtitles(TSubtitles &Subs, const TResyncList &Points, std::uint8_t Mode)
+int FirstResyncPointOutside(const TResyncList &Points, int SubtitleCount)
+{
+    for (int i = 0; i < Points.Count(); ++i) {
+        const int no = Points.Points[size_t(i)].SubtitleNo;
+        if (no < 0 || no >= SubtitleCount)
+            return i;
+    }
+    return -1;
+}
+
+bool ResyncSubtitles(TSubtitles &Subs, const TResyncList &Points, std::uint8_t Mode)
 {
     const int count = Subs.Count();
+    if (FirstResyncPointOutside(Points, count) >= 0)
+        return false;
     if (Points.Count() < 2 || count < 2)
-        return;
+        return true;
     Subs.SetModified(true);
 
     // Working points: subtitle, offset O and unmoved start S, all taken before anything moves.
@@ -143,8 +155,6 @@ void ResyncSubtitles(TSubtitles &Subs, const TResyncList &Points, std::uint8_t M
     std::vector<Anchor> a;
     a.reserve(size_t(Points.Count()) + 2);
     for (const TResyncPoint &p : Points.Points) {
-        if (p.SubtitleNo < 0 || p.SubtitleNo >= count)
-            return;
         const Int64 start = Subs.Items(p.SubtitleNo)->GetFrame(0);
         a.push_back(Anchor{p.SubtitleNo, p.NewPosF - start, start});
     }
@@ -185,4 +195,5 @@ void ResyncSubtitles(TSubtitles &Subs, const TResyncList &Points, std::uint8_t M
             moveBy(i, onLine(i, p, slope));
     }
     Subs.EndUpdate();
+    return true;
 }

@@ -58,6 +58,9 @@ bool LoadResyncListFromFile(const QString &FileName, int SubtitleCount, TResyncL
 // frames. Mode says what happens to the subtitles before the first and after the last point:
 // 0 they stay, 1 they move by the nearest point's offset, 2 (and above 3) they follow the first or
 // last segment's line, 3 the document's first and last subtitles stay and act as points.
-// Nothing with fewer than 2 points or 2 subtitles; a point outside the document moves nothing
-// (the document is still marked modified). Points is read, not changed.
-void ResyncSubtitles(TSubtitles &Subs, const TResyncList &Points, std::uint8_t Mode);
+// Nothing with fewer than 2 points or 2 subtitles. A point whose subtitle is not in the document (it was
+// deleted after the point was set) refuses the run: nothing moves, the document is not marked
+// modified, and the result is false (true otherwise). Points is read, not changed.
+bool ResyncSubtitles(TSubtitles &Subs, const TResyncList &Points, std::uint8_t Mode);
+// The index of the first point whose subtitle lies outside 0..SubtitleCount-1; -1 when there is none.
+int FirstResyncPointOutside(const TResyncList &Points, int SubtitleCount);

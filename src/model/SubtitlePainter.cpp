@@ -13,18 +13,19 @@ TRenderInfo tRenderInfo;
 
 namespace {
 
+constexpr std::uint8_t formatSSA = 4;   // the document format id of SSA v4
 constexpr std::uint8_t formatASS = 5;   // the document format id of ASS v4+
 constexpr std::int32_t smallestShrink = 5;
 
 // The canvas font from a style at a size in points: name, size, font styles (the character set
 // has no meaning for Qt fonts).
-void setCanvasFont(QPainter *canvas, QFont &font, TStyle *style, std::int32_t size)
+void setCanvasFont(QPainter *canvas, QFont &font, TStyle *style, std::int32_t size, TFontStyles styles)
 {
     const QString name = style->GetStrValue(1);
     if (font.family() != name)
         font.setFamily(name);
     SetFontPointSize(font, size);
-    SetFontStyles(font, style->GetFontOptions());
+    SetFontStyles(font, styles);
     canvas->setFont(font);
 }
 
@@ -33,17 +34,113 @@ bool isDefaultName(const QString &name)
     return name.isEmpty() || name == QLatin1String("*Default");
 }
 
-} // namespace
-
-std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
-                           const QString &StyleName)
+bool allDigits(QStringView text)
 {
-    if (!Sub || !Canvas || !GlobalStyles)
-        return 0;
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// One font-style switch of an override block: the tag's letter, then nothing (back to the style's
+// value), 0 (off) or 1 (on); a bold weight above 1 is bold from 600 on. Tags that only begin with
+// the letter (\bord, \blur, \shad, \iclip, ...) are other tags.
+bool applySwitch(QStringView tag, QChar letter, TFontStyles bit, TFontStyles base, TFontStyles &styles)
+{
+    if (tag.isEmpty() || tag.front() != letter)
+        return false;
+    const QStringView value = tag.mid(1);
+    if (value.isEmpty()) {
+        styles = (styles & ~bit) | (base & bit);
+        return true;
+    }
+    if (!allDigits(value))
+        return false;
+    const int n = value.size() > 4 ? 1000 : value.toInt();
+    const bool on = n == 1 || (letter == QLatin1Char('b') && n >= 600);
+    styles = on ? (styles | bit) : (styles & ~bit);
+    return true;
+}
+
+// The tags of one override block (the text between its braces).
+void applyOverrides(QStringView block, TFontStyles base, TFontStyles &styles)
+{
+    qsizetype at = block.indexOf(QLatin1Char('\\'));
+    while (at >= 0) {
+        const qsizetype next = block.indexOf(QLatin1Char('\\'), at + 1);
+        const QStringView tag = block.mid(at + 1, (next < 0 ? block.size() : next) - at - 1).trimmed();
+        if (!tag.isEmpty() && tag.front() == QLatin1Char('r')) {
+            styles = base; // \r and \rStyle: back to the line's style
+        } else {
+            applySwitch(tag, QLatin1Char('b'), fsBold, base, styles) || applySwitch(tag, QLatin1Char('i'), fsItalic, base, styles)
+                || applySwitch(tag, QLatin1Char('u'), fsUnderline, base, styles)
+                || applySwitch(tag, QLatin1Char('s'), fsStrikeOut, base, styles);
+        }
+        at = next;
+    }
+}
+
+// Fills Runs with what is painted of Text (see SubtitleTextRuns), reusing the list's room.
+void fillRuns(const QString &Text, TFontStyles Base, bool Tags, QList<TTextRun> &Runs)
+{
+    Runs.clear();
+    const QString text = WithoutHardBreakMark(Text);
+    if (!Tags || (!text.contains(QLatin1Char('{')) && !text.contains(QLatin1Char('\\')))) {
+        if (!text.isEmpty())
+            Runs.append(TTextRun{text, Base});
+        return;
+    }
+    TFontStyles styles = Base;
+    QString piece;
+    auto flush = [&] {
+        if (piece.isEmpty())
+            return;
+        if (!Runs.isEmpty() && Runs.last().FontStyles == styles)
+            Runs.last().Text += piece;
+        else
+            Runs.append(TTextRun{piece, styles});
+        piece.clear();
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('{')) {
+            const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
+            if (close >= 0) {
+                flush();
+                applyOverrides(QStringView(text).mid(i + 1, close - i - 1), Base, styles);
+                i = close;
+                continue;
+            }
+        } else if (c == QLatin1Char('\\') && i + 1 < n && text.at(i + 1) == QLatin1Char('h')) {
+            piece += QChar(0x00A0);
+            ++i;
+            continue;
+        }
+        piece += c;
+    }
+    flush();
+}
+
+std::int32_t runsWidth(QPainter *canvas, QFont &font, const TRenderLine &r, std::int32_t size)
+{
+    std::int32_t width = 0;
+    for (const TTextRun &run : r.Runs) {
+        setCanvasFont(canvas, font, r.Style, size, run.FontStyles);
+        width += WideTextWidth(canvas, run.Text);
+    }
+    return width;
+}
+
+// Measures and lays the lines out into the scratch record; returns the height of the stacked
+// lines.
+std::int32_t layoutSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
+                            const QString &StyleName)
+{
     const QList<TSubLine> &lines = Sub->Lines();
     const std::size_t count = static_cast<std::size_t>(lines.size());
-    if (count == 0)
-        return 0;
     if (tRenderInfo.Lines.size() < count)
         tRenderInfo.Lines.resize(count);
     TRenderLine *info = tRenderInfo.Lines.data();
@@ -54,7 +151,9 @@ std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, 
     const bool overridden = !StyleName.isEmpty();
     TStyle *base = GlobalStyles->GetStyleOrDefault(overridden ? StyleName : Sub->GetEffectiveStyleName());
     if (!base)
-        return 0;
+        return -1;
+    const std::uint8_t format = Sub->Collection() ? Sub->Collection()->Format : 0;
+    const bool tags = format == formatSSA || format == formatASS;
 
     std::uint8_t stacking = base->GetIntValue(4) == 2 ? 0 : 1; // SubPosition 2: from the top
     if (Mode == 0)
@@ -70,16 +169,16 @@ std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, 
         r.Style = (overridden || isDefaultName(line.Style)) ? base : GlobalStyles->GetStyleOrDefault(line.Style);
         if (!r.Style)
             r.Style = base;
+        const TFontStyles styles = r.Style->GetFontOptions();
+        fillRuns(line.Text, styles, tags, r.Runs);
         std::int32_t size = static_cast<std::int32_t>(
             std::max(1.0L, std::nearbyint(static_cast<Extended>(r.Style->GetIntValue(0)) * Scale)));
-        setCanvasFont(Canvas, font, r.Style, size);
-        std::int32_t width = WideTextWidth(Canvas, line.Text);
+        std::int32_t width = runsWidth(Canvas, font, r, size);
         while (width > w && size > smallestShrink) {
             --size;
-            SetFontPointSize(font, size);
-            Canvas->setFont(font);
-            width = WideTextWidth(Canvas, line.Text);
+            width = runsWidth(Canvas, font, r, size);
         }
+        setCanvasFont(Canvas, font, r.Style, size, styles);
         r.FontSize = size;
         r.Placement = (Mode < 0 && (line.PosX != 0 || line.PosY != 0)) ? 2 : stacking;
         r.X = (w - width) / 2;
@@ -102,16 +201,70 @@ std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, 
         sum += height;
         r.Y = (r.Placement == 1) ? h - 5 - total + sum - height : sum - height;
     }
+    return total;
+}
 
-    // Drawing.
+} // namespace
+
+QList<TTextRun> SubtitleTextRuns(const QString &Text, unsigned Base, bool Tags)
+{
+    QList<TTextRun> runs;
+    fillRuns(Text, Base, Tags, runs);
+    return runs;
+}
+
+std::int32_t MeasureSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
+                             const QString &StyleName)
+{
+    if (!Sub || !Canvas || !GlobalStyles || Sub->Lines().isEmpty())
+        return 0;
+    return std::max(0, layoutSubtitle(Sub, Canvas, Rect, Scale, Mode, StyleName));
+}
+
+std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
+                           const QString &StyleName)
+{
+    if (!Sub || !Canvas || !GlobalStyles)
+        return 0;
+    const std::size_t count = static_cast<std::size_t>(Sub->Lines().size());
+    if (count == 0)
+        return 0;
+    const std::int32_t total = layoutSubtitle(Sub, Canvas, Rect, Scale, Mode, StyleName);
+    if (total < 0)
+        return 0;
+
+    // Drawing. A line in one font is one outlined text; a line whose font changes on the way gets
+    // the outlines of all its pieces first and their texts over them, so that no piece's outline
+    // covers its neighbour's letters.
     const bool ass = Sub->Collection() && Sub->Collection()->Format == formatASS;
+    const TRenderLine *info = tRenderInfo.Lines.data();
+    QFont &font = tRenderInfo.Font;
     TOutlinedTextExtent extent;
     for (std::size_t i = 0; i < count; ++i) {
         const TRenderLine &r = info[i];
-        setCanvasFont(Canvas, font, r.Style, r.FontSize);
+        const TColor text = r.Style->GetColor(0);
         const TColor outline = ass ? r.Style->GetColor(2) : r.Style->GetColor(3);
-        DrawOutlinedText(Canvas, lines.at(static_cast<qsizetype>(i)).Text, Rect.left() + r.X, Rect.top() + r.Y, 2, 0,
-                         TA_LEFT, r.Style->GetColor(0), outline, clNone, true, TA_TOP, extent);
+        const std::int32_t x = Rect.left() + r.X;
+        const std::int32_t y = Rect.top() + r.Y;
+        if (r.Runs.size() == 1) {
+            setCanvasFont(Canvas, font, r.Style, r.FontSize, r.Runs.first().FontStyles);
+            DrawOutlinedText(Canvas, r.Runs.first().Text, x, y, 2, 0, TA_LEFT, text, outline, clNone, true, TA_TOP,
+                             extent);
+            continue;
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            std::int32_t at = x;
+            for (const TTextRun &run : r.Runs) {
+                setCanvasFont(Canvas, font, r.Style, r.FontSize, run.FontStyles);
+                if (pass == 0)
+                    DrawOutlinedText(Canvas, run.Text, at, y, 2, 0, TA_LEFT, outline, outline, clNone, true, TA_TOP,
+                                     extent);
+                else
+                    DrawOutlinedText(Canvas, run.Text, at, y, 0, 0, TA_LEFT, text, outline, clNone, true, TA_TOP,
+                                     extent);
+                at += WideTextWidth(Canvas, run.Text);
+            }
+        }
     }
     return total;
 }

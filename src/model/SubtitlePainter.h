@@ -4,10 +4,17 @@
 // line's own position), shrunk one point at a time while too wide (not below 5 points), with a
 // 2-pixel outline.
 //
+// What is painted of a line is what the viewer reads: the hard-break mark "\N" an SSA/ASS line keeps
+// at its end is not painted, and in lines of SSA and ASS documents the override blocks ("{...}") are
+// not painted either; of their tags the font-style switches \b, \i, \u, \s (0 off, 1 on) and the
+// reset \r change the font of the text that follows, the others are passed over; "\h" is a hard
+// space.
+//
 // The player paints both lists on every repaint of its display and the editor paints a zoomed
 // preview, so the painter keeps its per-line scratch record between calls: a call allocates no
 // record unless a subtitle has more lines than any before.
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -17,6 +24,13 @@ class QPainter;
 class TStyle;
 class TSubtitle;
 
+// A line's text as it is painted: pieces of text, each with the font styles it is drawn in (Base
+// being the line style's); Tags is whether override blocks are read (SSA and ASS documents).
+struct TTextRun {
+    QString Text;
+    unsigned FontStyles = 0;
+};
+
 // One line of the subtitle being painted.
 struct TRenderLine {
     TStyle *Style = nullptr;       // the style the line is painted in
@@ -24,6 +38,7 @@ struct TRenderLine {
     std::uint8_t Placement = 0;    // 0 stacked from the top, 1 from the bottom, 2 at its own position
     std::int32_t X = 0;            // left edge relative to the rectangle
     std::int32_t Y = 0;            // the line height while measuring; top edge after layout
+    QList<TTextRun> Runs;          // what is painted of the line (kept between calls, like the record)
 };
 
 // The painter's scratch record: one entry per line, 10 at the start, lengthened to the largest
@@ -42,3 +57,9 @@ extern TRenderInfo tRenderInfo;
 // The outline is the style's Color3 for a subtitle of an ASS document, else its ColorS.
 std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
                            const QString &StyleName);
+
+// The height PaintSubtitle would return, measured on the canvas without painting.
+std::int32_t MeasureSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
+                             const QString &StyleName);
+
+QList<TTextRun> SubtitleTextRuns(const QString &Text, unsigned Base, bool Tags);

@@ -410,8 +410,6 @@ void MediaGraph::Clear()
     m_redrawPending = false;
     m_dvdStreams.reset();
     m_dvdClock.reset();
-    m_dvdLastTitle = 0;
-    m_dvdLastChapter = 0;
 }
 
 void MediaGraph::Adopt(GstElement *pipeline)
@@ -818,7 +816,7 @@ bool MediaGraph::SeekTime(Extended seconds)
 {
     if (!m_pipeline || !(seconds >= 0) || (m_dvd && !dvdInTitle(m_pipeline)))
         return false;
-    return seekWithRate(m_rate, toNanoseconds(seconds));
+    return seekWithRate(m_rate, toNanoseconds(m_dvd ? dvdSeekLimit(seconds) : seconds));
 }
 
 bool MediaGraph::SeekFrame(Int64 frame, Extended rate)
@@ -897,9 +895,8 @@ bool MediaGraph::waitForAsyncDone(int timeoutMs)
 
 bool MediaGraph::PausedSeek(Extended seconds)
 {
-    // A DVD that has played to its end is sought in the title it played last.
-    const bool ended = m_dvd && DVDEnded();
-    if (!m_pipeline || !(seconds >= 0) || (m_dvd && !ended && !dvdInTitle(m_pipeline)))
+    // A DVD is sought in the title it shows (which the source may have read past, or played to its end).
+    if (!m_pipeline || !(seconds >= 0) || (m_dvd && !dvdSeekable()))
         return false;
     const GstState before = TargetState();
     if (before != GST_STATE_PAUSED && gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
@@ -907,8 +904,8 @@ bool MediaGraph::PausedSeek(Extended seconds)
     // The pause itself may still be on its way: its answer must not be taken for the seek's.
     waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
-    const bool ok = (!ended || RestartEndedDVD()) && seekWithRate(m_rate, toNanoseconds(seconds))
-                    && waitForSeekAnswer();
+    const bool ok = (!m_dvd || alignDVDSource())
+                    && seekWithRate(m_rate, toNanoseconds(m_dvd ? dvdSeekLimit(seconds) : seconds)) && waitForSeekAnswer();
     if (!ok && before == GST_STATE_PLAYING)
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
     return ok;
@@ -940,26 +937,29 @@ bool MediaGraph::SetRate(Extended rate)
 {
     if (!m_pipeline || rate == 0 || !std::isfinite(double(rate)))
         return false;
+    // The new rate starts where the picture is.
+    Extended seconds = 0;
+    const bool placed = QueryPosition(seconds);
     if (m_dvd) {
-        // No backward rates; a DVD that has ended plays its last title again first. A menu plays at
-        // the normal rate only (the source starts every menu at it) and takes no seek.
-        if (rate < 0 || !RestartEndedDVD())
+        // No backward rates. A menu plays at the normal rate only (the source starts every menu at it)
+        // and takes no seek. A title goes on in the title shown, which the source may have read past;
+        // one that has played to its end plays again from its start.
+        if (rate < 0)
             return false;
-        if (!dvdInTitle(m_pipeline)) {
+        if (!dvdSeekable()) {
             if (rate != 1.0L)
                 return false;
             m_rate = rate;
             return true;
         }
+        if (DVDEnded())
+            seconds = 0;
+        seconds = dvdSeekLimit(seconds);
     }
-    gint64 position = 0;
-    Extended seconds = 0;
-    if (QueryPosition(seconds))
-        position = toNanoseconds(seconds);
     // The new rate is in effect once the graph has answered the seek that sets it.
     waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
-    if (!seekWithRate(rate, position) || !waitForSeekAnswer())
+    if ((m_dvd && !alignDVDSource()) || !seekWithRate(rate, placed ? toNanoseconds(seconds) : 0) || !waitForSeekAnswer())
         return false;
     m_rate = rate;
     return true;
@@ -967,6 +967,9 @@ bool MediaGraph::SetRate(Extended rate)
 
 bool MediaGraph::QueryPosition(Extended &seconds) const
 {
+    int title = 0, chapter = 0;
+    if (m_dvd)
+        return DVDPicture(title, chapter, seconds);
     gint64 ns = 0;
     if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &ns) || ns < 0) {
         // While the paused picture is drawn again (MediaGraphSubtitles.cpp) the graph stands where it
@@ -978,14 +981,13 @@ bool MediaGraph::QueryPosition(Extended &seconds) const
     }
     m_redrawPending = false;
     seconds = Extended(ns) / 1e9L;
-    // The DVD source counts on from the titles before without a break.
-    if (m_dvd)
-        seconds = std::max(seconds - dvdTitleStart(), Extended(0));
     return true;
 }
 
 bool MediaGraph::QueryDuration(Extended &seconds) const
 {
+    if (m_dvd && dvdPictureLength(seconds))
+        return true;
     gint64 ns = 0;
     if (!m_pipeline || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &ns) || ns < 0)
         return false;

@@ -16,6 +16,7 @@
 #include <gst/gst.h>
 #include <gst/video/navigation.h>
 #include <utility>
+#include <vector>
 
 #include "DelphiTypes.h"
 
@@ -123,6 +124,8 @@ inline constexpr char SetSubpicture[] = "dvd-set-subpicture-track";
 
 // The element message the graph posts on its bus when the DVD's streams or the ones playing change.
 inline constexpr char DVDStreamsMessage[] = "cw-dvd-streams";
+// The element message the graph posts on its bus when the DVD's picture comes to another title or chapter.
+inline constexpr char DVDPictureMessage[] = "cw-dvd-picture";
 
 struct DVDStreamChoice;
 struct DVDTitleClock;
@@ -239,9 +242,16 @@ public:
     bool SendDVDCommand(GstNavigationCommand command);
     // The pointer moved to (x, y) of the picture, in the video's pixels, or a button released there.
     bool SendDVDMouse(bool release, double x, double y);
-    // Where the DVD source stands: title (0 in a menu) and chapter; false when it cannot tell. A DVD
-    // that has played to its end stands at the title and chapter it played last.
+    // Where the DVD stands: the title (0 in a menu) and chapter of the picture shown; false when it
+    // cannot tell. The DVD source reads about a second ahead of the picture (into the next title at a
+    // title's end, or past the disc's last command); what it reads is not yet what is shown. A DVD that
+    // has played to its end stands at the title and chapter it showed last.
     bool DVDPosition(int &title, int &chapter) const;
+    // The same with the picture's time in its title, all three of one picture (QueryPosition gives the
+    // time alone).
+    bool DVDPicture(int &title, int &chapter, Extended &seconds) const;
+    // The length of a title of the DVD as the disc describes it; false for a title it does not have.
+    bool DVDTitleLength(int title, Extended &seconds) const;
     // The DVD has played to its end: the source has stopped and takes no seek in time until a title is
     // played again (RestartEndedDVD, or a jump to a title or chapter).
     bool DVDEnded() const;
@@ -306,8 +316,22 @@ private:
     // Sends the DVD source one of its own stream events (it reaches the demuxer at once). SourceChoice:
     // the source's own last choice, given again.
     void sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice = false);
-    // Where the DVD's title playing now started in the source's count of time, in seconds.
-    Extended dvdTitleStart() const;
+    // The title and chapter of the picture shown, and the sink's stream time less the title's time (ns).
+    bool pictureTitle(int &title, int &chapter, gint64 &offset) const;
+    // The length of the title shown (QueryDuration).
+    bool dvdPictureLength(Extended &seconds) const;
+    // Where the DVD source reads: its title (0 in a menu) and chapter; false when it cannot tell (it
+    // has stopped after the disc's last command, or runs the disc's first commands).
+    bool dvdSourcePosition(int &title, int &chapter) const;
+    // A seek in time, title or chapter may be sent: the source reads a title (it hangs on a seek in a
+    // menu), or it has stopped while the picture shows a title.
+    bool dvdSeekable() const;
+    // A seek in time is one in the title shown: a source that reads another title (it read ahead into
+    // the next one) or has stopped plays the title shown again first. False when that fails.
+    bool alignDVDSource();
+    // The latest time a seek in the title shown may ask for: the source takes no time past its
+    // title's end (the seek fails after the output was flushed, and the disc stops for good).
+    Extended dvdSeekLimit(Extended seconds) const;
     // A flushing seek in one of the DVD source's own formats (title, chapter), answered on the bus.
     bool dvdSeek(GstFormat format, gint64 value);
     // Finds out whether the DVD source shows a menu or a title now; when that changed, the menu gets
@@ -363,11 +387,9 @@ private:
     TMediaOpenStatus m_openStatus;
     QStringList m_missing;
     std::shared_ptr<DVDStreamChoice> m_dvdStreams;
-    // The DVD's count of time within its title and whether it has ended (the picture's sink tells).
+    // The DVD's title, chapter and time of the picture shown, and whether it has ended (the picture's
+    // sink tells).
     std::shared_ptr<DVDTitleClock> m_dvdClock;
-    // The title and chapter the DVD source told last (what a DVD that has ended stands at).
-    mutable int m_dvdLastTitle = 0;
-    mutable int m_dvdLastChapter = 0;
 };
 
 // A new audio sink as the program plays sound: a tempo filter that keeps the pitch at other rates,
@@ -389,6 +411,16 @@ GstElement *MakeMediaElement(const char *factory, const char *name = nullptr);
 // null when there is nothing there or it is no DVD. Close the reader with DVDClose.
 struct dvd_reader_s;
 dvd_reader_s *OpenDVDReader(const QString &folderOrDevice);
+// One title of a DVD as its IFO files describe it: its length and where each of its chapters starts, in
+// seconds from the title's start (none when the files do not tell).
+struct TDVDTitleSpan
+{
+    Extended Length = 0;
+    std::vector<Extended> ChapterStarts;
+};
+// The titles of the DVD (a folder in any of the forms RenderDVD takes, an image or a device), title 1
+// first; empty when it cannot be read.
+std::vector<TDVDTitleSpan> ReadDVDTitleSpans(const QString &folderOrDevice);
 // The path the DVD source and libdvdread are given for one of the forms RenderDVD takes: the folder
 // holding VIDEO_TS for that folder, for VIDEO_TS itself and for an IFO file in it; any other path
 // (an image, a device) as it is.

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdlib>
+#include <deque>
 #include <mutex>
 
 #include <gst/video/navigation.h>
@@ -65,19 +67,61 @@ struct DVDStreamChoice
     }
 };
 
-// The DVD's count of time within its title, kept by a probe on the picture's sink. The DVD source
-// counts on from one title into the next when it plays them without a break (after a title of 8 s the
-// next one starts at 8 s), and starts again at 0 only after a flushing seek or jump. Its new title comes
-// with a new segment but no flush: the stream time of the first picture of such a segment is where the
-// title starts. The sink also tells when the DVD has played to its end (and a flush that it plays again).
+// The title, chapter and time of the DVD's picture. The DVD source reads about a second ahead of the
+// picture: its title and chapter (the "title" and "chapter" queries), and its length, answer for what it
+// reads, not for what is shown. What reaches the picture's sink says which picture is shown:
+// - The source starts a segment at every jump or flushing seek, and, without a flush, where the disc's
+//   picture does not run on in its time stamps (at a new title, and at a cell from another file of the
+//   title). A segment's time is the title's own time at its first picture; the stream times that the sink
+//   counts from there do not restart (a new title without a flush counts on from the title before; a cell
+//   of another file counts on from where its time stamps run). The picture's time in its title is the
+//   sink's stream time less the stream time at which the segment's first picture came, plus the
+//   segment's time.
+// - Which title a segment plays is known where the source starts it: a probe on the source's output notes
+//   the title of each segment it starts, in their order, with the segment's time. The sink's segment
+//   without a flush of the same time is that one (a cell within a title, starting later, has a later
+//   time); the first segment after a flush is the first the source started after it.
+// - The chapter is the title's chapter at the picture's time, by the title's chapter table.
+// The sink also tells when the DVD has played to its end (and a flush that it plays again).
 struct DVDTitleClock
 {
     std::mutex lock;
-    bool afterFlush = true;   // the last segment followed a flush (its time is the title's own)
-    bool pending = false;     // a segment without a flush came: its first picture sets the start
+    // The source's side: the title and time of each segment it started, oldest first; a flush it sent is
+    // an entry of title FlushMark.
+    struct SourceSegment {
+        int title;
+        gint64 time;  // ns; -1 for a segment that is not in time
+    };
+    static constexpr int FlushMark = -100;
+    static constexpr size_t MaxSourceSegments = 64;
+    std::deque<SourceSegment> sourceSegments;
+    // The sink's side.
+    bool afterFlush = true;   // the next segment follows a flush (or the start)
+    bool pending = false;     // the first picture of the segment is still to come
     GstSegment segment{};
-    gint64 titleStart = 0;    // stream time (ns) at which the title playing now started
+    gint64 offset = 0;        // the sink's stream time less the title's time (ns)
+    GstClockTime nextPts = GST_CLOCK_TIME_NONE;  // where the picture after the last one starts
+    int title = -1;           // of the picture shown: -1 before the first one (or when not known)
+    int chapter = -1;         // -1 when the title has no chapter table
+    int toldTitle = -1;       // what the bus was told last
+    int toldChapter = -1;
     std::atomic<bool> ended{false};
+    // The disc's titles (set before the graph plays, read only afterwards).
+    std::vector<TDVDTitleSpan> spans;
+
+    int chapterAt(int Title, gint64 Time) const
+    {
+        if (Title < 1 || size_t(Title) > spans.size() || spans[size_t(Title - 1)].ChapterStarts.empty())
+            return -1;
+        // A chapter's first picture may come a little before the time its table gives.
+        const Extended seconds = Extended(Time) / 1e9L + 0.02L;
+        const std::vector<Extended> &starts = spans[size_t(Title - 1)].ChapterStarts;
+        int chapter = 1;
+        for (size_t i = 1; i < starts.size(); ++i)
+            if (starts[i] <= seconds)
+                chapter = int(i) + 1;
+        return chapter;
+    }
 };
 
 namespace {
@@ -85,53 +129,147 @@ namespace {
 using ChoiceRef = std::shared_ptr<DVDStreamChoice>;
 using ClockRef = std::shared_ptr<DVDTitleClock>;
 
-GstPadProbeReturn followTitleClock(GstPad *, GstPadProbeInfo *info, gpointer data)
+GstFormat dvdFormat(const char *nick)
 {
-    DVDTitleClock &clock = **static_cast<ClockRef *>(data);
-    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
-        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-        std::lock_guard guard(clock.lock);
-        if (clock.pending && buffer && GST_BUFFER_PTS_IS_VALID(buffer)) {
-            const guint64 start = gst_segment_to_stream_time(&clock.segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-            if (start != GST_CLOCK_TIME_NONE) {
-                clock.titleStart = gint64(start);
-                clock.pending = false;
-            }
-        }
-        return GST_PAD_PROBE_OK;
-    }
+    return gst_format_get_by_nick(nick);
+}
+
+// On the source's output, in its streaming thread (which holds none of the source's locks while it
+// sends events): the title of each segment the source starts.
+GstPadProbeReturn noteSourceSegments(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (!event)
+    if (!event || (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT && GST_EVENT_TYPE(event) != GST_EVENT_FLUSH_STOP))
         return GST_PAD_PROBE_OK;
-    switch (GST_EVENT_TYPE(event)) {
-    case GST_EVENT_FLUSH_STOP: {
-        std::lock_guard guard(clock.lock);
-        clock.afterFlush = true;
-        clock.pending = false;
-        clock.titleStart = 0;
-        clock.ended = false;
-        break;
-    }
-    case GST_EVENT_SEGMENT: {
+    DVDTitleClock &clock = **static_cast<ClockRef *>(data);
+    DVDTitleClock::SourceSegment entry{DVDTitleClock::FlushMark, -1};
+    if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
         const GstSegment *segment = nullptr;
         gst_event_parse_segment(event, &segment);
+        GstObject *source = GST_OBJECT_PARENT(pad);
+        const GstFormat titleFormat = dvdFormat("title");
+        gint64 title = -1;
+        // A source that runs the disc's first commands tells no title.
+        if (!source || titleFormat == GST_FORMAT_UNDEFINED
+            || !gst_element_query_position(GST_ELEMENT(source), titleFormat, &title) || title < 0)
+            return GST_PAD_PROBE_OK;
+        entry.title = int(title);
+        entry.time = segment && segment->format == GST_FORMAT_TIME ? gint64(segment->time) : -1;
+    }
+    std::lock_guard guard(clock.lock);
+    clock.sourceSegments.push_back(entry);
+    while (clock.sourceSegments.size() > DVDTitleClock::MaxSourceSegments)
+        clock.sourceSegments.pop_front();
+    return GST_PAD_PROBE_OK;
+}
+
+// On the picture's sink, in its streaming thread: the title, chapter and time of the picture shown.
+GstPadProbeReturn followPicture(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    DVDTitleClock &clock = **static_cast<ClockRef *>(data);
+    bool tell = false;
+    if (info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
+            return GST_PAD_PROBE_OK;
         std::lock_guard guard(clock.lock);
-        if (segment && segment->format == GST_FORMAT_TIME) {
+        if (clock.segment.format != GST_FORMAT_TIME)
+            return GST_PAD_PROBE_OK;
+        const GstClockTime pts = GST_BUFFER_PTS(buffer);
+        const guint64 stream = gst_segment_to_stream_time(&clock.segment, GST_FORMAT_TIME, pts);
+        if (stream == GST_CLOCK_TIME_NONE)
+            return GST_PAD_PROBE_OK;  // before the segment: the sink drops it
+        if (clock.pending) {
+            clock.offset = gint64(stream) - gint64(clock.segment.time);
+            clock.pending = false;
+        }
+        clock.nextPts = pts + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
+        clock.chapter = clock.chapterAt(clock.title, gint64(stream) - clock.offset);
+        tell = clock.title != clock.toldTitle || clock.chapter != clock.toldChapter;
+        clock.toldTitle = clock.title;
+        clock.toldChapter = clock.chapter;
+    } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info)) {
+        switch (GST_EVENT_TYPE(event)) {
+        case GST_EVENT_FLUSH_STOP: {
+            std::lock_guard guard(clock.lock);
+            // What the source started before this flush is gone.
+            std::deque<DVDTitleClock::SourceSegment> &starts = clock.sourceSegments;
+            const auto mark = std::find_if(starts.begin(), starts.end(), [](const DVDTitleClock::SourceSegment &s) {
+                return s.title == DVDTitleClock::FlushMark;
+            });
+            if (mark != starts.end())
+                starts.erase(starts.begin(), mark + 1);
+            clock.afterFlush = true;
+            clock.pending = false;
+            clock.nextPts = GST_CLOCK_TIME_NONE;
+            clock.ended = false;
+            break;
+        }
+        case GST_EVENT_SEGMENT: {
+            const GstSegment *segment = nullptr;
+            gst_event_parse_segment(event, &segment);
+            if (!segment || segment->format != GST_FORMAT_TIME)
+                break;
+            std::lock_guard guard(clock.lock);
+            std::deque<DVDTitleClock::SourceSegment> &starts = clock.sourceSegments;
+            auto from = starts.begin();
+            if (!clock.afterFlush) {
+                // The source's segment of the same time (segments between were not passed on).
+                from = std::find_if(starts.begin(), starts.end(), [segment](const DVDTitleClock::SourceSegment &s) {
+                    return s.title != DVDTitleClock::FlushMark && s.time >= 0
+                           && std::abs(s.time - gint64(segment->time)) < gint64(100 * GST_MSECOND);
+                });
+            }
+            if (from != starts.end() && from->title != DVDTitleClock::FlushMark) {
+                clock.title = from->title;
+                starts.erase(starts.begin(), from + 1);
+            }
+            clock.chapter = clock.chapterAt(clock.title, gint64(segment->time));
+            // After a flush the sink's stream time is the title's own. Without one, the segment's first
+            // picture is at the segment's time; until it comes, the segment is taken to go on from the last
+            // picture (it does unless the disc's time stamps jump).
+            if (clock.afterFlush || clock.nextPts == GST_CLOCK_TIME_NONE)
+                clock.offset = 0;
+            else
+                clock.offset = gint64(clock.nextPts) - gint64(segment->start);
             gst_segment_copy_into(segment, &clock.segment);
             clock.pending = !clock.afterFlush;
-            if (clock.afterFlush)
-                clock.titleStart = 0;
+            clock.afterFlush = false;
+            break;
         }
-        clock.afterFlush = false;
-        break;
+        case GST_EVENT_EOS:
+            clock.ended = true;
+            break;
+        default:
+            break;
+        }
     }
-    case GST_EVENT_EOS:
-        clock.ended = true;
-        break;
-    default:
-        break;
-    }
+    // The graph's owner hears of it on the bus.
+    if (tell)
+        if (GstElement *sink = gst_pad_get_parent_element(pad)) {
+            gst_element_post_message(sink, gst_message_new_element(GST_OBJECT(sink), gst_structure_new_empty(DVDPictureMessage)));
+            gst_object_unref(sink);
+        }
     return GST_PAD_PROBE_OK;
+}
+
+// The element at the end of a sink that may be a bin (the one that shows the picture at its time).
+GstElementRef innermostSink(GstElement *sink)
+{
+    GstElementRef found = GstElementRef::share(sink);
+    while (found && GST_IS_BIN(found.get())) {
+        GstIterator *it = gst_bin_iterate_sinks(GST_BIN(found.get()));
+        GValue value = G_VALUE_INIT;
+        GstElementRef inner;
+        if (gst_iterator_next(it, &value) == GST_ITERATOR_OK)
+            inner = GstElementRef::share(GST_ELEMENT(g_value_get_object(&value)));
+        g_value_unset(&value);
+        gst_iterator_free(it);
+        if (!inner)
+            break;
+        found = inner;
+    }
+    return found;
 }
 
 // The fields that mark the stream events the graph sends itself, and among them the source's own last
@@ -255,33 +393,40 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
     return GST_PAD_PROBE_OK;
 }
 
+// What the graph hooks into the DVD bin's elements as they are made.
+struct DVDBinHooks {
+    ChoiceRef choice;
+    ClockRef clock;
+};
+
 void dvdElementAdded(GstBin *, GstBin *parent, GstElement *element, gpointer data)
 {
     // The DVD bin's source and demuxer (they have no factories of their own: they are known by name).
     GstElementFactory *parentFactory = parent ? gst_element_get_factory(GST_ELEMENT(parent)) : nullptr;
     if (!parentFactory || g_strcmp0(GST_OBJECT_NAME(parentFactory), "rsndvdbin") != 0)
         return;
-    // The source starts the first title at once by default and skips the disc's first-play program (which
-    // may choose another title, a menu or the disc's languages): it runs as on a player.
-    if (g_strcmp0(GST_OBJECT_NAME(element), DVDBinInternals::Source) == 0
-        && g_object_class_find_property(G_OBJECT_GET_CLASS(element), "fast-start"))
-        g_object_set(element, "fast-start", FALSE, nullptr);
+    const DVDBinHooks &hooks = *static_cast<DVDBinHooks *>(data);
+    if (g_strcmp0(GST_OBJECT_NAME(element), DVDBinInternals::Source) == 0) {
+        // The source starts the first title at once by default and skips the disc's first-play program
+        // (which may choose another title, a menu or the disc's languages): it runs as on a player.
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "fast-start"))
+            g_object_set(element, "fast-start", FALSE, nullptr);
+        if (GstPad *output = gst_element_get_static_pad(element, "src")) {
+            gst_pad_add_probe(output, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                              noteSourceSegments, new ClockRef(hooks.clock), +[](gpointer d) { delete static_cast<ClockRef *>(d); });
+            gst_object_unref(output);
+        }
+    }
     if (g_strcmp0(GST_OBJECT_NAME(element), DVDBinInternals::Demuxer) == 0) {
         GstPad *input = gst_element_get_static_pad(element, "sink");
         if (!input)
             return;
-        const ChoiceRef &choice = *static_cast<ChoiceRef *>(data);
-        gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, holdStreamChoice, new ChoiceRef(choice),
+        gst_pad_add_probe(input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, holdStreamChoice, new ChoiceRef(hooks.choice),
                           +[](gpointer d) { delete static_cast<ChoiceRef *>(d); });
         gst_object_unref(input);
-        std::lock_guard guard(choice->lock);
-        choice->reached = true;
+        std::lock_guard guard(hooks.choice->lock);
+        hooks.choice->reached = true;
     }
-}
-
-GstFormat dvdFormat(const char *nick)
-{
-    return gst_format_get_by_nick(nick);
 }
 
 bool hasStream(const QList<TDVDStream> &streams, int number)
@@ -328,31 +473,88 @@ void MediaGraph::prepareDVDGraph(GstElement *playbin)
                           }),
                           g_strdup(device.constData()), +[](gpointer d, GClosure *) { g_free(d); }, GConnectFlags(0));
     m_dvdStreams = std::make_shared<DVDStreamChoice>();
-    g_signal_connect_data(playbin, "deep-element-added", G_CALLBACK(dvdElementAdded), new ChoiceRef(m_dvdStreams),
-                          +[](gpointer d, GClosure *) { delete static_cast<ChoiceRef *>(d); }, GConnectFlags(0));
-    // The title's clock from what reaches the picture's sink.
+    // The picture's title, chapter and time from what the source starts and what reaches the picture's
+    // sink (the element that shows it at its time, inside the sink bin).
     m_dvdClock = std::make_shared<DVDTitleClock>();
-    m_dvdLastTitle = 0;
-    m_dvdLastChapter = 0;
+    m_dvdClock->spans = ReadDVDTitleSpans(m_dvdPath);
+    g_signal_connect_data(playbin, "deep-element-added", G_CALLBACK(dvdElementAdded),
+                          new DVDBinHooks{m_dvdStreams, m_dvdClock},
+                          +[](gpointer d, GClosure *) { delete static_cast<DVDBinHooks *>(d); }, GConnectFlags(0));
     GstElement *sink = nullptr;
     g_object_get(playbin, "video-sink", &sink, nullptr);
-    if (GstPad *input = sink ? gst_element_get_static_pad(sink, "sink") : nullptr) {
+    const GstElementRef shows = innermostSink(sink);
+    if (GstPad *input = shows ? gst_element_get_static_pad(shows.get(), "sink") : nullptr) {
         gst_pad_add_probe(input,
                           GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
                                           | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
-                          followTitleClock, new ClockRef(m_dvdClock), +[](gpointer d) { delete static_cast<ClockRef *>(d); });
+                          followPicture, new ClockRef(m_dvdClock), +[](gpointer d) { delete static_cast<ClockRef *>(d); });
         gst_object_unref(input);
     }
     if (sink)
         gst_object_unref(sink);
 }
 
-Extended MediaGraph::dvdTitleStart() const
+bool MediaGraph::DVDPicture(int &title, int &chapter, Extended &seconds) const
 {
-    if (!m_dvdClock)
-        return 0;
-    std::lock_guard guard(m_dvdClock->lock);
-    return Extended(m_dvdClock->titleStart) / 1e9L;
+    if (!m_pipeline || !m_dvd || !m_dvdClock)
+        return false;
+    // The sink's own count of stream time (it runs on between the pictures), taken before the title and
+    // offset: they change just before the sink takes the segment they belong to, so a count of the
+    // segment before gives the new title's start, never a time of the old title in the new one.
+    GstElement *sink = nullptr;
+    g_object_get(m_pipeline, "video-sink", &sink, nullptr);
+    const GstElementRef shows = innermostSink(sink);
+    if (sink)
+        gst_object_unref(sink);
+    gint64 ns = -1;
+    if (!shows || !gst_element_query_position(shows.get(), GST_FORMAT_TIME, &ns) || ns < 0)
+        return false;
+    gint64 offset = 0;
+    if (!pictureTitle(title, chapter, offset))
+        return false;
+    seconds = Extended(std::max<gint64>(ns - offset, 0)) / 1e9L;
+    return true;
+}
+
+bool MediaGraph::pictureTitle(int &title, int &chapter, gint64 &offset) const
+{
+    int shownTitle = -1, shownChapter = -1;
+    {
+        std::lock_guard guard(m_dvdClock->lock);
+        shownTitle = m_dvdClock->title;
+        shownChapter = m_dvdClock->chapter;
+        offset = m_dvdClock->offset;
+    }
+    int sourceTitle = 0, sourceChapter = 0;
+    const bool reads = dvdSourcePosition(sourceTitle, sourceChapter);
+    // Before the first picture: where the source reads.
+    if (shownTitle < 0) {
+        if (!reads)
+            return false;
+        title = sourceTitle;
+        chapter = sourceChapter;
+        return true;
+    }
+    title = shownTitle;
+    // A title without a chapter table, or a menu (whose "chapter" is the menu's kind): as the source
+    // tells while it reads there.
+    chapter = shownChapter >= 0 ? shownChapter : (reads && sourceTitle == shownTitle ? sourceChapter : 0);
+    return true;
+}
+
+bool MediaGraph::DVDTitleLength(int title, Extended &seconds) const
+{
+    if (!m_pipeline || !m_dvd || !m_dvdClock || title < 1 || size_t(title) > m_dvdClock->spans.size()
+        || m_dvdClock->spans[size_t(title - 1)].Length <= 0)
+        return false;
+    seconds = m_dvdClock->spans[size_t(title - 1)].Length;
+    return true;
+}
+
+bool MediaGraph::dvdPictureLength(Extended &seconds) const
+{
+    int title = 0, chapter = 0;
+    return DVDPosition(title, chapter) && DVDTitleLength(title, seconds);
 }
 
 bool MediaGraph::DVDEnded() const
@@ -364,7 +566,42 @@ bool MediaGraph::RestartEndedDVD()
 {
     if (!DVDEnded())
         return true;
-    return dvdSeek(dvdFormat("title"), std::max(m_dvdLastTitle, 1));
+    int title = 0, chapter = 0;
+    DVDPosition(title, chapter);
+    return dvdSeek(dvdFormat("title"), std::max(title, 1));
+}
+
+bool MediaGraph::dvdSeekable() const
+{
+    int source = 0, chapter = 0, shown = 0;
+    if (dvdSourcePosition(source, chapter))
+        return source > 0;
+    // The source has stopped after the disc's last command while the title's last pictures are shown, or
+    // has played to its end: it takes a jump to a title.
+    return DVDPosition(shown, chapter) && shown > 0;
+}
+
+bool MediaGraph::alignDVDSource()
+{
+    int shown = 0, source = 0, chapter = 0;
+    if (!DVDPosition(shown, chapter) || shown <= 0)
+        return true;
+    const bool reads = dvdSourcePosition(source, chapter);
+    if (reads && source == shown)
+        return true;
+    // Never out of a menu: a jump there hangs the source.
+    if (reads && source <= 0)
+        return false;
+    return dvdSeek(dvdFormat("title"), shown);
+}
+
+Extended MediaGraph::dvdSeekLimit(Extended seconds) const
+{
+    // One frame before the title's end (the source's time map has an entry up to there).
+    Extended length = 0;
+    if (dvdPictureLength(length) && seconds > length - 0.04L)
+        seconds = std::max(length - 0.04L, Extended(0));
+    return seconds;
 }
 
 bool MediaGraph::dvdSeek(GstFormat format, gint64 value)
@@ -376,7 +613,9 @@ bool MediaGraph::dvdSeek(GstFormat format, gint64 value)
     if (!gst_element_seek(m_pipeline, double(m_rate), format, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, value,
                           GST_SEEK_TYPE_NONE, -1))
         return false;
-    return waitForAsyncDone(SeekTimeoutMs);
+    // Answered once the graph has settled in its state again (a playing graph goes on playing a moment
+    // after its answer; a pause asked for in that moment could be overtaken).
+    return waitForSeekAnswer();
 }
 
 void MediaGraph::sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice)
@@ -398,8 +637,9 @@ void MediaGraph::sendDVDStreamEvent(const char *event, int stream, int physical,
 
 void MediaGraph::followDVDDomain()
 {
+    // The choices go to the source: what matters is what it reads.
     int title = 0, chapter = 0;
-    if (!m_dvdStreams || !DVDPosition(title, chapter))
+    if (!m_dvdStreams || !dvdSourcePosition(title, chapter))
         return;
     DVDStreamChoice &choice = *m_dvdStreams;
     const bool inMenu = title == 0;
@@ -521,27 +761,23 @@ bool MediaGraph::SendDVDMouse(bool release, double x, double y)
     return true;
 }
 
-bool MediaGraph::DVDPosition(int &title, int &chapter) const
+bool MediaGraph::dvdSourcePosition(int &title, int &chapter) const
 {
     const GstFormat titleFormat = dvdFormat("title");
     const GstFormat chapterFormat = dvdFormat("chapter");
     gint64 t = 0, c = 0;
-    if (!m_pipeline || !m_dvd || titleFormat == GST_FORMAT_UNDEFINED || chapterFormat == GST_FORMAT_UNDEFINED)
+    if (!m_pipeline || !m_dvd || titleFormat == GST_FORMAT_UNDEFINED || chapterFormat == GST_FORMAT_UNDEFINED
+        || !gst_element_query_position(m_pipeline, titleFormat, &t) || !gst_element_query_position(m_pipeline, chapterFormat, &c))
         return false;
-    if (!gst_element_query_position(m_pipeline, titleFormat, &t)
-        || !gst_element_query_position(m_pipeline, chapterFormat, &c)) {
-        // The source that has stopped at the end of the disc tells no title any more.
-        if (!DVDEnded() || m_dvdLastTitle <= 0)
-            return false;
-        title = m_dvdLastTitle;
-        chapter = m_dvdLastChapter;
-        return true;
-    }
     title = int(std::max<gint64>(t, 0));
     chapter = int(std::max<gint64>(c, 0));
-    m_dvdLastTitle = title;
-    m_dvdLastChapter = chapter;
     return true;
+}
+
+bool MediaGraph::DVDPosition(int &title, int &chapter) const
+{
+    gint64 offset = 0;
+    return m_pipeline && m_dvd && m_dvdClock && pictureTitle(title, chapter, offset);
 }
 
 int MediaGraph::DVDChapterCount() const
@@ -556,18 +792,18 @@ int MediaGraph::DVDChapterCount() const
 
 bool MediaGraph::SeekDVDChapter(int chapter)
 {
-    int title = 0, current = 0;
-    // A seek inside a menu hangs the source; a chapter the title lacks leaves it without a segment. A DVD
-    // that has ended plays its last title again first (the stopped source takes no chapter).
-    if (!DVDPosition(title, current) || title <= 0 || chapter < 1 || !RestartEndedDVD() || chapter > DVDChapterCount())
+    // A chapter of the title shown: a source that reads on in the next title (or has stopped at the
+    // disc's end) plays the title shown again first. A seek inside a menu hangs the source; a chapter
+    // the title lacks leaves it without a segment.
+    if (!m_pipeline || !m_dvd || chapter < 1 || !dvdSeekable() || !alignDVDSource() || chapter > DVDChapterCount())
         return false;
     return dvdSeek(dvdFormat("chapter"), chapter);
 }
 
 bool MediaGraph::SeekDVDTitle(int title)
 {
-    int current = 0, chapter = 0;
-    if (!m_pipeline || !m_dvd || title < 1 || !DVDPosition(current, chapter) || current <= 0)
+    // Refused while the source reads a menu (it hangs there); a DVD that has played to its end takes it.
+    if (!m_pipeline || !m_dvd || title < 1 || !dvdSeekable())
         return false;
     gint64 titles = 0;
     if (!gst_element_query_duration(m_pipeline, dvdFormat("title"), &titles) || title > titles)

@@ -116,7 +116,78 @@ TVolumeLabelReader &volumeLabelReader()
     return reader;
 }
 
+// A time of the IFO files (hours, minutes, seconds and frames in BCD; the frame rate in the frames'
+// top bits: 01 25 frames a second, 11 30) in seconds.
+Extended ifoSeconds(const dvd_time_t &time)
+{
+    auto bcd = [](unsigned v) { return int((v >> 4) * 10 + (v & 0x0F)); };
+    const Extended rate = (time.frame_u >> 6) == 3 ? Extended(30000) / 1001 : Extended(25);
+    return Extended(bcd(time.hour) * 3600 + bcd(time.minute) * 60 + bcd(time.second)) + bcd(time.frame_u & 0x3F) / rate;
+}
+
+// The playing time of a program chain's cells before cell First (1-based); the cells of an angle block
+// count once.
+Extended cellsBefore(const pgc_t &pgc, int First)
+{
+    Extended seconds = 0;
+    for (int cell = 0; cell + 1 < First && cell < pgc.nr_of_cells; ++cell) {
+        const cell_playback_t &c = pgc.cell_playback[cell];
+        if (c.block_type == BLOCK_TYPE_ANGLE_BLOCK && c.block_mode != BLOCK_MODE_FIRST_CELL)
+            continue;
+        seconds += ifoSeconds(c.playback_time);
+    }
+    return seconds;
+}
+
 } // namespace
+
+std::vector<TDVDTitleSpan> ReadDVDTitleSpans(const QString &folderOrDevice)
+{
+    std::vector<TDVDTitleSpan> spans;
+    dvd_reader_t *dvd = OpenDVDReader(folderOrDevice);
+    if (!dvd)
+        return spans;
+    ifo_handle_t *vmg = ifoOpen(dvd, 0);
+    const int titles = vmg && vmg->tt_srpt ? int(vmg->tt_srpt->nr_of_srpts) : 0;
+    spans.resize(size_t(titles));
+    for (int t = 0; t < titles; ++t) {
+        const title_info_t &info = vmg->tt_srpt->title[t];
+        ifo_handle_t *vts = ifoOpen(dvd, info.title_set_nr);
+        if (!vts)
+            continue;
+        // The title's chapters in their order, each a program of one of the title's program chains;
+        // the chains play one after the other.
+        if (vts->vts_ptt_srpt && vts->vts_pgcit && info.vts_ttn >= 1 && info.vts_ttn <= vts->vts_ptt_srpt->nr_of_srpts) {
+            const ttu_t &title = vts->vts_ptt_srpt->title[info.vts_ttn - 1];
+            TDVDTitleSpan &span = spans[size_t(t)];
+            int chain = 0;          // the chain of the chapter before
+            Extended chainStart = 0; // where that chain starts in the title
+            bool known = true;
+            for (int c = 0; c < title.nr_of_ptts && known; ++c) {
+                const ptt_info_t &ptt = title.ptt[c];
+                known = ptt.pgcn >= 1 && ptt.pgcn <= vts->vts_pgcit->nr_of_pgci_srp;
+                const pgc_t *pgc = known ? vts->vts_pgcit->pgci_srp[ptt.pgcn - 1].pgc : nullptr;
+                known = pgc && ptt.pgn >= 1 && ptt.pgn <= pgc->nr_of_programs && pgc->program_map;
+                if (!known)
+                    break;
+                if (chain != 0 && ptt.pgcn != chain)
+                    chainStart = span.Length;
+                if (ptt.pgcn != chain) {
+                    chain = ptt.pgcn;
+                    span.Length = chainStart + ifoSeconds(pgc->playback_time);
+                }
+                span.ChapterStarts.push_back(chainStart + cellsBefore(*pgc, pgc->program_map[ptt.pgn - 1]));
+            }
+            if (!known)
+                span = TDVDTitleSpan();
+        }
+        ifoClose(vts);
+    }
+    if (vmg)
+        ifoClose(vmg);
+    DVDClose(dvd);
+    return spans;
+}
 
 QString DVDVolumeLabel(const QString &folderOrDevice)
 {

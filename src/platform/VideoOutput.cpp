@@ -4,7 +4,9 @@
 #include "MediaGraph.h"
 
 #include <QMutexLocker>
+#include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <gst/app/gstappsink.h>
 #include <utility>
 
@@ -15,9 +17,19 @@ struct VideoOutput::Bridge {
     VideoOutput *Owner = nullptr;   // cleared when the output goes
     GstElement *Sink = nullptr;     // the appsink whose frames are shown (compared, never used)
     GstSample *Pending = nullptr;   // newest sample not yet taken over
-    QImage PendingScaled;           // its frame at Wanted, when it was scaled
+    QImage PendingPicture;          // its picture, made at PendingSize
+    QSize PendingSize;
+    QList<Overlay> PendingOverlays; // the overlays attached to it
     QSize Wanted;                   // the size frames are shown at (empty: the film's own)
     bool Posted = false;            // a take-over is queued
+    bool ColorNeutral = true;       // the colour elements pass frames through untouched
+    bool OverlaysOffered = false;   // the newest bin told a renderer that it takes overlays
+};
+
+// What the callbacks of one sink hold: the shared part, and the maker of its streaming thread.
+struct VideoOutput::SinkData {
+    std::shared_ptr<Bridge> Shared;
+    TVideoFrameMaker Maker;
 };
 
 // GStreamer is started by the first sink made (CreateSink), not here: the player makes its output at the
@@ -39,18 +51,220 @@ VideoOutput::~VideoOutput()
 
 namespace {
 
-// The image of a mapped BGRx frame, over the frame's own memory.
-QImage frameImage(const GstVideoFrame &Frame)
+// Caps as the elements inside the sink bin take them: the overlay composition feature taken off.
+GstCaps *withoutOverlays(GstCaps *Caps)
 {
-    return QImage(static_cast<const uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&Frame, 0)), GST_VIDEO_FRAME_WIDTH(&Frame),
-                  GST_VIDEO_FRAME_HEIGHT(&Frame), GST_VIDEO_FRAME_PLANE_STRIDE(&Frame, 0), QImage::Format_RGB32);
+    GstCaps *caps = gst_caps_copy(Caps);
+    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+        GstCapsFeatures *features = gst_caps_get_features(caps, i);
+        if (features && gst_caps_features_contains(features, GST_CAPS_FEATURE_META_GST_VIDEO_OVERLAY_COMPOSITION))
+            gst_caps_features_remove(features, GST_CAPS_FEATURE_META_GST_VIDEO_OVERLAY_COMPOSITION);
+    }
+    return caps;
+}
+
+bool hasOverlays(GstCaps *Caps)
+{
+    for (guint i = 0; Caps && i < gst_caps_get_size(Caps); ++i) {
+        GstCapsFeatures *features = gst_caps_get_features(Caps, i);
+        if (features && gst_caps_features_contains(features, GST_CAPS_FEATURE_META_GST_VIDEO_OVERLAY_COMPOSITION))
+            return true;
+    }
+    return false;
+}
+
+// What the sink bin takes, offered also with an overlay composition attached (first, as the form the
+// sink prefers) for every kind of frame in system memory.
+GstCaps *offeringOverlays(GstCaps *Taken)
+{
+    GstCaps *offer = gst_caps_new_empty();
+    for (guint i = 0; i < gst_caps_get_size(Taken); ++i) {
+        GstCapsFeatures *features = gst_caps_get_features(Taken, i);
+        if (features && !gst_caps_features_is_equal(features, GST_CAPS_FEATURES_MEMORY_SYSTEM_MEMORY))
+            continue;
+        GstCaps *one = gst_caps_copy_nth(Taken, i);
+        gst_caps_set_features(one, 0,
+                              gst_caps_features_new(GST_CAPS_FEATURE_MEMORY_SYSTEM_MEMORY,
+                                                    GST_CAPS_FEATURE_META_GST_VIDEO_OVERLAY_COMPOSITION, nullptr));
+        offer = gst_caps_merge(offer, one);
+    }
+    return gst_caps_merge(offer, gst_caps_ref(Taken));
+}
+
+// The overlays attached to Buffer, in the order they were attached (each composition's rectangles in
+// their own order). Each image holds its pixels' buffer, mapped, for as long as it lives.
+QList<VideoOutput::Overlay> overlaysOf(GstBuffer *Buffer)
+{
+    QList<VideoOutput::Overlay> overlays;
+    gpointer state = nullptr;
+    while (GstMeta *meta = gst_buffer_iterate_meta_filtered(Buffer, &state, GST_VIDEO_OVERLAY_COMPOSITION_META_API_TYPE)) {
+        GstVideoOverlayComposition *composition = reinterpret_cast<GstVideoOverlayCompositionMeta *>(meta)->overlay;
+        const guint count = composition ? gst_video_overlay_composition_n_rectangles(composition) : 0;
+        for (guint i = 0; i < count; ++i) {
+            GstVideoOverlayRectangle *rectangle = gst_video_overlay_composition_get_rectangle(composition, i);
+            gint x = 0, y = 0;
+            guint w = 0, h = 0;
+            if (!rectangle || !gst_video_overlay_rectangle_get_render_rectangle(rectangle, &x, &y, &w, &h) || !w || !h)
+                continue;
+            // Premultiplied BGRA with the global alpha applied: QImage's premultiplied ARGB32.
+            GstBuffer *pixels =
+                gst_video_overlay_rectangle_get_pixels_unscaled_argb(rectangle, GST_VIDEO_OVERLAY_FORMAT_FLAG_PREMULTIPLIED_ALPHA);
+            GstVideoMeta *layout = pixels ? gst_buffer_get_video_meta(pixels) : nullptr;
+            if (!layout || !layout->width || !layout->height)
+                continue;
+            struct Held {
+                GstBuffer *Buffer;
+                GstMapInfo Map;
+            };
+            auto *held = new Held{gst_buffer_ref(pixels), GstMapInfo()};
+            if (!gst_buffer_map(held->Buffer, &held->Map, GST_MAP_READ)) {
+                gst_buffer_unref(held->Buffer);
+                delete held;
+                continue;
+            }
+            if (held->Map.size < gsize(layout->offset[0]) + gsize(layout->stride[0]) * layout->height) {
+                gst_buffer_unmap(held->Buffer, &held->Map);
+                gst_buffer_unref(held->Buffer);
+                delete held;
+                continue;
+            }
+            const QImage image(
+                static_cast<const uchar *>(held->Map.data) + layout->offset[0], int(layout->width), int(layout->height),
+                layout->stride[0], QImage::Format_ARGB32_Premultiplied,
+                [](void *Info) {
+                    auto *h = static_cast<Held *>(Info);
+                    gst_buffer_unmap(h->Buffer, &h->Map);
+                    gst_buffer_unref(h->Buffer);
+                    delete h;
+                },
+                held);
+            overlays.append({image, QRect(x, y, int(w), int(h))});
+        }
+    }
+    return overlays;
 }
 
 } // namespace
 
+GstPadProbeReturn VideoOutput::onEntryQuery(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data)
+{
+    GstQuery *query = GST_PAD_PROBE_INFO_QUERY(Info);
+    GstPad *inner = gst_ghost_pad_get_target(GST_GHOST_PAD(Pad));
+    if (!query || !inner)
+        return GST_PAD_PROBE_OK;
+    GstPadRef target = GstPadRef::adopt(inner);
+    auto *bridge = static_cast<std::shared_ptr<Bridge> *>(Data)->get();
+    switch (GST_QUERY_TYPE(query)) {
+    case GST_QUERY_CAPS: {
+        GstCaps *filter = nullptr;
+        gst_query_parse_caps(query, &filter);
+        GstCaps *innerFilter = filter ? withoutOverlays(filter) : nullptr;
+        GstCaps *taken = gst_pad_query_caps(target.get(), innerFilter);
+        if (innerFilter)
+            gst_caps_unref(innerFilter);
+        GstCaps *offer = offeringOverlays(taken);
+        gst_caps_unref(taken);
+        if (filter) {
+            GstCaps *both = gst_caps_intersect_full(filter, offer, GST_CAPS_INTERSECT_FIRST);
+            gst_caps_unref(offer);
+            offer = both;
+        }
+        gst_query_set_caps_result(query, offer);
+        gst_caps_unref(offer);
+        return GST_PAD_PROBE_HANDLED;
+    }
+    case GST_QUERY_ACCEPT_CAPS: {
+        GstCaps *caps = nullptr;
+        gst_query_parse_accept_caps(query, &caps);
+        if (!hasOverlays(caps))
+            return GST_PAD_PROBE_OK;
+        GstCaps *innerCaps = withoutOverlays(caps);
+        gst_query_set_accept_caps_result(query, gst_pad_query_accept_caps(target.get(), innerCaps));
+        gst_caps_unref(innerCaps);
+        return GST_PAD_PROBE_HANDLED;
+    }
+    case GST_QUERY_ALLOCATION: {
+        // The bin's own answer, for frames as it takes them, and the overlays besides.
+        GstCaps *caps = nullptr;
+        gboolean needPool = FALSE;
+        gst_query_parse_allocation(query, &caps, &needPool);
+        GstCaps *innerCaps = caps ? withoutOverlays(caps) : nullptr;
+        GstQuery *answer = gst_query_new_allocation(innerCaps, needPool);
+        if (innerCaps)
+            gst_caps_unref(innerCaps);
+        const bool answered = gst_pad_query(target.get(), answer);
+        for (guint i = 0; answered && i < gst_query_get_n_allocation_pools(answer); ++i) {
+            GstBufferPool *pool = nullptr;
+            guint size = 0, least = 0, most = 0;
+            gst_query_parse_nth_allocation_pool(answer, i, &pool, &size, &least, &most);
+            gst_query_add_allocation_pool(query, pool, size, least, most);
+            if (pool)
+                gst_object_unref(pool);
+        }
+        for (guint i = 0; answered && i < gst_query_get_n_allocation_params(answer); ++i) {
+            GstAllocator *allocator = nullptr;
+            GstAllocationParams params;
+            gst_query_parse_nth_allocation_param(answer, i, &allocator, &params);
+            gst_query_add_allocation_param(query, allocator, &params);
+            if (allocator)
+                gst_object_unref(allocator);
+        }
+        for (guint i = 0; answered && i < gst_query_get_n_allocation_metas(answer); ++i) {
+            const GstStructure *params = nullptr;
+            const GType api = gst_query_parse_nth_allocation_meta(answer, i, &params);
+            gst_query_add_allocation_meta(query, api, params);
+        }
+        gst_query_unref(answer);
+        QSize wanted;
+        bool neutral = false;
+        const bool renderer = caps && hasOverlays(caps);
+        {
+            QMutexLocker lock(&bridge->Lock);
+            wanted = bridge->Wanted;
+            neutral = bridge->ColorNeutral;
+            bridge->OverlaysOffered = bridge->OverlaysOffered || renderer;
+        }
+        // With colour applied, the renderers draw into the frame, before the colour elements.
+        if (neutral && renderer) {
+            // The renderers draw at the size the frame is shown at (the film's own without one).
+            GstStructure *size = wanted.isEmpty() ? nullptr
+                                                  : gst_structure_new("GstVideoOverlayCompositionMeta", "width", G_TYPE_UINT,
+                                                                      guint(wanted.width()), "height", G_TYPE_UINT,
+                                                                      guint(wanted.height()), nullptr);
+            gst_query_add_allocation_meta(query, GST_VIDEO_OVERLAY_COMPOSITION_META_API_TYPE, size);
+            if (size)
+                gst_structure_free(size);
+        }
+        return GST_PAD_PROBE_HANDLED;
+    }
+    default:
+        return GST_PAD_PROBE_OK;
+    }
+}
+
+GstPadProbeReturn VideoOutput::onEntryEvent(GstPad *, GstPadProbeInfo *Info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+    if (!event || GST_EVENT_TYPE(event) != GST_EVENT_CAPS)
+        return GST_PAD_PROBE_OK;
+    GstCaps *caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    if (!hasOverlays(caps))
+        return GST_PAD_PROBE_OK;
+    // The elements inside take the frames as they are; the overlays travel on the frames.
+    GstCaps *innerCaps = withoutOverlays(caps);
+    GstEvent *inner = gst_event_new_caps(innerCaps);
+    gst_caps_unref(innerCaps);
+    gst_event_set_seqnum(inner, gst_event_get_seqnum(event));
+    gst_event_unref(event);
+    GST_PAD_PROBE_INFO_DATA(Info) = inner;
+    return GST_PAD_PROBE_OK;
+}
+
 GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Preroll)
 {
-    auto *bridge = static_cast<std::shared_ptr<Bridge> *>(Data)->get();
+    auto *data = static_cast<SinkData *>(Data);
+    Bridge *bridge = data->Shared.get();
     GstSample *pulled = Preroll ? gst_app_sink_pull_preroll(GST_APP_SINK(AppSink))
                                 : gst_app_sink_pull_sample(GST_APP_SINK(AppSink));
     if (!pulled)
@@ -64,17 +278,15 @@ GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Pre
         QMutexLocker lock(&bridge->Lock);
         wanted = bridge->Wanted;
     }
-    // Scaled here, off the UI thread, to the size the frame is painted at.
-    QImage scaled;
+    // Made here, off the UI thread, at the size the frame is painted at.
+    QImage picture;
+    QList<Overlay> overlays;
     GstVideoInfo info;
-    GstVideoFrame frame;
     GstCaps *caps = gst_sample_get_caps(sample);
-    if (!wanted.isEmpty() && caps && gst_sample_get_buffer(sample) && gst_video_info_from_caps(&info, caps)
-        && gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
-        const QImage whole = frameImage(frame);
-        if (whole.size() != wanted)
-            scaled = whole.scaled(wanted, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        gst_video_frame_unmap(&frame);
+    GstBuffer *buffer = gst_sample_get_buffer(sample);
+    if (caps && buffer && gst_video_info_from_caps(&info, caps)) {
+        picture = data->Maker.Make(info, buffer, wanted);
+        overlays = overlaysOf(buffer);
     }
     QMutexLocker lock(&bridge->Lock);
     if (!bridge->Owner || bridge->Sink != AppSink) {
@@ -85,7 +297,9 @@ GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Pre
     if (bridge->Pending)
         gst_sample_unref(bridge->Pending);
     bridge->Pending = sample;
-    bridge->PendingScaled = scaled;
+    bridge->PendingPicture = picture;
+    bridge->PendingSize = wanted;
+    bridge->PendingOverlays = overlays;
     if (!bridge->Posted) {
         bridge->Posted = true;
         VideoOutput *owner = bridge->Owner;
@@ -109,7 +323,8 @@ GstElement *VideoOutput::CreateSink()
                 gst_object_unref(gst_object_ref_sink(e));
         return nullptr;
     }
-    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    // The decoders' frames as they come (I420); RGB ones as BGRx.
+    GstCaps *caps = gst_caps_from_string("video/x-raw, format=(string){ I420, BGRx }");
     g_object_set(sink, "caps", caps, "max-buffers", 1u, "drop", TRUE, "sync", TRUE, "qos", TRUE,
                  "enable-last-sample", FALSE, nullptr);
     gst_caps_unref(caps);
@@ -126,8 +341,13 @@ GstElement *VideoOutput::CreateSink()
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         gst_element_link(chain[i], chain[i + 1]);
     GstPad *target = gst_element_get_static_pad(chain.first(), "sink");
-    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+    GstPad *entry = gst_ghost_pad_new("sink", target);
     gst_object_unref(target);
+    gst_element_add_pad(bin, entry);
+    // The entry takes frames that carry overlays (see the header).
+    const GDestroyNotify release = [](gpointer d) { delete static_cast<std::shared_ptr<Bridge> *>(d); };
+    gst_pad_add_probe(entry, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, onEntryQuery, new std::shared_ptr<Bridge>(m_bridge), release);
+    gst_pad_add_probe(entry, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onEntryEvent, nullptr, nullptr);
 
     GstAppSinkCallbacks callbacks{};
     // A frame that cannot be handed over is dropped; the film goes on.
@@ -137,16 +357,19 @@ GstElement *VideoOutput::CreateSink()
     callbacks.new_sample = [](GstAppSink *s, gpointer d) {
         return RunStreamingCallback(GST_FLOW_OK, [&] { return onSample(GST_ELEMENT(s), d, false); });
     };
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<Bridge>(m_bridge),
-                               [](gpointer d) { delete static_cast<std::shared_ptr<Bridge> *>(d); });
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new SinkData{m_bridge, {}},
+                               [](gpointer d) { delete static_cast<SinkData *>(d); });
     {
         QMutexLocker lock(&m_bridge->Lock);
         m_bridge->Sink = sink;
         if (m_bridge->Pending)
             gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
-        m_bridge->PendingScaled = QImage();
+        m_bridge->PendingPicture = QImage();
+        m_bridge->PendingOverlays.clear();
+        m_bridge->OverlaysOffered = false;
     }
     dropColorElements();
+    m_entry = GST_PAD(gst_object_ref(entry));
     m_balance = balance ? GST_ELEMENT(gst_object_ref(balance)) : nullptr;
     m_gamma = gamma ? GST_ELEMENT(gst_object_ref(gamma)) : nullptr;
     applyColor();
@@ -181,6 +404,8 @@ void VideoOutput::dropColorElements()
     for (GstElement **e : {&m_balance, &m_gamma})
         if (*e)
             gst_object_unref(std::exchange(*e, nullptr));
+    if (m_entry)
+        gst_object_unref(std::exchange(m_entry, nullptr));
 }
 
 void VideoOutput::applyColor()
@@ -190,50 +415,70 @@ void VideoOutput::applyColor()
                      nullptr);
     if (m_gamma)
         g_object_set(m_gamma, "gamma", GammaValue(m_gammaValue), nullptr);
+    const bool neutral = BrightnessValue(m_brightness) == 0.0 && ContrastValue(m_contrast) == 1.0 && GammaValue(m_gammaValue) == 1.0;
+    bool changed = false;
+    {
+        QMutexLocker lock(&m_bridge->Lock);
+        changed = m_bridge->ColorNeutral != neutral;
+        m_bridge->ColorNeutral = neutral;
+    }
+    // Overlays are taken again, or no longer.
+    if (changed)
+        askRenderersAgain();
+}
+
+void VideoOutput::askRenderersAgain()
+{
+    {
+        QMutexLocker lock(&m_bridge->Lock);
+        if (!m_bridge->OverlaysOffered)
+            return;
+    }
+    // The renderers answer the next frame after asking the sink anew.
+    if (m_entry)
+        gst_pad_push_event(m_entry, gst_event_new_reconfigure());
 }
 
 void VideoOutput::takePending()
 {
     GstSample *sample = nullptr;
-    QImage scaled;
+    QImage picture;
+    QSize madeFor;
+    QList<Overlay> overlays;
     {
         QMutexLocker lock(&m_bridge->Lock);
         sample = std::exchange(m_bridge->Pending, nullptr);
-        scaled = std::exchange(m_bridge->PendingScaled, QImage());
+        picture = std::exchange(m_bridge->PendingPicture, QImage());
+        madeFor = m_bridge->PendingSize;
+        overlays = std::exchange(m_bridge->PendingOverlays, {});
         m_bridge->Posted = false;
     }
     if (!sample)
         return;
-    show(sample, scaled);
+    show(sample, picture, madeFor, overlays);
     if (m_image.isNull())
         return;
     ++m_frames;
     emit FrameReady();
 }
 
-void VideoOutput::show(GstSample *Sample, const QImage &Scaled)
+void VideoOutput::show(GstSample *Sample, const QImage &Picture, const QSize &MadeFor, const QList<Overlay> &Overlays)
 {
     releaseCurrent();
     GstVideoInfo info;
     GstCaps *caps = gst_sample_get_caps(Sample);
     GstBuffer *buffer = gst_sample_get_buffer(Sample);
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)
-        || !gst_video_frame_map(&m_videoFrame, &info, buffer, GST_MAP_READ)) {
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)) {
         gst_sample_unref(Sample);
         m_sourceSize = QSize();
         return;
     }
-    // The film's frame stays held (and mapped) for making the shown frame anew at another size.
+    // The film's frame stays held for making the shown frame anew at another size.
     m_sample = Sample;
-    m_mapped = true;
-    const QImage whole = frameImage(m_videoFrame);
-    m_sourceSize = whole.size();
-    if (m_wanted.isEmpty() || m_wanted == whole.size())
-        m_image = whole;
-    else if (Scaled.size() == m_wanted)
-        m_image = Scaled;
-    else // scaled for a size asked for before
-        m_image = whole.scaled(m_wanted, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    m_sourceSize = QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+    // Made for a size asked for before: made anew.
+    m_image = !Picture.isNull() && MadeFor == m_wanted ? Picture : m_maker.Make(info, buffer, m_wanted);
+    m_overlays = Overlays;
 }
 
 void VideoOutput::SetFrameSize(const QSize &Size)
@@ -246,21 +491,68 @@ void VideoOutput::SetFrameSize(const QSize &Size)
         QMutexLocker lock(&m_bridge->Lock);
         m_bridge->Wanted = wanted;
     }
-    // The frame shown is made anew from the film's frame it came from: paused, no other comes.
+    // The renderers draw their overlays at the new size from the next frame on.
+    askRenderersAgain();
+    // The frame shown is made anew from the film's frame it came from: paused, no other comes. Its
+    // overlays stay where they are in the film's picture.
     if (m_sample) {
-        show(gst_sample_ref(m_sample), QImage());
+        const QList<Overlay> overlays = m_overlays;
+        show(gst_sample_ref(m_sample), QImage(), QSize(), overlays);
         if (!m_image.isNull())
             emit FrameReady();
+    }
+}
+
+const QImage &VideoOutput::Frame() const
+{
+    if (m_overlays.isEmpty() || m_image.isNull())
+        return m_image;
+    if (m_picture.isNull()) {
+        m_picture = m_image.convertToFormat(QImage::Format_RGB32);
+        QPainter painter(&m_picture);
+        paintOverlays(painter, m_picture.rect());
+    }
+    return m_picture;
+}
+
+void VideoOutput::PaintFrame(QPainter &Painter, const QRect &Target) const
+{
+    if (m_image.isNull() || Target.isEmpty())
+        return;
+    // A frame made at the picture's size is painted as it is, 1:1.
+    if (m_image.size() == Target.size())
+        Painter.drawImage(Target.topLeft(), m_image);
+    else
+        Painter.drawImage(Target, m_image);
+    paintOverlays(Painter, Target);
+}
+
+void VideoOutput::paintOverlays(QPainter &Painter, const QRect &Target) const
+{
+    if (m_overlays.isEmpty() || m_sourceSize.isEmpty())
+        return;
+    const double sx = double(Target.width()) / m_sourceSize.width();
+    const double sy = double(Target.height()) / m_sourceSize.height();
+    for (const Overlay &o : m_overlays) {
+        const QRectF place(Target.x() + o.Place.x() * sx, Target.y() + o.Place.y() * sy, o.Place.width() * sx,
+                           o.Place.height() * sy);
+        // Drawn at the size it is shown at (within the rounding of its place): pixel for pixel.
+        if (std::abs(place.width() - o.Pixels.width()) < 1.5 && std::abs(place.height() - o.Pixels.height()) < 1.5) {
+            Painter.drawImage(QPoint(qRound(place.x()), qRound(place.y())), o.Pixels);
+        } else {
+            const bool smooth = Painter.testRenderHint(QPainter::SmoothPixmapTransform);
+            Painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            Painter.drawImage(place, o.Pixels);
+            Painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        }
     }
 }
 
 void VideoOutput::releaseCurrent()
 {
     m_image = QImage();
-    if (m_mapped) {
-        gst_video_frame_unmap(&m_videoFrame);
-        m_mapped = false;
-    }
+    m_picture = QImage();
+    m_overlays.clear();
     if (m_sample)
         gst_sample_unref(std::exchange(m_sample, nullptr));
 }
@@ -272,7 +564,9 @@ void VideoOutput::Clear()
         m_bridge->Sink = nullptr;
         if (m_bridge->Pending)
             gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
-        m_bridge->PendingScaled = QImage();
+        m_bridge->PendingPicture = QImage();
+        m_bridge->PendingOverlays.clear();
+        m_bridge->OverlaysOffered = false;
     }
     dropColorElements();
     releaseCurrent();

@@ -6,20 +6,34 @@
 // untouched while their values are neutral).
 //
 // The frame is shown at the size the player paints it at (SetFrameSize), so the widget paints it 1:1.
-// The sink's streaming thread scales each converted frame to that size (nearest pixel, as a paint
-// scales), and the film's last frame is kept: a new size makes the shown frame anew at once, also while
-// the film is paused and no frame comes. The scaling follows the conversion on purpose: GStreamer's
-// conversion of a whole frame has a fast path that its scaling conversion lacks (a 1080p frame to
-// 1000x562 costs it half again as much as converting all of it and scaling the result).
+// The sink takes the decoded frames as they are (I420; RGB frames as BGRx) and its streaming thread
+// makes each one's picture at that size (TVideoFrameMaker: the nearest pixels, as a paint scales, and
+// only those converted), and the film's last frame is kept: a new size makes the shown frame anew at
+// once, also while the film is paused and no frame comes.
+//
+// Subtitles drawn inside the graph (the graph's own subtitle renderer, a film's subtitle stream, a DVD's
+// subpictures) reach the sink beside the frame, not inside it: the sink's entry accepts frames with an
+// overlay composition and says so when asked how frames are to be made, with the size they are shown
+// at. A renderer then attaches the few rectangles it drew, at that size, to the film's frame instead of
+// copying the whole decoded frame to draw into it, and the output paints them over the frame where the
+// film's picture has them (PaintFrame). A new size asks the renderers to draw at it from the next frame
+// on. While the picture's colour is not neutral the sink does not take overlays, so that the colour
+// elements change the subtitles with the picture, as they always did.
 //
 // Streaming threads only convert, scale and hand the newest frame over; everything else happens on the
 // UI thread. The film's frame shown stays held until the next one replaces it.
 #include <QImage>
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <gst/gst.h>
 #include <gst/video/video.h>
 #include <memory>
+
+#include "VideoFrameMaker.h"
+
+class QPainter;
 
 class VideoOutput : public QObject
 {
@@ -48,9 +62,20 @@ public:
     QSize WantedFrameSize() const { return m_wanted; }
     static constexpr int LargestFrameSide = 8192;
 
-    // The frame to paint: a null image before the first frame and after Clear.
-    const QImage &Frame() const { return m_image; }
+    // The picture shown: the frame with the overlays over it (made when asked for while overlays are
+    // shown); a null image before the first frame and after Clear.
+    const QImage &Frame() const;
     QSize FrameSize() const { return m_image.size(); }
+    // Paints the picture into Target of Painter: the frame (1:1 when it was made at Target's size) and
+    // the overlays over it, each at its place in the picture.
+    void PaintFrame(QPainter &Painter, const QRect &Target) const;
+    // An overlay a renderer of the graph attached to the frame shown: its pixels (premultiplied) and
+    // its place in the film's frame (SourceSize()'s pixels), where its pixels are scaled to.
+    struct Overlay {
+        QImage Pixels;
+        QRect Place;
+    };
+    const QList<Overlay> &Overlays() const { return m_overlays; }
     // The size of the film's frames (the frame shown was made from one of them); empty before the
     // first frame and after Clear.
     QSize SourceSize() const { return m_sourceSize; }
@@ -65,9 +90,16 @@ signals:
 
 private:
     struct Bridge;
+    struct SinkData;
     static GstFlowReturn onSample(GstElement *AppSink, gpointer Data, bool Preroll);
+    static GstPadProbeReturn onEntryQuery(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data);
+    static GstPadProbeReturn onEntryEvent(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data);
     void takePending();
-    void show(GstSample *Sample, const QImage &Scaled);
+    // Shows Sample's frame: Picture when it was made at the size wanted (MadeFor), else made anew.
+    void show(GstSample *Sample, const QImage &Picture, const QSize &MadeFor, const QList<Overlay> &Overlays);
+    void paintOverlays(QPainter &Painter, const QRect &Target) const;
+    // Asks the renderers before the sink to make their overlays anew for the sink's present answer.
+    void askRenderersAgain();
     void applyColor();
     void dropColorElements();
     void releaseCurrent();
@@ -75,10 +107,12 @@ private:
     std::shared_ptr<Bridge> m_bridge;
     GstElement *m_balance = nullptr;  // colour elements of the newest bin (references of our own)
     GstElement *m_gamma = nullptr;
-    GstSample *m_sample = nullptr;
-    GstVideoFrame m_videoFrame{};
-    bool m_mapped = false;
+    GstPad *m_entry = nullptr;        // the newest bin's entry pad (a reference of our own)
+    GstSample *m_sample = nullptr;  // the film's frame shown
+    TVideoFrameMaker m_maker;       // makes it anew at another size (UI thread)
     QImage m_image;
+    QList<Overlay> m_overlays;
+    mutable QImage m_picture;  // m_image with the overlays, made when Frame() is asked for
     QSize m_wanted;
     QSize m_sourceSize;
     quint64 m_frames = 0;

@@ -1,10 +1,12 @@
 #include "GenreEditorUnit.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "FilmDataUnit.h"
 #include "JclWideStringTranslation.h"
@@ -69,8 +71,10 @@ bool EditGenres(const QString &Choices, const QString &Current, const QString &C
     form.btnOK->setText(S_BTNOK);
     form.btnCancel->setText(S_AccelCancel);
 
+    // Sorted as the user's language sorts (accented letters beside their base letters, not after "Z").
     QStringList choices = commaEntries(Choices);
-    choices.sort();
+    const QCollator collator;
+    std::stable_sort(choices.begin(), choices.end(), collator);
     QString current = Current;
     current.replace(QLatin1Char('/'), QLatin1Char(','));
     current.replace(QChar(0x00A0), QLatin1Char(' '));

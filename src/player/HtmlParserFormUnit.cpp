@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
@@ -396,10 +397,34 @@ void TfrmParserConfig::done(int Result)
     QDialog::done(Result);
 }
 
+namespace {
+
+// Whether Item (compared by its address only: it may have been freed) is Top or lies below it.
+bool stillBelow(const TPlayListItem *Top, const TPlayListItem *Item)
+{
+    std::vector<const TPlayListItem *> pending{Top};
+    while (!pending.empty()) {
+        const TPlayListItem *node = pending.back();
+        pending.pop_back();
+        if (node == Item)
+            return true;
+        for (int i = 0; i < node->Count(); ++i)
+            pending.push_back(node->GetItem(i));
+    }
+    return false;
+}
+
+} // namespace
+
 void ConfigureParser(TPlayListItem *Item, const QString &ParserFile)
 {
     if (!Item)
         return;
+    // The tree the entry belongs to (the program's playlist, which lives for the whole run): the
+    // player runs on while the dialog is open and may take the entry out of it meanwhile.
+    const TPlayListItem *top = Item;
+    while (top->Parent())
+        top = top->Parent();
     TfrmParserConfig form(frmMain ? static_cast<QWidget *>(frmMain) : QApplication::activeWindow());
     const TMovieData &data = Item->MovieData();
     QString address = data.Field(mdNationalDBURL);
@@ -408,6 +433,11 @@ void ConfigureParser(TPlayListItem *Item, const QString &ParserFile)
     form.SetSourceMode(!address.isEmpty());
     form.edURL->setText(address);
     form.SelectParser(ParserFile.isEmpty() ? QString() : MakeAbsolutePath(ParserFile, WidePathAddSeparator(ProgramFolder)));
-    if (form.exec() == QDialog::Accepted)
-        Item->MovieData().Assign(form.Result());
+    if (form.exec() != QDialog::Accepted)
+        return;
+    if (top != Item && !stillBelow(top, Item)) {
+        LogWrite(QStringLiteral("HTML parser: the entry left the playlist meanwhile; its movie data is not set."));
+        return;
+    }
+    Item->MovieData().Assign(form.Result());
 }

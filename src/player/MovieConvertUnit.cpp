@@ -33,6 +33,14 @@ const TTrackInfo EmptyTrackInfo;
 
 namespace {
 
+// A caption named, so that the language file reaches it.
+QLabel *namedLabel(QWidget *Parent, const char *Name, const char *Caption)
+{
+    auto *label = new QLabel(QString::fromLatin1(Caption), Parent);
+    label->setObjectName(QString::fromLatin1(Name));
+    return label;
+}
+
 // The id under which a subtitle list appears as a track of its file.
 const QString SubtitleTrackPin = QStringLiteral("subtitles");
 
@@ -219,15 +227,15 @@ TfrmMovieConvert::TfrmMovieConvert(QWidget *Parent) : QDialog(Parent)
     edTrackName->setObjectName(QStringLiteral("edTrackName"));
     edTrackName->setEnabled(false);
     trackEdit->addWidget(cbTrackEnabled);
-    trackEdit->addWidget(new QLabel(QStringLiteral("Language:"), trackGroup));
+    trackEdit->addWidget(namedLabel(trackGroup, "captLanguage", "Language:"));
     trackEdit->addWidget(cmbLanguage);
-    trackEdit->addWidget(new QLabel(QStringLiteral("Track name:"), trackGroup));
+    trackEdit->addWidget(namedLabel(trackGroup, "captTrackName", "Track name:"));
     trackEdit->addWidget(edTrackName, 1);
     tracks->addLayout(trackEdit);
     lists->addWidget(trackGroup, 2);
 
     auto *output = new QHBoxLayout;
-    output->addWidget(new QLabel(QStringLiteral("Output file:"), this));
+    output->addWidget(namedLabel(this, "captOutputFile", "Output file:"));
     edOutputFile = new QLineEdit(QDir::home().absoluteFilePath(QStringLiteral("output.mkv")), this);
     edOutputFile->setObjectName(QStringLiteral("edOutputFile"));
     edOutputFile->setReadOnly(true);

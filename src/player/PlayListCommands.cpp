@@ -411,8 +411,7 @@ void TfrmPlayList::miSubtitlesRemoveClick()
     const std::vector<int> indices = selectedTopLevelIndices();
     if (indices.empty())
         return;
-    root()->SetChildrenSubtitles(indices, QString());
-    followPlayingSubtitles(childrenAt(root(), indices), false);
+    removeSubtitles(childrenAt(root(), indices));
     treePlayList->Invalidate();
     treeProps->Invalidate();
 }

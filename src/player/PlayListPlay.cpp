@@ -113,6 +113,12 @@ void playDVDEntry(TPlayListItem *Item)
     }
 }
 
+// Whether the player holds the film File now (OpenFilm tells its failures itself and leaves no film).
+bool filmOpened(const QString &File)
+{
+    return frmPlayer->GraphActive() && !File.isEmpty() && MediaInfo.FileName == File;
+}
+
 // A media file's entry: the film is opened unless it is the one loaded; a Matroska film played for the
 // first time as a top-level entry becomes the parent of its chapters, the first of them current. The
 // media information still names a film that was unloaded since (a description whose film was missing
@@ -133,7 +139,10 @@ void openMediaEntry(TPlayListItem *Root, TPlayListItem *Item)
         }
     }
     openEntrySubtitles(Item);
-    Item->SetLength(MediaInfo.Duration);
+    // An entry whose film did not open keeps the length it had: the media information then describes
+    // no film, and a length of 0 would be written into the playlist at the next save.
+    if (filmOpened(Item->FileName()))
+        Item->SetLength(MediaInfo.Duration);
 }
 
 } // namespace
@@ -238,18 +247,30 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
         }
         if (kind == MovieDescriptionKind) {
             // The description opens its film (and records its data in the entry) unless it is open already.
-            if (MvdFileName != Item->FileName())
+            bool described = MvdFileName == Item->FileName();
+            if (!described) {
+                // The description in use is set anew only when its film opened.
+                const QString before = MvdFileName;
                 frmMain->OpenMVD(Item->FileName(), Item);
+                described = !MvdFileName.isEmpty() && MvdFileName != before;
+            }
             if (!Item->GetSubtitles().isEmpty())
                 openEntrySubtitles(Item);
-            Item->SetLength(MediaInfo.Duration);
+            // A description whose film did not open leaves the entry's length as it was.
+            if (described && filmOpened(frmMain->MvdMovieFileName))
+                Item->SetLength(MediaInfo.Duration);
         } else if (kind == DVDKind) {
             if (dvd) {
-                playDVDEntry(Item);
                 // An entry not to be played (the list started over at its end) waits at its start,
-                // as a film's entry does: the disc would otherwise play on from it.
+                // as a film's entry does: the disc would otherwise play on from it. It pauses before
+                // the jump, which then lands paused (a pause that follows a jump in a playing disc can
+                // be overtaken by the disc's return to playing).
                 if (!Play)
                     PauseVideo();
+                playDVDEntry(Item);
+                // The displays show where it waits.
+                if (!Play)
+                    frmPlayer->PlayTimerTimer();
             }
         } else {
             openMediaEntry(root, Item);

@@ -11,6 +11,7 @@
 #include "GenreEditorUnit.h"
 #include "GlobalUnit.h"
 #include "HistoryEditorFormUnit.h"
+#include "LogFile.h"
 #include "MainUnit.h"
 #include "MemoEditorUnit.h"
 #include "PlayListGeneralUnit.h"
@@ -78,6 +79,15 @@ QStringList languageEntries()
     return entries;
 }
 
+// The item whose own subtitle file Item plays with (and SetSubtitles on Item writes): Item, or for an
+// entry that inherits its subtitles the nearest item above it that does not.
+TPlayListItem *subtitleOwner(TPlayListItem *Item)
+{
+    while (Item->InheritSubtitles && Item->Parent())
+        Item = Item->Parent();
+    return Item;
+}
+
 } // namespace
 
 int TfrmPlayList::PropertyCode(int Row) const
@@ -89,10 +99,10 @@ int TfrmPlayList::PropertyCode(int Row) const
 
 TPlayListItem *TfrmPlayList::PropertyTarget() const
 {
-    if (tcMovieData->currentIndex() == 0) {
-        if (TPlayListItem *item = FocusedItem())
-            return item;
-    }
+    // "Selected item" shows the entry of the focused row, and nothing without one (its values are then
+    // empty and cannot be edited): the whole list is edited on its own tab only.
+    if (tcMovieData->currentIndex() == 0)
+        return FocusedItem();
     return root();
 }
 
@@ -300,8 +310,7 @@ void TfrmPlayList::treePropsButtonClick(int Button)
                 changed = true;
             }
         } else if (Button == 2) {
-            target->SetSubtitles(QString());
-            changed = true;
+            removeSubtitles({target});
         }
         if (changed)
             followPlayingSubtitles({target}, false);
@@ -314,27 +323,46 @@ void TfrmPlayList::treePropsButtonClick(int Button)
     treeProps->Invalidate();
 }
 
-void TfrmPlayList::followPlayingSubtitles(const std::vector<TPlayListItem *> &Changed, bool OpenOnly)
+bool TfrmPlayList::followPlayingSubtitles(const std::vector<TPlayListItem *> &Changed, bool OpenOnly)
 {
     TPlayListItem *top = root();
     TPlayListItem *playing = top ? top->GetCurrentItem() : nullptr;
     if (!playing || !frmMain || !MainSubtitles)
-        return;
+        return true;
     // The playing entry follows only a change of the file it plays with: its own, or the one of the
     // entry it inherits its subtitles from (a chapter's film).
-    const auto subtitleOwner = [](const TPlayListItem *Item) {
-        while (Item->InheritSubtitles && Item->Parent())
-            Item = Item->Parent();
-        return Item;
-    };
     const TPlayListItem *owner = subtitleOwner(playing);
-    if (std::none_of(Changed.begin(), Changed.end(), [&](const TPlayListItem *Item) { return Item && subtitleOwner(Item) == owner; }))
-        return;
+    if (std::none_of(Changed.begin(), Changed.end(), [&](TPlayListItem *Item) { return Item && subtitleOwner(Item) == owner; }))
+        return true;
     const QString subtitles = playing->GetSubtitles();
     if (!subtitles.isEmpty()) {
         if (subtitles != MainSubtitles->FileName)
             frmMain->OpenSubFile(subtitles, 0, -1);
     } else if (!OpenOnly) {
-        ReleaseMainSubtitles(MB_YESNOCANCEL);
+        return ReleaseMainSubtitles(MB_YESNOCANCEL);
     }
+    return true;
+}
+
+bool TfrmPlayList::removeSubtitles(const std::vector<TPlayListItem *> &Items)
+{
+    // The files are taken away first, so that the question sees the playing entry as it would be; when
+    // the user keeps the main list instead, every entry gets its file back.
+    std::vector<std::pair<TPlayListItem *, QString>> before;
+    for (TPlayListItem *item : Items) {
+        if (item) {
+            TPlayListItem *owner = subtitleOwner(item);
+            before.emplace_back(owner, owner->SubtitleFile);
+            item->SetSubtitles(QString());
+        }
+    }
+    if (followPlayingSubtitles(Items, false))
+        return true;
+    // The question let the player run on: only entries still in the list get their file back.
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        if (TPlayListItem *still = inTree(it->first))
+            still->SetSubtitles(it->second);
+    }
+    LogWrite(QStringLiteral("PlayList: the subtitle files stay, as the main subtitles do."));
+    return false;
 }

@@ -6,7 +6,9 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -51,6 +53,9 @@ constexpr int colSubtitles = 4;
 
 // The indentation of one level of the entry grid (the image column grows by it per level).
 constexpr int levelIndent = 18;
+
+// The height the splitter keeps for the entry grid above it and for the editor panel below it.
+constexpr int splitterKeep = 35;
 
 // What a drag inside the entry grid carries (the entry itself is the focused row).
 const QString rowDragFormat = QStringLiteral("application/x-cuewright-playlist-row");
@@ -114,6 +119,25 @@ TVokButtonValEdit *makeLoopEdit(QWidget *Parent, const char *Name, const char *H
     return edit;
 }
 
+// The folder dialog of the export: it closes only on a folder that is there; a typed name of none
+// keeps it open and the user is told why.
+class TExportFolderDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        const QString folder = chosen.isEmpty() ? QString() : chosen.constFirst();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            ShowMessageBoxFmt(S_MSG_FolderNotExist, {QDir::toNativeSeparators(folder)}, MK_Error, MB_OK);
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -170,6 +194,12 @@ void TfrmPlayList::createComponents()
     Splitter->addWidget(panelEditor);
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 0);
+    // The splitter stays inside the window, 35 pixels from either end: it cannot be dragged nearer to
+    // either end, and a window made smaller takes the room of the grid first (keepSplitterInside).
+    treePlayList->setMinimumHeight(splitterKeep);
+    panelEditor->setMinimumHeight(splitterKeep);
+    panelEditor->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    Splitter->installEventFilter(this);
     wireTree();
     wireProperties();
 }
@@ -240,7 +270,7 @@ QFileDialog *TfrmPlayList::selectFolder()
     // Built at the first export, not with the window: a Qt file dialog makes its buttons, asks the
     // style for its icons and reads the current folder.
     if (!SelectFolder) {
-        SelectFolder = new QFileDialog(this);
+        SelectFolder = new TExportFolderDialog(this);
         SelectFolder->setObjectName(QStringLiteral("SelectFolder"));
         SelectFolder->setOption(QFileDialog::DontUseNativeDialog, true);
         SelectFolder->setOption(QFileDialog::ShowDirsOnly, true);
@@ -464,10 +494,12 @@ void TfrmPlayList::wireTree()
             Text = SecondsToHMS(item->PlayDuration(), 0);
             break;
         case colLoop:
+            // The loop as stored, also its disabled points (shown in italics when neither is on), so
+            // that a loop switched off shows what switching it on again gives.
             if (item->FileKind() != 6) {
                 const TLoopInfo &loop = item->Loop();
-                Text = (loop.LoopBEnabled ? QStringLiteral("[") : QString()) + SecondsToHMS(item->EffectiveLoopBegin(), 0)
-                       + QLatin1String(" <-> ") + SecondsToHMS(item->EffectiveLoopEnd(), 0)
+                Text = (loop.LoopBEnabled ? QStringLiteral("[") : QString()) + SecondsToHMS(loop.LoopBegin, 0)
+                       + QLatin1String(" <-> ") + SecondsToHMS(loop.LoopEnd, 0)
                        + (loop.LoopEEnabled ? QStringLiteral("]") : QString());
             }
             break;
@@ -677,8 +709,31 @@ void TfrmPlayList::hideEvent(QHideEvent *Event)
 // ---------------------------------------------------------------------------------------------------
 // Hints, drag and drop inside the entry grid
 
+void TfrmPlayList::keepSplitterInside()
+{
+    // A window made so small that the grid is down to its 35 pixels leaves the editor panel the rest;
+    // one that pushed the panel down to its 35 pixels leaves it those. Either height is the panel's
+    // own from then on: a taller window gives its room to the grid again.
+    QList<int> sizes = Splitter->sizes();
+    if (sizes.size() != 2 || !panelEditor->isVisible())
+        return;
+    const int total = sizes[0] + sizes[1];
+    if (total < 2 * splitterKeep)
+        return;
+    if (sizes[1] <= splitterKeep)
+        Splitter->setSizes({total - splitterKeep, splitterKeep});
+    else if (sizes[0] <= splitterKeep)
+        Splitter->setSizes({splitterKeep, total - splitterKeep});
+}
+
 bool TfrmPlayList::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == Splitter && Event->type() == QEvent::Resize) {
+        // The splitter lays its panes out first, then the rule above applies to what it did.
+        static_cast<QObject *>(Splitter)->event(Event);
+        keepSplitterInside();
+        return true;
+    }
     if (Watched == treePlayList->header() && Event->type() == QEvent::Resize) {
         resizeColumns();
         return false;

@@ -53,7 +53,8 @@ public:
     // The number of rows of the property grid and the property code each row shows on the present tab.
     static constexpr int PropertyRowCount = 16;
     int PropertyCode(int Row) const;
-    // The item the property grid shows: the root on the "PlayList" tab, else the focused row's item.
+    // The item the property grid shows: the root on the "PlayList" tab, else the focused row's item
+    // (nullptr without one).
     TPlayListItem *PropertyTarget() const;
     // The text of a property of Item by its code (0..10 movie data, 11 file, 12 own subtitles, 13 subtitle
     // language, 14 history, 15 language, 16 note) and the storing of a new one ("|" becomes a blank).
@@ -179,6 +180,9 @@ private:
     void wireProperties();
     // Column widths after a resize of the window or of a column.
     void resizeColumns();
+    // After the splitter's panes were laid out for a new height: the pane that was pushed down to its
+    // least height keeps just that, the other one takes the rest.
+    void keepSplitterInside();
     // Fills the rows below Node from Item's children.
     void fillChildren(const PVirtualNode &Node, const TPlayListItem *Item);
     // The loop controls show the focused entry (enabled) or nothing (disabled).
@@ -191,8 +195,12 @@ private:
     // After the subtitle files of Changed (entries, or the root) were set or removed: when the playing
     // entry plays with one of those files (its own, or its film's for a chapter), that file goes into
     // the main list, or without one (unless OpenOnly) the main list is emptied after the unsaved-work
-    // question. A change of other entries' files leaves the main list alone.
-    void followPlayingSubtitles(const std::vector<TPlayListItem *> &Changed, bool OpenOnly);
+    // question. A change of other entries' files leaves the main list alone. False when the user kept
+    // the main list (Cancel, or a save that did not happen).
+    bool followPlayingSubtitles(const std::vector<TPlayListItem *> &Changed, bool OpenOnly);
+    // Items lose their own subtitle files; when the playing entry thereby loses its file and the user
+    // keeps the main list, every item keeps its file too. False then.
+    bool removeSubtitles(const std::vector<TPlayListItem *> &Items);
     TPlayListItem *root() const;
     // Item when it is still in the tree (found by its address, never read before it is found).
     TPlayListItem *inTree(const TPlayListItem *Item) const;

@@ -26,7 +26,7 @@
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "ProgramTextsWidgets.h"
 #include "SubtitlesUnit.h"
@@ -575,13 +575,16 @@ void TfrmPlayer::AddMediaStream(const QString &FileName)
 void TfrmPlayer::AudioSwitchClick(int Tag)
 {
     const QList<QAction *> items = btnAudioSwitch->menu() ? btnAudioSwitch->menu()->actions() : QList<QAction *>();
-    if (Tag < 0 || Tag >= items.size())
+    if (items.isEmpty())
         return;
-    FDefaultAudioStream = Tag + 1;
-    btnAudioSwitch->setText(QString::number(Tag + 1));
+    // A stream number out of range (an on-screen page item left from another film) takes the nearest
+    // stream the film has; the button, the default and the message name the stream that plays.
+    const int stream = EnsureRangeInt(Tag, 0, int(items.size()) - 1);
+    FDefaultAudioStream = stream + 1;
+    btnAudioSwitch->setText(QString::number(stream + 1));
     btnAudioSwitch->setProperty("Tag", 0);
-    DisableSoundStreams(Tag, true);
-    ShowOSDMessage(items[Tag]->text());
+    DisableSoundStreams(stream, true);
+    ShowOSDMessage(items[stream]->text());
     UpdatePlayerOSD();
 }
 

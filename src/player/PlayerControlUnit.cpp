@@ -16,7 +16,7 @@
 #include "MediaState.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "SubtitlesUnit.h"
 #include "ValEditCommon.h"
 #include "VideoOutput.h"
@@ -64,7 +64,8 @@ TLoopInfo currentLoop()
 }
 
 // The seek of a file or a DVD title. A file is left paused with the play timer off; on a DVD only
-// the graph pauses. A position before the start is the start: the graph knows no negative time.
+// the graph pauses, and while the play timer is off its handler runs once, so that the displays show
+// where the seek landed. A position before the start is the start: the graph knows no negative time.
 bool pausedSeek(Extended Seconds)
 {
     MediaGraph *g = graph();
@@ -72,6 +73,8 @@ bool pausedSeek(Extended Seconds)
         return false;
     if (!dvdMode())
         PauseVideo();
+    else if (!frmPlayer->PlayTimer->isActive())
+        frmPlayer->PlayTimerTimer();
     return true;
 }
 
@@ -86,23 +89,28 @@ bool positionAndStop(Extended &Position, Extended &Stop)
     return true;
 }
 
-// A relative seek on a DVD. The DVD source seeks by its title's time map, which lands at the start of
-// the piece of picture that holds the whole second before the target: a small step forward (+1 s at
-// 0.69 s) lands before where it started (0.60 s). A step forward that did not move forward asks again
-// for a later time, a second more at first and twice as much each time, within the title.
+// A relative seek on a DVD, within the title shown: the DVD source takes no time outside its title (the
+// seek fails after the picture was flushed away), so a step past the title's end is a step to its last
+// frame, and one before its start a step to its start. The source seeks by the title's time map, which
+// lands at the start of the piece of picture that holds the whole second before the target: a small step
+// forward (+1 s at 0.69 s) lands before where it started (0.60 s). A step forward that did not move
+// forward asks again for a later time, a second more at first and twice as much each time, up to the
+// title's last frame. In the title's last piece of picture there is no later place to land: the step
+// stays there.
 void dvdDeltaSeek(Extended Position, Extended Stop, Extended Delta)
 {
-    Extended target = Position + Delta;
+    const Extended last = std::max(Stop - 1 / std::max(programRate(), Extended(1)), Extended(0));
+    Extended target = ClampFloat(Position + Delta, 0, last);
     if (!pausedSeek(target) || Delta <= 0)
         return;
     Extended step = 1;
-    for (int tries = 0; tries < 6; ++tries) {
+    for (int tries = 0; tries < 6 && target < last; ++tries) {
         Extended landed = 0;
         if (!graph()->QueryPosition(landed) || landed > Position)
             return;
-        target += step;
+        target = std::min(target + step, last);
         step *= 2;
-        if (target >= Stop || !pausedSeek(target))
+        if (!pausedSeek(target))
             return;
     }
 }
@@ -369,15 +377,17 @@ void UpdatePlayPosition()
     MediaGraph *g = graph();
     const Extended rate = programRate();
     if (dvdMode()) {
-        // Title and chapter in the DVD source's own formats, the time within the title (a DVD that has
-        // ended stands at the end of its last title).
+        // Title, chapter and the time within the title of the picture shown (a DVD that has ended stands
+        // at the end of its last title). A title or chapter that changed is told as its event first, so
+        // that the toolbar, the length and the display belong to the same picture as the time.
         int title = 0, chapter = 0;
         Extended seconds = 0;
-        if (!g->DVDPosition(title, chapter) || !g->QueryPosition(seconds)) {
+        if (!g->DVDPicture(title, chapter, seconds)) {
             CurrentPlayTime = 0;
             CurrentPlayFrame = 0;
             return;
         }
+        frmPlayer->DVDCheckLocation(title, chapter);
         DVDLocation.Title = quint32(title);
         DVDLocation.Chapter = quint32(chapter);
         CurrentPlayTime = seconds;

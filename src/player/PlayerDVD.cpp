@@ -22,9 +22,10 @@
 #include "MainUnit.h"
 #include "MediaGraph.h"
 #include "MediaState.h"
+#include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"
@@ -35,6 +36,37 @@ namespace {
 QString shortcutText(const QString &Name, qint64 Number)
 {
     return Name + QLatin1Char(':') + Format(QStringLiteral("%2.2d"), {Number});
+}
+
+// Whether a playlist entry's DVD name ("t2", "c3": a letter and a number) is that of Number.
+bool isDVDEntry(const TPlayListItem *Item, QChar Letter, quint32 Number)
+{
+    const QString &name = Item->FileName();
+    bool ok = false;
+    return name.size() > 1 && name.at(0).toLower() == Letter && name.mid(1).trimmed().toUInt(&ok) == Number && ok;
+}
+
+// The disc plays its titles one after another by its own commands: the playlist's entry of the title
+// and chapter shown becomes the current one, so that the playlist menu checks what plays and the end of
+// the disc is the end of the playlist's last entry (the playlist then starts over from its first). A
+// playlist without such an entry is left as it is.
+void followDVDPlayList(quint32 Title, quint32 Chapter)
+{
+    TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
+    if (!root || Title == 0)
+        return;
+    TPlayListItem *entry = nullptr;
+    for (int i = 0; i < root->PlayItemCount() && !entry; ++i) {
+        TPlayListItem *item = root->GetPlayItem(i);
+        if (isDVDEntry(item, QLatin1Char('c'), Chapter) && item->Parent() && isDVDEntry(item->Parent(), QLatin1Char('t'), Title))
+            entry = item;
+        else if (isDVDEntry(item, QLatin1Char('t'), Title))
+            entry = item;
+    }
+    if (entry && entry != root->GetCurrentItem()) {
+        root->SetCurrentItem(entry);
+        BuildPlayListMenu();
+    }
 }
 
 // The current frame rate of the settings takes the DVD title's rate.
@@ -147,6 +179,11 @@ void TfrmPlayer::dvdBusMessage(GstMessage *Message)
         DVDCheckStreams();
         return;
     }
+    // The picture came to another title or chapter.
+    if (GST_MESSAGE_TYPE(Message) == GST_MESSAGE_ELEMENT && gst_message_has_name(Message, DVDPictureMessage)) {
+        DVDCheckLocation();
+        return;
+    }
     if (GST_MESSAGE_TYPE(Message) == GST_MESSAGE_ELEMENT) {
         switch (gst_navigation_message_get_type(Message)) {
         case GST_NAVIGATION_MESSAGE_ANGLES_CHANGED: {
@@ -163,7 +200,7 @@ void TfrmPlayer::dvdBusMessage(GstMessage *Message)
             break;
         }
     }
-    // A new cell, chapter or title shows in the source's position (it reads ahead of the picture).
+    // The source tells of what it reads (ahead of the picture) and of menus and seeks.
     switch (GST_MESSAGE_TYPE(Message)) {
     case GST_MESSAGE_DURATION_CHANGED:
     case GST_MESSAGE_TAG:
@@ -210,23 +247,31 @@ void TfrmPlayer::DVDCheckStreams()
 void TfrmPlayer::DVDCheckLocation()
 {
     int title = 0, chapter = 0;
-    if (!DVDMode() || !FGraph->DVDPosition(title, chapter))
+    if (DVDMode() && FGraph->DVDPosition(title, chapter))
+        DVDCheckLocation(title, chapter);
+}
+
+void TfrmPlayer::DVDCheckLocation(int Title, int Chapter)
+{
+    // Nothing is told of a disc before its graph's first message came (the film opener leaves the first
+    // title's refresh to it).
+    if (!DVDMode() || FGraph->Pipeline() != FDVDEventGraph)
         return;
-    if (title != FDVDEventTitle) {
-        FDVDEventTitle = title;
+    if (Title != FDVDEventTitle) {
+        FDVDEventTitle = Title;
         FDVDEventChapter = -1;
         // Title 0 is a menu of the disc; a menu plays at the normal rate.
-        DVDLocation.InMenu = title == 0;
-        if (title == 0 && FPlaySpeed != 1.0L) {
+        DVDLocation.InMenu = Title == 0;
+        if (Title == 0 && FPlaySpeed != 1.0L) {
             FPlaySpeed = 1.0L;
             lblSpeed->setText(Format(QStringLiteral("%.3f"), {FPlaySpeed}));
         }
-        if (title > 0)
-            OnDVDTitleChange(title);
+        if (Title > 0)
+            OnDVDTitleChange(Title);
     }
-    if (title > 0 && chapter != FDVDEventChapter) {
-        FDVDEventChapter = chapter;
-        OnDVDChapterStart(chapter);
+    if (Title > 0 && Chapter != FDVDEventChapter) {
+        FDVDEventChapter = Chapter;
+        OnDVDChapterStart(Chapter);
     }
 }
 
@@ -242,6 +287,7 @@ void TfrmPlayer::OnDVDChapterStart(int Chapter)
     DVDLocation.Chapter = quint32(std::max(Chapter, 0));
     LogDVDEventFmt(QStringLiteral("Chapter %d started"), {Chapter});
     ChangeDVDStatus(false, true, false, false, false);
+    followDVDPlayList(DVDLocation.Title, DVDLocation.Chapter);
 }
 
 void TfrmPlayer::OnDVDAudioStreamChange(int Stream, const QString &Language)
@@ -291,7 +337,7 @@ void TfrmPlayer::ChangeDVDStatus(bool Title, bool Chapter, bool Audio, bool SubP
         return;
     // 4. The title's length, and the menus the disc offers now.
     Extended duration = 0;
-    if (!FGraph->QueryDuration(duration))
+    if (!FGraph->DVDTitleLength(int(DVDLocation.Title), duration) && !FGraph->QueryDuration(duration))
         duration = 0;
     MediaInfo.Duration = duration;
     MediaInfo.FrameCount = GlobalFPS > 0 ? DelphiTrunc(duration * Extended(GlobalFPS)) : 0;

@@ -27,7 +27,7 @@
 #include "NamedLookup.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "SplitSubtitleUnit.h"
 #include "SubtitlesUnit.h"
@@ -235,9 +235,11 @@ void TfrmPlayer::createEditPanels()
             if (panelEditor2Tag == 0)
                 Sub2Commit();
         });
-        connect(e, &TVokButtonEdit::exited, this, [this] {
-            if (panelEditor2Tag == 0)
-                Sub2Commit();
+        // Every change is committed as it is typed; leaving the edit makes the editor commit its own
+        // subtitle, as leaving the first panel's edits does.
+        connect(e, &TVokButtonEdit::exited, this, [] {
+            if (frmEditor)
+                frmEditor->UpdateSubtitles(CurrentSubtitleIndex);
         });
         commitOnEnter(e);
         times2->addWidget(e);
@@ -672,17 +674,38 @@ void TfrmPlayer::aTextSyncSaveExecute()
 namespace {
 
 // Cuts the selection out of the text box: the rest, trimmed at both ends, stays in the box; the cut
-// text is returned as it was. Empty (the box unchanged) without a selection.
+// text is returned as it was. Empty (the box unchanged) without a selection. The box is edited through
+// its cursor, as one step of its own undo, so that Ctrl+Z brings back a cut made at the wrong place.
 QString cutSelection(QPlainTextEdit *Memo)
 {
-    const QTextCursor cursor = Memo->textCursor();
+    QTextCursor cursor = Memo->textCursor();
     if (!cursor.hasSelection())
         return QString();
     const QString cut = selectedPlainText(cursor);
-    const QString text = Memo->toPlainText();
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    Memo->setPlainText(WideTrim(text.left(start) + text.mid(end)));
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    // What the trimming takes: the characters below 33 at either end of the text left.
+    const QString rest = Memo->toPlainText();
+    const QString kept = WideTrim(rest);
+    if (kept.size() != rest.size()) {
+        int lead = 0;
+        while (lead < rest.size() && rest.at(lead).unicode() < 33)
+            ++lead;
+        QTextCursor ends(Memo->document());
+        if (kept.isEmpty()) {
+            ends.select(QTextCursor::Document);
+            ends.removeSelectedText();
+        } else {
+            ends.setPosition(lead + int(kept.size()));
+            ends.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            ends.removeSelectedText();
+            ends.setPosition(0);
+            ends.setPosition(lead, QTextCursor::KeepAnchor);
+            ends.removeSelectedText();
+        }
+    }
+    cursor.endEditBlock();
+    Memo->setTextCursor(cursor);
     return cut;
 }
 

@@ -22,7 +22,7 @@
 #include "MediaState.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "SharedSettings.h"
 #include "SubtitlesUnit.h"
@@ -66,6 +66,9 @@ TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name, bool Loop)
         const int images[] = {9, 7, 30, 29};
         for (int b = 2; b <= 5; ++b)
             edit->SetBtnImageIndex(b, images[b - 2]);
+        // Room for the time beside the unit and the four buttons: a toolbar gives an edit no more than
+        // its minimum.
+        edit->setMinimumSize(230, 23);
     }
     return edit;
 }
@@ -121,8 +124,10 @@ void TfrmPlayer::createComponents()
     Video->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(Video);
     layout->setContentsMargins(0, 0, 0, 0);
-    OSDPanel = new TPlayerOSDPanel(Video);
-    OSDPanel->OnPaint = [this](QPainter &Painter) { OSDPanelPaint(Painter); };
+    OSDPanel = new TVokOSDPanel(Video);
+    OSDPanel->setObjectName(QStringLiteral("OSDPanel"));
+    OSDPanel->SetColor(clBlack);
+    OSDPanel->OnPaint = [this](TVokOSDPanel *, QPainter *Canvas) { OSDPanelPaint(*Canvas); };
     layout->addWidget(OSDPanel);
     setCentralWidget(Video);
     createOSD();

@@ -32,7 +32,6 @@ class QProgressBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class TPlayerOSDPanel;
 class TVokButtonValEdit;
 class TVokOSD;
 class TPlayListItem;
@@ -42,6 +41,7 @@ class TVokOSDGraphPainter;
 class TVokOSDInfoPanel;
 class TVokOSDMenuPage;
 class TVokOSDMenuRoot;
+class TVokOSDPanel;
 class TVokProgressBar;
 class VideoOutput;
 
@@ -152,15 +152,18 @@ public:
     Q_INVOKABLE void HideOSD();
     // The images of the player controls (from the icon theme), made the first time the controls show.
     void MakePlayerControlImages();
+    // The controls without an image named by their commands' captions (again after a language switch).
+    void namePlayerControls();
     // Colour key from the video window, then UpdatePlayerOSD.
     void RepaintOSD();
     void VideoColorKeyChanged();
     // The transparent colour of the information panels (kept; transparency is the images' alpha).
     void SetOsdColorKey(TColor Color);
     TColor OsdColorKey() const { return FOsdColorKey; }
-    void OSDPanelMouseMove(QMouseEvent *Event);
-    void OSDPanelMouseDown(QMouseEvent *Event);
-    void OSDPanelMouseUp(QMouseEvent *Event);
+    // The panel's mouse events, at panel coordinates.
+    void OSDPanelMouseMove(Qt::KeyboardModifiers Shift, int X, int Y);
+    void OSDPanelMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void OSDPanelMouseUp(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void TimerOSDTimer();
     void TimerCursorTimer();
     // The display's fonts follow the panel's height; then UpdatePlayerOSD.
@@ -211,6 +214,7 @@ public:
     void InitOSDTitleCaption();
     // The four panels of the media page from the media information and both lists.
     void ShowMediaInfo();
+    void ShowSubtitlesInfo();
     // The movie panel from the movie data of the current playlist item (the root's on a DVD).
     void ShowMovieInfo();
     // Painters of the three information pages.
@@ -333,8 +337,10 @@ public:
 
     // ---- DVD (PlayerDVD.cpp) ---------------------------------------------------------------------------
 
-    // Where the DVD source stands now, told as the title and chapter events when it has changed.
+    // Where the DVD's picture stands now (or the one given), told as the title and chapter events when
+    // it has changed.
     void DVDCheckLocation();
+    void DVDCheckLocation(int Title, int Chapter);
     // The graph was emptied: the next DVD's state is all news.
     void DVDClosed();
     void OnDVDTitleChange(int Title);
@@ -537,7 +543,7 @@ public:
     // The video output of FGraph: the frames the panel paints.
     VideoOutput *FVideo = nullptr;
     QWidget *Video = nullptr;
-    TPlayerOSDPanel *OSDPanel = nullptr;
+    TVokOSDPanel *OSDPanel = nullptr;
     // The on-screen display painted over the picture, its seek bar and the bar of its value messages.
     TVokOSD *OSD = nullptr;
     TVokProgressBar *FSProgressSeek = nullptr;
@@ -697,6 +703,9 @@ extern TfrmPlayer *frmPlayer;
 // The image of a freedesktop icon theme's icon Name (the desktop's theme, else Adwaita), its shape in
 // Color for the on-screen menus; a null image when no theme has it.
 QImage ThemeMenuImage(const QString &Name, TColor Color);
+// Chooses the freedesktop icon theme the program's images come from (once; later calls do nothing): the
+// desktop's own, else Adwaita.
+void ChooseIconTheme();
 
 // The caption of a time-display mode (taken modulo 128); empty for a value that names none.
 QString TimeModeCaption(int Mode);

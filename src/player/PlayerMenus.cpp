@@ -108,12 +108,10 @@ TSubtitles *vobSubList(int Mode)
 
 } // namespace
 
-namespace {
-
 // The freedesktop icon themes: the desktop's own theme; without one (no desktop, or only the bare
 // "hicolor" base theme, which has no such images) Adwaita, from the install list. The themes are
 // looked for in the XDG data folders also where the windowing system names none.
-void chooseIconTheme()
+void ChooseIconTheme()
 {
     static const bool themeChosen = [] {
         QStringList paths = QIcon::themeSearchPaths();
@@ -132,30 +130,34 @@ void chooseIconTheme()
     Q_UNUSED(themeChosen);
 }
 
+namespace {
+
 // The controls of the player's on-screen control row. Each shows the image of the desktop's icon theme;
-// a control without a caption of its own is named when the theme has no image for it.
+// a control without a caption of its own takes the caption of the player's command it runs when the
+// theme has no image for it.
 struct controlItem {
-    const char *Name, *Caption, *Icon, *CaptionWithoutIcon;
+    const char *Name, *Caption, *Icon;
+    QAction *TfrmPlayer::*CommandWithoutIcon;
 };
 constexpr controlItem controlItems[] = {
-    {"PPlayPause", "", "media-playback-start", "Play/Pause"},
-    {"PStop", "", "media-playback-stop", "Stop"},
-    {"PSkipBack", "", "media-skip-backward", "Previous"},
-    {"PSkipFwd", "", "media-skip-forward", "Next"},
-    {"PRew30", "30", "media-seek-backward", ""},
-    {"PRew5", "5", "media-seek-backward", ""},
-    {"PRew1", "1", "media-seek-backward", ""},
-    {"PRev1x25", "1/25", "media-seek-backward", ""},
-    {"PFwd1x25", "1/25", "media-seek-forward", ""},
-    {"PFwd1", "1", "media-seek-forward", ""},
-    {"PFwd5", "5", "media-seek-forward", ""},
-    {"PFwd30", "30", "media-seek-forward", ""}};
+    {"PPlayPause", "", "media-playback-start", &TfrmPlayer::aPlayPause},
+    {"PStop", "", "media-playback-stop", &TfrmPlayer::aStop},
+    {"PSkipBack", "", "media-skip-backward", &TfrmPlayer::aTrackPrev},
+    {"PSkipFwd", "", "media-skip-forward", &TfrmPlayer::aTrackNext},
+    {"PRew30", "30", "media-seek-backward", nullptr},
+    {"PRew5", "5", "media-seek-backward", nullptr},
+    {"PRew1", "1", "media-seek-backward", nullptr},
+    {"PRev1x25", "1/25", "media-seek-backward", nullptr},
+    {"PFwd1x25", "1/25", "media-seek-forward", nullptr},
+    {"PFwd1", "1", "media-seek-forward", nullptr},
+    {"PFwd5", "5", "media-seek-forward", nullptr},
+    {"PFwd30", "30", "media-seek-forward", nullptr}};
 
 } // namespace
 
 QImage ThemeMenuImage(const QString &Name, TColor Color)
 {
-    chooseIconTheme();
+    ChooseIconTheme();
     const QIcon icon = QIcon::fromTheme(Name);
     if (icon.isNull())
         return QImage();
@@ -331,7 +333,7 @@ void TfrmPlayer::createMenus()
     controls->MenuPosition = ompBottom;
     // The controls' images are made the first time the row is shown (MakePlayerControlImages); the
     // icon theme is chosen now, since the style's icons follow it too.
-    chooseIconTheme();
+    ChooseIconTheme();
     for (const controlItem &def : controlItems)
         leaf(controls, def.Name, def.Caption);
     controls->MenuShowImages = true;
@@ -508,8 +510,21 @@ void TfrmPlayer::MakePlayerControlImages()
                 OSDPlayerControls->MenuImageList.append(image);
         }
         item->MenuImage = images.value(icon);
-        if (item->MenuImage < 0 && item->DisplayName.isEmpty())
-            item->DisplayName = QString::fromLatin1(def.CaptionWithoutIcon);
+    }
+    namePlayerControls();
+}
+
+void TfrmPlayer::namePlayerControls()
+{
+    // Before the images are made, and for a control the theme has an image for, the caption stays its own.
+    if (!FControlImagesMade || !OSDPlayerControls)
+        return;
+    for (const controlItem &def : controlItems) {
+        TVokOSDMenuPage *item = OSDPlayerControls->FindPage(QString::fromLatin1(def.Name));
+        if (item == OSDPlayerControls->RootItem() || item->MenuImage >= 0 || !def.CommandWithoutIcon)
+            continue;
+        if (const QAction *command = this->*def.CommandWithoutIcon)
+            item->DisplayName = command->iconText();
     }
 }
 

@@ -18,7 +18,6 @@
 #include "MediaState.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
 #include "SubtitleGeneralUnit.h"
 #include "SubtitlesUnit.h"
 #include "ValEditCommon.h"
@@ -91,12 +90,12 @@ void TfrmPlayer::createOSD()
         OSDSubtitlesRender(Sender, Canvas, Rect);
     };
 
-    OSDPanel->OnMouseDown = [this](QMouseEvent *Event) { OSDPanelMouseDown(Event); };
-    OSDPanel->OnMouseMove = [this](QMouseEvent *Event) { OSDPanelMouseMove(Event); };
-    OSDPanel->OnMouseUp = [this](QMouseEvent *Event) { OSDPanelMouseUp(Event); };
-    OSDPanel->OnResize = [this] { FormResize(); };
+    connect(OSDPanel, &TVokOSDPanel::mouseDown, this, &TfrmPlayer::OSDPanelMouseDown);
+    connect(OSDPanel, &TVokOSDPanel::mouseMove, this, &TfrmPlayer::OSDPanelMouseMove);
+    connect(OSDPanel, &TVokOSDPanel::mouseUp, this, &TfrmPlayer::OSDPanelMouseUp);
+    connect(OSDPanel, &TVokOSDPanel::resized, this, &TfrmPlayer::FormResize);
     // A panel that comes into view (its tab brought to front) is laid out for what it shows now.
-    OSDPanel->OnShow = [] { UpdatePlayerOSD(); };
+    connect(OSDPanel, &TVokOSDPanel::shown, this, [] { UpdatePlayerOSD(); });
     connect(TimerOSD, &QTimer::timeout, this, &TfrmPlayer::TimerOSDTimer);
     connect(TimerCursor, &QTimer::timeout, this, &TfrmPlayer::TimerCursorTimer);
 
@@ -202,12 +201,11 @@ void TfrmPlayer::ApplyVolume()
 void TfrmPlayer::OSDPanelPaint(QPainter &Painter)
 {
     const QRect area = OSDPanel->rect();
-    const QImage &frame = FVideo->Frame();
     const QRect target = VideoRect();
     // Until a layout is set for the film the display leaves the fitted frame free.
     if (!FVideoRect.isValid())
         OSD->VideoRect = target;
-    if (frame.isNull()) {
+    if (FVideo->FrameSize().isEmpty()) {
         Painter.fillRect(area, Qt::black);
     } else {
         // Black only where the picture does not cover the panel.
@@ -215,11 +213,8 @@ void TfrmPlayer::OSDPanelPaint(QPainter &Painter)
         Painter.setClipRegion(QRegion(area).subtracted(QRegion(target & area)));
         Painter.fillRect(area, Qt::black);
         Painter.restore();
-        // A frame made at the picture's size is painted as it is, 1:1.
-        if (frame.size() == target.size())
-            Painter.drawImage(target.topLeft(), frame);
-        else
-            Painter.drawImage(target, frame);
+        // The frame (1:1 when it was made at the picture's size) with the subtitles the graph drew.
+        FVideo->PaintFrame(Painter, target);
     }
     // The display over the frame: transparent on the picture except where it paints.
     OSD->PaintTo(&Painter, area);
@@ -333,13 +328,13 @@ void TfrmPlayer::SetOsdColorKey(TColor Color)
 
 // ---- Mouse and timers ----------------------------------------------------------------------------------
 
-void TfrmPlayer::OSDPanelMouseMove(QMouseEvent *Event)
+void TfrmPlayer::OSDPanelMouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
     OSDPanel->setCursor(Qt::ArrowCursor);
     if (VideoFullScreen() && !TimerCursor->isActive())
         TimerCursor->start();
-    const QPoint at = Event->position().toPoint();
-    const bool taken = OSD->SeekBarMouseMove(Event->modifiers(), at.x(), at.y());
+    const QPoint at(X, Y);
+    const bool taken = OSD->SeekBarMouseMove(Shift, X, Y);
     const bool paused = !PlayTimer->isActive();
     if (taken && paused) {
         // Paused: the hint under the seek bar shows now, and goes with the message timer.
@@ -353,23 +348,22 @@ void TfrmPlayer::OSDPanelMouseMove(QMouseEvent *Event)
         TimerOSD->start();
 }
 
-void TfrmPlayer::OSDPanelMouseDown(QMouseEvent *Event)
+void TfrmPlayer::OSDPanelMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)
 {
     if (frmMain)
         frmMain->KillFocus();
-    const QPoint at = Event->position().toPoint();
-    const bool taken = OSD->SeekBarMouseDown(Event->button(), Event->modifiers(), at.x(), at.y());
+    const bool taken = OSD->SeekBarMouseDown(Button, Shift, X, Y);
     if (taken && !PlayTimer->isActive())
         OSDPanel->repaint();
-    if (!taken && Event->button() == Qt::RightButton) {
-        RightMenu->popup(Event->globalPosition().toPoint());
+    if (!taken && Button == Qt::RightButton) {
+        RightMenu->popup(OSDPanel->mapToGlobal(QPoint(X, Y)));
     }
 }
 
-void TfrmPlayer::OSDPanelMouseUp(QMouseEvent *Event)
+void TfrmPlayer::OSDPanelMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, int X, int Y)
 {
     // Releases belong to the DVD menu buttons under the mouse.
-    VideoMouseUp(Event->position().toPoint());
+    VideoMouseUp(QPoint(X, Y));
 }
 
 void TfrmPlayer::TimerOSDTimer()

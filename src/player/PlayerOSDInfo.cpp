@@ -19,7 +19,6 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
 #include "ProgramTexts.h"
 #include "SubtitlesIOUnit.h"
 #include "SubtitlesUnit.h"
@@ -185,6 +184,9 @@ void TfrmPlayer::createOSDInfo()
     GraphPainter->PinFontZoomMod = 0.8L;
     GraphPainter->MaxPinChars = 6;
     GraphPainter->PinCharsLimited = true;
+    // The film's pipeline without its queues, type finders and converters: the source, splitter,
+    // decoders, renderers and sinks in a few columns that can be read at the window's size.
+    GraphPainter->ShowPlumbing = false;
 
     // The information menu: three pages, each painted by its handler.
     OSDInfoMenu = new TVokOSDMenuRoot(this);
@@ -321,6 +323,13 @@ void TfrmPlayer::ShowMediaInfo()
         setRows(osdAudioInfo, unknownRows(4));
     }
 
+    ShowSubtitlesInfo();
+}
+
+void TfrmPlayer::ShowSubtitlesInfo()
+{
+    if (!osdSub1Info)
+        return;
     setRows(osdSub1Info, subtitleRows(MainSubtitles, FCurrentSub1));
     setRows(osdSub2Info, subtitleRows(SecondSubtitles, FCurrentSub2));
 }
@@ -356,6 +365,7 @@ void TfrmPlayer::FormTranslate()
     // and the player without a film, show "1" for that state.
     if (!DVDMode() && AttachedData(btnAudioSwitch, "Tag").toInt() == 1 && btnAudioSwitch->text() != QLatin1String("1"))
         btnAudioSwitch->setText(S_STREAM_Audio_All);
+    namePlayerControls();
 }
 
 // ---- Information pages ---------------------------------------------------------------------------

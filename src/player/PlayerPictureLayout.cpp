@@ -11,7 +11,7 @@
 #include "MediaState.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"
 

@@ -18,7 +18,7 @@
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "RubyEval.h"
 #include "SubtitlesUnit.h"
 #include "VirtualEditTreeExt.h"
@@ -133,6 +133,8 @@ void TfrmPlayer::PlayTimerTimer()
     if (i != FCurrentSub1)
         InvalidateOSD();
     FCurrentSub1 = i;
+    // The panels' "Current subtitle" rows name the subtitles just found, not those of the last tick.
+    ShowSubtitlesInfo();
 
     // 9. The editor follows playback row by row, and selects again after every seek. It commits the
     // line editor: not under a running script (the first tick after it follows).

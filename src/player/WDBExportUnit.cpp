@@ -1,5 +1,6 @@
 #include "WDBExportUnit.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -9,6 +10,7 @@
 #include "FourCC.h"
 #include "GlobalUnit.h"
 #include "LogFile.h"
+#include "MediaGraph.h"
 #include "MainUnit.h"
 #include "MediaState.h"
 #include "PlayListGeneralUnit.h"
@@ -40,12 +42,22 @@ QString codecText(quint32 FourCC)
     return s;
 }
 
-// The system's name of the language of a Windows language identifier; empty when unknown.
+// The system's name of the language of a Windows language identifier; empty when unknown. A stream's
+// identifier may name the language only (its primary language, as a disc's two-letter code gives it):
+// then it is named by the language alone, without a country.
 QString languageName(quint32 LCID)
 {
+    if (LCID == 0)
+        return QString();
     for (int i = 0; i < LangTableCount; ++i)
         if (LangTable[i].Id == LCID)
             return LangTableLocaleName(i);
+    constexpr quint32 primaryMask = 0x3FF;
+    if ((LCID & ~primaryMask) == 0) {
+        for (int i = 0; i < LangTableCount; ++i)
+            if ((LangTable[i].Id & primaryMask) == LCID)
+                return LangTableLanguageName(i);
+    }
     return QString();
 }
 
@@ -54,20 +66,46 @@ QString withRegionalSeparator(QString Text)
     return Text.replace(QLatin1Char('.'), RegionalDecimalSeparator());
 }
 
+// The file that stands for a film or disc named by FileName: the file itself; for a DVD-Video folder
+// (or its VIDEO_TS folder) the disc's VIDEO_TS.IFO, the file the disc is also opened by, so that a
+// disc gives the same record whichever way it was opened. Empty when there is none.
+QString filmFile(const QString &FileName)
+{
+    if (FileName.isEmpty())
+        return QString();
+    const QFileInfo film(FileName);
+    if (film.isFile())
+        return film.absoluteFilePath();
+    if (!film.isDir())
+        return QString();
+    // The names on a disc may be upper or lower case.
+    const QDir disc(DVDRootPath(FileName));
+    for (const QFileInfo &folder : disc.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QFileInfo &file : QDir(folder.absoluteFilePath()).entryInfoList(QDir::Files)) {
+            if (file.fileName().compare(QLatin1String("VIDEO_TS.IFO"), Qt::CaseInsensitive) == 0)
+                return file.absoluteFilePath();
+        }
+    }
+    return QString();
+}
+
 bool filmLoaded()
 {
-    return frmPlayer && frmPlayer->GraphActive() && !MovieFileName.isEmpty() && QFileInfo(MovieFileName).isFile();
+    return frmPlayer && frmPlayer->GraphActive() && !filmFile(MovieFileName).isEmpty();
 }
 
 } // namespace
 
 bool FillFilmInfo(const QString &FileName, TFilmInfo &Info, QString &Error)
 {
-    const QFileInfo file(FileName);
-    if (FileName.isEmpty() || !file.isFile()) {
+    const QString fileName = filmFile(FileName);
+    if (fileName.isEmpty()) {
         Error = S_MSG_FilmNotLoaded;
         return false;
     }
+    const QFileInfo file(fileName);
     Info = TFilmInfo();
     const TVokVideoInfo &v = MediaInfo.Video;
     Info.Video.Size = Format(QStringLiteral("%dx%dx%d"), {v.Width, v.Height, v.BitDepth});
@@ -134,7 +172,7 @@ bool WriteFilmInfo(const QString &FileName, QString &Error)
     const QByteArray line = (FilmInfoToText(info) + QStringLiteral("\r\n")).toUtf8();
     QSaveFile out(FileName);
     if (!out.open(QIODevice::WriteOnly) || out.write(line) != line.size() || !out.commit()) {
-        Error = QStringLiteral("Cannot write %1: %2").arg(FileName, out.errorString());
+        Error = Format(S_Convert_Error_CannotWrite, {FileName, out.errorString()});
         return false;
     }
     return true;

@@ -44,8 +44,9 @@ struct TFilmInfo
     QString Data;
 };
 
-// Fills Info from the media information of the loaded film (MediaInfo), the size of FileName and the
-// playlist root's data text. False (Error says why) when the film's file cannot be read.
+// Fills Info from the media information of the loaded film (MediaInfo), the size of FileName (for a
+// DVD-Video folder, of its VIDEO_TS.IFO) and the playlist root's data text. False (Error says why)
+// when the film's file cannot be read.
 bool FillFilmInfo(const QString &FileName, TFilmInfo &Info, QString &Error);
 // The record line, without its line end.
 QString FilmInfoToText(const TFilmInfo &Info);

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <memory>
 
+#include "DelphiFormat.h"
 #include "GlobalUnit.h"
+#include "ProgramTexts.h"
 #include "LogFile.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitlesUnit.h"
@@ -187,6 +189,61 @@ VALUE makeResult(VALUE Arg)
     return Qnil;
 }
 
+// The run itself: the script loaded, the expression evaluated or the query method called. The threads
+// the script left alive are ended when it returns.
+void evaluateRequest(const TScriptRequest &Request, TRubyEval *Eval, TScriptStatus &Status, QString &Result)
+{
+    TScriptRun run;
+    TUpdateLocks locks;
+    TRubyValue value = Qnil;
+    const bool query = !Request.QueryMethod.isEmpty();
+    if (query)
+        forgetQueryMethod(Request.QueryMethod);
+    if (!Request.ScriptFile.isEmpty()) {
+        const TRunText path{Request.ScriptFile.toUtf8()};
+        if (!Eval->Protect(loadFile, TRubyValue(&path), value)) {
+            Status.LoadError = errorText(*Eval);
+            LogFormat(QStringLiteral("Script not loaded: %s: %s"), {Request.ScriptFile, Status.LoadError});
+            // A script that did not load is not asked for its buttons.
+            if (query) {
+                Status.Failed = true;
+                Status.Error = Status.LoadError;
+                return;
+            }
+        }
+    }
+    if (Request.Lines && Request.CaptureOutput)
+        SetScriptOutputSink(Request.Lines);
+    bool ok = false;
+    if (!query) {
+        ok = Eval->EvalValue(Request.Expression, value);
+    } else {
+        const TQueryCall call{Request.QueryMethod.toUtf8(), Request.QueryArgument.toUtf8()};
+        ok = Eval->Protect(callQuery, TRubyValue(&call), value);
+    }
+    if (ok) {
+        QVariant variant;
+        if (RB_TYPE_P(value, T_ARRAY)) {
+            TRubyValue text = Qnil;
+            ok = Eval->Protect(inspectValue, value, text);
+            if (ok)
+                RubyStringToText(text, Result);
+        } else if (RubyToVariant(value, variant)) {
+            Result = VariantToText(variant);
+        } else {
+            ok = false;
+            Status.Error = QStringLiteral("wrong argument type (ArgumentError)");
+        }
+        RB_GC_GUARD(value);
+    }
+    if (!ok) {
+        Status.Failed = true;
+        if (Status.Error.isEmpty())
+            Status.Error = errorText(*Eval);
+    }
+    ClearScriptOutputSink();
+}
+
 } // namespace
 
 // ---- The runner -------------------------------------------------------------------------------------
@@ -214,55 +271,11 @@ TScriptStatus RunRubyScript(const TScriptRequest &Request, QString &Result)
     TRubyEval *eval = ScriptEvaluator();
     logTarget = Request.Lines;
 
-    TScriptRun run;
-    TUpdateLocks locks;
-    TRubyValue value = Qnil;
-    const bool query = !Request.QueryMethod.isEmpty();
-    if (query)
-        forgetQueryMethod(Request.QueryMethod);
-    if (!Request.ScriptFile.isEmpty()) {
-        const TRunText path{Request.ScriptFile.toUtf8()};
-        if (!eval->Protect(loadFile, TRubyValue(&path), value)) {
-            status.LoadError = errorText(*eval);
-            LogFormat(QStringLiteral("Script not loaded: %s: %s"), {Request.ScriptFile, status.LoadError});
-            // A script that did not load is not asked for its buttons.
-            if (query) {
-                status.Failed = true;
-                status.Error = status.LoadError;
-                return status;
-            }
-        }
-    }
-    if (Request.Lines && Request.CaptureOutput)
-        SetScriptOutputSink(Request.Lines);
-    bool ok = false;
-    if (!query) {
-        ok = eval->EvalValue(Request.Expression, value);
-    } else {
-        const TQueryCall call{Request.QueryMethod.toUtf8(), Request.QueryArgument.toUtf8()};
-        ok = eval->Protect(callQuery, TRubyValue(&call), value);
-    }
-    if (ok) {
-        QVariant variant;
-        if (RB_TYPE_P(value, T_ARRAY)) {
-            TRubyValue text = Qnil;
-            ok = eval->Protect(inspectValue, value, text);
-            if (ok)
-                RubyStringToText(text, Result);
-        } else if (RubyToVariant(value, variant)) {
-            Result = VariantToText(variant);
-        } else {
-            ok = false;
-            status.Error = QStringLiteral("wrong argument type (ArgumentError)");
-        }
-        RB_GC_GUARD(value);
-    }
-    if (!ok) {
-        status.Failed = true;
-        if (status.Error.isEmpty())
-            status.Error = errorText(*eval);
-    }
-    ClearScriptOutputSink();
+    evaluateRequest(Request, eval, status, Result);
+    // A thread that outlived the kill at the run's end is left running: the log says so, once.
+    status.ThreadsGivenUp = ScriptThreadsGivenUp();
+    if (status.ThreadsGivenUp > 0 && Request.Lines)
+        Request.Lines->AddLine(Format(S_SCRIPT_ThreadsGivenUp, {status.ThreadsGivenUp}));
     return status;
 }
 

@@ -30,6 +30,7 @@ struct TScriptStatus {
     bool Failed = false;   // the evaluation failed; Error holds the exception
     QString Error;         // "message (ExceptionClass)"
     QString LoadError;     // the same for a script file that did not load (the run went on)
+    int ThreadsGivenUp = 0; // threads of the script that outlived the kill at the run's end, left running
 };
 
 // What a script run is to do.

@@ -39,12 +39,15 @@ VALUE ScriptStreamObject = Qnil; // the one instance: $stdin, $stdout and $stder
 VALUE topSelf = Qnil;            // "main", the receiver of top-level evaluations
 VALUE raiserThread = Qnil;       // the Ruby thread that delivers a stop request (see below)
 std::atomic<bool> raiserDone{false};
+VALUE givenUpThreads = Qnil;     // threads of scripts that outlived a kill (see endScriptThreads)
+int threadsGivenUpLastRun = 0;   // how many of them the end of the last run added
 pthread_t uiThread;
 ID idEval;
 ID idRaise;
 ID idJoin;
 ID idKill;
 ID idList;
+ID idAlive;
 
 // ---- Output ---------------------------------------------------------------------------------------
 
@@ -164,8 +167,11 @@ VALUE setUpInterpreter(VALUE)
     idJoin = rb_intern("join");
     idKill = rb_intern("kill");
     idList = rb_intern("list");
+    idAlive = rb_intern("alive?");
     rb_gc_register_address(&topSelf);
     rb_gc_register_address(&raiserThread);
+    rb_gc_register_address(&givenUpThreads);
+    givenUpThreads = rb_ary_new();
     rb_gc_register_address(&ScriptStreamObject);
     rb_gc_register_address(&ScriptStreamClass);
     topSelf = rb_eval_string("self");
@@ -328,17 +334,35 @@ protected:
     }
 };
 
-// Kills every Ruby thread but the main one and Except (Qnil: none); answers the threads it found.
+// Kills every Ruby thread but the main one, Except (Qnil: none) and those given up already (a thread
+// that defers its interrupts for good would only pile up kills it never takes); answers the threads it
+// killed.
 VALUE killOtherThreads(VALUE Except)
 {
     const VALUE main = rb_thread_main();
     const VALUE list = rb_funcall(rb_cThread, idList, 0);
+    const VALUE killed = rb_ary_new();
     for (long i = 0; i < RARRAY_LEN(list); ++i) {
         const VALUE thread = rb_ary_entry(list, i);
-        if (thread != main && thread != Except)
-            rb_funcall(thread, idKill, 0);
+        if (thread == main || thread == Except || RTEST(rb_ary_includes(givenUpThreads, thread)))
+            continue;
+        rb_funcall(thread, idKill, 0);
+        rb_ary_push(killed, thread);
     }
-    return list;
+    return killed;
+}
+
+// Forgets the given-up threads that have ended since (one whose deferring block ended took its kill).
+VALUE forgetEndedThreads(VALUE)
+{
+    const VALUE alive = rb_ary_new();
+    for (long i = 0; i < RARRAY_LEN(givenUpThreads); ++i) {
+        const VALUE thread = rb_ary_entry(givenUpThreads, i);
+        if (RTEST(rb_funcall(thread, idAlive, 0)))
+            rb_ary_push(alive, thread);
+    }
+    givenUpThreads = alive;
+    return Qnil;
 }
 
 VALUE raiseInterrupt(void *Id)
@@ -381,35 +405,39 @@ VALUE joinThread(VALUE Join)
 }
 
 // Ends the threads a script left alive, which would otherwise wake during a later script. A thread
-// gets a little time for its ensure clauses; one that does not end in it is named in the log (it
-// cannot reach the program, and the next run's end tries again).
+// gets a little time for its ensure clauses. One that does not end in it (it defers the kill, as in
+// Thread.handle_interrupt(Object => :never) { loop {} }) is given up: it cannot reach the program, and
+// no later run's end kills it again or waits for it. How many were given up is kept for the runner,
+// which tells the script log.
 void endScriptThreads()
 {
+    threadsGivenUpLastRun = 0;
     int state = 0;
+    rb_protect(forgetEndedThreads, Qnil, &state);
+    if (state)
+        rb_set_errinfo(Qnil);
     VALUE threads = rb_protect(killOtherThreads, Qnil, &state);
     if (state) {
         rb_set_errinfo(Qnil);
         return;
     }
-    const VALUE main = rb_thread_main();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    int alive = 0;
     for (long i = 0; i < RARRAY_LEN(threads); ++i) {
         const VALUE thread = rb_ary_entry(threads, i);
-        if (thread == main)
-            continue;
         const std::chrono::duration<double> left = deadline - std::chrono::steady_clock::now();
         TThreadJoin join{thread, std::max(left.count(), 0.0)};
         // A thread that ended by an exception hands it to its join: it is not the program's to report.
         const VALUE joined = rb_protect(joinThread, VALUE(&join), &state);
-        if (state)
+        if (state) {
             rb_set_errinfo(Qnil);
-        else if (NIL_P(joined))
-            ++alive;
+        } else if (NIL_P(joined)) {
+            rb_ary_push(givenUpThreads, thread);
+            ++threadsGivenUpLastRun;
+        }
     }
     RB_GC_GUARD(threads);
-    if (alive > 0)
-        LogFormat(QStringLiteral("Script threads still running after the script ended: %d"), {alive});
+    if (threadsGivenUpLastRun > 0)
+        LogFormat(QStringLiteral("Script threads left running after the script ended: %d"), {threadsGivenUpLastRun});
 }
 
 // Work waiting for the running script to end.
@@ -738,6 +766,11 @@ TScriptRun::~TScriptRun()
 bool ScriptRunning()
 {
     return runDepth.load() > 0;
+}
+
+int ScriptThreadsGivenUp()
+{
+    return threadsGivenUpLastRun;
 }
 
 void RequestScriptStop()

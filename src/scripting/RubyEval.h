@@ -16,7 +16,8 @@
 //
 // A script may start Ruby threads (each one a thread of the system in Ruby 3). They may compute and
 // print, but never reach the program: the script modules answer only the interpreter's main thread,
-// which is the window's. A stop request ends them, and so does the end of the run that started them.
+// which is the window's. A stop request ends them, and so does the end of the run that started them;
+// one that defers the kill for good is given up then (ScriptThreadsGivenUp).
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -100,6 +101,10 @@ public:
 
 // True while a script run is in progress.
 bool ScriptRunning();
+// How many threads of scripts the end of the last run gave up on: they did not end when killed (a
+// thread may defer the kill for good). They are left running; no later run's end kills them again or
+// waits for them.
+int ScriptThreadsGivenUp();
 // Stops the running script: Ruby's Interrupt is raised in it at its next step (a script that rescues
 // it goes on; every request raises it again). Nothing when no script runs.
 void RequestScriptStop();
@@ -180,8 +185,8 @@ bool RubyStringToText(TRubyValue X, QString &Text);
 bool RubyIntegerToInt64(TRubyValue X, long long &Value);
 // The program value of a Ruby value, never raising: nil empty; Float double; String the 8-bit text of
 // its bytes (QByteArray); Integer a 32-bit integer, or a 64-bit one when it does not fit (Bignum beyond
-// 64 bits: false); true and false boolean; a Time or Date (also DateTime) a date-time; an Array a list
-// of its elements converted alike, one level deep. False for every other value (the evaluation then
+// 64 bits: false); true and false boolean; a Time a date-time; an Array a list of its elements converted
+// alike, one level deep. False for every other value, a Date or DateTime included (the evaluation then
 // fails with "wrong argument type").
 bool RubyToVariant(TRubyValue X, QVariant &Result);
 // The text of a program value as the platform writes variants: empty, numbers in the user's regional

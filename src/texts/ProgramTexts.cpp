@@ -22,6 +22,7 @@ QString S_MSG_HUF_Eye;
 QString S_MSG_HUF_Ear;
 QString S_MSG_MVDWarning;
 QString S_MSG_FileNotExist;
+QString S_MSG_FolderNotExist;
 QString S_MSG_DroppedFilesMissing;
 QString S_MSG_DroppedFilesNotOpened;
 QString S_MSG_DroppedFilesMore;
@@ -38,10 +39,12 @@ QString S_MSG_SubtitlesNotSaved;
 QString S_MSG_SubtitleFileNotExist;
 QString S_MSG_CantReadSubsFromMVD;
 QString S_MSG_BadMVDFile;
+QString S_MSG_MVDNameNotKept;
 QString S_MSG_ErrorSubLoadErrorsFound;
 QString S_MSG_ErrorSubLoadNoSubs;
 QString S_MSG_ErrorReadingSubtitles;
 QString S_MSG_ErrorIniFile;
+QString S_MSG_LayoutRecordRefused;
 QString S_MSG_RemoveText;
 QString S_MSG_Bracket;
 QString S_MSG_MinGreaterMax;
@@ -66,6 +69,7 @@ QString S_MSG_OCR_DoYouWantCorrect;
 QString S_MSG_DoYouWantDeleteResync;
 QString S_MSG_DoYouWantDiscardResync;
 QString S_MSG_ErrorLoadingResync;
+QString S_MSG_ResyncPointNoSubtitle;
 QString S_MSG_ErrorLoadingOCR;
 QString S_MSG_DoYouWantDeleteOcr;
 QString S_MSG_DoYouWantDiscardOcr;
@@ -361,6 +365,7 @@ QString S_SCRIPT_TextHintUp;
 QString S_SCRIPT_Text;
 QString S_SCRIPT_SampleScript;
 QString S_SCRIPT_Sample;
+QString S_SCRIPT_ThreadsGivenUp;
 
 // The colour picker
 QString S_COLOR_Custom;
@@ -397,6 +402,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_HUF_Ear, "S_MSG_HUF_Ear", "Scratch my ear, i like it!!!", "Scratch my ear, i like it!!!"},
     {&S_MSG_MVDWarning, "S_MSG_MVDWarning", "Selected MVD file allready exists. MVD support in Cuewright is limited\r\nonly to essential minimum and some extended information may be lost.\r\nDo you want to overwrite the existing file?", "Selected MVD file allready exists. MVD support in Cuewright is limited\r\nonly to essential minimum and some extended information may be lost.\r\nDo you want to overwrite the existing file?"},
     {&S_MSG_FileNotExist, "S_MSG_FileNotExist", "File %s does not exist.", "File %s does not exist."},
+    {&S_MSG_FolderNotExist, "S_MSG_FolderNotExist", "Folder %s does not exist.", "Folder %s does not exist."},
     {&S_MSG_DroppedFilesMissing, "S_MSG_DroppedFilesMissing", "These files were not opened: they do not exist or are not ordinary files.%s", "These files were not opened: they do not exist or are not ordinary files.%s"},
     {&S_MSG_DroppedFilesNotOpened, "S_MSG_DroppedFilesNotOpened", "These files could not be opened.%s", "These files could not be opened.%s"},
     {&S_MSG_DroppedFilesMore, "S_MSG_DroppedFilesMore", "... and %d more", "... and %d more"},
@@ -413,10 +419,12 @@ const TProgramText programTexts[] = {
     {&S_MSG_SubtitleFileNotExist, "S_MSG_SubtitleFileNotExist", "Subtitle file %s does not exist", "Subtitle file %s does not exist"},
     {&S_MSG_CantReadSubsFromMVD, "S_MSG_CantReadSubsFromMVD", "Can't read subtitles from MVD file.", "Can't read subtitles from MVD file."},
     {&S_MSG_BadMVDFile, "S_MSG_BadMVDFile", "Incorrect format of MVD file.", "Incorrect format of MVD file."},
+    {&S_MSG_MVDNameNotKept, "S_MSG_MVDNameNotKept", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s"},
     {&S_MSG_ErrorSubLoadErrorsFound, "S_MSG_ErrorSubLoadErrorsFound", "%d errors (warnings) found on lines:", "%d errors (warnings) found on lines:"},
     {&S_MSG_ErrorSubLoadNoSubs, "S_MSG_ErrorSubLoadNoSubs", "Error reading subtitles from file %s: No subtitles loaded", "Error reading subtitles from file %s: No subtitles loaded"},
     {&S_MSG_ErrorReadingSubtitles, "S_MSG_ErrorReadingSubtitles", "Error reading subtitles.", "Error reading subtitles."},
     {&S_MSG_ErrorIniFile, "S_MSG_ErrorIniFile", "Chyba při ukládání INI souboru %s", "Error creating INI file %s"},
+    {&S_MSG_LayoutRecordRefused, "S_MSG_LayoutRecordRefused", "The toolbar layout stored in %s is damaged and was not restored; the toolbars stay where they are.", "The toolbar layout stored in %s is damaged and was not restored; the toolbars stay where they are."},
     {&S_MSG_RemoveText, "S_MSG_RemoveText", "Do you want to remove this text:\r\n%s ?", "Do you want to remove this text:\r\n%s ?"},
     {&S_MSG_Bracket, "S_MSG_Bracket", "One of the delimiters is empty.", "One of the delimiters is empty."},
     {&S_MSG_MinGreaterMax, "S_MSG_MinGreaterMax", "Minimum value is greater than the maximum value.", "Minimum value is greater than the maximum value."},
@@ -441,6 +449,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_DoYouWantDeleteResync, "S_MSG_DoYouWantDeleteResync", "Do you want to remove selected synchronization point?", "Do you want to remove selected synchronization point?"},
     {&S_MSG_DoYouWantDiscardResync, "S_MSG_DoYouWantDiscardResync", "Do you want to discard all synchronization poinst?", "Do you want to discard all synchronization poinst?"},
     {&S_MSG_ErrorLoadingResync, "S_MSG_ErrorLoadingResync", "Error loading synchronization point list!", "Error loading synchronization point list!"},
+    {&S_MSG_ResyncPointNoSubtitle, "S_MSG_ResyncPointNoSubtitle", "Synchronization point %d belongs to subtitle %d, which is not in the list any more. Move the point to a subtitle or remove it. The subtitles were not changed.", "Synchronization point %d belongs to subtitle %d, which is not in the list any more. Move the point to a subtitle or remove it. The subtitles were not changed."},
     {&S_MSG_ErrorLoadingOCR, "S_MSG_ErrorLoadingOCR", "Error loading OCR error list!", "Error loading OCR error list!"},
     {&S_MSG_DoYouWantDeleteOcr, "S_MSG_DoYouWantDeleteOcr", "Do you want to remove selected OCR error?", "Do you want to remove selected OCR error?"},
     {&S_MSG_DoYouWantDiscardOcr, "S_MSG_DoYouWantDiscardOcr", "Do you want to discard current OCR error list?", "Do you want to discard current OCR error list?"},
@@ -727,6 +736,7 @@ const TProgramText programTexts[] = {
     {&S_SCRIPT_Text, "S_SCRIPT_Text", "Text", "Text"},
     {&S_SCRIPT_SampleScript, "S_SCRIPT_SampleScript", "Sample script", "Sample script"},
     {&S_SCRIPT_Sample, "S_SCRIPT_Sample", "Sample", "Sample"},
+    {&S_SCRIPT_ThreadsGivenUp, "S_SCRIPT_ThreadsGivenUp", "Threads of the script that did not end with it: %d. They are left running, and later scripts do not wait for them.", "Threads of the script that did not end with it: %d. They are left running, and later scripts do not wait for them."},
     // The colour picker
     {&S_COLOR_Custom, "S_COLOR_Custom", "Custom", "Custom"},
     {&S_COLOR_CustomDialog, "S_COLOR_CustomDialog", "Custom...", "Custom..."},

@@ -37,6 +37,7 @@ extern QString S_MSG_HUF_Eye;
 extern QString S_MSG_HUF_Ear;
 extern QString S_MSG_MVDWarning;
 extern QString S_MSG_FileNotExist;
+extern QString S_MSG_FolderNotExist;
 extern QString S_MSG_DroppedFilesMissing;
 extern QString S_MSG_DroppedFilesNotOpened;
 extern QString S_MSG_DroppedFilesMore;
@@ -53,10 +54,12 @@ extern QString S_MSG_SubtitlesNotSaved;
 extern QString S_MSG_SubtitleFileNotExist;
 extern QString S_MSG_CantReadSubsFromMVD;
 extern QString S_MSG_BadMVDFile;
+extern QString S_MSG_MVDNameNotKept;
 extern QString S_MSG_ErrorSubLoadErrorsFound;
 extern QString S_MSG_ErrorSubLoadNoSubs;
 extern QString S_MSG_ErrorReadingSubtitles;
 extern QString S_MSG_ErrorIniFile;
+extern QString S_MSG_LayoutRecordRefused;
 extern QString S_MSG_RemoveText;
 extern QString S_MSG_Bracket;
 extern QString S_MSG_MinGreaterMax;
@@ -81,6 +84,7 @@ extern QString S_MSG_OCR_DoYouWantCorrect;
 extern QString S_MSG_DoYouWantDeleteResync;
 extern QString S_MSG_DoYouWantDiscardResync;
 extern QString S_MSG_ErrorLoadingResync;
+extern QString S_MSG_ResyncPointNoSubtitle; // a run refused: a point's subtitle is gone (point no., subtitle no.)
 extern QString S_MSG_ErrorLoadingOCR;
 extern QString S_MSG_DoYouWantDeleteOcr;
 extern QString S_MSG_DoYouWantDiscardOcr;
@@ -378,6 +382,7 @@ extern QString S_SCRIPT_TextHintUp;
 extern QString S_SCRIPT_Text;
 extern QString S_SCRIPT_SampleScript;
 extern QString S_SCRIPT_Sample;
+extern QString S_SCRIPT_ThreadsGivenUp; // script log: threads left running at a run's end (count)
 
 // The colour picker
 extern QString S_COLOR_Custom;

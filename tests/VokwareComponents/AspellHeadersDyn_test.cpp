@@ -1,15 +1,22 @@
 // The Aspell library loaded at run time: Debian's libaspell15 with the English dictionary checks and
-// suggests as the aspell program does; files that are missing or are no Aspell library are refused
-// without touching the bindings; a relative path never comes from the current folder.
+// suggests as the aspell program does; every entry point the program calls is required and bound;
+// files that are missing or are no Aspell library are refused without touching the bindings; a relative
+// path never comes from the current folder.
 #include "AspellHeadersDyn.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <map>
+
+#include "SourceScan.h"
 
 namespace {
 
@@ -61,10 +68,6 @@ QStringList aspellProgram(const char *Word, bool *Correct)
 TEST(AspellLoader, TheSystemLibraryChecksAndSuggestsAsTheAspellProgramDoes)
 {
     ASSERT_TRUE(LoadAspell(QString()));
-    for (const QString &name : AspellRequiredEntryPoints())
-        EXPECT_FALSE(name.isEmpty());
-    ASSERT_NE(Aspell::new_aspell_config, nullptr);
-    ASSERT_NE(Aspell::aspell_speller_suggest, nullptr);
     ASSERT_NE(Aspell::aerror_other, nullptr);
     ASSERT_NE(Aspell::aerror_unknown_language, nullptr);
 
@@ -96,6 +99,44 @@ TEST(AspellLoader, TheSystemLibraryChecksAndSuggestsAsTheAspellProgramDoes)
     EXPECT_TRUE(Aspell::aspell_error_is_a(Aspell::aspell_error(made), Aspell::aerror_language_related));
     Aspell::delete_aspell_can_have_error(made);
     Aspell::delete_aspell_config(config);
+}
+
+// Every entry point the program's sources call through the bindings is one a library must have to be
+// used, and a load binds each of them: none is called through an empty binding.
+TEST(AspellLoader, EveryEntryPointTheProgramCallsIsRequiredAndBound)
+{
+    const QString sources = QStringLiteral(CW_SOURCE_DIR "/src");
+    static const QRegularExpression call(QStringLiteral("\\bAspell::(\\w+)\\s*\\("));
+    QMap<QString, QStringList> called; // name -> files
+    for (QDirIterator it(sources, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString name = it.next();
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name.toStdString();
+        const TScannedSource source = ScanSource(QString::fromUtf8(f.readAll()));
+        for (auto m = call.globalMatch(source.Blanked); m.hasNext();)
+            called[m.next().captured(1)].append(QDir(sources).relativeFilePath(name));
+    }
+    // The spell checker's calls are found (a scan that finds nothing proves nothing).
+    ASSERT_TRUE(called.contains(QStringLiteral("aspell_speller_check")));
+    ASSERT_TRUE(called.contains(QStringLiteral("new_aspell_speller")));
+
+    const QStringList required = AspellRequiredEntryPoints();
+    for (auto it = called.cbegin(); it != called.cend(); ++it)
+        EXPECT_TRUE(required.contains(it.key())) << it.key().toStdString() << " is called in "
+                                                 << it.value().join(QStringLiteral(", ")).toStdString();
+
+    ASSERT_TRUE(LoadAspell(QString()));
+    std::map<QString, const void *> bound;
+#define CW_ASPELL_BOUND(name) bound[QStringLiteral(#name)] = reinterpret_cast<const void *>(Aspell::name);
+    CW_ASPELL_FUNCTIONS(CW_ASPELL_BOUND)
+#undef CW_ASPELL_BOUND
+    for (const QString &name : required) {
+        const auto at = bound.find(name);
+        ASSERT_NE(at, bound.end()) << name.toStdString() << " is no entry point of the library's interface";
+        EXPECT_NE(at->second, nullptr) << name.toStdString();
+    }
 }
 
 TEST(AspellLoader, FilesThatAreNoAspellLibraryAreRefusedAndTheBindingsStay)

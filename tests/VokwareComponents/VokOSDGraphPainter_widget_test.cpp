@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -217,6 +218,108 @@ TEST(VokOSDGraphPainter, PadLabelsAndSmallAreas)
     for (Extended zoom : {0.0L, -5.0L, 1.0e9L, std::numeric_limits<Extended>::quiet_NaN()})
         painter.PaintTo(&p, QRect(0, 0, 50, 50), zoom);
     painter.PaintTo(&p, QRect(), 1.0);
+}
+
+// The links of a snapshot as "from.pad>to.pad", each seen from both ends.
+QStringList linksOf(const TFGGraphInfo &info)
+{
+    QStringList links;
+    for (const TFGNodeInfo &n : info.Nodes)
+        for (const TFGPinInfo &p : n.Pins)
+            if (!p.ConnectedFilter.isEmpty())
+                links << (p.IsInput ? p.ConnectedFilter + QLatin1Char('.') + p.ConnectedPin + QLatin1Char('>') + n.Name
+                                          + QLatin1Char('.') + p.Name
+                                    : n.Name + QLatin1Char('.') + p.Name + QLatin1Char('>') + p.ConnectedFilter
+                                          + QLatin1Char('.') + p.ConnectedPin);
+    links.sort();
+    links.removeDuplicates();
+    return links;
+}
+
+TEST(VokOSDGraphPainter, APlayersViewLeavesOutThePlumbingAndJoinsTheLinksThroughIt)
+{
+    // file > typefind > demux; demux's two outputs through a multiqueue (sink_0 > src_0, sink_1 > src_1)
+    // to a decoder each; the video decoder through a converter and a tee with two outputs to two sinks.
+    const QString src = QStringLiteral("src"), sink = QStringLiteral("sink");
+    graphBuilder g;
+    g.link(QStringLiteral("file"), src, QStringLiteral("typefind"), sink)
+        .link(QStringLiteral("typefind"), src, QStringLiteral("demux"), sink)
+        .link(QStringLiteral("demux"), QStringLiteral("video_0"), QStringLiteral("mq"), QStringLiteral("sink_0"))
+        .link(QStringLiteral("demux"), QStringLiteral("audio_0"), QStringLiteral("mq"), QStringLiteral("sink_1"))
+        .link(QStringLiteral("mq"), QStringLiteral("src_1"), QStringLiteral("adec"), sink)
+        .link(QStringLiteral("mq"), QStringLiteral("src_0"), QStringLiteral("vdec"), sink)
+        .link(QStringLiteral("vdec"), src, QStringLiteral("conv"), sink)
+        .link(QStringLiteral("conv"), src, QStringLiteral("tee"), sink)
+        .link(QStringLiteral("tee"), QStringLiteral("src_0"), QStringLiteral("vsink"), sink)
+        .link(QStringLiteral("tee"), QStringLiteral("src_1"), QStringLiteral("fsink"), sink)
+        .link(QStringLiteral("adec"), src, QStringLiteral("asink"), sink);
+    for (TFGNodeInfo &n : g.info.Nodes)
+        n.Plumbing = QStringList{QStringLiteral("typefind"), QStringLiteral("mq"), QStringLiteral("conv"), QStringLiteral("tee")}.contains(n.Name);
+
+    const TFGGraphInfo view = WithoutPlumbing(g.info);
+    QStringList names;
+    for (const TFGNodeInfo &n : view.Nodes)
+        names << n.Name;
+    // The tee stays: its one input leads to two outputs.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("file"), QStringLiteral("demux"), QStringLiteral("adec"), QStringLiteral("vdec"),
+                                  QStringLiteral("tee"), QStringLiteral("vsink"), QStringLiteral("fsink"), QStringLiteral("asink")}));
+    EXPECT_EQ(view.Count, 8);
+    EXPECT_EQ(linksOf(view), (QStringList{QStringLiteral("adec.src>asink.sink"), QStringLiteral("demux.audio_0>adec.sink"),
+                                          QStringLiteral("demux.video_0>vdec.sink"), QStringLiteral("file.src>demux.sink"),
+                                          QStringLiteral("tee.src_0>vsink.sink"), QStringLiteral("tee.src_1>fsink.sink"),
+                                          QStringLiteral("vdec.src>tee.sink")}));
+
+    // The painter shows what it is told to: the whole graph, or the view.
+    TVokOSDGraphPainter painter;
+    painter.SetGraphInfo(g.info);
+    EXPECT_EQ(painter.GraphInfo().Count, 11);
+    painter.ShowPlumbing = false;
+    painter.SetGraphInfo(g.info);
+    EXPECT_EQ(painter.GraphInfo().Count, 8);
+}
+
+TEST(VokOSDGraphPainter, LabelsOfTheOuterColumnsStayInsideAndBoxesKeepAReadableWidth)
+{
+    // The first element has an input fed by nothing, with a long name; the last an output that feeds
+    // nothing. Their labels stand outside the boxes, inside the area.
+    graphBuilder g;
+    g.pad(QStringLiteral("mixer"), QStringLiteral("a_long_input_name"), true)
+        .link(QStringLiteral("mixer"), QStringLiteral("src"), QStringLiteral("encoder"), QStringLiteral("sink"))
+        .pad(QStringLiteral("encoder"), QStringLiteral("a_long_output_name"), false);
+    TVokOSDGraphPainter painter;
+    painter.FilterSpacing = 10;
+    painter.TextBorderWidth = 0;
+    painter.Font.Color = clWhite;
+    painter.SetGraphInfo(g.info);
+    QImage img(600, 200, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    {
+        QPainter p(&img);
+        p.setClipRect(img.rect());
+        painter.PaintTo(&p, img.rect(), 1.0);
+    }
+    const QRect white = boxOf(img, qRgb(255, 255, 255));
+    EXPECT_GT(white.left(), 0);
+    EXPECT_LT(white.right(), img.width() - 1);
+
+    // Many columns in a narrow area: boxes keep a width a short name can be read in, and the graph
+    // runs out of the area on the right rather than shrinking them.
+    graphBuilder chain;
+    for (int i = 20; i >= 0; --i) // listed sink first: one column per element
+        chain.node(QStringLiteral("e%1").arg(i));
+    for (int i = 0; i < 20; ++i)
+        chain.link(QStringLiteral("e%1").arg(i), QStringLiteral("src"), QStringLiteral("e%1").arg(i + 1), QStringLiteral("sink"));
+    painter.SetGraphInfo(chain.info);
+    {
+        QPainter p(&img);
+        painter.PaintTo(&p, img.rect(), 1.0);
+        p.setFont(painter.Font.Font);
+        const int narrowest = 8 + QFontMetrics(p.font()).horizontalAdvance(QStringLiteral("abcdefgh"));
+        EXPECT_EQ(painter.Layers().size(), 21);
+        for (const TFGLayer &column : painter.Layers())
+            for (const TFGNodeInfo &n : column)
+                EXPECT_GE(n.BoxRect.Right - n.BoxRect.Left, narrowest - 4) << n.Name.toStdString();
+    }
 }
 
 // Colours of the player's graph page.

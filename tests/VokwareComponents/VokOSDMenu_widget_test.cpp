@@ -3,6 +3,7 @@
 // paint from scratch), the time templates, and input that must paint something sensible or nothing.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -288,8 +289,14 @@ TEST(VokOSD, SeekBarIsPaintedAtTheTopAndTakesTheMouseThere)
     EXPECT_TRUE(d.osd.SeekBarMouseDown(Qt::LeftButton, {}, 40, 35));
     EXPECT_EQ(pressed, QPoint(10, 5));
 
-    // The hint appears left on the time line's row while the mouse is over the bar.
+    // The hint appears left on the time line's row while the mouse is over the bar; the move is the
+    // bar's only when the bar has a handler for it.
+    EXPECT_FALSE(d.osd.SeekBarMouseMove({}, 200, 31));
+    EXPECT_TRUE(d.osd.SeekHover());
+    QPoint moved(-1, -1);
+    bar.OnMouseMove = [&](TVokProgressBar *, Qt::KeyboardModifiers, int x, int y) { moved = QPoint(x, y); };
     EXPECT_TRUE(d.osd.SeekBarMouseMove({}, 200, 31));
+    EXPECT_EQ(moved, QPoint(170, 1));
     EXPECT_TRUE(d.osd.SeekHover());
     img = d.render(QRect(10, 10, 640, 360));
     img.save(QStringLiteral("tests/osd-seek-hover.png"));
@@ -299,6 +306,68 @@ TEST(VokOSD, SeekBarIsPaintedAtTheTopAndTakesTheMouseThere)
     EXPECT_FALSE(d.osd.SeekBarMouseMove({}, 200, 100));
     EXPECT_FALSE(d.osd.SeekHover());
     EXPECT_GT(boxOf(d.render(QRect(10, 10, 640, 360)), qRgba(255, 255, 255, 255)).left(), 200);
+}
+
+TEST(VokOSD, AMessageOfSeveralLinesShowsEachLineCentredInABoxAsHighAsTheLines)
+{
+    display d;
+    d.osd.VideoRect = QRect(0, 0, 640, 360);
+    d.osd.DisplayState = 0;
+    d.osd.MSGTimer = &d.timer;
+    d.osd.MSGBorderColor = clRed;
+    d.osd.ShowMessage(QStringLiteral("One line"));
+    const QRect single = boxOf(d.render(), qRgba(255, 0, 0, 255));
+    d.osd.ShowMessage(QStringLiteral("Short\r\nA much longer second line\nEnd"));
+    const QImage img = d.render();
+    const QRect box = boxOf(img, qRgba(255, 0, 0, 255));
+    ASSERT_TRUE(single.isValid());
+    ASSERT_TRUE(box.isValid());
+    QFont font = displayFont();
+    SetFontPointSize(font, 16); // MSGFontSize
+    const QFontMetrics fm(font);
+    EXPECT_EQ(box.height() - single.height(), 2 * fm.height());
+    EXPECT_NEAR(box.width(), fm.horizontalAdvance(QStringLiteral("A much longer second line")) + 16, 2);
+    // Three rows of text, each centred on the box.
+    QList<QRect> rows;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        QRect row;
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (img.pixel(x, y) == qRgba(255, 255, 255, 255))
+                row |= QRect(x, y, 1, 1);
+        if (!row.isValid())
+            continue;
+        if (!rows.isEmpty() && rows.last().bottom() == y - 1)
+            rows.last() |= row;
+        else
+            rows.append(row);
+    }
+    ASSERT_EQ(rows.size(), 3);
+    for (const QRect &row : rows)
+        EXPECT_LE(std::abs(row.center().x() - box.center().x()), 2);
+    EXPECT_GT(rows.at(1).width(), 2 * rows.at(0).width());
+}
+
+TEST(VokOSD, TheTitlesOutlineIsWholeAboveTheLowerArea)
+{
+    // A title with descenders and a wide red outline: the outline stands as far below the letters as
+    // beside them, though it reaches into the lower area; a paint from the cache shows the same.
+    display d;
+    d.osd.VideoRect = QRect();
+    d.osd.MainTimeTemplate.clear();
+    d.osd.FontBorder = 4;
+    d.osd.FontBorderColor = clRed;
+    d.osd.SetTitleText(QStringLiteral("gjpqy"));
+    int subtitlePaints = 0;
+    d.osd.OnSubtitlesRender = [&](QObject *, QPainter *, const QRect &) { ++subtitlePaints; };
+    const QImage fresh = d.render();
+    const QRect letters = boxOf(fresh, qRgba(255, 255, 255, 255));
+    const QRect outline = boxOf(fresh, qRgba(255, 0, 0, 255));
+    ASSERT_TRUE(letters.isValid());
+    EXPECT_EQ(outline.bottom() - letters.bottom(), 4);
+    EXPECT_EQ(letters.left() - outline.left(), 4);
+    const QImage cached = d.render();
+    EXPECT_EQ(subtitlePaints, 1);
+    EXPECT_EQ(cached, fresh);
 }
 
 TEST(VokOSD, SizesAndZoomsThatLeaveNoRoomPaintLittleOrNothing)

@@ -277,6 +277,9 @@ TEST(VokSimpleXml, TextItemsReadBackAsTheyWereWritten)
         {"<a>x <b/> y </a>", {"x ", "y "}},
         {"<a><b>p<c/>q</b><!--n-->t<![CDATA[d]]>u</a>", {"p", "q", "t", "u"}},
         {"<a>&#38;#60; &lt;<b/>s&#62;</a>", {"&#60; <", "s>"}},
+        // A blank a text begins with is written as a reference: the reader skips blanks before an item.
+        {"<a><b/>&#32;r</a>", {" r"}},
+        {"<a><b/>&#9;r<c/>&#13;</a>", {"\tr", "\r"}},
     };
     const auto textsOf = [](const TVokSimpleXmlElem &Elem, QList<QByteArray> &Out, const auto &Self) -> void {
         for (int i = 0; i < Elem.ItemCount(); ++i) {
@@ -309,6 +312,39 @@ TEST(VokSimpleXml, TextItemsReadBackAsTheyWereWritten)
             textsOf(doc.Root(), again, textsOf);
             EXPECT_EQ(again, c.texts) << written.toStdString();
         }
+    }
+}
+
+// An element's value and name-space prefix come back as they were read; an empty prefix is refused,
+// since "<:!x/>" would be written as the declaration-like "<!x/>".
+TEST(VokSimpleXml, ValuesAndPrefixesOfElementsReadBackAsTheyWereWritten)
+{
+    TVokSimpleXml doc;
+    ASSERT_EQ(load(doc, "<n:a m:x=\"1\"><n:b>&#32;v</b><c>&#10;w</c><p:d/></a>"), QByteArray());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        TVokSimpleXmlElem &a = doc.Root();
+        EXPECT_EQ(a.NameSpace, "n");
+        EXPECT_EQ(a.Name(), "a");
+        EXPECT_EQ(a.Properties().Item(0)->NameSpace, "m");
+        ASSERT_EQ(a.ItemCount(), 3);
+        EXPECT_EQ(a.ItemAt(0)->NameSpace, "n");
+        EXPECT_EQ(a.ItemAt(0)->Value, " v");
+        EXPECT_EQ(a.ItemAt(1)->Value, "\nw");
+        EXPECT_EQ(a.ItemAt(2)->NameSpace, "p");
+        EXPECT_EQ(a.ItemAt(2)->Name(), "d");
+        QBuffer out;
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        doc.Root().SaveToStream(out, QByteArray());
+        if (round == 0) {
+            EXPECT_EQ(out.data(), "<n:a m:x=\"1\">\r\n  <n:b>&#32;v</b>\r\n  <c>&#10;w</c>\r\n  <p:d/>\r\n</a>\r\n");
+        }
+        ASSERT_EQ(load(doc, out.data()), QByteArray()) << out.data().toStdString();
+    }
+
+    ScriptedMessageBox boxes;
+    for (const char *empty : {"<:!x/>", "<:a/>", "<a><:b/></a>", "<a::b/>"}) {
+        EXPECT_EQ(load(doc, empty), "Invalid XML Element: Malformed tag found (empty name-space prefix)") << empty;
     }
 }
 

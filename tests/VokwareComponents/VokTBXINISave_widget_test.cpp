@@ -189,6 +189,120 @@ TEST(ToolbarPositions, TheFloatKeysPlaceFloatingBarsWithoutQtsRecord)
     }
 }
 
+// The byte offset of the first toolbar or panel named Name in Qt's record (its name in UTF-16).
+qsizetype nameAt(const QByteArray &Record, const QString &Name)
+{
+    QByteArray utf16;
+    for (const QChar c : Name)
+        utf16 += char(c.unicode() >> 8), utf16 += char(c.unicode() & 0xff);
+    return Record.indexOf(utf16);
+}
+
+// Qt's record of a window is read before Qt gets it: one as Qt writes it (bars on several sides and
+// floating, panels side by side, nested and as tabs, floating and hidden) is taken, and one whose counts,
+// sides or length are damaged is refused with the reason; Qt itself reads a damaged count on for a long
+// time and a damaged side of the panels past the end of its table. Every record the check takes, whatever
+// single byte was changed, is one Qt reads at once.
+TEST(ToolbarPositions, QtsRecordIsTakenOnlyWhenItReadsAsALayout)
+{
+    Window w;
+    auto *second = new QDockWidget(QStringLiteral("Second"), &w.window);
+    second->setObjectName(QStringLiteral("dockSecond"));
+    second->setWidget(new QWidget);
+    auto *third = new QDockWidget(QStringLiteral("Third"), &w.window);
+    third->setObjectName(QStringLiteral("dockThird"));
+    third->setWidget(new QWidget);
+    auto *loose = new QDockWidget(QStringLiteral("Loose"), &w.window);
+    loose->setObjectName(QStringLiteral("dockLoose"));
+    loose->setWidget(new QWidget);
+    w.window.addDockWidget(Qt::RightDockWidgetArea, second);
+    w.window.tabifyDockWidget(w.panel, second);
+    w.window.addDockWidget(Qt::BottomDockWidgetArea, third);
+    w.window.splitDockWidget(third, loose, Qt::Horizontal);
+    w.window.removeToolBar(w.c);
+    w.window.addToolBarBreak(Qt::TopToolBarArea);
+    w.window.addToolBar(Qt::TopToolBarArea, w.c);
+    w.c->show();
+    w.window.removeToolBar(w.a);
+    w.window.addToolBar(Qt::LeftToolBarArea, w.a);
+    w.a->show();
+    w.show();
+    dragBarTo(w.b, w.window.mapToGlobal(QPoint(900, 700)));
+    ASSERT_TRUE(w.b->isFloating());
+    loose->setFloating(true);
+    third->hide();
+    const QByteArray record = w.window.saveState();
+    EXPECT_EQ(ToolbarLayoutRecordFault(record), QString());
+
+    // Damaged as the configuration file of a user was: where the first bar's line count, its side and the
+    // first side of the panels stand.
+    const qsizetype bar = nameAt(record, QStringLiteral("tlbA"));
+    ASSERT_GT(bar, 20);
+    ASSERT_EQ(quint8(record.at(8)), 0xfd); // the panels' sides come first
+    const auto changed = [&](qsizetype At, char Byte) {
+        QByteArray r = record;
+        r[At] = Byte;
+        return r;
+    };
+    const struct {
+        const char *Why;
+        QByteArray Record;
+        const char *Fault;
+    } damaged[] = {
+        {"a bar count in the billions", changed(bar - 8, '\x7f'), "more bars or panels than a window holds"},
+        {"a bar line on a fifth side", changed(bar - 9, '\x04'), "an unknown side"},
+        {"panels on a tenth side", changed(16, '\x09'), "an unknown side"},
+        {"cut short", record.left(record.size() - 1), "the record ends early"},
+        {"more behind it", record + '\x01', "an unknown part"},
+        {"another version", changed(7, '\x01'), "the record does not begin as a window layout"},
+    };
+    for (const auto &d : damaged) {
+        SCOPED_TRACE(d.Why);
+        EXPECT_TRUE(ToolbarLayoutRecordFault(d.Record).startsWith(QLatin1String(d.Fault))) << ToolbarLayoutRecordFault(d.Record).toStdString();
+    }
+
+    // Through the configuration file: the damaged record is refused and the keys place the bars; the
+    // record as written restores.
+    TMemIniFile ini(QString{});
+    IniSaveToolbarPositions(&w.window, &ini, QStringLiteral("TBEditorWindow"));
+    ini.WriteString(QStringLiteral("TBEditorWindow"), QStringLiteral("State"), QString::fromLatin1(damaged[0].Record.toBase64()));
+    Window refused;
+    refused.show();
+    EXPECT_FALSE(IniLoadToolbarPositions(&refused.window, &ini, QStringLiteral("TBEditorWindow")));
+    EXPECT_EQ(refused.window.toolBarArea(refused.a), Qt::LeftToolBarArea);
+    EXPECT_TRUE(refused.b->isFloating());
+    ini.WriteString(QStringLiteral("TBEditorWindow"), QStringLiteral("State"), QString::fromLatin1(record.toBase64()));
+    for (const char *garbled : {"AAAA!!!!", "bm90IGEgc3RhdGU="}) {
+        TMemIniFile bad(QString{});
+        bad.WriteString(QStringLiteral("TBEditorWindow"), QStringLiteral("State"), QString::fromLatin1(garbled));
+        EXPECT_FALSE(IniLoadToolbarPositions(&refused.window, &bad, QStringLiteral("TBEditorWindow"))) << garbled;
+    }
+    Window restored;
+    restored.show();
+    EXPECT_TRUE(IniLoadToolbarPositions(&restored.window, &ini, QStringLiteral("TBEditorWindow")));
+    EXPECT_EQ(restored.window.toolBarArea(restored.a), Qt::LeftToolBarArea);
+    EXPECT_TRUE(restored.b->isFloating());
+    EXPECT_EQ(restored.window.toolBarArea(restored.c), Qt::TopToolBarArea);
+    EXPECT_TRUE(restored.window.toolBarBreak(restored.c));
+
+    // Any one byte changed: refused, or read by Qt (which has then only sound counts to read).
+    int taken = 0, refusedCount = 0;
+    Window target;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        for (const char value : {char(0x00), char(0x7f), char(0xff), char(record.at(i) ^ 0x01)}) {
+            const QByteArray r = changed(i, value);
+            if (!ToolbarLayoutRecordFault(r).isEmpty()) {
+                ++refusedCount;
+                continue;
+            }
+            ++taken;
+            (void)target.window.restoreState(r);
+        }
+    }
+    EXPECT_GT(refusedCount, 0);
+    EXPECT_GT(taken, 0);
+}
+
 TEST(ToolbarPositions, PrefixesKeepWindowsApart)
 {
     TMemIniFile ini(QString{});

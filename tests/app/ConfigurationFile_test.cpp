@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,20 +255,54 @@ TEST_F(ConfigurationFile, StylesAndTheErrorListAreKeptOnlyWhenTheSettingsSaySo)
     TStyle *style = GlobalStyles->AddNewStyle();
     style->Local = true;
     const QString name = style->Name();
+    const tOcrErrors rulesBefore = OcrErrors;
+    AddOcrErrorAnywhere(QStringLiteral("qq1"), QStringLiteral("qql"));
+    const auto hasRule = [] {
+        return std::any_of(OcrErrors.Items.cbegin(), OcrErrors.Items.cend(), [](const tOcrItem &Rule) {
+            return Rule.SearchFor == QLatin1String("qq1") && Rule.ReplaceWith == QLatin1String("qql");
+        });
+    };
+    // Both gone from memory, as at the start of the next run.
+    const auto forget = [&] {
+        GlobalStyles->DeleteStyle(name);
+        OcrErrors = rulesBefore;
+        ASSERT_EQ(GlobalStyles->FindStyle(name), nullptr);
+        ASSERT_FALSE(hasRule());
+    };
+    const auto restore = qScopeGuard([&] {
+        if (GlobalStyles->FindStyle(name))
+            GlobalStyles->DeleteStyle(name);
+        OcrErrors = rulesBefore;
+    });
+
+    // On, as the settings start: both are written and read back.
+    ASSERT_TRUE(config("General.SaveStyles").BoolValue);
+    ASSERT_TRUE(config("General.SaveOCR").BoolValue);
     ASSERT_TRUE(frmInput->SaveConfiguration(file));
-    GlobalStyles->DeleteStyle(name);
+    forget();
     frmInput->LoadConfiguration(file);
     EXPECT_NE(GlobalStyles->FindStyle(name), nullptr);
+    EXPECT_TRUE(hasRule());
 
-    // Off: the styles section is neither written (stale ones go) nor read.
-    TVokConfigObject &saveStyles = config("General.SaveStyles");
-    saveStyles.BoolValue = false;
-    frmInput->FireSetting(QStringLiteral("General.SaveStyles"));
+    // Off: a file whose settings say so brings back neither, though it holds both sections (an earlier
+    // run wrote them); the next close writes neither.
+    {
+        TMemIniFile ini(file);
+        ini.WriteBool(QStringLiteral("CW_Config.General"), QStringLiteral("SaveStyles"), false);
+        ini.WriteBool(QStringLiteral("CW_Config.General"), QStringLiteral("SaveOCR"), false);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    ASSERT_TRUE(sectionsOf(file).contains(QStringLiteral("Styles")));
+    ASSERT_TRUE(sectionsOf(file).contains(QStringLiteral("OCR_Errors")));
+    forget();
+    frmInput->LoadConfiguration(file);
+    EXPECT_FALSE(config("General.SaveStyles").BoolValue);
+    EXPECT_FALSE(config("General.SaveOCR").BoolValue);
+    EXPECT_EQ(GlobalStyles->FindStyle(name), nullptr);
+    EXPECT_FALSE(hasRule());
     ASSERT_TRUE(frmInput->SaveConfiguration(file));
     EXPECT_FALSE(sectionsOf(file).contains(QStringLiteral("Styles")));
-    frmInput->LoadConfiguration(file);
-    EXPECT_NE(GlobalStyles->FindStyle(name), nullptr);
-    GlobalStyles->DeleteStyle(name);
+    EXPECT_FALSE(sectionsOf(file).contains(QStringLiteral("OCR_Errors")));
 }
 
 // A file the process may read but not write, as an ordinary user has it (root writes every file, so

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "ControlEditorUnit.h"
@@ -156,6 +157,35 @@ TEST_F(ControlEditor, DiscardKeepsTheActionAcceptStoresOnlyWhatTheActionMayChang
     EXPECT_EQ(close->AltKeyCode, closeAlt);
     EXPECT_EQ(close->KeyString, QStringLiteral("KEY_EXIT"));
     EXPECT_TRUE(close->AllowConditions.Empty());
+}
+
+TEST_F(ControlEditor, OpensInTheMiddleOfTheScreenAndKeepsItsEditsWhenTheDesktopShowsItAgain)
+{
+    TVokKbdItem *play = action("PlayPause");
+    ASSERT_TRUE(play);
+    editFromRow(play, [](QDialog *d) {
+        TfrmControlEditor *editor = editorOf(d);
+        const QRect screen = editor->screen()->availableGeometry();
+        const QPoint centre = editor->frameGeometry().center();
+        EXPECT_LE(std::abs(centre.x() - screen.center().x()), 1) << centre.x() << " " << screen.center().x();
+        EXPECT_LE(std::abs(centre.y() - screen.center().y()), 1) << centre.y() << " " << screen.center().y();
+        EXPECT_TRUE(screen.contains(editor->frameGeometry()));
+
+        // The user changes the key, puts the dialog away and brings it back.
+        editor->cmbPrimKey->SetKeyString(QStringLiteral("P"));
+        editor->cbPrimShift->setChecked(true);
+        editor->edPrimKeyStr->setText(QStringLiteral("KEY_PLAY"));
+        editor->showMinimized();
+        editor->showNormal();
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->cmbPrimKey->Key(), keyP);
+        EXPECT_TRUE(editor->cbPrimShift->isChecked());
+        EXPECT_EQ(editor->edPrimKeyStr->text(), QStringLiteral("KEY_PLAY"));
+        editor->btnAcceptControls->click();
+    });
+    EXPECT_EQ(play->KeyCode, keyP);
+    EXPECT_TRUE(play->KeyModifiers.Contains(TKeyModifier::kmShift));
+    EXPECT_EQ(play->KeyString, QStringLiteral("KEY_PLAY"));
 }
 
 TEST_F(ControlEditor, TheRemoteFieldTakesTheButtonNameAndNothingRuns)

@@ -2,6 +2,7 @@
 // on its command line, OpenFilm for films and DVDs (rate, time units, audio, aspect, subtitles beside the
 // film, DVD patches by volume label, the DVD's playlist) and what the user is told when the media cannot
 // be played. Media are made at test time (MediaFixture).
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "AllDragDropUnit.h"
+#include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "HiddenFactory.h"
 #include "OwnProcess.h"
@@ -28,7 +30,7 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
@@ -38,6 +40,7 @@
 #include "VokConfigObject.h"
 #include "VokMediaDetect.h"
 #include "VokOSDMenuPages.h"
+#include "VokProgressBar.h"
 
 namespace {
 
@@ -222,9 +225,13 @@ TEST_F(FilmOpening, AFilmSetsTheRateTheUnitsAndTheAspect)
         ASSERT_TRUE(rate);
         EXPECT_NEAR(double(rate->FloatValue), c.fps, 1e-6);
         EXPECT_TRUE(rate->ReadOnly);
-        // The bars span the film; the position is its start; a film is not started here.
+        // The three bars span the film, the full-screen one to the fraction of a second; the position
+        // is its start; a film is not started here.
         EXPECT_EQ(frmPlayer->ProgressSeek->maximum(), qMax(1, int(qRound(double(MediaInfo.Duration)))));
+        EXPECT_EQ(frmEditor->editorProgress->maximum(), frmPlayer->ProgressSeek->maximum());
+        EXPECT_EQ(frmPlayer->FSProgressSeek->Max(), MediaInfo.Duration);
         EXPECT_EQ(frmPlayer->ProgressSeek->value(), 0);
+        EXPECT_EQ(frmPlayer->FSProgressSeek->Position(), 0);
         EXPECT_EQ(CurrentPlayTime, 0);
         EXPECT_FALSE(frmPlayer->Playing());
         EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("1.000"));
@@ -360,10 +367,14 @@ TEST_F(FilmOpening, AQueuedFilmBecomesThePlaylistEntryAndPlays)
     EXPECT_EQ(root->GetCurrentItem(), root->GetItem(0));
     EXPECT_EQ(root->GetItem(0)->FileName(), first);
     EXPECT_TRUE(frmPlayer->Playing());
-    // Enqueued while one plays: only added.
+    // Enqueued while one plays: only added, and the player's playlist menu offers it at once.
     EXPECT_TRUE(frmMain->OpenFilmQueue(second, true));
     ASSERT_EQ(root->Count(), 2);
     EXPECT_EQ(MovieFileName, first);
+    const QList<QAction *> entries = frmPlayer->miPlayListMenu->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[1]->text(), root->GetItem(1)->NumberedCaption());
+    EXPECT_TRUE(entries[0]->isChecked());
     // Not enqueued: the list is the new film alone.
     ASSERT_TRUE(frmMain->OpenFilmQueue(second, false));
     ASSERT_EQ(root->Count(), 1);

@@ -1,8 +1,9 @@
 // The main road with the program's default configuration: a film and a subtitle file of one cue,
 // opened as a user opens them (the command line, a drop on the window, the Open menu), show the cue
-// in the Player tab's picture, drawn there by the in-video renderer. A list the renderer gives up on is
-// painted by the player itself, and the user is told why. Films of the containers a Linux user has
-// open as films.
+// in the Player tab's picture, drawn there by the in-video renderer, where and as large as libass draws
+// it into a picture of the size shown, in the window and at full screen. A list the renderer gives up
+// on is painted by the player itself, and the user is told why. Films of the containers a Linux user
+// has open as films.
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,19 +15,25 @@
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <gst/app/gstappsink.h>
 
+#include <memory>
+
+#include "AssSubtitleFeed.h"
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
 #include "MediaGraph.h"
+#include "MediaWait.h"
 #include "ModalDialogAnswerer.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
+#include "RendererSubtitleFeed.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
 #include "VideoOutput.h"
@@ -151,6 +158,107 @@ private:
     QTemporaryDir m_program;
 };
 
+// The picture of the film as the Player tab shows it (the panel's paint, within the picture's place).
+QImage shownPicture()
+{
+    const QImage panel = frmPlayer->OSDPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return panel.copy(frmPlayer->VideoRect());
+}
+
+// What libass draws of Subtitles (as the program hands the file to the renderer) into a blue picture of
+// Size at the film's start: the picture, or a null image when GStreamer could not draw it.
+QImage libassPicture(const QString &Subtitles, const QSize &Size)
+{
+    QString why;
+    const std::shared_ptr<const TAssSubtitleFeed> feed = ReadRendererSubtitleFeed(Subtitles, 25, why);
+    EXPECT_TRUE(feed) << why.toStdString();
+    const QByteArray description =
+        QStringLiteral("videotestsrc pattern=blue num-buffers=1 ! video/x-raw,format=I420,width=%1,height=%2,framerate=25/1 ! "
+                       "videoconvert ! assrender name=renderer ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out "
+                       "appsrc name=cues ! renderer.text_sink")
+            .arg(Size.width())
+            .arg(Size.height())
+            .toUtf8();
+    GstElement *pipeline = gst_parse_launch(description.constData(), nullptr);
+    if (!pipeline || !feed)
+        return QImage();
+    GstElement *cues = gst_bin_get_by_name(GST_BIN(pipeline), "cues");
+    GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    QImage picture;
+    {
+        TAssSubtitleSource source(cues, feed);
+        gst_element_set_state(pipeline, GST_STATE_PAUSED);
+        if (GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(out), 10 * GST_SECOND)) {
+            GstMapInfo map;
+            GstBuffer *buffer = gst_sample_get_buffer(sample);
+            if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+                picture = QImage(map.data, Size.width(), Size.height(), Size.width() * 4, QImage::Format_RGB32).copy();
+                gst_buffer_unmap(buffer, &map);
+            }
+            gst_sample_unref(sample);
+        }
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+    }
+    gst_object_unref(cues);
+    gst_object_unref(out);
+    gst_object_unref(pipeline);
+    return picture;
+}
+
+// Where a picture's white pixels (a cue on the blue film) are, and how many there are.
+struct CueArea {
+    QRect Box;
+    int Pixels = 0;
+};
+
+CueArea cueArea(const QImage &Picture)
+{
+    CueArea area;
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x)
+            if (white(Picture.pixelColor(x, y))) {
+                area.Box |= QRect(x, y, 1, 1);
+                ++area.Pixels;
+            }
+    return area;
+}
+
+// The cue of the picture shown is where and as large as libass draws it into a picture of the shown
+// size: each edge within 3 pixels and, when the renderer drew it at that size (Sharp; a frame made
+// anew at a new size while the film stands shows the cue drawn for the size before, scaled), as many
+// white pixels within a fifth. A cue drawn at the film's size and not scaled, or placed in the film's
+// pixels, misses by far more on any film not shown at its own size.
+void expectCueAsLibassDrawsIt(const QString &Subtitles, const char *Where, bool Sharp)
+{
+    const QImage shown = shownPicture();
+    ASSERT_FALSE(shown.isNull()) << Where;
+    const QImage reference = libassPicture(Subtitles, shown.size());
+    ASSERT_EQ(reference.size(), shown.size()) << Where;
+    const CueArea got = cueArea(shown);
+    const CueArea wanted = cueArea(reference);
+    ASSERT_GT(wanted.Pixels, 30) << Where << ": libass drew no cue";
+    const QRect a = got.Box;
+    const QRect b = wanted.Box;
+    EXPECT_TRUE(std::abs(a.left() - b.left()) <= 3 && std::abs(a.right() - b.right()) <= 3
+                && std::abs(a.top() - b.top()) <= 3 && std::abs(a.bottom() - b.bottom()) <= 3)
+        << Where << ": the cue is at " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height()
+        << ", libass draws it at " << b.x() << "," << b.y() << " " << b.width() << "x" << b.height() << " in a picture of "
+        << shown.width() << "x" << shown.height();
+    if (Sharp) {
+        EXPECT_NEAR(got.Pixels, wanted.Pixels, wanted.Pixels / 5) << Where;
+    }
+}
+
+// Plays a few frames and stops again: the frames shown since were drawn at the size shown.
+void playAFewFrames()
+{
+    PlayVideo();
+    const quint64 frames = frmPlayer->FVideo->FrameCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 5; }, MediaDeadlineMs));
+    PauseVideo();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->Playing(); }, MediaDeadlineMs));
+}
+
 } // namespace
 
 TEST(InVideoSubtitles, OneCueFilesOfEachFormatAreDrawnIntoThePictureOnTheUsersRoads)
@@ -251,4 +359,68 @@ TEST(InVideoSubtitles, AnMp4FilmOnTheCommandLineOpensAsAFilm)
     EXPECT_TRUE(frmPlayer->GraphActive());
     EXPECT_EQ(MovieFileName, film);
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The cue the renderer draws is where and as large as libass draws it into a picture of the size it is
+// shown at, on a film shown larger than its own size and on one shown smaller, in the Player tab and at
+// full screen, also at once when full screen comes while the film stands. When the renderer then fails
+// (an error on the graph's bus), the player paints the list itself and says why.
+TEST(InVideoSubtitles, TheCueIsWhereAndAsLargeAsLibassDrawsItAtTheSizeShownAlsoAtFullScreen)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    // A wide film, larger than the window shows it.
+    const QString wide = work.filePath(QStringLiteral("wide.mkv"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("color=c=blue:size=1280x720:rate=25"), QStringLiteral("-t"),
+                  QStringLiteral("3"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), wide});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    const auto [small, srt] = filmWithSubtitles(work);
+    for (const QString &film : {small, wide}) {
+        SCOPED_TRACE(film.toStdString());
+        ScriptedMessageBox box;
+        StartedProgram program({film, srt});
+        ASSERT_TRUE(frmPlayer->GraphActive());
+        ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
+        ASSERT_TRUE(pictureShows([](const QImage &p) { return pixels(p, white) > 30; }));
+        ASSERT_NE(frmPlayer->VideoRect().size(), frmPlayer->FVideo->SourceSize()) << "the film is shown at its own size";
+        expectCueAsLibassDrawsIt(srt, "in the window, at once", false);
+        playAFewFrames();
+        expectCueAsLibassDrawsIt(srt, "in the window", true);
+
+        // Full screen while the film stands: the frame is made anew at once.
+        const QRect inWindow = frmPlayer->VideoRect();
+        frmPlayer->aToggleFullScreen->trigger();
+        ASSERT_TRUE(frmPlayer->VideoFullScreen());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return frmPlayer->VideoRect() != inWindow && frmPlayer->FVideo->FrameSize() == frmPlayer->VideoRect().size(); },
+            MediaDeadlineMs));
+        expectCueAsLibassDrawsIt(srt, "at full screen, at once", false);
+        // Played on, the renderer draws the cue at the new size.
+        playAFewFrames();
+        expectCueAsLibassDrawsIt(srt, "at full screen, played on", true);
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+
+        // The renderer fails: its error on the bus costs the subtitles it was given, not the film.
+        GstElement *renderer = gst_bin_get_by_name(GST_BIN(frmPlayer->FGraph->Pipeline()), "cw-subtitle-overlay");
+        ASSERT_TRUE(renderer);
+        GError *broke = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_FAILED, "the renderer broke");
+        gst_element_post_message(renderer, gst_message_new_error(GST_OBJECT(renderer), broke, nullptr));
+        g_error_free(broke);
+        gst_object_unref(renderer);
+        ASSERT_TRUE(QTest::qWaitFor([] { return frmPlayer->FShowSubs; }, MediaDeadlineMs));
+        EXPECT_FALSE(frmPlayer->FGraph->OwnSubtitlesShown());
+        EXPECT_EQ(frmPlayer->LastOSDMessage(), Format(S_MSG_RendererRefused, {QStringLiteral("the renderer broke")}));
+        EXPECT_TRUE(frmPlayer->GraphActive());
+        // The picture shows the player's own cue, over a frame without the renderer's.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] {
+                return frmPlayer->FVideo->Overlays().isEmpty() && pixels(frmPlayer->FVideo->Frame(), light) == 0
+                       && pixels(shownPicture(), light) > 30;
+            },
+            MediaDeadlineMs));
+        frmPlayer->aToggleFullScreen->trigger();
+    }
 }

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMetaProperty>
@@ -26,6 +28,7 @@
 #include "AboutUnit.h"
 #include "AllDragDropUnit.h"
 #include "ControlEditorUnit.h"
+#include "EditorFormUnit.h"
 #include "EncodingTable.h"
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
@@ -33,6 +36,7 @@
 #include "InputFormUnit.h"
 #include "LogFile.h"
 #include "MainUnit.h"
+#include "PlayerFormUnit.h"
 #include "ProgramWindows.h"
 #include "MemIniFile.h"
 #include "ProgramTexts.h"
@@ -95,6 +99,8 @@ const QSet<QString> codeBuilt = QSet<QString>{
     // The translator's panes (FormTranslate) and toolbar menu (each item takes its toolbar's caption,
     // its "visible" and "controls" items named texts); the split point's unit follows the time mode.
     QStringLiteral("frmTranslator/trTreeTop/Header"), QStringLiteral("frmTranslator/trTreeBottom/Header"),
+    // The play toolbar's buttons over the player's speed menus take the player's buttons' captions.
+    QStringLiteral("frmTranslator/trbtnSelectPlaySpeedBack/Caption"), QStringLiteral("frmTranslator/trbtnSelectPlaySpeedFwd/Caption"),
     QStringLiteral("frmSplitSubtitle/edSplitPoint/UnitValue"), QStringLiteral("frmTranslator/mitlbLineTop/Caption"),
     QStringLiteral("frmTranslator/mitlbLineTopV/Caption"), QStringLiteral("frmTranslator/mitlbLineTopC/Caption"),
     QStringLiteral("frmTranslator/mitlbLineBottom/Caption"), QStringLiteral("frmTranslator/mitlbLineBottomV/Caption"),
@@ -103,9 +109,8 @@ const QSet<QString> codeBuilt = QSet<QString>{
     QStringLiteral("frmTranslator/mitlbTranslatorMode/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorModeV/Caption"),
     QStringLiteral("frmTranslator/mitlbTranslatorModeC/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorCopy/Caption"),
     QStringLiteral("frmTranslator/mitlbTranslatorCopyV/Caption"), QStringLiteral("frmTranslator/mitlbTranslatorCopyC/Caption"),
-    // The editor's text tools: the unit caption follows the time mode; combo items are not translated.
-    QStringLiteral("frmEditor/edWATime/Btn1Caption"),  QStringLiteral("frmEditor/cmbLineBreakType/Items"),
-    QStringLiteral("frmEditor/cmbWrapPreparation/Items"), QStringLiteral("frmEditor/cmbOuterSubs/Items"),
+    // The editor's text tools: the unit caption follows the time mode.
+    QStringLiteral("frmEditor/edWATime/Btn1Caption"),
     // The timing tools' value edits show the unit of the time mode.
     QStringLiteral("frmEditor/edMoveBy/UnitValue"),
     QStringLiteral("frmEditor/edOffset/UnitValue"),
@@ -170,6 +175,11 @@ const QSet<QString> codeBuilt = QSet<QString>{
                             "tabsheetTextCorrections", "tabsheetOtherCorrections", "tabshetScriptLog"})
         for (const char *suffix : {"In", "InVis"})
             items << QStringLiteral("frmEditor/mi%1%2/Caption").arg(QLatin1String(tab), QLatin1String(suffix));
+    // Each tool tab's panel is titled with its tab's caption.
+    for (const char *tab : {"TabSheetAdvancedEditor", "TabSheetMergeSplit", "tabsheetFPS", "tabsheetTransitions",
+                            "tabsheetResynchronization", "tabsheetTimestamps", "tabsheetLineReform",
+                            "tabsheetTextCorrections", "tabsheetOtherCorrections", "tabshetScriptLog"})
+        items << QStringLiteral("frmEditor/tlb%1In/Caption").arg(QLatin1String(tab));
     return items;
 }();
 
@@ -182,6 +192,90 @@ QString automaticToolTip(QString Text)
     while (Text.endsWith(QLatin1String("...")))
         Text.chop(3);
     return Text;
+}
+
+// The texts shown by components that have no name, which a language file therefore cannot reach:
+// "window: class (text)". The parts of a component (a value edit's box, a toolbar's buttons showing their
+// actions, a dock panel's title buttons) are the component's own.
+QStringList unnamedTexts()
+{
+    QStringList found;
+    for (QWidget *form : QApplication::allWidgets()) {
+        if (!IsTranslatorForm(form))
+            continue;
+        std::function<void(QObject *)> walk = [&](QObject *Parent) {
+            for (QObject *o : Parent->children()) {
+                if (IsTranslatorForm(o) || o->inherits("QDialog"))
+                    continue;
+                if (o->objectName().isEmpty()) {
+                    QString text;
+                    if (auto *group = qobject_cast<QGroupBox *>(o))
+                        text = group->title();
+                    else if (qobject_cast<QDockWidget *>(o) || qobject_cast<QToolBar *>(o))
+                        text = static_cast<QWidget *>(o)->windowTitle();
+                    else if (auto *label = qobject_cast<QLabel *>(o))
+                        text = label->text();
+                    else if (auto *button = qobject_cast<QAbstractButton *>(o);
+                             button && !(qobject_cast<QToolButton *>(o) && static_cast<QToolButton *>(o)->defaultAction()))
+                        text = button->text();
+                    if (!text.isEmpty())
+                        found << form->objectName() + QStringLiteral(": ") + QLatin1String(o->metaObject()->className())
+                                     + QStringLiteral(" (") + text + QLatin1Char(')');
+                }
+                // A component of the library is translated through its own display properties.
+                const QByteArray kind = o->metaObject()->className();
+                if (!kind.startsWith("TVok") && !kind.startsWith("TVirtual"))
+                    walk(o);
+            }
+        };
+        walk(form);
+    }
+    return found;
+}
+
+// The pages of the windows' on-screen menus and of the settings tree: their display names by the
+// language file's entry for them ("/window/menu/DisplayNames/Item[dotted path]@Value"). Pages that
+// hold what the program lists at run time (files, streams, drives) are not texts of a language.
+std::map<QString, QString> menuPageNames()
+{
+    std::map<QString, QString> names;
+    for (QWidget *form : QApplication::allWidgets()) {
+        if (!IsTranslatorForm(form))
+            continue;
+        for (TVokOSDMenuRoot *menu : form->findChildren<TVokOSDMenuRoot *>()) {
+            QObject *owner = menu->parent();
+            while (owner && !IsTranslatorForm(owner))
+                owner = owner->parent();
+            if (menu->objectName().isEmpty() || owner != form) // a window embedded in this one names its own
+                continue;
+            std::function<void(TVokOSDMenuPage *)> walk = [&](TVokOSDMenuPage *Page) {
+                for (const auto &child : Page->Items()) {
+                    const QString key = QLatin1Char('/') + form->objectName() + QLatin1Char('/') + menu->objectName()
+                                        + QStringLiteral("/DisplayNames/Item[") + child->RootIndex() + QStringLiteral("]@Value");
+                    names[key] = child->DisplayName;
+                    walk(child.get());
+                }
+            };
+            walk(menu->RootItem());
+        }
+    }
+    return names;
+}
+
+// Menu pages whose names the program makes: the lists it fills at run time, the time-display modes of
+// the settings (named by the modes' texts), the player's control row (seconds, and its commands'
+// captions where the icon theme has no image).
+bool menuPageMadeInCode(const QString &Key)
+{
+    for (const char *list : {"/OSDMenu/DisplayNames/Item[OSDPlayList.", "/OSDMenu/DisplayNames/Item[OSDSelect.OSDSAudio.",
+                             "/OSDMenu/DisplayNames/Item[OSDSelect.OSDSSubtitles.", "/OSDMenu/DisplayNames/Item[OSDSelect.OSDSDVDAngle.",
+                             "/OSDMenu/DisplayNames/Item[OSDOpen.OSDODisc.", "/OSDMenu/DisplayNames/Item[OSDOpen.OSDORecent.OSDORMedia.",
+                             "/OSDMenu/DisplayNames/Item[OSDOpen.OSDORecent.OSDORPlayList.", "/OSDMenu/DisplayNames/Item[OSDOpen.OSDORecent.OSDORDVD.",
+                             "/OSDMenu/DisplayNames/Item[OSDOpen.OSDORecent.OSDORSubtitles.",
+                             "/Config/DisplayNames/Item[Player.TimeDisplay.TMTemplates.", "/frmPlayer/OSDPlayerControls/"})
+        if (Key.contains(QLatin1String(list)))
+            return true;
+    return false;
 }
 
 // Every caption-like text of every window, by "window/component/what" (the window's own under
@@ -219,7 +313,7 @@ std::map<QString, QString> captions()
                         put(name, "Caption", label->text());
                     } else if (auto *group = qobject_cast<QGroupBox *>(o)) {
                         put(name, "Caption", group->title());
-                    } else if (qobject_cast<QToolBar *>(o)) {
+                    } else if (qobject_cast<QToolBar *>(o) || qobject_cast<QDockWidget *>(o)) {
                         put(name, "Caption", static_cast<QWidget *>(o)->windowTitle());
                     } else if (auto *dialog = qobject_cast<TVokFileDialogBase *>(o)) {
                         put(name, "Filter", dialog->Filter());
@@ -426,11 +520,25 @@ TEST_F(LanguageTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile)
         expected.replace(QLatin1String("\\n"), QLatin1String("\n"));
         EXPECT_EQ(text, expected) << key.toStdString();
     }
+    // A text shown by a component without a name never changes language.
+    for (const QString &text : unnamedTexts())
+        ADD_FAILURE() << text.toStdString() << " has no name, so no language file reaches it";
+    // The pages of the on-screen menus and of the settings tree are named from the file as well.
+    for (const auto &[key, text] : menuPageNames()) {
+        if (menuPageMadeInCode(key))
+            continue;
+        const auto it = english.find(key);
+        if (it == english.end())
+            ADD_FAILURE() << key.toStdString() << " (\"" << text.toStdString() << "\") is not in lang/English.lng";
+        else
+            EXPECT_EQ(text, it->second) << key.toStdString();
+    }
 }
 
 TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCaption)
 {
     const std::map<QString, QString> before = captions();
+    const std::map<QString, QString> pagesBefore = menuPageNames();
     ASSERT_EQ(S_MSG_Error, QStringLiteral("Error")); // the built-in English file replaced the built-in wording
 
     frmMain->Translate(czechFile);
@@ -447,6 +555,15 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
         }
     }
     EXPECT_GT(changed, 20);
+    // The pages of the menus and of the settings tree take the file's names.
+    for (const auto &[key, text] : menuPageNames()) {
+        if (const auto it = entries.find(key); it != entries.end()) {
+            EXPECT_EQ(text, it->second) << key.toStdString();
+        }
+    }
+    EXPECT_EQ(frmPlayer->OSDInfoMenu->FindPage(QStringLiteral("MovieData"))->DisplayName, QStringLiteral("Informace o filmu"));
+    EXPECT_EQ(frmEditor->panelFunctions->windowTitle(), QStringLiteral("Funkce editoru"));
+    EXPECT_EQ(frmEditor->findChild<QMenu *>(QStringLiteral("mipanelFunctions"))->title(), QStringLiteral("Funkce editoru"));
     EXPECT_EQ(frmMain->mainPageControl->tabText(1), QStringLiteral("Přehrávač"));
     EXPECT_EQ(S_MSG_Error, QStringLiteral("Chyba"));
     EXPECT_EQ(S_FTYPE_PLS, QStringLiteral("Seznam stop"));
@@ -465,6 +582,7 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
 
     frmMain->Translate(QString());
     EXPECT_EQ(captions(), before);
+    EXPECT_EQ(menuPageNames(), pagesBefore);
     EXPECT_EQ(frmStyleOrganizer->edColor1->itemText(0), QStringLiteral("Default"));
     EXPECT_EQ(frmStyleOrganizer->edColor1->itemText(frmStyleOrganizer->edColor1->count() - 1), QStringLiteral("Custom..."));
     for (const TProgramText &t : ProgramTextTable())
@@ -630,6 +748,45 @@ TEST_F(LanguageTest, ShortcutsRoundTripThroughTheConfigurationFile)
     frmMain->Translate(QString());
     EXPECT_EQ(actions.Items(0)->ShortcutText(0), QStringLiteral("Ctrl + Space"));
     frmMain->Keyboard->RestoreDefaults();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LanguageTest, TheInformationPagesAndThePlayerControlsWithoutImagesSpeakTheLanguage)
+{
+    // A desktop whose icon theme has no media images: the controls without a caption of their own are
+    // named by the commands they run.
+    ChooseIconTheme();
+    const QString theme = QIcon::themeName();
+    const QString fallback = QIcon::fallbackThemeName();
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+    frmPlayer->ShowOSDPlayer();
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallback);
+    auto control = [](const char *Name) { return frmPlayer->OSDPlayerControls->FindPage(QLatin1String(Name))->DisplayName; };
+    auto page = [](const char *Name) { return frmPlayer->OSDInfoMenu->FindPage(QLatin1String(Name))->DisplayName; };
+    EXPECT_EQ(control("PPlayPause"), QStringLiteral("Play/Pause"));
+    EXPECT_EQ(control("PSkipFwd"), QStringLiteral("Next"));
+    EXPECT_EQ(control("PRew30"), QStringLiteral("30"));
+    EXPECT_EQ(page("FilterGraph"), QStringLiteral("Filter graph"));
+
+    frmMain->Translate(czechFile);
+    EXPECT_EQ(control("PPlayPause"), QStringLiteral("Přehrát/Pozastavit"));
+    EXPECT_EQ(control("PStop"), QStringLiteral("Zastavit"));
+    EXPECT_EQ(control("PSkipBack"), QStringLiteral("Předchozí"));
+    EXPECT_EQ(control("PSkipFwd"), QStringLiteral("Další"));
+    EXPECT_EQ(control("PFwd1x25"), QStringLiteral("1/25"));
+    EXPECT_EQ(page("MovieData"), QStringLiteral("Informace o filmu"));
+    EXPECT_EQ(page("MediaInfo"), QStringLiteral("Podrobnosti o médiu"));
+    EXPECT_EQ(page("FilterGraph"), QStringLiteral("Graf filtrů"));
+
+    frmMain->Translate(QString());
+    EXPECT_EQ(control("PSkipBack"), QStringLiteral("Previous"));
+    EXPECT_EQ(page("MediaInfo"), QStringLiteral("Media details"));
+    frmPlayer->ShowOSDPlayer(); // the row hides again
 }
 
 } // namespace

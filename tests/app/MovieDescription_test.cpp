@@ -238,6 +238,132 @@ TEST_F(MovieDescription, ADescriptionIsWrittenBackTheSame)
     EXPECT_TRUE(MvdFileName.isEmpty());
 }
 
+// "Save as" is the user's own choice of name: onto the description in use, after another film was opened,
+// it writes that film (the quick save still asks for a name first).
+TEST_F(MovieDescription, SaveAsOntoTheDescriptionInUseWritesTheFilmThatIsLoaded)
+{
+    const QString good = description(QStringLiteral("A/good.mvd"), goodDescription);
+    const QString other = work.filePath(QStringLiteral("B/other.avi"));
+    QDir().mkpath(work.filePath(QStringLiteral("B")));
+    ASSERT_TRUE(QFile::copy(film, other));
+    {
+        ScriptedMessageBox quiet;
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, good)});
+        frmMain->aOpenMovieDescription->trigger();
+        ASSERT_EQ(MvdFileName, good);
+        // In place of the film playing (the menu's command would add it to the playlist behind it).
+        ASSERT_TRUE(frmMain->OpenFilmQueue(other, false));
+        ASSERT_EQ(MovieFileName, other);
+    }
+    ScriptedMessageBox box({IDYES});
+    ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(1, good)});
+    frmMain->aSaveMVD->trigger();
+    EXPECT_EQ(user.seen.size(), 1);
+    EXPECT_EQ(box.Texts(), QStringList{S_MSG_MVDWarning}); // the overwrite question, answered Yes
+    const QByteArray written = bytesOf(good);
+    EXPECT_TRUE(written.contains("\r\n[MOVIE]\r\nDirectory=../B\r\nAVIName=other.avi\r\n")) << written.constData();
+    EXPECT_EQ(MvdFileName, good);
+
+    // It is now the description of that film: the quick save writes it again without asking.
+    ModalDialogAnswerer none;
+    ScriptedMessageBox again;
+    frmMain->aSaveMVDQuick->trigger();
+    EXPECT_TRUE(none.seen.isEmpty());
+    EXPECT_TRUE(again.Texts().isEmpty()) << again.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// What a description says comes back the same after it is saved and opened again: the entry's name and
+// its film's original name from "Name (Original)" (a bracket left open holds no original name), and a
+// subtitle language read as every other value is, without its comment.
+TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
+{
+    // The name is what stands before the bracket, its blank included; written without an original name
+    // the title is read without that blank.
+    const struct {
+        const char *Title;
+        QString Name, Original, NameSaved;
+    } cases[] = {
+        {"a (b)", QStringLiteral("a "), QStringLiteral("b"), QStringLiteral("a ")},
+        {"Name (Orig", QStringLiteral("Name "), QString(), QStringLiteral("Name")},
+        {"Film (The (first) one)", QStringLiteral("Film "), QStringLiteral("The (first"), QStringLiteral("Film ")},
+        {"plain", QStringLiteral("plain"), QString(), QStringLiteral("plain")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Title);
+        const QString mvd = description(QStringLiteral("A/film.mvd"), QByteArray("[MAIN]\r\nTitle=") + c.Title
+                                            + "\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n"
+                                              "[SUBTITLES]\r\nDirectory=.\r\n1=CZE ; note\r\nFile=film.srt\r\n");
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            UnloadFilm();
+            frmMain->PlayListRoot->Clear();
+            frmMain->PlayListRoot->SetSubLanguage(QString());
+            MvdFileName.clear();
+            ScriptedMessageBox box;
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, mvd)});
+            frmMain->aOpenMovieDescription->trigger();
+            ASSERT_EQ(MvdFileName, mvd) << box.Texts().join(QLatin1Char('\n')).toStdString();
+            TPlayListItem *item = frmMain->PlayListRoot->GetItem(0);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->GetName(), round == 0 ? c.Name : c.NameSaved);
+            EXPECT_EQ(item->MovieData().Field(mdOriginalName), c.Original);
+            EXPECT_EQ(frmMain->PlayListRoot->SubLanguage(), QStringLiteral("CZE"));
+            // Saved as itself, through the save command.
+            ModalDialogAnswerer save({ModalDialogAnswerer::fileDialog(1, mvd)});
+            ScriptedMessageBox yes({IDYES});
+            frmMain->aSaveMVD->trigger();
+            ASSERT_EQ(save.seen.size(), 1);
+            EXPECT_EQ(yes.Texts(), QStringList{S_MSG_MVDWarning});
+        }
+    }
+}
+
+// A folder or file name that the format cannot keep (the reader cuts a value at ";", trims it, reads one
+// line and takes "\" in a folder for "/") is refused with the reason, and no file is written.
+TEST_F(MovieDescription, NamesTheFormatCannotKeepAreRefused)
+{
+    const struct {
+        const char *Why;
+        QString Film, Subtitles, Shown;
+    } cases[] = {
+        {"semicolon in the film's name", QStringLiteral("A/a;b.avi"), QString(), QStringLiteral("a;b.avi")},
+        {"film's name begins with a blank", QStringLiteral("A/ lead.avi"), QString(), QStringLiteral(" lead.avi")},
+        {"film's name ends with a blank", QStringLiteral("A/trail.avi "), QString(), QStringLiteral("trail.avi ")},
+        {"line break in the film's name", QStringLiteral("A/two\nlines.avi"), QString(), QStringLiteral("two\nlines.avi")},
+        {"semicolon in the film's folder", QStringLiteral("A/x;y/film.avi"), QString(), QStringLiteral("x;y")},
+        {"folder begins with a blank", QStringLiteral("A/ x/film.avi"), QString(), QStringLiteral(" x")},
+        {"backslash in the film's folder", QStringLiteral("A/x\\y/film.avi"), QString(), QStringLiteral("x\\y")},
+        {"semicolon in the subtitle file's name", QStringLiteral("A/ok.avi"), QStringLiteral("A/s;t.srt"), QStringLiteral("s;t.srt")},
+        {"subtitle folder ends with a blank", QStringLiteral("A/ok.avi"), QStringLiteral("A/s /t.srt"), QStringLiteral("s ")},
+    };
+    const QString target = work.filePath(QStringLiteral("A/new.mvd"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Why);
+        const QString movie = work.filePath(c.Film);
+        QDir().mkpath(QFileInfo(movie).absolutePath());
+        QFile::remove(movie);
+        ASSERT_TRUE(QFile::copy(film, movie));
+        {
+            ScriptedMessageBox quiet;
+            ASSERT_TRUE(frmMain->OpenFilmQueue(movie, false)) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(MovieFileName, movie);
+            if (!c.Subtitles.isEmpty()) {
+                const QString subs = writeFile(work.filePath(c.Subtitles), twoSubs);
+                ASSERT_TRUE(frmMain->OpenSubFile(subs, 0, -1));
+            }
+        }
+        ScriptedMessageBox box;
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(1, target)});
+        frmMain->aSaveMVD->trigger();
+        EXPECT_EQ(user.seen.size(), 1);
+        EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_MVDNameNotKept, {c.Shown})});
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_TRUE(MvdFileName.isEmpty());
+        MainSubtitles->Clear();
+        MainSubtitles->FileName.clear();
+    }
+}
+
 TEST_F(MovieDescription, SavingWithoutAFilmSaysSo)
 {
     ScriptedMessageBox box;

@@ -123,21 +123,53 @@ TEST_F(PlayListOpenTest, AListThatDoesNotLoadIsToldAndLeavesTheRecentListAndTheN
     PlayListFileName = QStringLiteral("/somewhere/in use.m3u");
     const QString missing = work.filePath(QStringLiteral("missing.m3u"));
     const QString blank = file(work.filePath(QStringLiteral("blank.m3u")), "\r\n \r\n");
-    const QString empty = file(work.filePath(QStringLiteral("empty.pls")), "[playlist]\nNumberOfEntries=0\n");
-    // A file that is missing or holds no playlist leaves the playlist in use as it was.
-    for (const QString &list : {missing, blank}) {
+    // A PLS list of no entries, with a subtitle file and movie data of its own.
+    const QString empty = file(work.filePath(QStringLiteral("empty.pls")),
+                               "[playlist]\nNumberOfEntries=0\nCW_MainSubFile=other.srt\nCW_MainMoviedata=||Other|||||||||*||||\n");
+    TPlayListItem *root = frmMain->PlayListRoot;
+    root->SetName(QStringLiteral("In use"));
+    root->SetSubtitles(work.filePath(QStringLiteral("in use.srt")));
+    // A file that is missing or holds no playlist (none at all, or one of no entries) is told and leaves
+    // the playlist in use as it was, its name and subtitle file too.
+    for (const QString &list : {missing, blank, empty}) {
+        SCOPED_TRACE(list.toStdString());
         EXPECT_FALSE(frmMain->openPlayList(list, false));
-        EXPECT_EQ(frmMain->PlayListRoot->Count(), 2);
+        EXPECT_EQ(root->Count(), 2);
+        EXPECT_EQ(root->PlayListFormat, 1);
+        EXPECT_EQ(root->GetName(), QStringLiteral("In use"));
+        EXPECT_EQ(root->SubtitleFile, work.filePath(QStringLiteral("in use.srt")));
         EXPECT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
     }
-    EXPECT_FALSE(frmMain->openPlayList(empty, false));
     EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_ErrorLoadingFile, {missing}), Format(S_MSG_ErrorLoadingFile, {blank}),
                                        Format(S_MSG_ErrorLoadingFile, {empty})}));
     EXPECT_EQ(PlayListFileName, "/somewhere/in use.m3u");
     EXPECT_TRUE(frmMain->mruPLS->Files().isEmpty());
-    // A list of no entries was read in its place: the player's playlist menu shows it, empty.
-    EXPECT_EQ(frmMain->PlayListRoot->Count(), 0);
-    EXPECT_TRUE(frmPlayer->miPlayListMenu->actions().isEmpty());
+    // Appended, it adds nothing either.
+    EXPECT_FALSE(frmMain->openPlayList(empty, true));
+    EXPECT_EQ(root->Count(), 2);
+    EXPECT_EQ(root->GetName(), QStringLiteral("In use"));
+}
+
+TEST_F(PlayListOpenTest, APathLineThatIsNoFileNameTakesTheLinesAboutItAlong)
+{
+    // The entry between two good ones has a path line with a control character: its data, loop, title
+    // and subtitle file go with it and make no entry of their own, nor do they reach the entry after it.
+    const QByteArray list = "#EXTM3U\r\n"
+                            "#DATAINF:||First|||||||||*||||\r\n#EXTINF:10,First\r\nfirst.avi\r\n"
+                            "#SUBINF:ghost.srt\r\n#LOOPINF:B1|0:00:01.000|E1|0:00:02.000\r\n"
+                            "#DATAINF:||Ghost|||||||||*||||\r\n#EXTINF:20,Ghost\r\nghost\x01.avi\r\n"
+                            "#DATAINF:||Last|||||||||*||||\r\nlast.avi\r\n";
+    ScriptedMessageBox box;
+    ASSERT_TRUE(frmMain->openPlayList(file(work.filePath(QStringLiteral("list.m3u")), list), false));
+    ASSERT_EQ(entryFiles(), QStringList({work.filePath(QStringLiteral("first.avi")), work.filePath(QStringLiteral("last.avi"))}));
+    TPlayListItem *last = frmMain->PlayListRoot->GetItem(1);
+    EXPECT_EQ(last->GetName(), QStringLiteral("Last"));
+    EXPECT_EQ(last->GetLength(), 0);
+    EXPECT_EQ(last->GetLoop(), EmptyLoopInfo);
+    EXPECT_TRUE(last->SubtitleFile.isEmpty());
+    EXPECT_EQ(frmMain->PlayListRoot->GetItem(0)->GetName(), QStringLiteral("First"));
+    EXPECT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PlayListOpenTest, AListOpenedByAnyRoadPlaysItsFirstEntry)

@@ -3,7 +3,8 @@
 // button names running the keyboard actions bound to them, the control editor's field taking a name
 // instead, buttons pressed under a running script acting after it, a server elsewhere named in a
 // warning; and, with a line server of the test's own, lines cut by the network, short lines and
-// names no button has.
+// names no button has; and the lines a real lircd sends when it reads its configuration again, which
+// name no button.
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
@@ -13,17 +14,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <csignal>
 
+#include "ControlEditorUnit.h"
 #include "InputFormUnit.h"
 #include "KeyboardActions.h"
 #include "MainUnit.h"
+#include "ModalDialogAnswerer.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "RubyEval.h"
 #include "CWRubyInterface.h"
 #include "VokConfigObject.h"
 #include "VokKeyboardControl.h"
+#include "VirtualEditTreeExt.h"
 #include "VokOSDMenu.h"
+#include "VokOSDMenuPages.h"
 
 namespace {
 
@@ -86,6 +92,10 @@ public:
                              .arg(Repeat, 2, 10, QLatin1Char('0'))
                              .arg(QLatin1String(Button)));
     }
+
+    // Makes lircd read its configuration again, as its SIGHUP does: it then tells every client so with
+    // the lines "BEGIN", "SIGHUP" and "END".
+    bool reload() { return process.processId() > 0 && ::kill(pid_t(process.processId()), SIGHUP) == 0; }
 
     void stop()
     {
@@ -214,6 +224,75 @@ TEST_F(RemoteControl, ButtonsOfARealDaemonRunTheirActionsOrFillTheEditorsField)
     lircd.stop();
     ASSERT_TRUE(statusBecomes(QStringLiteral("WinLIRC: Disconnected")));
     EXPECT_EQ(frmInput->WinLIRC->state(), QAbstractSocket::UnconnectedState);
+}
+
+// lircd tells its clients that it read its configuration again (kill -HUP, as a package upgrade or the
+// user does) with the lines "BEGIN", "SIGHUP" and "END". They name no button: the name the keyboard
+// control editor has taken stays, and so does the status.
+TEST_F(RemoteControl, TheLinesOfADaemonReadingItsConfigurationAgainAreNoButtons)
+{
+    LircDaemon lircd;
+    ASSERT_TRUE(lircd.launchLircd());
+    connectTo(lircd.port);
+    ASSERT_TRUE(statusBecomes(QStringLiteral("WinLIRC: Connected")));
+    ASSERT_TRUE(lircd.waitForClients(1));
+    // The program's reads, each counted once the program has handled what it read.
+    int reads = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(frmInput->WinLIRC, &QIODevice::readyRead, [&reads] { ++reads; });
+    const auto reloaded = [&] {
+        const int before = reads;
+        return lircd.reload() && QTest::qWaitFor([&] { return reads > before; }, 20000);
+    };
+
+    // The keyboard control editor, opened from Play / Pause's row in the settings, with its remote field
+    // taking the button pressed.
+    TVirtualEditTreeExt *grid = frmInput->tree;
+    grid->FullExpand();
+    PVirtualNode row;
+    for (PVirtualNode n = grid->GetFirst(); n.isValid() && !row.isValid(); n = grid->GetNext(n)) {
+        PCfgNodeData d = frmInput->Config->GetNodeData(n);
+        if (d && d->UserFlag && d->UserData == playPause)
+            row = n;
+    }
+    ASSERT_TRUE(row.isValid());
+    ASSERT_TRUE(grid->EditNode(row, 1));
+    QStringList fieldTexts;
+    QString taken;
+    ModalDialogAnswerer user({[&](QDialog *Dialog) {
+        auto *editor = qobject_cast<TfrmControlEditor *>(Dialog);
+        ASSERT_TRUE(editor);
+        QApplication::setActiveWindow(editor);
+        editor->edSecKeyStr->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([] { return frmInput->WinLircTarget != nullptr; }, 20000));
+        ASSERT_EQ(frmInput->WinLircTarget, editor->edSecKeyStr);
+        ASSERT_TRUE(lircd.press("KEY_STOP"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->edSecKeyStr->text() == QLatin1String("KEY_STOP"); }, 20000));
+        QObject::connect(editor->edSecKeyStr, &QLineEdit::textChanged, [&](const QString &Text) { fieldTexts << Text; });
+        EXPECT_TRUE(reloaded());
+        taken = editor->edSecKeyStr->text();
+        editor->reject();
+    }});
+    grid->OnEditorButtonClick(grid->EditorControl(), 1, 1);
+    grid->CancelEditNode();
+    ASSERT_EQ(user.seen.size(), 1);
+    EXPECT_EQ(taken, QStringLiteral("KEY_STOP"));
+    EXPECT_TRUE(fieldTexts.isEmpty()) << fieldTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(frmInput->WinLircTarget);
+    EXPECT_TRUE(commands.isEmpty());
+
+    // Without the editor the status keeps the last button.
+    ASSERT_TRUE(lircd.press("KEY_STOP"));
+    ASSERT_TRUE(statusBecomes(QStringLiteral("WinLIRC Command: KEY_STOP")));
+    ASSERT_TRUE(reloaded());
+    EXPECT_EQ(status(), QStringLiteral("WinLIRC Command: KEY_STOP"));
+    EXPECT_TRUE(commands.isEmpty());
+
+    // The daemon's buttons go on working.
+    ASSERT_TRUE(lircd.press("KEY_PLAY"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 1; }, 20000));
+    EXPECT_EQ(status(), QStringLiteral("WinLIRC Command: KEY_PLAY"));
+    QObject::disconnect(counting);
 }
 
 TEST_F(RemoteControl, AClosedPortShowsTheErrorAndSwitchingOffDisconnects)

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -35,6 +37,7 @@
 #include "VTEditors.h"
 #include "VirtualEditTreeExt.h"
 #include "VokTools.h"
+#include "VokTBXPanel.h"
 #include "VokKeyboardControl.h"
 #include "VokOSDMenuPages.h"
 
@@ -522,3 +525,52 @@ TEST_F(SettingsWindow, ThePictureSettingsChooseTheFullScreensMonitorAndMargins)
     EXPECT_EQ(p.FOverscanX, 20);
     EXPECT_EQ(p.FOverscanY, 20);
 }
+
+namespace {
+
+// The settings grid's header is painted by the editor grid's header painters: the look's own header under
+// "Default", under another look each section flat in the button colour with a line at its right edge and
+// below it, raised where the mouse is.
+TEST_F(SettingsWindow, TheHeaderLooksLikeTheEditorGrids)
+{
+    QTabWidget *tabs = frmMain->mainPageControl;
+    const int previous = tabs->currentIndex();
+    for (int t = 0; t < tabs->count(); ++t)
+        if (tabs->widget(t)->isAncestorOf(frmInput))
+            tabs->setCurrentIndex(t);
+    QApplication::processEvents();
+    QHeaderView *settings = frmInput->tree->header();
+    QHeaderView *editor = frmEditor->SubtitleTree->header();
+    ASSERT_TRUE(settings->isVisible());
+
+    const QString theme = TVokTBXPanel::CurrentTheme;
+    ApplyTheme(QStringLiteral("Fusion"));
+    ASSERT_EQ(TVokTBXPanel::CurrentTheme, QStringLiteral("Fusion"));
+    for (QHeaderView *header : {settings, editor}) {
+        const QImage image = header->grab().toImage();
+        const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+        const QRgb button = header->palette().color(QPalette::Button).rgb();
+        const QRgb line = header->palette().color(QPalette::Mid).rgb();
+        EXPECT_EQ(image.pixel(2, 2), button) << header->parent()->objectName().toStdString();
+        EXPECT_EQ(image.pixel(edge, header->height() / 2), line) << header->parent()->objectName().toStdString();
+        EXPECT_EQ(image.pixel(edge / 2, header->height() - 1), line) << header->parent()->objectName().toStdString();
+    }
+    // The mouse over the first section of the settings grid.
+    const QImage plain = settings->grab().toImage();
+    auto hover = [settings](QPoint At) {
+        QHoverEvent move(QEvent::HoverMove, At, settings->mapToGlobal(At), QPoint(-1, -1));
+        QApplication::sendEvent(settings, &move);
+    };
+    hover(QPoint(settings->sectionSize(0) / 2, settings->height() / 2));
+    const QImage hot = settings->grab().toImage();
+    EXPECT_NE(hot.copy(0, 0, settings->sectionSize(0), settings->height()),
+              plain.copy(0, 0, settings->sectionSize(0), settings->height()));
+    EXPECT_EQ(hot.copy(settings->sectionSize(0) + 1, 0, settings->sectionSize(1) - 2, settings->height()),
+              plain.copy(settings->sectionSize(0) + 1, 0, settings->sectionSize(1) - 2, settings->height()));
+    hover(QPoint(-1, -1));
+
+    ApplyTheme(theme);
+    tabs->setCurrentIndex(previous);
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFormUnit.h"
+#include "DelphiFormat.h"
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
@@ -293,6 +294,81 @@ TEST_F(EditorResync, TheRunMovesTheListThroughThePoints)
     e->aResyncSubtitles->trigger();
     EXPECT_EQ(ResyncPoints.Count(), 0);
     EXPECT_EQ(MainSubtitles->Count(), 0);
+}
+
+// Points set on an opened list whose subtitle was deleted afterwards: the run is refused with a message
+// naming the point, and the list (saved since) is neither moved nor marked modified. Once the point is
+// removed, the run goes ahead.
+TEST_F(EditorResync, APointWhoseSubtitleWasDeletedRefusesTheRun)
+{
+    QString srt;
+    for (int i = 0; i < 10; ++i)
+        srt += QStringLiteral("%1\n00:00:%2,000 --> 00:00:%3,000\nS%1\n\n").arg(i + 1).arg(i * 4, 2, 10, QLatin1Char('0'))
+                   .arg(i * 4 + 2, 2, 10, QLatin1Char('0'));
+    const QString path = dir.filePath(QStringLiteral("ten.srt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(srt.toUtf8());
+    }
+    ASSERT_TRUE(frmMain->OpenSubFile(path, 0, -1));
+    ASSERT_EQ(MainSubtitles->Count(), 10);
+    // Points on subtitles 3 and 10, both moved one second later in the new-start cell.
+    for (int row : {2, 9}) {
+        e->SubtitleTree->SelectNodeByIndex(row, 0);
+        e->aResyncAdd->trigger();
+    }
+    ASSERT_EQ(pointSubtitles(), (QList<int>{2, 9}));
+    for (int point : {0, 1}) {
+        const PVirtualNode node = e->ResyncTree->RootNode(point);
+        e->ResyncTree->SetText(node, 4, QString::number(ResyncPoints.Points[size_t(point)].NewPosF + 25));
+    }
+    ASSERT_EQ(ResyncPoints.Points[1].NewPosF, 36 * 25 + 25);
+
+    // Subtitle 10 is removed and the list saved.
+    {
+        ScriptedMessageBox yes({IDYES});
+        e->SubtitleTree->SelectNodeByIndex(9, 0);
+        e->aRemove->trigger();
+    }
+    ASSERT_EQ(MainSubtitles->Count(), 9);
+    frmMain->aSave1SubQuick->trigger();
+    ASSERT_FALSE(MainSubtitles->Modified());
+    EXPECT_TRUE(cell(1, 2).isEmpty()); // the point's row shows no subtitle
+
+    QList<Int64> starts;
+    for (int i = 0; i < MainSubtitles->Count(); ++i)
+        starts.append(MainSubtitles->Items(i)->StartFrame());
+    for (const int mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(mode);
+        e->cmbOuterSubs->setCurrentIndex(mode);
+        e->cbFixOverlappingTS->setChecked(mode == 3);
+        ScriptedMessageBox box;
+        e->aResyncSubtitles->trigger();
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls[0].Kind, MK_Error);
+        EXPECT_EQ(box.calls[0].Text, Format(S_MSG_ResyncPointNoSubtitle, {2, 10}));
+        EXPECT_FALSE(MainSubtitles->Modified());
+        for (int i = 0; i < MainSubtitles->Count(); ++i)
+            EXPECT_EQ(MainSubtitles->Items(i)->StartFrame(), starts[i]) << i;
+    }
+
+    // The point removed, a point on subtitle 9 instead: the run goes ahead.
+    {
+        ScriptedMessageBox yes({IDYES});
+        e->ResyncTree->SelectNodeByIndex(1, 0);
+        e->aResyncRemove->trigger();
+    }
+    ASSERT_EQ(pointSubtitles(), QList<int>{2});
+    e->SubtitleTree->SelectNodeByIndex(8, 0);
+    e->aResyncAdd->trigger();
+    e->cmbOuterSubs->setCurrentIndex(0);
+    e->cbFixOverlappingTS->setChecked(false);
+    ScriptedMessageBox box;
+    e->aResyncSubtitles->trigger();
+    EXPECT_TRUE(box.calls.isEmpty());
+    EXPECT_TRUE(MainSubtitles->Modified());
+    EXPECT_EQ(MainSubtitles->Items(2)->StartFrame(), starts[2] + 25);
 }
 
 } // namespace

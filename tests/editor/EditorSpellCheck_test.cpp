@@ -16,8 +16,18 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include "ProgramWindows.h"
 #include "EditorFormUnit.h"
@@ -553,4 +563,168 @@ TEST_F(EditorSpellCheck, WordsThatCannotBeSavedAreReported)
     EXPECT_TRUE(box.calls.at(0).Text.startsWith(Format(S_MSG_SpellListsNotSaved, {QString()})));
     EXPECT_TRUE(box.calls.at(0).Text.contains(personal)) << box.calls.at(0).Text.toStdString();
     EXPECT_FALSE(e->SpellRunning);
+}
+
+namespace {
+
+// A pipe in the shared temporary folder under the name a spell checker could be led to read: notes
+// whether anyone opened it for reading, and then lets that reader go (with a line that is no word list),
+// so that a program that falls for it fails instead of hanging.
+class PipeTrap
+{
+public:
+    explicit PipeTrap(const QString &Path) : path_(QFile::encodeName(Path))
+    {
+        made_ = ::mkfifo(path_.constData(), 0666) == 0;
+        if (made_)
+            watcher_ = std::thread([this] { watch(); });
+    }
+    ~PipeTrap()
+    {
+        done_ = true;
+        if (watcher_.joinable())
+            watcher_.join();
+    }
+    bool made() const { return made_; }
+    bool readerCame() const { return readerCame_; }
+
+private:
+    void watch()
+    {
+        // Opening the writing end without waiting succeeds only while a reader holds the other one.
+        while (!done_) {
+            const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                readerCame_ = true;
+                [[maybe_unused]] const ssize_t n = ::write(fd, "no word list\n", 13);
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    QByteArray path_;
+    bool made_ = false;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> readerCame_{false};
+    std::thread watcher_;
+};
+
+} // namespace
+
+// Edit › Personal dictionary asks Aspell which list the check reads, with a speller over lists no other
+// user can put in its way: whatever another user left in the shared temporary folder (a file that is
+// no word list, a pipe nobody writes to), the list opened is the one the check uses for "en_US", and the
+// folder is left as it was.
+TEST_F(EditorSpellCheck, TheEditRoadOpensTheChecksListWhateverOthersPutInTheTemporaryFolder)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    const int us = e->cmbSpellDictionary->findText(QStringLiteral("en_US"));
+    ASSERT_GE(us, 0);
+    const int before = e->cmbSpellDictionary->currentIndex();
+    e->cmbSpellDictionary->setCurrentIndex(us);
+    const QString personal = home->filePath(QStringLiteral(".aspell.en.pws"));
+    PersonalListKept kept(personal);
+
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(shared.path()));
+    // The name this program once used there, and the name of the list it asks about now.
+    const QStringList names{QStringLiteral(".cuewright-no-word-list"), QStringLiteral("no-word-list")};
+    for (const bool pipes : {false, true}) {
+        SCOPED_TRACE(pipes ? "pipes" : "files");
+        std::vector<std::unique_ptr<PipeTrap>> traps;
+        for (const QString &name : names) {
+            const QString path = shared.filePath(name);
+            QFile::remove(path);
+            if (pipes) {
+                traps.push_back(std::make_unique<PipeTrap>(path));
+                ASSERT_TRUE(traps.back()->made());
+            } else {
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write("not a word list\n");
+            }
+        }
+        const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
+        const QStringList left = QDir(shared.path()).entryList(all);
+        QString title;
+        ModalDialogAnswerer user({[&](QDialog *d) {
+            if (auto *text = qobject_cast<TfrmTextEditor *>(d))
+                title = text->windowTitle();
+            d->reject();
+        }});
+        e->findChild<QAction *>(QStringLiteral("miEditPersDict"))->trigger();
+        EXPECT_EQ(title, personal);
+        for (const auto &trap : traps)
+            EXPECT_FALSE(trap->readerCame());
+        EXPECT_EQ(QDir(shared.path()).entryList(all), left);
+    }
+    qputenv("TMPDIR", previousTemp);
+    if (previousTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    e->cmbSpellDictionary->setCurrentIndex(before);
+}
+
+// "Edit..." in the menu of an unknown word asks for the new word. Cancelled, or answered with the word
+// unchanged, it replaces nothing and teaches the replacement list nothing: the check goes on with the
+// next word. A new word replaces the old one and is stored.
+TEST_F(EditorSpellCheck, ACancelledEditOfAWordChangesNothingAndStoresNothing)
+{
+    showTextCorrections();
+    ASSERT_TRUE(e->SpellLibLoaded);
+    const QString replacements = e->SpellListPath(3);
+    ASSERT_FALSE(replacements.isEmpty());
+    PersonalListKept kept(replacements);
+    auto storedFor = [&](const QByteArray &Word) {
+        QFile f(replacements);
+        if (!f.open(QIODevice::ReadOnly))
+            return QByteArrayList();
+        QByteArrayList lines;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.toLower().startsWith(Word.toLower() + ' ')) // Aspell keeps the word in lower case
+                lines << line;
+        return lines;
+    };
+
+    struct Case {
+        const char *Why;
+        std::function<void(QDialog *)> Answer;
+        QString Text;             // the subtitle afterwards
+        QStringList Reported;     // the words the menu came up for
+        QByteArrayList Stored;    // the replacement list's lines for the word
+    };
+    const auto typed = [](const QString &Word) {
+        return [Word](QDialog *d) {
+            if (auto *line = d->findChild<QLineEdit *>())
+                line->setText(Word);
+            d->accept();
+        };
+    };
+    const Case cases[] = {
+        {"cancelled", [](QDialog *d) { d->reject(); }, QStringLiteral("Qzwrt and Vbxnq"),
+         {QStringLiteral("Qzwrt"), QStringLiteral("Vbxnq")}, {}},
+        {"the word given back", typed(QStringLiteral("Qzwrt")), QStringLiteral("Qzwrt and Vbxnq"),
+         {QStringLiteral("Qzwrt"), QStringLiteral("Vbxnq")}, {}},
+        {"a new word", typed(QStringLiteral("Quartz")), QStringLiteral("Quartz and Vbxnq"),
+         {QStringLiteral("Qzwrt"), QStringLiteral("Vbxnq")}, {"qzwrt Quartz"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Why);
+        makeList({QStringLiteral("Qzwrt and Vbxnq")});
+        QStringList reported;
+        e->OnSpellMenuShown = [&](QMenu *Menu) {
+            reported.append(wordOf(Menu));
+            // Edit... for the first word, Ignore for the next.
+            actionByTag(Menu, reported.size() == 1 ? 9 : 1)->trigger();
+        };
+        ModalDialogAnswerer user({c.Answer});
+        e->aSpellCheckStart->trigger();
+        EXPECT_EQ(user.seen.size(), 1);
+        EXPECT_EQ(reported, c.Reported);
+        EXPECT_EQ(MainSubtitles->Items(0)->GetLineValue(0, 0), c.Text);
+        EXPECT_EQ(storedFor("Qzwrt"), c.Stored);
+    }
 }

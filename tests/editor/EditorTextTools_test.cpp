@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -392,3 +393,34 @@ TEST_F(EditorTextTools, ErrorListEditorEditsTheRules)
 }
 
 } // namespace
+
+TEST_F(EditorTextTools, RemoveSpaceInNumbersGoesWithRemoveMultipleSpacesByMouseAndByKey)
+{
+    QTabWidget *tools = e->PageControlFunctions;
+    for (int i = 0; i < tools->count(); ++i)
+        if (tools->widget(i)->objectName() == QLatin1String("tabsheetTextCorrections"))
+            tools->setCurrentIndex(i);
+    QApplication::processEvents();
+    ASSERT_TRUE(e->cbRemoveMultiSpaces->isVisible());
+    ASSERT_TRUE(e->cbRemoveNumberSpace->isEnabled());
+
+    // The space bar on "Remove multiple spaces", as a user who tabs through the options.
+    e->cbRemoveMultiSpaces->setFocus();
+    QTest::keyClick(e->cbRemoveMultiSpaces, Qt::Key_Space);
+    EXPECT_FALSE(e->cbRemoveMultiSpaces->isChecked());
+    EXPECT_FALSE(e->cbRemoveNumberSpace->isChecked());
+    EXPECT_FALSE(e->cbRemoveNumberSpace->isEnabled());
+    QTest::keyClick(e->cbRemoveMultiSpaces, Qt::Key_Space);
+    EXPECT_TRUE(e->cbRemoveMultiSpaces->isChecked());
+    EXPECT_TRUE(e->cbRemoveNumberSpace->isEnabled());
+    EXPECT_FALSE(e->cbRemoveNumberSpace->isChecked());
+    QTest::keyClick(e->cbRemoveNumberSpace, Qt::Key_Space);
+    EXPECT_TRUE(e->cbRemoveNumberSpace->isChecked());
+
+    // The mouse.
+    QTest::mouseClick(e->cbRemoveMultiSpaces, Qt::LeftButton, {}, QPoint(6, e->cbRemoveMultiSpaces->height() / 2));
+    EXPECT_FALSE(e->cbRemoveNumberSpace->isEnabled());
+    EXPECT_FALSE(e->cbRemoveNumberSpace->isChecked());
+    QTest::mouseClick(e->cbRemoveMultiSpaces, Qt::LeftButton, {}, QPoint(6, e->cbRemoveMultiSpaces->height() / 2));
+    EXPECT_TRUE(e->cbRemoveNumberSpace->isEnabled());
+}

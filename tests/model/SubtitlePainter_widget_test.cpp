@@ -12,6 +12,7 @@
 #include "SubtitleGeneralUnit.h"
 #include "SubtitlePainter.h"
 #include "VokExtTextDraw.h"
+#include "VokTools.h"
 
 #include "PixelBox.h"
 
@@ -208,6 +209,57 @@ TEST_F(SubtitlePainter, ScratchRecordGrowsOnlyForMoreLinesThanBefore)
         EXPECT_EQ(tRenderInfo.Lines.data(), scratch);
         EXPECT_EQ(tRenderInfo.Lines.size(), size);
     }
+}
+
+TEST_F(SubtitlePainter, WhatIsPaintedOfALineIsWhatTheViewerReads)
+{
+    const unsigned B = fsBold, I = fsItalic, U = fsUnderline, S = fsStrikeOut;
+    struct row {
+        QString text;
+        unsigned base;
+        bool tags;
+        QList<TTextRun> runs;
+    };
+    auto run = [](const char16_t *text, unsigned styles) { return TTextRun{QString::fromUtf16(text), styles}; };
+    const row rows[] = {
+        {QStringLiteral("Plain"), 0, true, {run(u"Plain", 0)}},
+        // The hard-break mark is no text, in any document.
+        {QStringLiteral("Hard break\\N"), 0, false, {run(u"Hard break", 0)}},
+        {QStringLiteral("{\\i1}Line 7 for the boat.{\\i0}\\N"), 0, true, {run(u"Line 7 for the boat.", I)}},
+        {QStringLiteral("a{\\b1}b{\\b0}c"), 0, true, {run(u"a", 0), run(u"b", B), run(u"c", 0)}},
+        {QStringLiteral("{\\b700\\u1}x{\\r}y"), 0, true, {run(u"x", B | U), run(u"y", 0)}},
+        {QStringLiteral("x{\\b0}y{\\b}z"), B, true, {run(u"x", B), run(u"y", 0), run(u"z", B)}},
+        {QStringLiteral("{\\bord3\\shad2\\blur1\\iclip(1,2,3,4)\\pos(10,20)\\fs40\\c&HFF&}x"), 0, true, {run(u"x", 0)}},
+        {QStringLiteral("{\\s1}x\\hy"), 0, true, {run(u"x\u00A0y", S)}},
+        {QStringLiteral("{\\i1}"), 0, true, {}},
+        {QStringLiteral("{unclosed"), 0, true, {run(u"{unclosed", 0)}},
+        // Outside SSA and ASS documents braces are text.
+        {QStringLiteral("{music} plays"), 0, false, {run(u"{music} plays", 0)}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text.toStdString());
+        const QList<TTextRun> got = SubtitleTextRuns(r.text, r.base, r.tags);
+        ASSERT_EQ(got.size(), r.runs.size());
+        for (qsizetype k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got.at(k).Text, r.runs.at(k).Text);
+            EXPECT_EQ(got.at(k).FontStyles, r.runs.at(k).FontStyles);
+        }
+    }
+
+    // Painted: an ASS line with tags and its break mark is painted as its bare text is.
+    QImage bare(300, 100, QImage::Format_RGB32), tagged(300, 100, QImage::Format_RGB32);
+    doc.Format = 5;
+    setLines({block + block});
+    paint(bare, QRect(0, 0, 300, 100), 1.0, -1);
+    setLines({QStringLiteral("{\\fs40\\pos(1,2)}") + block + block + QStringLiteral("\\N")});
+    paint(tagged, QRect(0, 0, 300, 100), 1.0, -1);
+    EXPECT_EQ(tagged, bare);
+    // A line whose font changes on the way stands where the whole line would.
+    setLines({QStringLiteral("{\\s1}") + block + QStringLiteral("{\\s0}") + block});
+    paint(tagged, QRect(0, 0, 300, 100), 1.0, -1);
+    EXPECT_EQ(tRenderInfo.Lines[0].Runs.size(), 2);
+    EXPECT_EQ(boxOf(tagged, qRgb(255, 255, 255)), boxOf(bare, qRgb(255, 255, 255)));
+    EXPECT_EQ(MeasureSubtitle(sub, nullptr, QRect(0, 0, 300, 100), 1.0, -1, QString()), 0);
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 // The video output makes the frames at the size they are shown at: frames come at the size asked for
 // and fill it edge to edge whatever the film's pixel proportions, a paused film's frame is made anew at
-// once at a new size, and the film's own size comes back.
+// once at a new size, and the film's own size comes back. Subtitles drawn in the graph come beside the
+// frame, drawn at the size the frame is shown at, and go into the frame again while the picture's
+// colour is changed.
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "AssSubtitleFeed.h"
 #include "GStreamerStarted.h"
 #include "MediaGraph.h"
 #include "VideoOutput.h"
@@ -97,6 +103,129 @@ TEST(VideoOutput, FramesComeAtTheSizeAskedForAndAPausedFrameIsMadeAnewAtOnce)
     // Without a film nothing is made anew, and nothing breaks.
     output.SetFrameSize(QSize(50, 50));
     EXPECT_TRUE(output.Frame().isNull());
+}
+
+// A blue film (640x480) with a white cue drawn by the libass renderer, fed as the graph's own subtitle
+// renderer is fed, into the output's sink bin.
+struct SubtitledFilm {
+    VideoOutput Output;
+    MediaGraph Graph;
+    std::unique_ptr<TAssSubtitleSource> Cues;
+    bool Linked = false;
+
+    SubtitledFilm()
+    {
+        GstElement *pipeline = gst_parse_launch(
+            "videotestsrc pattern=blue num-buffers=2000 ! video/x-raw,format=I420,width=640,height=480,framerate=25/1 ! "
+            "videoconvert ! assrender name=renderer ! identity name=feed  appsrc name=cues ! renderer.text_sink",
+            nullptr);
+        if (!pipeline)
+            return;
+        auto feed = std::make_shared<TAssSubtitleFeed>();
+        if (!ParseAssSubtitleFeed(QStringLiteral("[Script Info]\nScriptType: v4.00+\nPlayResX: 640\nPlayResY: 480\n\n"
+                                                 "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, OutlineColour, "
+                                                 "Outline, Alignment, MarginV\n"
+                                                 "Style: Default,Sans,60,&H00FFFFFF,&H00000000,0,2,20\n\n"
+                                                 "[Events]\nFormat: Layer, Start, End, Style, Text\n"
+                                                 "Dialogue: 0,0:00:00.00,0:05:00.00,Default,WIDE CUE\n"),
+                                  *feed))
+            return;
+        GstElement *cues = gst_bin_get_by_name(GST_BIN(pipeline), "cues");
+        if (cues) {
+            Cues = std::make_unique<TAssSubtitleSource>(cues, feed);
+            gst_object_unref(cues);
+        }
+        GstElement *sink = Output.CreateSink();
+        GstElement *from = gst_bin_get_by_name(GST_BIN(pipeline), "feed");
+        if (sink && from) {
+            gst_bin_add(GST_BIN(pipeline), sink);
+            Linked = Cues && gst_element_link(from, sink);
+        }
+        if (from)
+            gst_object_unref(from);
+        Graph.Adopt(pipeline);
+    }
+    ~SubtitledFilm() { Graph.Clear(); }
+
+    // A frame newer than the one shown now has been taken over.
+    bool nextFrames(int Count)
+    {
+        const quint64 now = Output.FrameCount();
+        return QTest::qWaitFor([&] { return Output.FrameCount() >= now + quint64(Count); }, 10000);
+    }
+};
+
+bool white(const QColor &C)
+{
+    return C.red() > 200 && C.green() > 200 && C.blue() > 200;
+}
+
+int whitePixels(const QImage &Picture)
+{
+    int count = 0;
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0; x < Picture.width(); ++x)
+            count += white(Picture.pixelColor(x, y));
+    return count;
+}
+
+// The width of the cue's pixels as the output holds them, against the width of its place in the frame
+// shown: 1 when the renderer drew the cue at the size the frame is shown at.
+double drawnScale(const VideoOutput &Output)
+{
+    if (Output.Overlays().size() != 1 || Output.SourceSize().isEmpty())
+        return 0;
+    const VideoOutput::Overlay &cue = Output.Overlays().first();
+    const double placeWidth = cue.Place.width() * double(Output.FrameSize().width()) / Output.SourceSize().width();
+    return cue.Pixels.width() / placeWidth;
+}
+
+TEST(VideoOutput, SubtitlesDrawnInTheGraphComeBesideTheFrameAtTheSizeItIsShownAt)
+{
+    SubtitledFilm film;
+    ASSERT_TRUE(film.Linked);
+    VideoOutput &output = film.Output;
+    output.SetFrameSize(QSize(320, 240));
+    QSignalSpy frames(&output, &VideoOutput::FrameReady);
+    ASSERT_TRUE(film.Graph.SetState(GST_STATE_PAUSED));
+    ASSERT_TRUE(frames.wait(10000));
+
+    // The renderer left the film's frame as it was and attached the cue, drawn at half the film's
+    // size, as the frame is shown.
+    ASSERT_EQ(output.Overlays().size(), 1);
+    EXPECT_NEAR(drawnScale(output), 1.0, 0.02);
+    const QRect place = output.Overlays().first().Place;
+    EXPECT_GT(place.top(), 240) << "the cue is at the bottom of the film's picture";
+    EXPECT_GT(place.width(), 200);
+    // The picture shown: the blue frame with the cue where the film has it, in the frame's pixels.
+    const QImage picture = output.Frame();
+    ASSERT_EQ(picture.size(), QSize(320, 240));
+    EXPECT_GT(whitePixels(picture), 200);
+    EXPECT_EQ(whitePixels(picture.copy(0, 0, 320, place.top() / 2 - 2)), 0);
+    // Painted into a panel, the cue comes where it is in the picture.
+    QImage panel(400, 300, QImage::Format_RGB32);
+    panel.fill(Qt::black);
+    {
+        QPainter painter(&panel);
+        output.PaintFrame(painter, QRect(40, 30, 320, 240));
+    }
+    EXPECT_EQ(panel.copy(40, 30, 320, 240), picture);
+
+    // A new size: the renderer draws the cue at it from the next frames on.
+    ASSERT_TRUE(film.Graph.SetState(GST_STATE_PLAYING));
+    output.SetFrameSize(QSize(480, 360));
+    ASSERT_TRUE(film.nextFrames(3));
+    EXPECT_EQ(output.FrameSize(), QSize(480, 360));
+    EXPECT_NEAR(drawnScale(output), 1.0, 0.02);
+
+    // The picture's colour changed: the renderer draws into the frame again, before the colour
+    // elements, so that the cue changes with the picture; neutral colour brings the overlays back.
+    output.SetColorControl(2000, 10000, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.Overlays().isEmpty(); }, 10000));
+    EXPECT_GT(whitePixels(output.Frame()), 200);
+    output.SetColorControl(750, 10000, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.Overlays().size() == 1; }, 10000));
+    EXPECT_NEAR(drawnScale(output), 1.0, 0.02);
 }
 
 } // namespace

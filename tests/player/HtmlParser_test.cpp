@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -248,6 +249,53 @@ TEST_F(HtmlParserTest, CancelKeepsTheEntrysDataEvenAfterASuccessfulParse)
     ConfigureParser(&item, QStringLiteral("parsers/film.parser"));
     EXPECT_TRUE(parsed);
     EXPECT_EQ(item.MovieData(), before);
+}
+
+// The dialog opened by the playlist window's "Extract from HTML" for the selected entry: accepted after
+// the entry left the playlist meanwhile (the player runs on while the dialog is open), the data goes
+// nowhere and nothing else is touched; accepted for an entry still there, the entry gets it.
+TEST_F(HtmlParserTest, DataAcceptedForAnEntryThatLeftThePlaylistMeanwhileGoesNowhere)
+{
+    ASSERT_TRUE(QFile::copy(pageDir + QStringLiteral("film.parser"), path(DefaultParserFile)));
+    TPlayListItem *root = frmMain->PlayListRoot;
+    root->Clear();
+    root->MovieData().Clear();
+    TPlayListItem *leaving = root->GetItem(root->AddFile(path(QStringLiteral("a.avi"))));
+    TPlayListItem *staying = root->GetItem(root->AddFile(path(QStringLiteral("b.avi"))));
+    frmPlayList->show();
+    frmPlayList->RefreshPlayList();
+    frmPlayList->tcMovieData->setCurrentIndex(0);
+    const auto parseAndAccept = [&](TPlayListItem *Remove) {
+        return [&, Remove](QDialog *d) {
+            auto &form = *qobject_cast<TfrmParserConfig *>(d);
+            form.edURL->setText(pageDir + QStringLiteral("film.html"));
+            if (getFile(form))
+                form.btnParse->click();
+            if (Remove)
+                TPlayListItem::DeleteItem(Remove);
+            form.btnAccept->click();
+        };
+    };
+    {
+        frmPlayList->SelectPlayListItem(leaving);
+        ModalDialogAnswerer answers({parseAndAccept(leaving)});
+        frmPlayList->btnParser->click();
+        ASSERT_EQ(answers.seen.size(), 1);
+    }
+    ASSERT_EQ(root->Count(), 1);
+    EXPECT_EQ(root->GetItem(0), staying);
+    EXPECT_EQ(staying->GetName(), QStringLiteral("b.avi"));
+    EXPECT_TRUE(root->MovieData().Field(mdName).isEmpty());
+    frmPlayList->RefreshPlayList();
+    {
+        frmPlayList->SelectPlayListItem(staying);
+        ModalDialogAnswerer answers({parseAndAccept(nullptr)});
+        frmPlayList->btnParser->click();
+        ASSERT_EQ(answers.seen.size(), 1);
+    }
+    EXPECT_EQ(fields(staying->MovieData()).mid(2), filmFields.mid(2));
+    frmPlayList->hide();
+    root->Clear();
 }
 
 TEST_F(HtmlParserTest, AddressesOtherThanHttpAndHttpsAreRefusedAndNothingIsRead)

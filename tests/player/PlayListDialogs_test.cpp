@@ -1,22 +1,30 @@
 // The small dialogs of the playlist window, answered as a user would: the time prompt, the genre list,
 // the memo and the viewing history. OK gives the edited value, Cancel the value as it was; every value
 // comes back as a data text (no "|", no line break).
+#include <QCollator>
 #include <QDateEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "AskTimeUnit.h"
+#include "FilmDataUnit.h"
 #include "GenreEditorUnit.h"
 #include "HistoryEditorFormUnit.h"
+#include "LocaleGuard.h"
 #include "MainUnit.h"
 #include "MemoEditorUnit.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
 #include "ModalDialogAnswerer.h"
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
+#include "VirtualEditTreeExt.h"
 #include "VokValEdit.h"
 
 namespace {
@@ -35,6 +43,61 @@ QStringList genreRows(QDialog *Dialog)
     for (int i = 0; i < list->count(); ++i)
         rows << (list->item(i)->checkState() == Qt::Checked ? QStringLiteral("[x] ") : QString()) + list->item(i)->text();
     return rows;
+}
+
+// The country choices of an entry, opened by the "..." button of its Country row in the playlist window,
+// are in the order of the user's language: names that begin with an accented letter stand among those of
+// their base letter, not after "Z".
+TEST_F(PlayListDialogsTest, TheCountryChoicesAreInTheOrderOfTheUsersLanguage)
+{
+    TPlayListItem *root = frmMain->PlayListRoot;
+    root->Clear();
+    TPlayListItem *film = root->GetItem(root->AddFile(QStringLiteral("/films/film.avi")));
+    frmPlayList->show();
+    frmPlayList->RefreshPlayList();
+    frmPlayList->tcMovieData->setCurrentIndex(0);
+    frmPlayList->SelectPlayListItem(film);
+    int countryRow = -1;
+    for (int r = 0; r < TfrmPlayList::PropertyRowCount; ++r)
+        if (frmPlayList->PropertyCode(r) == mdCountry)
+            countryRow = r;
+    ASSERT_GE(countryRow, 0);
+    TVirtualEditTreeExt *props = frmPlayList->treeProps;
+    const auto startsPlain = [](const QString &Name) { return !Name.isEmpty() && Name.at(0).unicode() < 128; };
+    bool orderedByCodePoint = true;
+    for (QLocale::Language language : {QLocale::English, QLocale::Czech}) {
+        SCOPED_TRACE(QLocale::languageToString(language).toStdString());
+        localeGuard locale(language);
+        QStringList shown;
+        ASSERT_TRUE(props->EditNode(props->RootNode(countryRow), 1));
+        {
+            ModalDialogAnswerer answers({[&](QDialog *d) {
+                shown = genreRows(d);
+                d->reject();
+            }});
+            frmPlayList->treePropsButtonClick(1);
+            ASSERT_EQ(answers.seen.size(), 1);
+            EXPECT_EQ(answers.seen[0].Title, S_MD_Country);
+        }
+        ASSERT_GT(shown.size(), 50);
+        QStringList expected = shown;
+        const QCollator collator{QLocale(language)};
+        std::stable_sort(expected.begin(), expected.end(), collator);
+        EXPECT_EQ(shown, expected);
+        QStringList byCodePoint = shown;
+        byCodePoint.sort();
+        orderedByCodePoint = orderedByCodePoint && shown == byCodePoint;
+        // A name with an accented first letter comes before the last plain one.
+        const auto lastPlain = std::find_if(shown.crbegin(), shown.crend(), startsPlain);
+        const auto firstAccented = std::find_if_not(shown.cbegin(), shown.cend(), startsPlain);
+        if (firstAccented != shown.cend())
+            EXPECT_LT(firstAccented - shown.cbegin(), shown.crend() - lastPlain - 1) << firstAccented->toStdString();
+    }
+    // (The names of these languages are not all in the order of their character codes.)
+    EXPECT_FALSE(orderedByCodePoint);
+    EXPECT_TRUE(film->MovieData().Field(mdCountry).isEmpty());
+    frmPlayList->hide();
+    root->Clear();
 }
 
 TEST_F(PlayListDialogsTest, TheGenreListChecksTheCurrentGenresAndGivesThemInListOrder)

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include "LogFile.h"
@@ -13,6 +15,7 @@
 #include "ModalDialogAnswerer.h"
 #include "VokOSDMenu.h"
 #include "PlayListUnit.h"
+#include "VirtualEditTreeExt.h"
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
 #include "ScriptedMessageBox.h"
@@ -483,6 +486,129 @@ TEST_F(PlayListPlay, AFilmSplitIntoItsChaptersCountsThemInTheTotal)
     EXPECT_NEAR(double(item->GetLength()), double(MediaInfo.Duration), 1e-6);
     EXPECT_NEAR(double(root->GetLength()), double(played), 1e-6);
     EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+}
+
+// Entries whose films do not open, in a list opened and played as the user does: each is told, keeps the
+// length the list gave it (an entry of a film and one of a movie description alike), and the list saved
+// afterwards still carries those lengths.
+TEST_F(PlayListPlay, AnEntryWhoseFilmDoesNotOpenKeepsItsLengthInTheSavedList)
+{
+    writeFile(QStringLiteral("broken.avi"), "This is no film.\n");
+    writeFile(QStringLiteral("broken.mvd"), "[MAIN]\r\nTitle=Broken\r\n\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=broken.avi\r\n");
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("film25.avi")), work.filePath(QStringLiteral("good.avi"))));
+    const QString list = writeFile(QStringLiteral("list.m3u"), "#EXTM3U\r\n#EXTINF:50,Broken\r\nbroken.avi\r\n"
+                                                              "#EXTINF:40,Described\r\n./broken.mvd\r\n"
+                                                              "#EXTINF:50,Good\r\ngood.avi\r\n");
+    ScriptedMessageBox box;
+    {
+        // Open > Playlist: the list is read and its first entry played.
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, list)});
+        frmMain->aOpenPlaylist->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+    ASSERT_EQ(root->Count(), 3);
+    TPlayListItem *broken = root->GetItem(0);
+    TPlayListItem *described = root->GetItem(1);
+    TPlayListItem *good = root->GetItem(2);
+    EXPECT_EQ(root->GetCurrentItem(), broken);
+    EXPECT_EQ(texts(box), QStringList{S_MSG_MovieLoadError});
+    EXPECT_EQ(broken->GetLength(), 50);
+
+    // The playlist window's "Play next item": the description's film does not open either.
+    frmPlayList->aPlayNext->trigger();
+    EXPECT_EQ(root->GetCurrentItem(), described);
+    EXPECT_EQ(texts(box), (QStringList{S_MSG_MovieLoadError, S_MSG_MovieLoadError}));
+    EXPECT_EQ(described->GetLength(), 40);
+
+    // A film that opens gives its entry its own length; going back to the description, whose film does
+    // not open, leaves the description's entry as it was (not the length of the film played before).
+    frmPlayList->aPlayNext->trigger();
+    ASSERT_EQ(root->GetCurrentItem(), good);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    EXPECT_NEAR(double(good->GetLength()), 14.0, 0.2);
+    frmPlayList->aPlayPrev->trigger();
+    EXPECT_EQ(root->GetCurrentItem(), described);
+    EXPECT_EQ(described->GetLength(), 40);
+    EXPECT_EQ(broken->GetLength(), 50);
+    EXPECT_EQ(box.calls.size(), 3);
+
+    // The list saved in place still has both lengths.
+    ASSERT_EQ(PlayListFileName, list);
+    frmMain->aSavePlaylistQuick->trigger();
+    QFile saved(list);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.contains("#EXTINF:50,Broken\r\n./broken.avi\r\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("#EXTINF:40,Described\r\n./broken.mvd\r\n")) << bytes.constData();
+    EXPECT_EQ(box.calls.size(), 3) << texts(box).join(QLatin1Char('\n')).toStdString();
+    PlayListFileName.clear();
+}
+
+// The playing entry's subtitle file removed in the playlist window (its context menu, or the clear button
+// of the property grid) while the main list holds unsaved work: Cancel keeps the work and the entry's
+// file alike; No lets both go.
+TEST_F(PlayListPlay, RemovingThePlayingEntrysSubtitlesAnsweredCancelKeepsEverything)
+{
+    const QString subs = writeFile(QStringLiteral("entry.srt"), threeSubs);
+    TPlayListItem *item = addEntry(media().path(QStringLiteral("film25.avi")), EmptyLoopInfo, subs);
+    TPlayListItem *other = addEntry(media().path(QStringLiteral("short.avi")), EmptyLoopInfo, subs);
+    frmPlayList->tcMovieData->setCurrentIndex(0);
+    frmPlayList->ShowPlayList();
+    frmPlayList->SelectPlayListItem(item);
+    {
+        ScriptedMessageBox quiet;
+        frmPlayList->aPlaySelected->trigger();
+    }
+    ASSERT_EQ(root->GetCurrentItem(), item);
+    ASSERT_EQ(MainSubtitles->FileName, subs);
+    PauseVideo();
+    MainSubtitles->Items(0)->SetText(QStringLiteral("changed"));
+    MainSubtitles->SetModified(true);
+    const auto workKept = [&] {
+        EXPECT_EQ(MainSubtitles->FileName, subs);
+        EXPECT_EQ(MainSubtitles->Count(), 3);
+        EXPECT_EQ(MainSubtitles->Items(0)->GetText(), QStringLiteral("changed"));
+        EXPECT_TRUE(MainSubtitles->Modified());
+    };
+
+    int fileRow = -1;
+    for (int r = 0; r < TfrmPlayList::PropertyRowCount; ++r)
+        if (frmPlayList->PropertyCode(r) == 12)
+            fileRow = r;
+    ASSERT_GE(fileRow, 0);
+    TVirtualEditTreeExt *props = frmPlayList->treeProps;
+    for (const char *road : {"context menu", "clear button"}) {
+        SCOPED_TRACE(road);
+        ScriptedMessageBox box({IDCANCEL});
+        frmPlayList->SelectPlayListItem(item);
+        if (QLatin1String(road) == QLatin1String("context menu")) {
+            frmPlayList->treePlayList->selectionModel()->select(frmPlayList->ItemNode(other),
+                                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            frmPlayList->miSubtitlesRemove->trigger();
+        } else {
+            ASSERT_TRUE(props->EditNode(props->RootNode(fileRow), 1));
+            frmPlayList->treePropsButtonClick(2);
+        }
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls[0].Text, Format(S_MSG_SubtitlesNotSaved, {S_SUB_Main}));
+        EXPECT_EQ(box.calls[0].Buttons, unsigned(MB_YESNOCANCEL));
+        EXPECT_EQ(item->SubtitleFile, subs);
+        EXPECT_EQ(other->SubtitleFile, subs);
+        EXPECT_EQ(frmPlayList->treePlayList->Text(frmPlayList->ItemNode(item), 4), QStringLiteral("entry.srt"));
+        workKept();
+    }
+
+    // No: the work goes, and so do the files of the selected entries.
+    {
+        ScriptedMessageBox box({IDNO});
+        frmPlayList->SelectPlayListItem(item);
+        frmPlayList->miSubtitlesRemove->trigger();
+        EXPECT_EQ(box.calls.size(), 1);
+    }
+    EXPECT_TRUE(item->SubtitleFile.isEmpty());
+    EXPECT_EQ(other->SubtitleFile, subs);
+    EXPECT_EQ(MainSubtitles->Count(), 0);
+    frmPlayList->hide();
 }
 
 } // namespace

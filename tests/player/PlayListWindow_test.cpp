@@ -15,6 +15,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -134,8 +137,13 @@ TEST_F(PlayListWindowTest, ANestedListShowsItsEntriesNumberedBelowItInItalics)
     // A nested list plays as long as its entries; it has no loop of its own.
     EXPECT_EQ(text(nested, 2), QStringLiteral("0:01:00"));
     EXPECT_EQ(text(nested, 3), QString());
-    EXPECT_EQ(text(root()->GetItem(0), 3), QStringLiteral("0:00:00 <-> 0:01:40"));
+    // The loop as stored: none at all, then one of 10..50 s with both points switched off.
+    EXPECT_EQ(text(root()->GetItem(0), 3), QStringLiteral("0:00:00 <-> 0:00:00"));
     EXPECT_TRUE(font(root()->GetItem(0), 3).italic()); // no loop point set
+    root()->GetItem(0)->SetLoop(TLoopInfo{10, 50, false, false});
+    EXPECT_EQ(text(root()->GetItem(0), 3), QStringLiteral("0:00:10 <-> 0:00:50"));
+    EXPECT_TRUE(font(root()->GetItem(0), 3).italic());
+    EXPECT_EQ(text(root()->GetItem(0), 2), QStringLiteral("0:01:40"));
     // Two levels: the image column is 2 x 18 + 16 pixels wide.
     EXPECT_EQ(grid->Header()->Column(0)->Width(), 52);
     EXPECT_EQ(frmPlayList->ImageColumnWidth(), 52);
@@ -218,7 +226,7 @@ TEST_F(PlayListWindowTest, LoopsTypedAndToggledBelowTheGridAreTheEntrysLoop)
     EXPECT_EQ(film->PlayDuration(), 90);
     EXPECT_EQ(root()->GetLength(), 140);
     EXPECT_EQ(text(film, 2), QStringLiteral("0:01:30"));
-    EXPECT_EQ(text(film, 3), QStringLiteral("[0:00:10 <-> 0:01:40"));
+    EXPECT_EQ(text(film, 3), QStringLiteral("[0:00:10 <-> 0:00:00"));
     EXPECT_FALSE(font(film, 3).italic());
     // The playing entry's loop is the player's at once.
     EXPECT_EQ(GetButtonValEditTime(frmPlayer->edLoopBegin), 10.0);
@@ -312,6 +320,31 @@ TEST_F(PlayListWindowTest, TheExportNamesFilesAfterTheEntriesInsideTheChosenFold
     for (const QString &file : written)
         EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
 
+    // A typed folder that is not there keeps the dialog open, and the user is told why; the folder then
+    // chosen gets the files.
+    written.clear();
+    const QString nowhere = path(QStringLiteral("not/there"));
+    bool keptOpen = false;
+    {
+        ModalDialogAnswerer answers({[&](QDialog *d) {
+            auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(nowhere);
+            d->accept();
+            keptOpen = d->isVisible() && d->result() != QDialog::Accepted;
+            name->setText(folder);
+            d->accept();
+        }});
+        frmPlayList->btnExportMVD->click();
+    }
+    EXPECT_TRUE(keptOpen);
+    ASSERT_EQ(box.calls.size(), 3);
+    EXPECT_EQ(box.calls[1].Text, Format(S_MSG_FolderNotExist, {nowhere}));
+    EXPECT_EQ(box.calls[1].Kind, MK_Error);
+    EXPECT_EQ(box.calls[2].Text, QStringLiteral("4 files exported."));
+    EXPECT_EQ(written.size(), 4);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+
     // Cancelling the folder choice exports nothing.
     written.clear();
     {
@@ -319,7 +352,7 @@ TEST_F(PlayListWindowTest, TheExportNamesFilesAfterTheEntriesInsideTheChosenFold
         frmPlayList->btnExportMVD->click();
     }
     EXPECT_TRUE(written.isEmpty());
-    EXPECT_EQ(box.calls.size(), 1);
+    EXPECT_EQ(box.calls.size(), 3);
 }
 
 TEST_F(PlayListWindowTest, ThePropertyGridEditsTheEntryOrTheWholeList)
@@ -370,10 +403,28 @@ TEST_F(PlayListWindowTest, ThePropertyGridEditsTheEntryOrTheWholeList)
     EXPECT_FALSE(props->IsEditing());
     EXPECT_EQ(film->Note(), QStringLiteral("first second third"));
 
-    // With nothing focused the tab shows the list, whose file name cannot be edited.
+    // With no row focused the tab shows no entry: the labels with empty values, none of them editable,
+    // and the list's own data is not reached through it.
     grid->UnselectAll();
-    EXPECT_EQ(frmPlayList->PropertyTarget(), root());
+    EXPECT_EQ(frmPlayList->PropertyTarget(), nullptr);
+    const int nameRow = propertyRow(2);
+    EXPECT_EQ(props->Text(props->RootNode(nameRow), 0), S_MD_Name);
+    EXPECT_TRUE(props->Text(props->RootNode(nameRow), 1).isEmpty());
+    EXPECT_FALSE(props->EditNode(props->RootNode(nameRow), 1));
     EXPECT_FALSE(props->EditNode(props->RootNode(fileRow), 1));
+    EXPECT_FALSE(props->EditNode(props->RootNode(noteRow), 1));
+    {
+        ModalDialogAnswerer answers;
+        frmPlayList->treePropsButtonClick(1);
+        frmPlayList->btnParser->click();
+        EXPECT_TRUE(answers.seen.isEmpty());
+    }
+    EXPECT_EQ(root()->GetName(), QStringLiteral("My   list of films"));
+    EXPECT_TRUE(root()->Note().isEmpty());
+    // The "PlayList" tab still shows the list.
+    frmPlayList->tcMovieData->setCurrentIndex(1);
+    EXPECT_EQ(frmPlayList->PropertyTarget(), root());
+    EXPECT_EQ(props->Text(props->RootNode(0), 1), QStringLiteral("My   list of films"));
 }
 
 TEST_F(PlayListWindowTest, APropertyEditGoesToTheEntryItWasReadFromAndFilesChangeThroughTheirButtons)
@@ -626,12 +677,13 @@ TEST_F(PlayListWindowTest, RemovedSubtitlesEmptyTheMainListOnlyForThePlayingEntr
         EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(workKept());
     }
-    // The playing entry loses its file: the user is asked first, and Cancel keeps the list.
+    // The playing entry loses its file: the user is asked first, and Cancel keeps the list and the
+    // entry's file.
     {
         ScriptedMessageBox box({IDCANCEL});
         frmPlayList->SelectPlayListItem(b);
         frmPlayList->miSubtitlesRemove->trigger();
-        EXPECT_TRUE(b->SubtitleFile.isEmpty());
+        EXPECT_EQ(b->SubtitleFile, path(QStringLiteral("b.srt")));
         ASSERT_EQ(box.calls.size(), 1);
         EXPECT_EQ(box.calls[0].Text, Format(S_MSG_SubtitlesNotSaved, {S_SUB_Main}));
         EXPECT_EQ(box.calls[0].Buttons, MB_YESNOCANCEL);
@@ -678,4 +730,59 @@ TEST_F(PlayListWindowTest, HidingTheWindowShowsTheEditedMovieDataOnThePlayersMov
     frmPlayList->hide();
     EXPECT_EQ(frmPlayer->osdMovieInfo->Values()[0], QStringLiteral("Edited in the window"));
     root()->SetCurrentItem(nullptr);
+}
+
+// The splitter between the entry grid and the editor panel keeps 35 pixels for either of them, however
+// the user drags it and however small the window gets; a window made smaller takes the grid's room first.
+TEST_F(PlayListWindowTest, TheSplitterKeeps35PixelsForTheGridAndForTheEditorPanel)
+{
+    QSplitter *splitter = frmPlayList->Splitter;
+    const auto sized = [&](int Height) {
+        frmPlayList->resize(700, Height);
+        return QTest::qWaitFor([&] { return frmPlayList->height() == Height && splitter->height() + frmPlayList->tlbPlayList->height() <= Height; });
+    };
+    // The user drags the splitter's handle to the window's Y (in the splitter's own pixels).
+    const auto drag = [&](int Y) {
+        QSplitterHandle *handle = splitter->handle(1);
+        const QPoint from = handle->rect().center();
+        const QPoint to(from.x(), from.y() + Y - handle->y());
+        auto send = [&](QEvent::Type Type, const QPoint &At, Qt::MouseButtons Buttons) {
+            QMouseEvent e(Type, QPointF(At), QPointF(handle->mapToGlobal(At)), Qt::LeftButton, Buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(handle, &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    };
+    const int handleWidth = splitter->handleWidth();
+    ASSERT_TRUE(sized(500));
+
+    drag(0);
+    EXPECT_EQ(splitter->sizes().at(0), 35);
+    EXPECT_EQ(frmPlayList->treePlayList->height(), 35);
+    drag(splitter->height());
+    EXPECT_EQ(splitter->sizes().at(1), 35);
+    EXPECT_EQ(frmPlayList->panelEditor->height(), 35);
+
+    // A tall editor panel: the window made small leaves the grid its 35 pixels, and the panel the rest.
+    drag(100);
+    const int panel = frmPlayList->panelEditor->height();
+    ASSERT_GT(panel, 200);
+    ASSERT_TRUE(sized(180));
+    EXPECT_EQ(frmPlayList->treePlayList->height(), 35);
+    EXPECT_EQ(frmPlayList->panelEditor->height(), splitter->height() - 35 - handleWidth);
+    // Made taller again, the grid grows; the panel keeps what it had.
+    const int small = frmPlayList->panelEditor->height();
+    ASSERT_TRUE(sized(600));
+    EXPECT_EQ(frmPlayList->panelEditor->height(), small);
+    EXPECT_EQ(frmPlayList->treePlayList->height(), splitter->height() - small - handleWidth);
+
+    // A small editor panel: the window made small takes the grid's room down to 35 pixels, then the
+    // panel's down to 35.
+    drag(splitter->height());
+    ASSERT_TRUE(sized(170));
+    EXPECT_EQ(frmPlayList->panelEditor->height(), 35);
+    EXPECT_GE(frmPlayList->treePlayList->height(), 35);
+    EXPECT_EQ(frmPlayList->treePlayList->height() + 35 + handleWidth, splitter->height());
+    ASSERT_TRUE(sized(500));
 }

@@ -16,7 +16,7 @@
 #include "MovieConvertUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerTestSupport.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "ScriptedMessageBox.h"
 #include "VideoOutput.h"

@@ -1,8 +1,12 @@
-// A DVD opened as the user opens one, played on without a break from its first title into its second and
-// to its end: the position counts from the start of each title, the display's title follows the chapters,
-// and a disc that has ended comes back with the playlist, with Play/Pause and with a title chosen. A
-// paused disc's position stands still, a small step forward lands later than it started, Play/Pause works
-// in a disc menu after a rate change, and the disc's audio streams have their format, rate and channels.
+// A DVD opened as the user opens one (Open > DVD), played on without a break from its first title into
+// its second, whose two cells come from two files, and to its end: at every tick of the play timer the
+// title, its length, the toolbar, the display and the time belong to one picture (the disc's source reads
+// a second ahead of it), the time counts from the start of each title and runs on through a title's
+// cells to its end. A disc that has ended comes back with the playlist, with Play/Pause (played once
+// more from its first title, in order) and with a title chosen. Steps and times past a title's end stay
+// in the title and leave the disc playable; a small step forward lands later than it started. A paused
+// disc's position stands still, Play/Pause works in a disc menu after a rate change, and the disc's
+// audio streams have their format, rate and channels.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +19,7 @@
 
 #include "FourCC.h"
 #include "MediaChapters.h"
+#include "ModalDialogAnswerer.h"
 #include "PlayListUnit.h"
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
@@ -28,11 +33,20 @@ namespace {
 QString seamlessDisc;
 QString menuDisc;
 
+// The seamless disc's titles as it was made (6 s, and 2.5 s + 2 s; dvdauthor adds a little to each):
+// their lengths, with room for that.
+struct TitleLength {
+    double Min, Max;
+};
+const TitleLength SeamlessLengths[] = {{5.9, 6.4}, {4.3, 4.9}};
+
 // What the player showed at each tick of its play timer.
 struct Tick {
     quint32 Title;
+    quint32 Chapter;
     Extended Time;
     Extended Duration;
+    QString Toolbar;
     QString OSDTitle;
 };
 
@@ -43,7 +57,8 @@ struct TickLog {
     {
         // Connected after the player's own handler: it runs right after each tick.
         connection = QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [this] {
-            ticks.append({DVDLocation.Title, CurrentPlayTime, MediaInfo.Duration, frmPlayer->OSD->TitleText()});
+            ticks.append({DVDLocation.Title, DVDLocation.Chapter, CurrentPlayTime, MediaInfo.Duration,
+                          frmPlayer->lblDVDTitle->text(), frmPlayer->OSD->TitleText()});
         });
     }
     ~TickLog() { QObject::disconnect(connection); }
@@ -52,6 +67,37 @@ struct TickLog {
         return std::any_of(ticks.begin(), ticks.end(), [&](const Tick &t) { return t.OSDTitle.endsWith(Ending); });
     }
 };
+
+// What is wrong with the ticks of one play of the seamless disc: a time outside the title shown, a
+// length, toolbar or display title of another title, a time that goes back within a title, titles out of
+// the disc's order. Titles: the titles in the order they were shown.
+QStringList playFaults(const QList<Tick> &Ticks, QList<quint32> &Titles)
+{
+    QStringList faults;
+    const Tick *previous = nullptr;
+    for (const Tick &t : Ticks) {
+        const QString at = QStringLiteral("title %1 at %2 s: ").arg(t.Title).arg(double(t.Time), 0, 'f', 2);
+        if (t.Title < 1 || t.Title > 2) {
+            faults << at + QStringLiteral("no title of the disc");
+            continue;
+        }
+        const TitleLength &length = SeamlessLengths[t.Title - 1];
+        if (t.Duration < length.Min || t.Duration > length.Max)
+            faults << at + QStringLiteral("length %1 s is not this title's").arg(double(t.Duration));
+        if (t.Time > t.Duration + 0.05L)
+            faults << at + QStringLiteral("past the title's length %1 s").arg(double(t.Duration));
+        if (t.Toolbar != QStringLiteral("T:%1").arg(t.Title, 2, 10, QLatin1Char('0')))
+            faults << at + QStringLiteral("the toolbar says ") + t.Toolbar;
+        if (!t.OSDTitle.endsWith(QStringLiteral(" (DVD - Chapter %1/2)").arg(t.Chapter)))
+            faults << at + QStringLiteral("the display says ") + t.OSDTitle;
+        if (!previous || previous->Title != t.Title)
+            Titles << t.Title;
+        else if (t.Time < previous->Time - 0.05L)
+            faults << at + QStringLiteral("the time went back from %1 s").arg(double(previous->Time));
+        previous = &t;
+    }
+    return faults;
+}
 
 class PlayerDVDRoad : public ::testing::Test
 {
@@ -66,11 +112,14 @@ protected:
     void SetUp() override { resetPlayer(); }
     void TearDown() override { resetPlayer(); }
 
-    // The disc opened through the main window's DVD road (which plays it), its first title playing.
+    // The disc opened as a user opens one: Open > DVD, its VIDEO_TS.IFO picked in the file dialog (the
+    // main window's DVD road then plays it), its first title playing.
     static bool open(const QString &Disc)
     {
-        frmMain->OpenFilm(Disc, true, true, false);
-        return frmPlayer->DVDMode() && waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); });
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, Disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"))});
+        frmMain->aOpenDVD->trigger();
+        return user.seen.size() == 1 && frmPlayer->DVDMode()
+               && waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); });
     }
 
     static Extended position()
@@ -91,41 +140,74 @@ protected:
         }
         return -1;
     }
+
+    // Presses an item of the display's player controls as the user does (the item chosen, then Enter).
+    static void press(const char *Name)
+    {
+        if (frmPlayer->OSD->DisplayState != 4)
+            frmPlayer->ShowOSDPlayer();
+        TVokOSDMenuPage *controls = frmPlayer->OSDPlayerControls->RootItem();
+        for (int i = 0; i < controls->SubItemCount(); ++i)
+            if (controls->Items().Items(i)->Name == QLatin1String(Name))
+                controls->SetItemIndex(i);
+        frmPlayer->OSDMenuKey(ktEnter);
+    }
 };
 
 } // namespace
 
-TEST_F(PlayerDVDRoad, TheDiscPlaysThroughItsTitleChangeToItsEndAndComesBack)
+TEST_F(PlayerDVDRoad, TheDiscPlaysItsTitlesToItsEndAndOnceMoreWithTitleAndTimeOfOnePicture)
 {
     ASSERT_TRUE(open(seamlessDisc)) << qPrintable(frmPlayer->FGraph->LastError());
-    TickLog log;
     QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 60000));
+    for (int play = 1; play <= 2; ++play) {
+        SCOPED_TRACE(play == 1 ? "played from its opening" : "played again with Play/Pause");
+        TickLog log;
+        // The ticks up to the end of the disc (the playlist's answer to it comes at once).
+        qsizetype played = -1;
+        const QMetaObject::Connection end = QObject::connect(frmPlayer->FGraph, &MediaGraph::EndOfStream,
+                                                             [&] { played = log.ticks.size(); });
+        ASSERT_TRUE(waitFor([&] { return ended.count() == play; }, 60000));
+        QObject::disconnect(end);
+        ASSERT_GT(played, 10);
+        const QList<Tick> ticks = log.ticks.mid(0, played);
+        QList<quint32> titles;
+        const QStringList faults = playFaults(ticks, titles);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(titles, (QList<quint32>{1, 2}));
+        // Each title from its start and through its chapters (title 2's second chapter is its second cell)
+        // to its end: the last second of title 1 lies past title 2's length.
+        for (quint32 title : {1u, 2u}) {
+            QList<Extended> times;
+            for (const Tick &t : ticks)
+                if (t.Title == title)
+                    times << t.Time;
+            ASSERT_FALSE(times.isEmpty());
+            EXPECT_LT(double(times.first()), 1.5) << "title " << title;
+            EXPECT_GT(double(times.last()), SeamlessLengths[title - 1].Min - 1.0) << "title " << title;
+        }
+        EXPECT_TRUE(log.titleSeen(QStringLiteral(" (DVD - Chapter 2/2)")));
 
-    // In title 2 (5 s) the position counts from its start: never past its length, and from near 0.
-    QStringList faults;
-    Extended earliest = 100;
-    for (const Tick &t : log.ticks) {
-        if (t.Title != 2)
-            continue;
-        if (t.Time > t.Duration + 0.3L)
-            faults << QStringLiteral("%1 s of a title of %2 s").arg(double(t.Time)).arg(double(t.Duration));
-        earliest = std::min(earliest, t.Time);
+        // The end of the disc: the playlist starts over at its first entry (the disc's last title was
+        // its last entry), waiting there.
+        ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); }));
+        EXPECT_FALSE(frmPlayer->GraphPlaying());
+        EXPECT_LT(double(position()), 0.7);
+        EXPECT_EQ(frmPlayer->lblDVDChapter->text(), QStringLiteral("C:01"));
+        // It stands there: the play timer, run on, finds the same time at every tick.
+        QList<Extended> times;
+        const QMetaObject::Connection tick =
+            QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [&] { times.append(CurrentPlayTime); });
+        frmPlayer->PlayTimer->start();
+        ASSERT_TRUE(waitFor([&] { return times.size() >= 6; }));
+        QObject::disconnect(tick);
+        frmPlayer->PlayTimer->stop();
+        EXPECT_EQ(times.count(times.first()), times.size()) << double(times.first()) << " .. " << double(times.last());
+        // Play/Pause plays it (once more from its first title).
+        frmPlayer->aPlayPause->trigger();
+        ASSERT_TRUE(waitFor([] { return position() > 0.3L; }));
+        EXPECT_TRUE(frmPlayer->Playing());
     }
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
-    EXPECT_LT(double(earliest), 1.0);
-    // The display's title followed the chapters: the second of title 1, then title 2's one.
-    EXPECT_TRUE(log.titleSeen(QStringLiteral(" (DVD - Chapter 2/2)")));
-    EXPECT_TRUE(log.titleSeen(QStringLiteral(" (DVD - Chapter 1/1)")));
-
-    // The end of the disc: the playlist starts over at its first entry, waiting there.
-    ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); }));
-    EXPECT_FALSE(frmPlayer->GraphPlaying());
-    EXPECT_LT(double(position()), 0.7);
-    // Play/Pause plays it.
-    frmPlayer->aPlayPause->trigger();
-    ASSERT_TRUE(waitFor([] { return position() > 0.8L; }));
-    EXPECT_TRUE(frmPlayer->Playing());
     // A title chosen in the player's playlist menu plays.
     const int second = playIndexOf(2, 1);
     ASSERT_GE(second, 0);
@@ -144,7 +226,7 @@ TEST_F(PlayerDVDRoad, WithoutAPlaylistAnEndedDiscStandsAtItsEndAndPlayPauseOrATi
     ASSERT_TRUE(frmPlayer->FGraph->DVDEnded());
     // At the end of its last title, not at 0, and not playing.
     EXPECT_EQ(frmPlayer->lblDVDTitle->text(), QStringLiteral("T:02"));
-    EXPECT_NEAR(double(position()), 5.0, 0.6);
+    EXPECT_NEAR(double(position()), double(MediaInfo.Duration), 0.6);
     EXPECT_FALSE(frmPlayer->GraphPlaying());
     // Play/Pause plays the last title again.
     frmPlayer->aPlayPause->trigger();
@@ -158,6 +240,67 @@ TEST_F(PlayerDVDRoad, WithoutAPlaylistAnEndedDiscStandsAtItsEndAndPlayPauseOrATi
     ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); }));
     EXPECT_FALSE(frmPlayer->FGraph->DVDEnded());
     ASSERT_TRUE(waitFor([] { return position() > 0.3L; }));
+    PauseVideo();
+}
+
+TEST_F(PlayerDVDRoad, StepsPastATitlesEndStayInTheTitleAndStepsForwardLandLater)
+{
+    struct HideControls {
+        ~HideControls() { frmPlayer->HideOSD(); }
+    } hideControls;
+    ASSERT_TRUE(open(seamlessDisc));
+    PauseVideo();
+    const Extended length = MediaInfo.Duration;
+    ASSERT_GT(double(length), SeamlessLengths[0].Min);
+    // Every road to a time past the title's end (a script's or the seek edit's time, the display's +30
+    // and +5) lands in the title's last piece of picture, paused, and the disc stays where it is: the
+    // source has read on into title 2 by then, but the picture and every step are title 1's.
+    SeekToTime(100.0);
+    const Extended lastPiece = position();
+    EXPECT_EQ(DVDLocation.Title, 1u);
+    EXPECT_GT(double(lastPiece), double(length) - 1.5);
+    EXPECT_LE(double(lastPiece), double(length));
+    struct Step {
+        double From;
+        const char *Control;
+    };
+    for (const Step &step : {Step{5.5, "PFwd5"}, Step{1.0, "PFwd30"}, Step{100.0, "PFwd5"}}) {
+        SCOPED_TRACE(step.Control);
+        SeekToTime(step.From);
+        press(step.Control);
+        // The displays show where it landed.
+        EXPECT_NEAR(double(CurrentPlayTime), double(lastPiece), 0.01);
+        EXPECT_EQ(DVDLocation.Title, 1u);
+        EXPECT_EQ(frmPlayer->lblDVDTitle->text(), QStringLiteral("T:01"));
+        EXPECT_NEAR(double(position()), double(lastPiece), 0.01);
+        EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED);
+    }
+    // A step forward of one second lands later than where it started, except in the last piece, where
+    // there is no later place in the title.
+    for (double from = 0.5; from < double(length); from += 0.5) {
+        SeekToTime(from);
+        const Extended start = position();
+        press("PFwd1");
+        const Extended landed = position();
+        EXPECT_EQ(DVDLocation.Title, 1u) << from;
+        EXPECT_LE(double(landed), double(length)) << from;
+        if (start < lastPiece)
+            EXPECT_GT(double(landed), double(start)) << from << " s, started at " << double(start);
+        else
+            EXPECT_EQ(double(landed), double(start)) << from;
+    }
+    // The disc goes on: a step back lands earlier in title 1, and Play/Pause plays on into title 2.
+    SeekToTime(100.0);
+    press("PRew5");
+    EXPECT_EQ(DVDLocation.Title, 1u);
+    EXPECT_LT(double(position()), double(lastPiece) - 3.0);
+    press("PPlayPause");
+    ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:02"); }));
+    EXPECT_TRUE(frmPlayer->Playing());
+    EXPECT_LT(double(position()), 1.5);
+    // And a title chosen plays.
+    ASSERT_TRUE(PlayDVDTitle(frmPlayer->FGraph, 1));
+    ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); }));
     PauseVideo();
 }
 

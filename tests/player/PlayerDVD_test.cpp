@@ -16,7 +16,7 @@
 #include <gst/gst.h>
 
 #include "LogFile.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"
 #include "PlayerTestSupport.h"
@@ -266,16 +266,12 @@ TEST_F(PlayerDVD, AMoveTakenByTheDisplaysSeekBarDoesNotReachTheDiscMenuWhilePaus
     NavigationCounter counter(frmPlayer->FGraph->Pipeline());
     ASSERT_TRUE(counter.pad);
     // Over the seek bar: the bar's hint, nothing for the disc.
-    QMouseEvent onBar(QEvent::MouseMove, QPointF(bar.center()), QPointF(frmPlayer->OSDPanel->mapToGlobal(bar.center())),
-                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    frmPlayer->OSDPanelMouseMove(&onBar);
+    frmPlayer->OSDPanelMouseMove(Qt::NoModifier, bar.center().x(), bar.center().y());
     EXPECT_EQ(counter.mouse.load(), 0);
     EXPECT_FALSE(frmPlayer->OSD->SeekHoverText.isEmpty());
     // Over the picture below it: the disc's menu buttons hear of it.
     const QPoint below(frmPlayer->VideoRect().center().x(), frmPlayer->VideoRect().bottom() - 20);
-    QMouseEvent onPicture(QEvent::MouseMove, QPointF(below), QPointF(frmPlayer->OSDPanel->mapToGlobal(below)), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-    frmPlayer->OSDPanelMouseMove(&onPicture);
+    frmPlayer->OSDPanelMouseMove(Qt::NoModifier, below.x(), below.y());
     EXPECT_EQ(counter.mouse.load(), 1);
     frmPlayer->HideOSD();
 }

@@ -2,6 +2,7 @@
 // cuts timed subtitles out of a prepared text, the synchronisation commands time the editor's subtitle
 // and its neighbour from the position, the first panel mirrors the editor's line editor and the second
 // panel edits the second list's subtitle while the film plays.
+#include <QAction>
 #include <QDockWidget>
 #include <QFile>
 #include <QMessageBox>
@@ -16,7 +17,7 @@
 #include "KeyboardActions.h"
 #include "ModalDialogAnswerer.h"
 #include "PlayerTestSupport.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "ScriptedMessageBox.h"
 #include "VirtualEditTreeExt.h"
@@ -164,6 +165,42 @@ TEST_F(PlayerEditPanels, CompleteSubsInARowRunBackToBack)
     // The bookmark waits at the end of the last cut.
     EXPECT_EQ(frmPlayer->edBookmark1->GetText(), QStringLiteral("75"));
     EXPECT_EQ(CurrentSubtitleIndex, 1);
+}
+
+TEST_F(PlayerEditPanels, ACutAtTheWrongPlaceComesBackWithOneUndo)
+{
+    ASSERT_TRUE(loadFilm25());
+    QPlainTextEdit *memo = frmPlayer->memoTextSync;
+    const QString text = QStringLiteral(" one two\nthree ");
+    memo->setPlainText(text);
+    memo->document()->clearUndoRedoStacks();
+    SeekToTime(1.0);
+    frmPlayer->aTextSyncRemember->trigger();
+
+    // "New sub" and "Complete sub" each cut and trim in one step of the box's own undo (Ctrl+Z).
+    for (QAction *command : {frmPlayer->aTextSyncCreateSub, frmPlayer->aTextSyncWholeSub}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        selectText(memo, 1, 3);  // "one"
+        SeekToTime(2.0);
+        command->trigger();
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("two\nthree"));
+        ASSERT_TRUE(memo->document()->isUndoAvailable());
+        memo->setFocus();
+        QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(memo->toPlainText(), text);
+        EXPECT_FALSE(memo->document()->isUndoAvailable());
+    }
+    // The subtitles stay: the undo is the text's only.
+    EXPECT_EQ(MainSubtitles->Count(), 2);
+
+    // A cut that leaves only blanks empties the box, and one undo brings the text back too.
+    memo->setPlainText(QStringLiteral(" word "));
+    memo->document()->clearUndoRedoStacks();
+    selectText(memo, 1, 4);
+    frmPlayer->aTextSyncCreateSub->trigger();
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+    memo->undo();
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral(" word "));
 }
 
 TEST_F(PlayerEditPanels, TextFilesAreReadInTheirEncodingAndWrittenAsUtf8)

@@ -3,6 +3,7 @@
 // pages of the information menu, and the colours the time line and title are
 // drawn in.
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -14,9 +15,9 @@
 #include "LocaleGuard.h"
 #include "PixelBox.h"
 #include "PlayerTestSupport.h"
-#include "PlayerVideoWindow.h"
 #include "ProgramTexts.h"
 #include "VideoOutput.h"
+#include "VokExtTextDraw.h"
 #include "VokOSDGraphPainter.h"
 #include "VokOSDMenu.h"
 #include "VokOSDPanel.h"
@@ -264,6 +265,25 @@ TEST_F(PlayerOSDInfo, PanelsDescribeTheFilmAndBothLists)
     EXPECT_EQ(values(frmPlayer->osdVideoInfo), QStringList(4, QStringLiteral("----")));
 }
 
+TEST_F(PlayerOSDInfo, TheCurrentSubtitleRowsNameTheSubtitlesOfThisTick)
+{
+    ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));
+    addSub(MainSubtitles, 0.3, 0.8, QStringLiteral("one"));
+    frmPlayer->FShowBothSubs = true;
+    addSub(SecondSubtitles, 0.3, 0.8, QStringLiteral("jedna"));
+    // While the film plays, the tick that finds a subtitle names it in the rows, and so does the tick
+    // that finds none (not the tick after it).
+    PlayVideo();
+    ASSERT_TRUE(waitFor([] { return frmPlayer->FCurrentSub1 == 0; }));
+    EXPECT_EQ(values(frmPlayer->osdSub1Info).value(2), QStringLiteral("0"));
+    EXPECT_EQ(values(frmPlayer->osdSub2Info).value(2), QStringLiteral("0"));
+    ASSERT_TRUE(waitFor([] { return frmPlayer->FCurrentSub1 == -1; }));
+    EXPECT_EQ(values(frmPlayer->osdSub1Info).value(2), QStringLiteral("----"));
+    EXPECT_EQ(values(frmPlayer->osdSub2Info).value(2), QStringLiteral("----"));
+    PauseVideo();
+    frmPlayer->FShowBothSubs = false;
+}
+
 TEST_F(PlayerOSDInfo, TheMoviePanelTakesTheCurrentEntrysDataInItsOwnOrder)
 {
     TPlayListItem *item = frmMain->PlayListRoot->AddChild();
@@ -345,30 +365,64 @@ TEST_F(PlayerOSDInfo, InformationPagesPaintWithAndWithoutAFilm)
     frmPlayer->OSD->DisplayState = 2;
     EXPECT_FALSE(shot().isNull());
     EXPECT_GT(frmPlayer->GraphPainter->GraphInfo().Count, 0);
-    // The graph page over the black picture: every element's name can be read, white inside its box
-    // (away from the box's own white frame).
-    QImage graphPage(1200, 700, QImage::Format_ARGB32_Premultiplied);
-    graphPage.fill(Qt::black);
-    {
-        QPainter painter(&graphPage);
-        frmPlayer->OSDInfoGraphRender(rootPage->Items().Items(2), &painter, graphPage.rect());
-    }
+    // The graph page as the user sees it, in the Player tab of the main window at its default size:
+    // the film's way (source, splitter, decoders, sinks) without the pipeline's queues, type finders
+    // and converters, each element's box wide enough to read its name, white inside it, and every box
+    // and pad label inside the picture.
+    ASSERT_EQ(frmMain->size(), QSize(1000, 700));
+    // The page is painted into the display's lower area: where that lies on the panel is noted as it
+    // paints, so that the boxes the painter laid out can be found in the picture.
+    TVokOSDMenuPage *graphItem = rootPage->Items().Items(2);
+    const TMenuRenderEvent render = graphItem->OnRender;
+    QPoint origin;
+    graphItem->OnRender = [&](TVokOSDMenuPage *Sender, QPainter *Canvas, const QRect &Rect) {
+        origin = Canvas->transform().map(QPoint(0, 0));
+        render(Sender, Canvas, Rect);
+    };
+    const QImage graphPage = shot();
+    graphItem->OnRender = render;
+    const QRect panel = frmPlayer->OSDPanel->rect();
+    TVokOSDGraphPainter *painter = frmPlayer->GraphPainter;
+    EXPECT_LE(painter->Layers().size(), 6);
+    const QFont pinFont = [&] {
+        // The pad labels' font as the painter sizes it for the page.
+        QFont f = painter->PinFont.Font;
+        const Extended size = FontWholePoints(f) * frmPlayer->OSD->FontGeneralZoom * 0.8L * painter->PinFontZoomMod;
+        SetFontPointSize(f, std::max<Extended>(size, painter->MinFontSize));
+        return f;
+    }();
+    const QFontMetrics pins(pinFont);
     int boxes = 0;
-    for (const TFGLayer &column : frmPlayer->GraphPainter->Layers())
+    for (const TFGLayer &column : painter->Layers())
         for (const TFGNodeInfo &node : column) {
             if (!node.Placed)
                 continue;
             ++boxes;
-            const QRect inside = QRect(QPoint(node.BoxRect.Left, node.BoxRect.Top), QPoint(node.BoxRect.Right, node.BoxRect.Bottom))
-                                     .adjusted(4, 4, -4, -4) & graphPage.rect();
+            SCOPED_TRACE(node.Name.toStdString());
+            EXPECT_FALSE(node.Name.contains(QLatin1String("queue")) || node.Name.contains(QLatin1String("typefind"))
+                         || node.Name.contains(QLatin1String("convert")));
+            const QRect box =
+                QRect(QPoint(node.BoxRect.Left, node.BoxRect.Top), QPoint(node.BoxRect.Right - 1, node.BoxRect.Bottom - 1))
+                    .translated(origin);
+            EXPECT_TRUE(panel.contains(box));
+            EXPECT_GE(box.width(), 60);
+            const QRect inside = box.adjusted(4, 4, -4, -4) & panel;
             int white = 0;
             for (int y = inside.top(); y <= inside.bottom(); ++y)
                 for (int x = inside.left(); x <= inside.right(); ++x)
                     if (qGray(graphPage.pixel(x, y)) > 200)
                         ++white;
-            EXPECT_GT(white, 10) << qPrintable(node.Name);
+            EXPECT_GT(white, 10);
+            for (const TFGPinInfo &pin : node.Pins) {
+                const int label = pins.horizontalAdvance(QLatin1Char('[') + painter->PinCaption(pin.Name) + QLatin1Char(']'));
+                if (pin.IsInput)
+                    EXPECT_GE(box.left() - label, frmPlayer->OSD->OverscanX) << qPrintable(pin.Name);
+                else
+                    EXPECT_LE(box.right() + label, panel.width() - frmPlayer->OSD->OverscanX) << qPrintable(pin.Name);
+            }
         }
-    EXPECT_EQ(boxes, frmPlayer->GraphPainter->GraphInfo().Count);
+    EXPECT_EQ(boxes, painter->GraphInfo().Count);
+    EXPECT_GE(boxes, 4);
     // Esc on the menu hides the display.
     rootPage->HandleKey(ktEsc);
     EXPECT_EQ(frmPlayer->OSD->DisplayState, 0);

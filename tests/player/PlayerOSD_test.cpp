@@ -9,7 +9,7 @@
 
 #include "PixelBox.h"
 #include "PlayerTestSupport.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "StyleGeneralUnit.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"
@@ -361,6 +361,19 @@ TEST_F(PlayerOSD, ThePlayerControlsShowTheirImagesBelowTheSubtitleLine)
     frmPlayer->HideOSD();
 }
 
+// The bounding box of the pixels in which two pictures differ.
+QRect differing(const QImage &A, const QImage &B)
+{
+    QRect box;
+    if (A.size() != B.size())
+        return QRect(QPoint(0, 0), A.size().expandedTo(B.size()));
+    for (int y = 0; y < A.height(); ++y)
+        for (int x = 0; x < A.width(); ++x)
+            if (A.pixel(x, y) != B.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
 TEST_F(PlayerOSD, ValueBarsMarkTheirNeutralValue)
 {
     showBlueAt(1.0);
@@ -369,15 +382,62 @@ TEST_F(PlayerOSD, ValueBarsMarkTheirNeutralValue)
         frmPlayer->FVolume = 0;
         frmPlayer->ApplyVolume();
     });
-    // A volume step's bar marks full volume, its neutral value.
-    frmPlayer->FVolume = -10000;
-    frmPlayer->Volume(true);
+    // The player's value bars show the mark.
     EXPECT_TRUE(frmPlayer->OSDMsgProgress->ShowDefault());
-    const QImage marked = shot();
-    frmPlayer->OSDMsgProgress->SetShowDefault(false);
-    frmPlayer->FVolume = -10000;
-    frmPlayer->Volume(true);
-    EXPECT_NE(shot(), marked);
+    // A volume step's bar at no volume or at full volume (the step stays at the end), with or without
+    // the mark.
+    const auto volumeBar = [](int Volume, bool Mark) {
+        frmPlayer->OSDMsgProgress->SetShowDefault(Mark);
+        frmPlayer->FVolume = Volume;
+        frmPlayer->Volume(Volume >= 0);
+        return shot();
+    };
+    const QImage marked = volumeBar(-10000, true);
+    const QImage plain = volumeBar(-10000, false);
+    const QImage full = volumeBar(0, false);
+    // The bar's length: what full volume fills. The mark: what it adds to the empty bar.
+    const QRect bar = differing(plain, full);
+    const QRect mark = differing(plain, marked);
+    ASSERT_GT(bar.width(), 100);
+    ASSERT_FALSE(mark.isEmpty());
+    // Full volume is the volume's neutral value: the mark stands across the bar's right end (not at the
+    // left, where the bar's value stands), a narrow mark over the bar's height.
+    EXPECT_LE(mark.left(), bar.right());
+    EXPECT_GE(mark.right(), bar.right());
+    EXPECT_LT(mark.width(), bar.width() / 10);
+    EXPECT_LE(mark.top(), bar.top() + 1);
+    EXPECT_GE(mark.bottom(), bar.bottom() - 1);
+}
+
+TEST_F(PlayerOSD, TheDisplayIsThePanelComponentAndShowsMessagesOfSeveralLines)
+{
+    // The picture, display and all, is painted by the display panel component at the Player tab's size.
+    auto *panel = frmPlayer->findChild<TVokOSDPanel *>(QStringLiteral("OSDPanel"));
+    ASSERT_EQ(panel, frmPlayer->OSDPanel);
+    EXPECT_EQ(panel->parentWidget(), frmPlayer->Video);
+    EXPECT_EQ(panel->size(), frmPlayer->Video->size());
+
+    // A message of two lines shows both, one under the other, in the middle of the picture.
+    showBlueAt(1.0);
+    frmPlayer->ShowOSDMessage(QStringLiteral("First line\nThe second line"));
+    const QImage image = shot();
+    const QRect middle(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    QList<QPair<int, int>> bands;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        bool light = false;
+        for (int x = middle.left(); x <= middle.right() && !light; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            light = c.red() > 200 && c.green() > 200 && c.blue() > 200;
+        }
+        if (!light)
+            continue;
+        if (!bands.isEmpty() && bands.last().second == y - 1)
+            bands.last().second = y;
+        else
+            bands.append({y, y});
+    }
+    EXPECT_EQ(bands.size(), 2);
+    frmPlayer->TimerOSDTimer();
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <gst/gst.h>
 
 #include "PlayerTestSupport.h"
-#include "PlayerVideoWindow.h"
+#include "VokOSDPanel.h"
 #include "VideoOutput.h"
 #include "VokOSDMenu.h"
 

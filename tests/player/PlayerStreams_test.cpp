@@ -148,10 +148,20 @@ TEST_F(PlayerStreams, TheSecondAudioStreamIsHeardAtOnceWhileTheFilmPlaysOn)
     UpdatePlayPosition();
     EXPECT_NEAR(double(CurrentPlayFrame), double(frame), 1.0);
     EXPECT_EQ(segmentRate(), 1.25);
-    frmPlayer->AudioSwitchClick(2);
     DisableSoundStreams(2, true);
     EXPECT_EQ(CurrentAudioStream, 0);
     EXPECT_EQ(frmPlayer->FGraph->CurrentAudioStream(), 0);
+    // A menu number past the film's streams (an on-screen item of another film) takes the last stream,
+    // and the button and the default name the stream that plays.
+    frmPlayer->AudioSwitchClick(2);
+    EXPECT_EQ(CurrentAudioStream, 1);
+    EXPECT_EQ(frmPlayer->FGraph->CurrentAudioStream(), 1);
+    EXPECT_EQ(frmPlayer->btnAudioSwitch->text(), QStringLiteral("2"));
+    EXPECT_EQ(frmPlayer->FDefaultAudioStream, 2);
+    EXPECT_EQ(frmPlayer->LastOSDMessage(), items[1]->text());
+    frmPlayer->AudioSwitchClick(-3);
+    EXPECT_EQ(CurrentAudioStream, 0);
+    EXPECT_EQ(frmPlayer->btnAudioSwitch->text(), QStringLiteral("1"));
     gst_object_unref(sink);
     SetPlaySpeed(1.0L);
 
@@ -258,9 +268,11 @@ TEST_F(PlayerStreams, TheSelectionMenusListWhatThereIs)
     EXPECT_EQ(audioPage->Items()[2]->DisplayName, QStringLiteral("Audio stream 3 (8)"));
     EXPECT_EQ(audioPage->Items()[2]->Config()->Tag, 2);
     EXPECT_TRUE(audioPage->Items()[2]->ReadOnly);
-    // An item the menu does not have is ignored.
+    // An item past the menu's end takes its last stream.
     frmPlayer->AudioSwitchClick(7);
-    EXPECT_EQ(frmPlayer->btnAudioSwitch->text(), QStringLiteral("1"));
+    EXPECT_EQ(frmPlayer->btnAudioSwitch->text(), QStringLiteral("3"));
+    EXPECT_EQ(frmPlayer->FDefaultAudioStream, 3);
+    frmPlayer->FDefaultAudioStream = 1;
 
     // The graph's elements: listed, each showing its settings; no film, no menu.
     ASSERT_TRUE(loadFilm(MediaFixture::instance().path(QStringLiteral("film25.avi"))));

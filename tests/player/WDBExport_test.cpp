@@ -2,6 +2,7 @@
 // from the media information (frame rate and duration with the regional decimal mark), a real film's
 // record against mkvinfo, and the failures the user is told about: no film loaded, a file that cannot
 // be written.
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include "LocaleGuard.h"
 #include "MediaFixture.h"
 #include "ModalDialogAnswerer.h"
+#include "MruUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
@@ -29,7 +31,12 @@ namespace {
 class WDBExport : public ::testing::Test, protected ScratchFolder
 {
 protected:
-    static void SetUpTestSuite() { startProgram(); }
+    // The disc is made before the program starts (outside programs run later upset the next film's start).
+    static void SetUpTestSuite()
+    {
+        disc = MediaFixture::instance().dvdOfStreams();
+        startProgram();
+    }
 
     void SetUp() override
     {
@@ -84,6 +91,22 @@ protected:
         return FilmInfoToText(info);
     }
 
+    // The right mouse button released over the playlist window's "Export MVDs", the file named Out.
+    static void exportByTheButton(const QString &Out)
+    {
+        ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, Out)});
+        QPushButton *button = frmPlayList->btnExportMVD;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QApplication::sendEvent(button, &release);
+        EXPECT_EQ(answerer.seen.size(), 1);
+    }
+
+    static QString disc;
+
     static QString runTool(const QString &Program, const QStringList &Args)
     {
         QProcess p;
@@ -92,6 +115,8 @@ protected:
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 };
+
+QString WDBExport::disc;
 
 TEST_F(WDBExport, TheRecordHoldsTheFilmsDataInItsFixedForm)
 {
@@ -184,6 +209,51 @@ TEST_F(WDBExport, ARealFilmsRecordAgreesWithMkvinfoAndIsTheFilesOnlyLine)
     EXPECT_EQ(fields.at(27), QStringLiteral("%1:%2:%3.%4").arg(m.captured(1).toInt()).arg(m.captured(2), m.captured(3), m.captured(4)));
 }
 
+// A DVD opened by its folder (from the recent discs of the Open menu) exports as the same disc opened by
+// its VIDEO_TS.IFO does, with the language of each of its sound streams.
+TEST_F(WDBExport, ADVDOpenedByItsFolderExportsItsRecordWithTheStreamsLanguages)
+{
+    ScriptedMessageBox box;
+    localeGuard english(QLocale::English);
+    const QString ifo = disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    QStringList lines;
+    for (const QString &opened : {disc, ifo}) {
+        SCOPED_TRACE(opened.toStdString());
+        frmMain->mruDVD->AddFile(opened);
+        QAction *entry = nullptr;
+        for (QAction *action : frmMain->mruDVD->OwnerMenuItem()->actions())
+            if (!entry && !action->isSeparator() && action->property("cwTag").toInt() == TMostRecentFiles::MruTag)
+                entry = action;
+        ASSERT_TRUE(entry);
+        entry->trigger();
+        ASSERT_TRUE(frmPlayer->DVDMode()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(MovieFileName, opened);
+        // The title's streams are known once the disc reports its first title.
+        ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01") && MediaInfo.AudioStreams.size() == 2; }));
+        PauseVideo();
+
+        const QString out = path(QStringLiteral("disc%1.wci").arg(lines.size()));
+        exportByTheButton(out);
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        lines << QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], lines[1]);
+    const QStringList fields = lines[0].trimmed().split(QLatin1Char('|'));
+    ASSERT_GT(fields.size(), 28);
+    EXPECT_EQ(fields.at(12), QStringLiteral("2"));
+    // The disc's sound streams are tagged English and German.
+    EXPECT_EQ(fields.at(13 + 4), QStringLiteral("English"));
+    EXPECT_EQ(fields.at(18 + 4), QStringLiteral("German"));
+    EXPECT_EQ(fields.at(16), QStringLiteral("FF00"));  // the disc's coding in the DVD's own format tags
+    // One disc entry: the size of the file that stands for the disc, its VIDEO_TS.IFO, in megabytes.
+    EXPECT_EQ(fields.at(23), QStringLiteral("1"));
+    EXPECT_EQ(fields.at(26), QString::number(qRound64(QFileInfo(ifo).size() / 1048576.0)));
+    frmMain->mruDVD->Clear();
+}
+
 TEST_F(WDBExport, WithoutAFilmOrAWritableFileTheUserIsTold)
 {
     // No film: the message comes before any dialog, and nothing is written.
@@ -218,7 +288,10 @@ TEST_F(WDBExport, WithoutAFilmOrAWritableFileTheUserIsTold)
         ExportFilmInfo();
         ASSERT_EQ(box.calls.size(), 1);
         EXPECT_EQ(box.calls.first().Kind, 1);
-        EXPECT_TRUE(box.calls.first().Text.contains(target)) << box.calls.first().Text.toStdString();
+        // The named text, with the file and the system's reason.
+        EXPECT_TRUE(box.calls.first().Text.startsWith(Format(S_Convert_Error_CannotWrite, {target, QString()})))
+            << box.calls.first().Text.toStdString();
+        EXPECT_GT(box.calls.first().Text.size(), Format(S_Convert_Error_CannotWrite, {target, QString()}).size());
         EXPECT_FALSE(QFile::exists(target));
     }
 }

@@ -1,7 +1,8 @@
 // The editor's script toolbar and script log in the running program: scripts register buttons and
 // reload without doubling them, a click runs the script file anew, the log shows console output or the
 // call trace, errors show there, a script that does not end is stopped by closing the log while the
-// window stays alive, and the program does not close under a running script.
+// window stays alive, the program does not close under a running script, and a thread that defers the
+// kill at a run's end is given up once and named in the log.
 #include <QApplication>
 #include <QDockWidget>
 #include <QElapsedTimer>
@@ -12,14 +13,18 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "ProgramWindows.h"
 #include "CWRubyInterface.h"
+#include "DelphiFormat.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "InputFormUnit.h"
 #include "MainUnit.h"
+#include "ProgramTexts.h"
+#include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
 #include "VokConfigObject.h"
@@ -291,6 +296,30 @@ TEST_F(EditorScripting, ClosingTheLogEndsTheScriptsThreads)
     EXPECT_EQ(MainSubtitles->GetItem(0)->GetText(), QStringLiteral("intact"));
 }
 
+// A thread that defers interrupts for good outlives the kill at its run's end. The program waits for it
+// that once, says in the log that it is left running, and neither kills it again nor waits for it at
+// the end of later runs; let go, it ends with the kill it deferred. (The thread counts the program's
+// kills and waits itself.)
+TEST_F(EditorScripting, AThreadThatDefersTheKillIsGivenUpOnceAndTheLogSaysSo)
+{
+    const QString givenUp = Format(S_SCRIPT_ThreadsGivenUp, {1});
+    evaluate(QStringLiteral("$release = false; $kills = 0; $joins = 0\n"
+                            "$stubborn = Thread.new { Thread.handle_interrupt(Object => :never) { sleep 0.01 until $release } }\n"
+                            "def $stubborn.kill\n  $kills += 1\n  super\nend\n"
+                            "def $stubborn.join(*a)\n  $joins += 1\n  super\nend\n"
+                            "sleep 0.01 until $stubborn.status == 'sleep'\n"
+                            "1"));
+    ASSERT_EQ(memoLines(), QStringList{givenUp});
+    // Each later run's end passes it by: the counts stay, and the log holds the run's output alone.
+    ed->aConsoleOut->setChecked(true);
+    for (int run = 0; run < 3; ++run) {
+        evaluate(QStringLiteral("puts [$kills, $joins, $stubborn.alive?].inspect"));
+        EXPECT_EQ(memoLines(), QStringList{QStringLiteral("[1, 1, true]")}) << run;
+    }
+    evaluate(QStringLiteral("$release = true; puts [$stubborn.join(30).nil?, $stubborn.alive?, Thread.list.size].inspect"));
+    EXPECT_EQ(memoLines(), QStringList{QStringLiteral("[false, false, 1]")});
+}
+
 TEST_F(EditorScripting, WhileAScriptRunsOnlyTheLogTakesInput)
 {
     int gridClicks = 0;
@@ -350,6 +379,47 @@ TEST_F(EditorScripting, LogPanelFloatsOutOfItsTabAndBack)
     EXPECT_TRUE(ed->PageControlFunctions->isTabVisible(tab));
     EXPECT_TRUE(ed->panelFunctions->isVisibleTo(ed));
     EXPECT_EQ(ed->PageControlFunctions->currentIndex(), tab);
+}
+
+} // namespace
+
+namespace {
+
+// The buttons of the script log and of the script toolbar show the pictures they name, from the icon
+// theme of the desktop (Adwaita from the install list): the log's six as images ("Reload" with its
+// caption), a script's button with its caption beside its picture, and a button naming no picture by
+// its caption alone.
+TEST_F(EditorScripting, TheButtonsShowTheirPictures)
+{
+    QToolBar *logButtons = ed->findChild<QToolBar *>(QStringLiteral("tlbScriptLogButtons"));
+    ASSERT_TRUE(logButtons);
+    for (QAction *a : {ed->aConsoleOut, ed->aLogOut, ed->aLogClear, ed->aLogExpExecute, ed->aLogExpClear, ed->aScriptToolbarEnum}) {
+        EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+        auto *button = qobject_cast<QToolButton *>(logButtons->widgetForAction(a));
+        ASSERT_TRUE(button) << a->objectName().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), a == ed->aScriptToolbarEnum ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly)
+            << a->objectName().toStdString();
+        EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << a->objectName().toStdString();
+    }
+    EXPECT_NE(ed->aLogClear->icon().cacheKey(), ed->aLogOut->icon().cacheKey());
+
+    ed->ScriptList = {writeScript(QStringLiteral("pictures.rb"),
+                                  "def cw_query(file)\n"
+                                  "  CWIntegrationInterface.register_toolbar_script('Again', 'Run again', 31, file, 'true')\n"
+                                  "  CWIntegrationInterface.register_toolbar_script('Plain', 'No picture', -1, file, 'true')\n"
+                                  "end\n")};
+    ed->EnumerateScripts();
+    ASSERT_EQ(buttons().size(), 2);
+    EXPECT_FALSE(buttons()[0]->icon().isNull());
+    EXPECT_TRUE(buttons()[1]->icon().isNull());
+    auto *again = qobject_cast<QToolButton *>(ed->tlbScript->widgetForAction(buttons()[0]));
+    auto *plain = qobject_cast<QToolButton *>(ed->tlbScript->widgetForAction(buttons()[1]));
+    ASSERT_TRUE(again && plain);
+    EXPECT_EQ(again->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(again->text(), QStringLiteral("Again"));
+    EXPECT_EQ(plain->text(), QStringLiteral("Plain"));
+    ed->ScriptList.clear();
+    ed->EnumerateScripts();
 }
 
 } // namespace

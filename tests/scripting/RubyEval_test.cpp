@@ -63,7 +63,8 @@ TEST_F(RubyEvalTest, ValuesBecomeProgramValues)
 
 TEST_F(RubyEvalTest, ValuesTheProgramCannotHoldFailTheEvaluation)
 {
-    for (const char *expr : {"[1, [2]]", "{a: 1}", ":symbol", "2**100", "Object.new"}) {
+    for (const char *expr : {"[1, [2]]", "{a: 1}", ":symbol", "2**100", "Object.new", "require 'date'; Date.new(2000, 1, 2)",
+                             "require 'date'; DateTime.new(2000, 1, 2, 3, 4, 5)"}) {
         SCOPED_TRACE(expr);
         EXPECT_FALSE(eval(QString::fromLatin1(expr)).isValid());
         EXPECT_EQ(evaluator.LastError(), QStringLiteral("wrong argument type"));

@@ -12,7 +12,8 @@
 //   ntsc.mpg       1 s of NTSC DVD video (720x480), for DVD folders of both standards
 //   dvd.iso        the DVD folder as a disc image labelled CW_TEST_DISC
 //   dvd-streams    a DVD-Video folder whose title has two audio and two subpicture streams (dvdOfStreams)
-//   dvd-seamless   a DVD-Video folder that plays its two titles without a break (dvdSeamless)
+//   dvd-seamless   a DVD-Video folder that plays its two titles without a break, the second of two cells
+//                  (dvdSeamless)
 //   chapters.mkv   6 s of MPEG-4 video in Matroska with chapters at 0, 2 and 4 s (chapterFilm)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
@@ -257,24 +258,30 @@ public:
         return folder;
     }
 
-    // A PAL DVD-Video folder whose disc plays title 1 (4 s of the test picture with a 440 Hz tone,
-    // chapters at 0 and 2 s) and then, without a break, title 2 (5 s of colour bars with a 660 Hz tone),
-    // and ends there. Made on first use.
+    // A PAL DVD-Video folder whose disc plays title 1 (6 s of the test picture with a 440 Hz tone, chapters
+    // at 0 and 3 s) and then, without a break, title 2, made of two files, so of two cells and two
+    // chapters (2.5 s of colour bars with a 660 Hz tone, then 2 s of the RGB test picture with a 550 Hz
+    // tone), and ends there. The first title is the longer one: the last second of title 1 lies past the
+    // end of title 2. Made on first use.
     QString dvdSeamless()
     {
         QLockFile lock(m_dir + QStringLiteral("/.lock"));
         lock.setStaleLockTime(0);
         lock.lock();
         QByteArray recipe = "dvdauthor -x\n";
-        const std::pair<const char *, const char *> titles[] = {{"testsrc", "440:duration=4"}, {"smptebars", "660:duration=5"}};
+        struct Part {
+            const char *picture;
+            const char *tone;
+        };
+        const Part parts[] = {{"testsrc", "440:duration=6"}, {"smptebars", "660:duration=2.5"}, {"rgbtestsrc", "550:duration=2"}};
         QStringList files;
-        for (int t = 0; t < 2; ++t) {
-            const QString name = QStringLiteral("dvd-seamless-t%1.mpg").arg(t + 1);
+        for (int p = 0; p < 3; ++p) {
+            const QString name = QStringLiteral("dvd-seamless-p%1.mpg").arg(p + 1);
             make(name, QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                  QStringLiteral("-i"), QStringLiteral("%1=size=720x576:rate=25").arg(QLatin1String(titles[t].first)),
+                  QStringLiteral("-i"), QStringLiteral("%1=size=720x576:rate=25").arg(QLatin1String(parts[p].picture)),
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(QLatin1String(titles[t].second)),
+                  QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(QLatin1String(parts[p].tone)),
                   QStringLiteral("-shortest"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-target"),
                   QStringLiteral("pal-dvd"), QStringLiteral("-aspect"), QStringLiteral("4:3"), path(name)});
             files.append(path(name));
@@ -284,9 +291,10 @@ public:
         const QByteArray disc =
             QStringLiteral("<dvdauthor dest=\"%1\">\n<vmgm><fpc>jump title 1;</fpc></vmgm>\n<titleset>\n<titles>"
                            "<video format=\"pal\" aspect=\"4:3\"/>\n"
-                           "<pgc><vob file=\"%2\" chapters=\"0,00:00:02\"/><post>jump title 2;</post></pgc>\n"
-                           "<pgc><vob file=\"%3\"/><post>exit;</post></pgc>\n</titles>\n</titleset>\n</dvdauthor>\n")
-                .arg(folder, files[0], files[1])
+                           "<pgc><vob file=\"%2\" chapters=\"0,00:00:03\"/><post>jump title 2;</post></pgc>\n"
+                           "<pgc><vob file=\"%3\"/><vob file=\"%4\"/><post>exit;</post></pgc>\n</titles>\n</titleset>\n"
+                           "</dvdauthor>\n")
+                .arg(folder, files[0], files[1], files[2])
                 .toUtf8();
         write(QStringLiteral("dvd-seamless.xml"), disc);
         recipe += disc;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <sys/stat.h>
@@ -102,6 +104,21 @@ TfrmAllDragDrop::TfrmAllDragDrop(QWidget *Parent) : QDialog(Parent)
     layout->addLayout(bottom);
     resize(520, 300);
     TranslateWindow(this);
+}
+
+void TfrmAllDragDrop::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    // The window system showing it again (after the program was minimised) leaves it where it is.
+    if (Event->spontaneous())
+        return;
+    // In the middle of the screen the main window is on.
+    const QScreen *screen = frmMain ? frmMain->screen() : this->screen();
+    if (screen) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TfrmAllDragDrop::SetFiles(const QStringList &Files)

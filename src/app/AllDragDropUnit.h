@@ -40,6 +40,9 @@ public:
     QAction *aPLS = nullptr;
     QAction *aAutoOpen = nullptr;
 
+protected:
+    void showEvent(QShowEvent *Event) override;
+
 private:
     // Opens the first selected file as Kind (1 main list, 2 second list, 3 movie description, 4
     // workspace, 5 film, 6 playlist, 7 DVD).

@@ -119,22 +119,23 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
     MediaGraph *graph = player->FGraph;
 
     bool cursorSet = false;
+    bool cleanedUp = false;
+    // The clean-up that every way out of the build runs, also an exception.
+    auto cleanUp = [&] {
+        cleanedUp = true;
+        player->btnAudioSwitch->setEnabled(true);
+        FormResize();
+        if (cursorSet) {
+            QApplication::restoreOverrideCursor();
+            cursorSet = false;
+        }
+    };
     try {
         UnloadFilm();
         player->FPlaySpeed = 1.0L;
         player->lblSpeed->setText(Format(QStringLiteral("%.3f"), {player->FPlaySpeed}));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         cursorSet = true;
-
-        // The clean-up that every way out of the build runs.
-        auto cleanUp = [&] {
-            player->btnAudioSwitch->setEnabled(true);
-            FormResize();
-            if (cursorSet) {
-                QApplication::restoreOverrideCursor();
-                cursorSet = false;
-            }
-        };
 
         if (IsDVD) {
             if (!graph->RenderDVD(FileName)) {
@@ -299,8 +300,8 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
         }
     } catch (const std::exception &e) {
         LogFormat(QStringLiteral("OpenFilm: exception: %s"), {QString::fromLocal8Bit(e.what())});
-        if (cursorSet)
-            QApplication::restoreOverrideCursor();
+        if (!cleanedUp)
+            cleanUp();
         ForgetFilm();
         ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
         player->btnAudioSwitch->setEnabled(true);

@@ -266,14 +266,17 @@ void TfrmMain::mainPageControlActiveTabChange(int Index)
         frmEditor->UpdateSubtitles(CurrentSubtitleIndex);
     // 2. The window of the new tab takes the keyboard, at the control it had last.
     QWidget *windows[] = {frmEditor, frmPlayer, frmTranslator, frmInput};
-    if (Index >= 0 && Index < 4 && windows[Index]) {
-        QWidget *window = windows[Index];
+    QWidget *window = Index >= 0 && Index < 4 ? windows[Index] : nullptr;
+    auto focusNewTab = [window] {
+        if (!window)
+            return;
         QWidget *last = window->focusWidget();
         if (last && last->isVisibleTo(window))
             last->setFocus(Qt::OtherFocusReason);
         else
             window->setFocus(Qt::OtherFocusReason);
-    }
+    };
+    focusNewTab();
     // 3. A search started from the editor searches the pane that shows the main list.
     if (Index == 0 && frmSearch && frmTranslator)
         frmSearch->SearchTopPane = frmTranslator->FirstSubOnTop;
@@ -284,21 +287,24 @@ void TfrmMain::mainPageControlActiveTabChange(int Index)
         QCoreApplication::sendEvent(frmPlayer, &resize);
         frmPlayer->update();
     }
-    // 5. The editor's text-corrections tab loads the spelling library when it is first shown.
-    if (Index == 0 && frmEditor && frmEditor->PageControlFunctions && frmEditor->PageControlFunctions->currentWidget()
-        && frmEditor->PageControlFunctions->currentWidget()->objectName() == QLatin1String("tabsheetTextCorrections"))
+    // 5. The editor's text-corrections tab loads the spelling library when it is first shown, whichever
+    // main tab the user went to. Its handler points the keyboard at the editor's tool tab; on another
+    // main tab the keyboard stays where step 2 put it.
+    if (frmEditor && frmEditor->PageControlFunctions && frmEditor->PageControlFunctions->currentWidget()
+        && frmEditor->PageControlFunctions->currentWidget()->objectName() == QLatin1String("tabsheetTextCorrections")) {
         frmEditor->PageControlFunctionsActiveTabChange();
+        if (Index != 0)
+            focusNewTab();
+    }
 }
 
 void TfrmMain::tlbMainDockChanged(Qt::Orientation Orientation)
 {
-    // Upright at the left or right: the value panel is as wide as the header panel above it.
-    if (Orientation == Qt::Vertical) {
+    // Upright at the left or right: the value panel is as wide as the header panel above it. Then the
+    // window's resize handler, as after any change of the toolbar's dock.
+    if (Orientation == Qt::Vertical)
         panelPath->setFixedWidth(qMax(1, pnlPathHeader->sizeHint().width()));
-    } else {
-        QResizeEvent resize(size(), size());
-        resizeEvent(&resize);
-    }
+    FormResize();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -313,5 +319,5 @@ void TfrmMain::AppEventsException(const std::exception_ptr &E)
     // A failure of the media layer is only logged.
     if (IsMediaGraphError(E))
         return;
-    ShowMessageBox(message.isEmpty() ? className : message, MK_Error, MB_OK);
+    ShowExceptionMessage(message.isEmpty() ? className : message);
 }

@@ -65,6 +65,14 @@ int ShowMessageBox(const QString &Text, int Kind, unsigned Buttons)
     return ShowMessageBoxFmt(Text, {}, Kind, Buttons);
 }
 
+void ShowExceptionMessage(const QString &Text)
+{
+    const QString caption = MessageBoxCaption(MK_Error);
+    LogFormat(QStringLiteral("MessageBox: msg=\"%s\" type=\"%s\""), {Text, caption});
+    if (messageBoxHook)
+        messageBoxHook(Text, caption, MK_Error, MB_OK);
+}
+
 void DisableMessageBoxes()
 {
     MessageBoxesEnabled = false;

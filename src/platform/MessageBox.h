@@ -75,6 +75,10 @@ unsigned MessageBoxIcon(int Kind);
 int ShowMessageBoxFmt(const QString &Text, std::initializer_list<FormatArg> Args, int Kind, unsigned Buttons);
 // ShowMessageBoxFmt with no arguments.
 int ShowMessageBox(const QString &Text, int Kind, unsigned Buttons);
+// The box of an exception that reached the end of an event: Text as it is, kind error, button OK; logged
+// and shown as ShowMessageBox does, but also while message boxes are switched off (a batch that went
+// quiet so that no question stops it must still tell a failure).
+void ShowExceptionMessage(const QString &Text);
 
 // Switch message boxes off (every message then answers IDCANCEL) and on again; each logs the change.
 void DisableMessageBoxes();

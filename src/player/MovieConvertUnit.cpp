@@ -249,6 +249,8 @@ TfrmMovieConvert::TfrmMovieConvert(QWidget *Parent) : QDialog(Parent)
     SaveFileDialog->setObjectName(QStringLiteral("SaveFileDialog"));
     SaveFileDialog->SetFilter(QStringLiteral("Matroska files|*.mkv"));
     SaveFileDialog->SetDefaultExt(QStringLiteral("mkv"));
+    connect(SaveFileDialog, &TVokFileDialogBase::directoryEntered, this,
+            [this](const QString &Folder) { SaveFileDialogFolderChange(Folder); });
 
     auto *buttons = new QHBoxLayout;
     WaitingProgress = new QProgressBar(this);
@@ -390,11 +392,19 @@ bool TfrmMovieConvert::SetOutputFile(const QString &FileName)
 void TfrmMovieConvert::edOutputFileButtonClick()
 {
     SaveFileDialog->SetFileName(QStringLiteral("*.mkv"));
-    SaveFileDialog->SetInitialDir(QFileInfo(edOutputFile->text()).absolutePath());
+    // The dialog opens where it was left (or where a workspace put it); the first time, in the output
+    // file's folder.
+    if (SaveFileDialog->InitialDir().isEmpty())
+        SaveFileDialog->SetInitialDir(QFileInfo(edOutputFile->text()).absolutePath());
     if (SaveFileDialog->Execute())
         SetOutputFile(SaveFileDialog->FileName());
     RefreshTracks();
     RefreshLists();
+}
+
+void TfrmMovieConvert::SaveFileDialogFolderChange(const QString &Folder)
+{
+    SaveFileDialog->SetInitialDir(Folder);
 }
 
 void TfrmMovieConvert::treeTracksFocusChanged()

@@ -83,6 +83,8 @@ public:
     // Takes the name as the output file unless it is one of the sources (then the user is told).
     bool SetOutputFile(const QString &FileName);
     void edOutputFileButtonClick();
+    // The folder the user went to in the output file's dialog is where it opens next time.
+    void SaveFileDialogFolderChange(const QString &Folder);
     void treeTracksFocusChanged();
     void cbTrackEnabledClick();
     void btnMuxClick();

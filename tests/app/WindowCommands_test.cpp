@@ -132,6 +132,19 @@ TEST_F(WindowCommands, AnExceptionThatEscapesASlotIsLoggedAndShownAndTheProgramG
             EXPECT_EQ(box.calls[0].Kind, MK_Error);
         }
     }
+    // In the middle of a batch that has the program's questions switched off (dropped files being
+    // opened), the failure is still told.
+    {
+        ScriptedMessageBox box({IDOK});
+        DisableMessageBoxes();
+        runQueued([] { throw std::runtime_error("lost in a batch"); });
+        EnableMessageBoxes();
+        EXPECT_TRUE(logLines().contains(QStringLiteral("Exception: class=std::runtime_error, message=lost in a batch")));
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls[0].Text, QStringLiteral("lost in a batch"));
+        EXPECT_EQ(box.calls[0].Kind, MK_Error);
+        EXPECT_EQ(box.calls[0].Buttons, MB_OK);
+    }
     // The next event is handled as always.
     bool ran = false;
     runQueued([&ran] { ran = true; });
@@ -272,6 +285,22 @@ TEST_F(WindowCommands, TheMainToolbarShowsThePositionAndThePathsWhole)
     MainSubtitles->FileName.clear();
     MovieFileName.clear();
     frmMain->ShowPaths();
+}
+
+// The main toolbar moved to the left dock and back to the top: upright, the path panel is as wide as its
+// header; back at the top, it takes the room of the window again.
+TEST_F(WindowCommands, ThePathPanelFollowsTheToolbarsDock)
+{
+    const int wide = frmMain->panelPath->width();
+    frmMain->addToolBar(Qt::LeftToolBarArea, frmMain->tlbMain);
+    QApplication::processEvents();
+    EXPECT_EQ(frmMain->tlbMain->orientation(), Qt::Vertical);
+    EXPECT_EQ(frmMain->panelPath->width(), qMax(1, frmMain->pnlPathHeader->sizeHint().width()));
+    EXPECT_LT(frmMain->panelPath->width(), wide);
+    frmMain->addToolBar(Qt::TopToolBarArea, frmMain->tlbMain);
+    QApplication::processEvents();
+    EXPECT_EQ(frmMain->tlbMain->orientation(), Qt::Horizontal);
+    EXPECT_EQ(frmMain->panelPath->width(), wide);
 }
 
 TEST_F(WindowCommands, TheEditorTabPointsTheSearchAtTheMainList)

@@ -6,6 +6,8 @@
 // was (film or disc, position) after the window.
 #include <QCheckBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QAbstractItemView>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -13,18 +15,23 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include "InputFormUnit.h"
 #include "MatroskaTools.h"
+#include "ModalDialogAnswerer.h"
 #include "MovieConvertUnit.h"
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
 #include "QStringPrinter.h"
 #include "ScratchFolder.h"
 #include "ScriptedMessageBox.h"
+#include "TestFiles.h"
+#include "VokCommonDialogs.h"
 
 using namespace playertest;
 
@@ -304,3 +311,70 @@ TEST_F(MovieConvert, CancelLeavesNoFileAndTheIndicatorHidden)
 }
 
 } // namespace
+
+// The output file's dialog opens, the first time, in the output file's folder; then in the folder the
+// user last went to in it; and in the folder a workspace gives it.
+TEST_F(MovieConvert, TheOutputDialogOpensWhereItWasLeft)
+{
+    ScriptedMessageBox box;
+    for (const char *folder : {"first", "first/second", "third"})
+        ASSERT_TRUE(QDir().mkpath(path(QString::fromLatin1(folder))));
+    frmMovieConvert->show();
+    ASSERT_TRUE(frmMovieConvert->SetOutputFile(path(QStringLiteral("first/out.mkv"))));
+    QStringList openedIn;
+    auto openedFolder = [&](QDialog *Dialog) {
+        auto *dialog = qobject_cast<QFileDialog *>(Dialog);
+        openedIn << (dialog ? dialog->directory().absolutePath() : QString());
+        return dialog;
+    };
+    // The user goes into the folder "second" with a double click, then gives up.
+    auto intoSecond = [&](QDialog *Dialog) {
+        QFileDialog *dialog = openedFolder(Dialog);
+        // The view the dialog shows its folder in (its detail view, or its list).
+        QAbstractItemView *list = nullptr;
+        for (const char *name : {"treeView", "listView"}) {
+            auto *view = dialog ? dialog->findChild<QAbstractItemView *>(QLatin1String(name)) : nullptr;
+            if (view && view->isVisible())
+                list = view;
+        }
+        ASSERT_TRUE(list);
+        QModelIndex second;
+        ASSERT_TRUE(waitFor([&] {
+            for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex entry = list->model()->index(row, 0, list->rootIndex());
+                if (entry.data().toString() == QLatin1String("second"))
+                    second = entry;
+            }
+            return second.isValid();
+        }));
+        list->scrollTo(second);
+        // A double click as the window system gives it: a click, then the second press.
+        const QPoint at = list->visualRect(second).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        Dialog->reject();
+    };
+    auto giveUp = [&](QDialog *Dialog) {
+        openedFolder(Dialog);
+        Dialog->reject();
+    };
+    {
+        ModalDialogAnswerer user({intoSecond, giveUp});
+        frmMovieConvert->btnOutputFile->click();
+        frmMovieConvert->btnOutputFile->click();
+        ASSERT_EQ(user.seen.size(), 2);
+        EXPECT_EQ(user.seen[0].Name, QStringLiteral("SaveFileDialog"));
+    }
+    EXPECT_EQ(openedIn, QStringList({path(QStringLiteral("first")), path(QStringLiteral("first/second"))}));
+
+    // A workspace that kept the folder "third" for the dialog.
+    const QString wsp = writeFile(path(QStringLiteral("kept.wsp")),
+                                  "[Workspace]\r\nSaveFileDialog_initialDir=" + path(QStringLiteral("third")).toUtf8() + "\r\n");
+    ASSERT_TRUE(frmInput->OpenWorkspace(wsp)) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    {
+        ModalDialogAnswerer user({giveUp});
+        frmMovieConvert->btnOutputFile->click();
+    }
+    EXPECT_EQ(openedIn.value(2), path(QStringLiteral("third")));
+    EXPECT_EQ(frmMovieConvert->edOutputFile->text(), path(QStringLiteral("first/out.mkv")));
+}

@@ -247,7 +247,8 @@ TEST(ResyncSubtitles, RoundsHalvesToEvenAndSurvivesDegenerateSegments)
         {"same frame", {{100, 0}, {100, 0}, {200, 0}}, {{0, 110}, {1, 150}}, 2, {110, 150, 210}, true},
         // Moves below frame 0 stop at 0.
         {"clamped at zero", {{10, 0}, {20, 0}, {30, 0}}, {{1, 0}, {2, 10}}, 1, {0, 0, 10}, true},
-        {"point outside the document", {{10, 0}, {20, 0}, {30, 0}}, {{0, 15}, {3, 40}}, 2, {10, 20, 30}, true},
+        // A point whose subtitle is gone refuses the run: nothing moves, nothing is marked changed.
+        {"point outside the document", {{10, 0}, {20, 0}, {30, 0}}, {{0, 15}, {3, 40}}, 2, {10, 20, 30}, false},
         {"one point", {{10, 0}, {20, 0}}, {{0, 15}}, 2, {10, 20}, false},
         {"one subtitle", {{10, 0}}, {{0, 15}, {1, 40}}, 2, {10}, false},
     };

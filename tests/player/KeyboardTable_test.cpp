@@ -728,6 +728,10 @@ protected:
                                      [&](QDialog *d) { opened << d->objectName(); d->reject(); }});
         spy->Clear();
         type(code, modifiers);
+        // The menu's button leaves the menu once its picture is shown, which may be after this case has
+        // seen its work: the next case opens the disc afresh instead of finding it half way out.
+        if (C.Action == QLatin1String("DVDMenuOK"))
+            loaded = Media::None;
         EXPECT_EQ(spy->First(), C.Expected) << "acted: " << spy->Fired.join(QLatin1Char(' ')).toStdString() << " " << C.Why.toStdString();
         if (C.Expected.isEmpty())
             return;

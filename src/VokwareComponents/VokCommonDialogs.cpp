@@ -1,5 +1,7 @@
 #include "VokCommonDialogs.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -124,6 +126,11 @@ bool TVokFileDialogBase::Execute()
         dialog->selectFile(QFileInfo(m_fileName).fileName());
     emit shown();
     const bool ok = dialog->exec() == QDialog::Accepted;
+    // The name box's completer list is a window of its own: left open (Enter took a name while it showed),
+    // it would stay on the screen and take the next click in the program only to close.
+    for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+        if (completer->popup() && completer->popup()->isVisible())
+            completer->popup()->hide();
     if (ok) {
         m_files = dialog->selectedFiles();
         m_fileName = m_files.isEmpty() ? QString() : m_files.first();

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QWindow>
 #include <QTabWidget>
 
 #include "EditorFormUnit.h"
@@ -277,13 +279,13 @@ bool trigger(QAction *Action)
 }
 
 // A grid action: the editor's action on the editor grid, the translator's button handler on a pane.
-bool gridAction(bool Secondary, QAction *EditorAction, bool EditorOnly,
+bool gridAction(bool Secondary, QAction *TfrmEditor::*EditorAction, bool EditorOnly,
                 void (TfrmTranslator::*PaneHandler)(QObject *), QAction *TfrmTranslator::*TopButton,
                 QAction *TfrmTranslator::*BottomButton)
 {
-    const int target = gridTarget(Secondary);
+    const int target = gridTarget(Secondary); // 0 only with the editor, 1 and 2 only with the translator
     if (target == 0)
-        return trigger(EditorAction);
+        return trigger(frmEditor->*EditorAction);
     if (EditorOnly || target < 0 || !PaneHandler)
         return false;
     (frmTranslator->*PaneHandler)(target == 1 ? frmTranslator->*TopButton : frmTranslator->*BottomButton);
@@ -317,7 +319,7 @@ bool searchAction(bool Secondary)
     if (!QApplication::focusWidget())
         return false;
     if (frmMain->mainPageControl->currentWidget() == frmMain->TabSheetEditorX)
-        return trigger(frmEditor->aSearch);
+        return frmEditor && trigger(frmEditor->aSearch);
     if (!frmTranslator)
         return false;
     const QString name = QApplication::focusWidget()->objectName();
@@ -334,7 +336,43 @@ bool searchAction(bool Secondary)
     return false;
 }
 
-// Esc closes the first visible dialog of these, as Cancel or (the last two) through its Close.
+// The program's windows in the order the window system stacks them: the one activated last first. Kept
+// from the window activations the application reports (connected once, when the actions are filled in).
+QList<QPointer<QWidget>> &windowsByActivation()
+{
+    static QList<QPointer<QWidget>> order;
+    return order;
+}
+
+void noteActivatedWindow(QWindow *Window)
+{
+    QWidget *active = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (Window && w->windowHandle() == Window)
+            active = w;
+    if (!active)
+        return;
+    QList<QPointer<QWidget>> &order = windowsByActivation();
+    order.removeIf([active](const QPointer<QWidget> &W) { return W.isNull() || W == active; });
+    order.prepend(active);
+}
+
+// The visible top-level windows, the one on top first: those the program saw activated in the reverse
+// order of their activation, then any others (never active) in the order Qt lists them.
+QWidgetList windowsOnScreenTopFirst()
+{
+    QWidgetList shown;
+    for (const QPointer<QWidget> &w : windowsByActivation())
+        if (w && w->isVisible() && w->isWindow())
+            shown.append(w);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !shown.contains(w))
+            shown.append(w);
+    return shown;
+}
+
+// Esc closes the first visible dialog of these, as Cancel or (the last two) through its Close. The dialog
+// on top of the others goes first.
 bool closeDialog()
 {
     static const char *const cancelled[] = {"AboutForm",     "frmGenreEditor",    "frmMemoEditor",  "frmAskOCR",
@@ -342,9 +380,7 @@ bool closeDialog()
                                             "frmSplitSubtitle", "frmStyleOrganizer", "frmSubSettings", "frmUsedComponents",
                                             "frmDriveSelect", "frmWDB"};
     static const char *const closed[] = {"frmFilmInfo", "frmPlayList"};
-    for (QWidget *form : QApplication::topLevelWidgets()) {
-        if (!form->isVisible())
-            continue;
+    for (QWidget *form : windowsOnScreenTopFirst()) {
         const QString name = form->objectName();
         for (const char *n : cancelled) {
             if (name == QLatin1String(n)) {
@@ -410,7 +446,8 @@ bool player(const char *Command, const QVariantList &Args = {})
 // What an action does once its gate let it through; false when it cannot act now.
 bool perform(const QString &Name, bool Secondary)
 {
-    if (!frmMain || !frmEditor || !frmTranslator)
+    // Each effect looks for the windows it works on; the main window is the one they all need.
+    if (!frmMain)
         return false;
     using T = TfrmTranslator;
     static const QHash<QString, std::function<bool(bool)>> effects = [] {
@@ -434,23 +471,23 @@ bool perform(const QString &Name, bool Secondary)
         call("DecSubOffset", "ChangeSubOffset", {-0.25});
         action("NextSubPic", "aSubtitleStreamSwitch");
         e.insert(QStringLiteral("AddSub"), [](bool S) {
-            return gridAction(S, frmEditor->aInsertBefore, false, &T::btnAddLineClick, &T::btnAddLineTop, &T::btnAddLine);
+            return gridAction(S, &TfrmEditor::aInsertBefore, false, &T::btnAddLineClick, &T::btnAddLineTop, &T::btnAddLine);
         });
         e.insert(QStringLiteral("AddSubAfter"),
-                 [](bool S) { return gridAction(S, frmEditor->aInsertAfter, true, nullptr, nullptr, nullptr); });
+                 [](bool S) { return gridAction(S, &TfrmEditor::aInsertAfter, true, nullptr, nullptr, nullptr); });
         e.insert(QStringLiteral("RemoveSub"), [](bool S) {
-            return gridAction(S, frmEditor->aRemove, false, &T::btnDelLineClick, &T::btnDelLineTop, &T::btnDelLine);
+            return gridAction(S, &TfrmEditor::aRemove, false, &T::btnDelLineClick, &T::btnDelLineTop, &T::btnDelLine);
         });
         e.insert(QStringLiteral("SplitSub"), [](bool S) {
-            return gridAction(S, frmEditor->aSplitSubtitle, false, &T::btnSplitLinesClick, &T::btnSplitLinesTop,
+            return gridAction(S, &TfrmEditor::aSplitSubtitle, false, &T::btnSplitLinesClick, &T::btnSplitLinesTop,
                               &T::btnSplitLines);
         });
         e.insert(QStringLiteral("JoinSub"), [](bool S) {
-            return gridAction(S, frmEditor->aMerge2Subs, false, &T::btnJoinLinesClick, &T::btnJoinLinesTop,
+            return gridAction(S, &TfrmEditor::aMerge2Subs, false, &T::btnJoinLinesClick, &T::btnJoinLinesTop,
                               &T::btnJoinLines);
         });
         e.insert(QStringLiteral("SelectAllSubs"),
-                 [](bool S) { return gridAction(S, frmEditor->aSelectAll, true, nullptr, nullptr, nullptr); });
+                 [](bool S) { return gridAction(S, &TfrmEditor::aSelectAll, true, nullptr, nullptr, nullptr); });
         e.insert(QStringLiteral("MarkSubs"), markAction);
         e.insert(QStringLiteral("SearchText"), searchAction);
         action("SyncSetStart", "aSyncSetStart");
@@ -546,6 +583,16 @@ bool perform(const QString &Name, bool Secondary)
 
 } // namespace
 
+bool KeyTypesCharacter(std::uint16_t Key, TKeyModifiers Modifiers)
+{
+    if (Modifiers.Contains(TKeyModifier::kmCtrl) || Modifiers.Contains(TKeyModifier::kmAlt)
+        || Modifiers.Contains(TKeyModifier::kmWin))
+        return false;
+    return Key == VK::Space || (Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z')
+           || (Key >= VK::Numpad0 && Key <= VK::Divide) || (Key >= VK::Oem1 && Key <= VK::Oem3)
+           || (Key >= VK::Oem4 && Key <= VK::Oem7) || Key == VK::Oem102;
+}
+
 std::function<TKeyboardSituation()> KeyboardSituation = [] { return TKeyboardSituation(); };
 std::function<bool(const QString &, const QVariantList &)> PlayerKeyboardCommand = runPlayerCommand;
 
@@ -561,6 +608,12 @@ const std::array<TKeyboardCategoryRow, KeyboardCategoryCount> &KeyboardCategoryT
 
 void FillKeyboardActions(TVokKeyboardControl *Keyboard, TfrmMain *Main)
 {
+    // The Esc rule closes the window on top: the order of activation stands for the stacking order.
+    static const bool watching = [] {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, noteActivatedWindow);
+        return true;
+    }();
+    (void)watching;
     TVokKbdCategoryItems *categories = Keyboard->CategoryNames();
     categories->Clear();
     for (const TKeyboardCategoryRow &row : Categories) {
@@ -656,6 +709,14 @@ bool TfrmMain::KeyboardGatePasses(const TVokKbdItem *Action, TKeyFlags Flags) co
 
 void TfrmMain::KeyboardActionActivate(TVokKbdItem *Sender, TKeyFlags Flags, bool &Continue)
 {
+    // While a file dialog is open, a key that types into it (a path's "/", a letter of a name) is the
+    // dialog's, whatever its action's conditions say; keys held with Ctrl or Alt follow the rules below.
+    if (OpenDialogCount > 0) {
+        const bool secondary = Flags.Contains(TKeyFlag::kfAlternate);
+        if (KeyTypesCharacter(secondary ? Sender->AltKeyCode : Sender->KeyCode,
+                              secondary ? Sender->AltKeyModifiers : Sender->KeyModifiers))
+            return;
+    }
     if (!KeyboardGatePasses(Sender, Flags))
         return;
     if (perform(Sender->Name, Flags.Contains(TKeyFlag::kfAlternate)))

@@ -92,3 +92,6 @@ const std::array<TKeyboardCategoryRow, KeyboardCategoryCount> &KeyboardCategoryT
 // KeyboardActionActivate of Main, and the allow rule as Keyboard's OnAllow. Keyboard's actions and
 // categories are replaced.
 void FillKeyboardActions(TVokKeyboardControl *Keyboard, TfrmMain *Main);
+// Whether the key, held with these modifiers, types a character into a text box: no Ctrl, Alt or Win, and a
+// letter, digit, blank, punctuation or numeric keypad key.
+bool KeyTypesCharacter(std::uint16_t Key, TKeyModifiers Modifiers);

@@ -406,12 +406,12 @@ struct TProgramText {
     const char *English;
 };
 
-// The 308 registered named texts in registration order.
+// The registered named texts in registration order.
 std::span<const TProgramText> ProgramTextTable();
 
 // Gives every named text (registered or not) its built-in wording. Runs once when the unit is
 // initialised; calling it again undoes whatever a language file changed.
 void InitProgramTexts();
 
-// Registers the 308 named texts with the main window's string table `StringConsts`, each under its name.
+// Registers the named texts with the main window's string table `StringConsts`, each under its name.
 void RegisterStringConsts(TVokTranslatorStrings &Strings);

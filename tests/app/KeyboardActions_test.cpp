@@ -446,3 +446,34 @@ TEST_F(KeyboardActions, TypedKeysGoThroughTheFilterBeforeTheFocusedControl)
 }
 
 } // namespace
+
+// Keys that type into a text box, which a file dialog keeps for itself: no Ctrl, Alt or Win, and a key that
+// gives a character (Shift gives its other character).
+TEST(KeyboardTyping, KeysThatTypeACharacter)
+{
+    const struct {
+        const char *what;
+        std::uint16_t key;
+        TKeyModifiers modifiers;
+        bool types;
+    } cases[] = {
+        {"/", VK::Oem2, {}, true},
+        {"Shift+/ (a question mark)", VK::Oem2, {M::kmShift}, true},
+        {"keypad /", VK::Divide, {}, true},
+        {"a letter", 'S', {}, true},
+        {"a digit", '7', {}, true},
+        {"blank", VK::Space, {}, true},
+        {"the European extra key", VK::Oem102, {}, true},
+        {"Ctrl+/", VK::Oem2, {M::kmCtrl}, false},
+        {"Alt+S", 'S', {M::kmAlt}, false},
+        {"Win+S", 'S', {M::kmWin}, false},
+        {"Ctrl+Shift+S", 'S', {M::kmCtrl, M::kmShift}, false},
+        {"Enter", VK::Return, {}, false},
+        {"Left", VK::Left, {}, false},
+        {"F5", std::uint16_t(VK::F1 + 4), {}, false},
+        {"Delete", VK::Delete, {}, false},
+        {"a media key", VK::MediaPlayPause, {}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KeyTypesCharacter(c.key, c.modifiers), c.types) << c.what;
+}

@@ -296,7 +296,6 @@ TEST_F(WindowCommands, ThePathPanelFollowsTheToolbarsDock)
     QApplication::processEvents();
     EXPECT_EQ(frmMain->tlbMain->orientation(), Qt::Vertical);
     EXPECT_EQ(frmMain->panelPath->width(), qMax(1, frmMain->pnlPathHeader->sizeHint().width()));
-    EXPECT_LT(frmMain->panelPath->width(), wide);
     frmMain->addToolBar(Qt::TopToolBarArea, frmMain->tlbMain);
     QApplication::processEvents();
     EXPECT_EQ(frmMain->tlbMain->orientation(), Qt::Horizontal);

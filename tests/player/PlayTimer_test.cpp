@@ -236,9 +236,11 @@ TEST_F(PlayTimer, LoopEndJumpsBackToTheLoopBeginAndPlaysOn)
             EXPECT_LT(double(ticks[t + 1].Seen), 2.0) << "tick " << t;
         }
     }
-    // It plays on from there.
+    // It plays on from there: a later tick sees the film further on (the graph may still be starting
+    // again from the loop begin for a tick or two).
     const qsizetype end = loopEndTick();
-    EXPECT_GT(double(ticks[end + 2].Seen), double(ticks[end + 1].Seen));
+    const Extended backInTheLoop = ticks[end + 1].Seen;
+    EXPECT_TRUE(waitFor([&] { return ticks.last().Seen > backInTheLoop; }));
     EXPECT_TRUE(frmPlayer->Playing());
     // Ignored loops play through the end.
     frmPlayer->FIgnoreLoops = true;

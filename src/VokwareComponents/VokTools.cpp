@@ -540,7 +540,13 @@ QString LCIDToLangCode(std::uint32_t Id)
     return QStringLiteral("   ");
 }
 
-QString LangTableLocaleName(int Index)
+namespace {
+
+// A name of the table's entry Index in the user's language, by one of ICU's display-name getters: "---"
+// past the table, empty for an entry ICU has no locale for.
+using TLocaleNameGetter = icu::UnicodeString &(icu::Locale::*)(const icu::Locale &, icu::UnicodeString &) const;
+
+QString langTableDisplayName(int Index, TLocaleNameGetter Getter)
 {
     if (Index < 0 || Index >= LangTableCount)
         return QStringLiteral("---");
@@ -548,20 +554,20 @@ QString LangTableLocaleName(int Index)
     if (id.isEmpty())
         return QString();
     icu::UnicodeString name;
-    icu::Locale(id.constData()).getDisplayName(displayLocale(), name);
+    (icu::Locale(id.constData()).*Getter)(displayLocale(), name);
     return limitName(fromUnicodeString(name));
+}
+
+} // namespace
+
+QString LangTableLocaleName(int Index)
+{
+    return langTableDisplayName(Index, &icu::Locale::getDisplayName);
 }
 
 QString LangTableLanguageName(int Index)
 {
-    if (Index < 0 || Index >= LangTableCount)
-        return QStringLiteral("---");
-    const QByteArray id = icuLocaleOf(LangTable[Index].Id);
-    if (id.isEmpty())
-        return QString();
-    icu::UnicodeString name;
-    icu::Locale(id.constData()).getDisplayLanguage(displayLocale(), name);
-    return limitName(fromUnicodeString(name));
+    return langTableDisplayName(Index, &icu::Locale::getDisplayLanguage);
 }
 
 QString LangTableEntryText(int Index)

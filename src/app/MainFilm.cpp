@@ -119,10 +119,8 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
     MediaGraph *graph = player->FGraph;
 
     bool cursorSet = false;
-    bool cleanedUp = false;
     // The clean-up that every way out of the build runs, also an exception.
     auto cleanUp = [&] {
-        cleanedUp = true;
         player->btnAudioSwitch->setEnabled(true);
         FormResize();
         if (cursorSet) {
@@ -300,8 +298,7 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
         }
     } catch (const std::exception &e) {
         LogFormat(QStringLiteral("OpenFilm: exception: %s"), {QString::fromLocal8Bit(e.what())});
-        if (!cleanedUp)
-            cleanUp();
+        cleanUp(); // again if it ran before the failure: it only tidies up
         ForgetFilm();
         ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
         player->btnAudioSwitch->setEnabled(true);

@@ -48,16 +48,24 @@ unsigned MessageBoxIcon(int Kind)
     }
 }
 
+namespace {
+
+// Logs the box and shows it through the hook (none: answered Cancel).
+int showBox(const QString &Text, int Kind, unsigned Buttons)
+{
+    const QString caption = MessageBoxCaption(Kind);
+    LogFormat(QStringLiteral("MessageBox: msg=\"%s\" type=\"%s\""), {Text, caption});
+    return messageBoxHook ? messageBoxHook(Text, caption, Kind, Buttons) : IDCANCEL;
+}
+
+} // namespace
+
 int ShowMessageBoxFmt(const QString &Text, std::initializer_list<FormatArg> Args, int Kind, unsigned Buttons)
 {
     const QString text = Format(Text, Args);
-    const QString caption = MessageBoxCaption(Kind);
     if (!MessageBoxesEnabled)
         return IDCANCEL;
-    LogFormat(QStringLiteral("MessageBox: msg=\"%s\" type=\"%s\""), {text, caption});
-    if (!messageBoxHook)
-        return IDCANCEL;
-    return messageBoxHook(text, caption, Kind, Buttons);
+    return showBox(text, Kind, Buttons);
 }
 
 int ShowMessageBox(const QString &Text, int Kind, unsigned Buttons)
@@ -67,10 +75,7 @@ int ShowMessageBox(const QString &Text, int Kind, unsigned Buttons)
 
 void ShowExceptionMessage(const QString &Text)
 {
-    const QString caption = MessageBoxCaption(MK_Error);
-    LogFormat(QStringLiteral("MessageBox: msg=\"%s\" type=\"%s\""), {Text, caption});
-    if (messageBoxHook)
-        messageBoxHook(Text, caption, MK_Error, MB_OK);
+    showBox(Text, MK_Error, MB_OK);
 }
 
 void DisableMessageBoxes()

@@ -32,6 +32,7 @@
 #include "VokOSDPanel.h"
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
+#include "StartedProgram.h"
 #include "QStringPrinter.h"
 #include "RendererSubtitleFeed.h"
 #include "ScriptedMessageBox.h"
@@ -123,40 +124,6 @@ const char *const greenScript =
     "Style: Green,Sans,40,&H0000FF00,&H0000FF00,&H0000FF00,&H00000000,-1,0,0,0,100,100,0,0,1,0,0,2,5,5,5,1\r\n\r\n"
     "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n"
     "Dialogue: 0,0:00:00.00,0:00:59.00,Green,,0,0,0,,ASS\r\n";
-
-// The program with its default configuration (a program folder without a configuration file),
-// started with Arguments on its command line.
-class StartedProgram
-{
-public:
-    explicit StartedProgram(const QStringList &Arguments)
-    {
-        qputenv("CW_AUDIO_SINK", "fakesink sync=true");
-        CreateFreshProgramWindows();
-        ProgramFolder = WidePathAddSeparator(m_program.path());
-        ConfigFileName = QStringLiteral("./Cuewright.ini");
-        frmMain->CommandLineParams = Arguments;
-        frmMain->resize(1000, 700);
-        frmMain->show();
-        frmMain->OnFirstExecute();
-        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
-    }
-    ~StartedProgram()
-    {
-        UnloadFilm();
-        for (TSubtitles *list : {MainSubtitles, SecondSubtitles}) {
-            list->Clear();
-            list->FileName.clear();
-            list->SetModified(false);
-        }
-        DestroyProgramWindows();
-    }
-    StartedProgram(const StartedProgram &) = delete;
-    StartedProgram &operator=(const StartedProgram &) = delete;
-
-private:
-    QTemporaryDir m_program;
-};
 
 // The picture of the film as the Player tab shows it (the panel's paint, within the picture's place).
 QImage shownPicture()
@@ -271,7 +238,7 @@ TEST(InVideoSubtitles, OneCueFilesOfEachFormatAreDrawnIntoThePictureOnTheUsersRo
     ScriptedMessageBox box;
 
     // "cuewright film.avi film.srt": the film opens with its subtitles.
-    StartedProgram program({film, srt});
+    StartedProgram program({film, srt}, true);
     ASSERT_TRUE(frmPlayer->GraphActive());
     ASSERT_EQ(MainSubtitles->FileName, srt);
     // The renderer took the list: it shows it, and the program paints no subtitles of its own.
@@ -322,7 +289,7 @@ TEST(InVideoSubtitles, AListTheRendererGivesUpOnIsPaintedByThePlayer)
     ASSERT_TRUE(work.isValid());
     const auto [film, srt] = filmWithSubtitles(work);
     ScriptedMessageBox box;
-    StartedProgram program({film, srt});
+    StartedProgram program({film, srt}, true);
     ASSERT_TRUE(frmPlayer->GraphActive());
     ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
 
@@ -354,7 +321,7 @@ TEST(InVideoSubtitles, AnMp4FilmOnTheCommandLineOpensAsAFilm)
     ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
     ScriptedMessageBox box;
     ModalDialogAnswerer user({[](QDialog *d) { d->reject(); }});
-    StartedProgram program({film});
+    StartedProgram program({film}, true);
     EXPECT_TRUE(user.seen.isEmpty()) << "the drop dialog asked what the film is";
     EXPECT_TRUE(frmPlayer->GraphActive());
     EXPECT_EQ(MovieFileName, film);
@@ -381,7 +348,7 @@ TEST(InVideoSubtitles, TheCueIsWhereAndAsLargeAsLibassDrawsItAtTheSizeShownAlsoA
     for (const QString &film : {small, wide}) {
         SCOPED_TRACE(film.toStdString());
         ScriptedMessageBox box;
-        StartedProgram program({film, srt});
+        StartedProgram program({film, srt}, true);
         ASSERT_TRUE(frmPlayer->GraphActive());
         ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
         ASSERT_TRUE(pictureShows([](const QImage &p) { return pixels(p, white) > 30; }));

@@ -14,7 +14,9 @@
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
+#include "PixelBox.h"
 #include "ProgramWindows.h"
+#include "StartedProgram.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitlePainter.h"
 #include "SubtitlesUnit.h"
@@ -26,60 +28,10 @@ namespace {
 
 const QString styledAss = QStringLiteral(CW_TEST_DATA_DIR "/formats/styled.ass");
 
-// The program with its default configuration (a program folder without a configuration file), started
-// with Arguments on its command line.
-class StartedProgram
-{
-public:
-    explicit StartedProgram(const QStringList &Arguments)
-    {
-        CreateFreshProgramWindows();
-        ProgramFolder = WidePathAddSeparator(m_program.path());
-        ConfigFileName = QStringLiteral("./Cuewright.ini");
-        frmMain->CommandLineParams = Arguments;
-        frmMain->resize(1000, 700);
-        frmMain->show();
-        frmMain->OnFirstExecute();
-    }
-    ~StartedProgram()
-    {
-        for (TSubtitles *list : {MainSubtitles, SecondSubtitles}) {
-            list->Clear();
-            list->FileName.clear();
-            list->SetModified(false);
-        }
-        DestroyProgramWindows();
-    }
-    StartedProgram(const StartedProgram &) = delete;
-    StartedProgram &operator=(const StartedProgram &) = delete;
-
-private:
-    QTemporaryDir m_program;
-};
-
 // Rows of Picture that hold light (text) pixels, grouped into bands of neighbouring rows.
 QList<QPair<int, int>> textBands(const QImage &Picture, QRect *Box = nullptr)
 {
-    QList<QPair<int, int>> bands;
-    QRect box;
-    for (int y = 0; y < Picture.height(); ++y) {
-        bool light = false;
-        for (int x = 0; x < Picture.width(); ++x) {
-            if (qGray(Picture.pixel(x, y)) > 160) {
-                light = true;
-                box |= QRect(x, y, 1, 1);
-            }
-        }
-        if (!light)
-            continue;
-        if (!bands.isEmpty() && bands.last().second == y - 1)
-            bands.last().second = y;
-        else
-            bands.append({y, y});
-    }
-    if (Box)
-        *Box = box;
-    return bands;
+    return lightRowBands(Picture, [](QRgb Pixel) { return qGray(Pixel) > 160; }, QRect(), Box);
 }
 
 // The leftmost and rightmost light column of the rows First..Last.
@@ -172,8 +124,9 @@ TEST(EditorPreview, AnAssCueOfTwoLinesShowsBothLinesWithoutTagsAtEveryZoom)
         linesInside();
         EXPECT_GT(box.top(), 0);
         EXPECT_LT(box.bottom(), panel.height() - 1);
-        if (position < 12) // the farthest position's lines are too small to tell apart by their pixels
+        if (position < 12) { // the farthest position's lines are too small to tell apart by their pixels
             EXPECT_EQ(bands.size(), 2);
+        }
     }
     // Nearer is larger until the panel's height limits it.
     frmEditor->TrackBarZoom->setValue(12);

@@ -422,20 +422,8 @@ TEST_F(PlayerOSD, TheDisplayIsThePanelComponentAndShowsMessagesOfSeveralLines)
     frmPlayer->ShowOSDMessage(QStringLiteral("First line\nThe second line"));
     const QImage image = shot();
     const QRect middle(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
-    QList<QPair<int, int>> bands;
-    for (int y = middle.top(); y <= middle.bottom(); ++y) {
-        bool light = false;
-        for (int x = middle.left(); x <= middle.right() && !light; ++x) {
-            const QColor c = image.pixelColor(x, y);
-            light = c.red() > 200 && c.green() > 200 && c.blue() > 200;
-        }
-        if (!light)
-            continue;
-        if (!bands.isEmpty() && bands.last().second == y - 1)
-            bands.last().second = y;
-        else
-            bands.append({y, y});
-    }
+    const QList<QPair<int, int>> bands = lightRowBands(
+        image, [](QRgb Pixel) { return qRed(Pixel) > 200 && qGreen(Pixel) > 200 && qBlue(Pixel) > 200; }, middle);
     EXPECT_EQ(bands.size(), 2);
     frmPlayer->TimerOSDTimer();
 }

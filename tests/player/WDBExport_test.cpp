@@ -91,8 +91,9 @@ protected:
         return FilmInfoToText(info);
     }
 
-    // The right mouse button released over the playlist window's "Export MVDs", the file named Out.
-    static void exportByTheButton(const QString &Out)
+    // The right mouse button released over the playlist window's "Export MVDs", the file named Out. The
+    // dialogs the export opened.
+    static QList<ModalDialogAnswerer::Seen> exportByTheButton(const QString &Out)
     {
         ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, Out)});
         QPushButton *button = frmPlayList->btnExportMVD;
@@ -103,6 +104,7 @@ protected:
         QApplication::sendEvent(button, &press);
         QApplication::sendEvent(button, &release);
         EXPECT_EQ(answerer.seen.size(), 1);
+        return answerer.seen;
     }
 
     static QString disc;
@@ -168,17 +170,9 @@ TEST_F(WDBExport, ARealFilmsRecordAgreesWithMkvinfoAndIsTheFilesOnlyLine)
     const QString out = path(QStringLiteral("film.wci"));
 
     // Started from the playlist window: the right mouse button released over "Export MVDs".
-    ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, out)});
-    QPushButton *button = frmPlayList->findChild<QPushButton *>(QStringLiteral("btnExportMVD"));
-    ASSERT_TRUE(button);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)), Qt::RightButton,
-                      Qt::RightButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), button->mapToGlobal(QPointF(2, 2)),
-                        Qt::RightButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(button, &press);
-    QApplication::sendEvent(button, &release);
-    ASSERT_EQ(answerer.seen.size(), 1);
-    EXPECT_EQ(answerer.seen.first().Filters, QStringList{QStringLiteral("WCI soubory (*.wci)")});
+    const QList<ModalDialogAnswerer::Seen> seen = exportByTheButton(out);
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().Filters, QStringList{QStringLiteral("WCI soubory (*.wci)")});
 
     QFile f(out);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -172,7 +172,10 @@ void TfrmInput::LoadUILayoutFromIni(TMemIniFile *Ini)
     }
     if (refused) {
         const QString file = Ini->FileName().isEmpty() ? QString() : QDir::cleanPath(QFileInfo(Ini->FileName()).absoluteFilePath());
-        ShowMessageBoxFmt(S_MSG_LayoutRecordRefused, {file}, MK_Warning, MB_OK);
+        if (MessageBoxesEnabled)
+            ShowMessageBoxFmt(S_MSG_LayoutRecordRefused, {file}, MK_Warning, MB_OK);
+        else
+            LayoutRefusalsHeld.append(file);
     }
     // The stored widths were those of another window size: the text columns fill the grids as they
     // stand now, as at every resize.
@@ -181,6 +184,13 @@ void TfrmInput::LoadUILayoutFromIni(TMemIniFile *Ini)
     if (frmTranslator)
         frmTranslator->FormResize();
     FormResize();
+}
+
+void TfrmInput::TellLayoutRefusalsHeld()
+{
+    const QStringList refused = std::exchange(LayoutRefusalsHeld, QStringList());
+    for (const QString &file : refused)
+        ShowMessageBoxFmt(S_MSG_LayoutRecordRefused, {file}, MK_Warning, MB_OK);
 }
 
 void TfrmInput::SaveUILayout(const QString &FileName)

@@ -244,7 +244,8 @@ TEST(ConfigurationBadInput, ADamagedToolbarRecordIsRefusedAndTheWindowStandsAsIt
 // paint), opened from the menu as a user opens one: refused with the file named, no bar of the translator
 // floats and none of the program floats larger than the screens, and the other windows' layouts in the
 // file are not taken either.
-// The same workspace as written opens without a word and moves the main toolbar where it stood.
+// The same workspace as written opens without a word and moves the main toolbar where it stood. Dropped,
+// the refused workspace's warning comes when the batch of dropped files is done.
 TEST(ConfigurationBadInput, AWorkspaceWithAFloatingBarLargerThanTheScreensIsRefused)
 {
     QTemporaryDir program, work;
@@ -315,6 +316,16 @@ TEST(ConfigurationBadInput, AWorkspaceWithAFloatingBarLargerThanTheScreensIsRefu
             EXPECT_EQ(box.Texts(), QStringList{});
             EXPECT_EQ(frmMain->toolBarArea(frmMain->tlbMain), Qt::BottomToolBarArea);
         }
+    }
+    // Dropped on the window or named on the command line (a batch, with message boxes off while it
+    // runs): the workspace opens, and the warning is told once the batch is done.
+    {
+        ScriptedMessageBox box;
+        QStringList files{sent};
+        AutoOpenFiles(files);
+        EXPECT_TRUE(files.isEmpty());
+        EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_LayoutRecordRefused, {sent})});
+        EXPECT_TRUE(frmInput->LayoutRefusalsHeld.isEmpty());
     }
     MainSubtitles->SetModified(false);
     DestroyProgramWindows();

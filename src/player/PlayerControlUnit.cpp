@@ -120,17 +120,43 @@ bool graphIsPlaying()
     return frmPlayer && frmPlayer->GraphPlaying();
 }
 
+// The frame a jump to Sub shows: in frames one frame before its start, in time its start, each shifted
+// by the jump delay.
+Int64 jumpLanding(const TSubtitle *Sub)
+{
+    if (ProgramTimeMode == 0)
+        return Sub->GetFrame(0) - 1 + DelphiTrunc(frmPlayer->FNextSubDelay * programRate());
+    return SecondsToFrames(Sub->GetTime(0) + frmPlayer->FNextSubDelay, programRate());
+}
+
+// The next subtitle after Frame that a jump moves the picture forward to. A jump lands one frame before
+// its subtitle (or a delay before it), where the subtitle still starts after the picture: a repeated
+// press must go on to the subtitle after it, not find the one it stands before again.
+int nextJumpTarget(const TSubtitles *Subtitles, Int64 Frame)
+{
+    Int64 from = Frame;
+    for (;;) {
+        const int index = Subtitles->FindNextAtFrame(from);
+        if (index < 0 || index >= Subtitles->Count())
+            return -1;
+        const TSubtitle *sub = Subtitles->Items(index);
+        if (jumpLanding(sub) > Frame || sub->GetFrame(0) <= from)
+            return index;
+        from = sub->GetFrame(0);
+    }
+}
+
 void jumpToSub(TSubtitles *Subtitles, Int64 Frame, bool Next)
 {
     if (!graphActive() || dvdMode() || !Subtitles)
         return;
     const bool stayPaused = !graphIsPlaying();
-    const int index = Next ? Subtitles->FindNextAtFrame(Frame) : Subtitles->FindPrevAtFrame(Frame);
+    const int index = Next ? nextJumpTarget(Subtitles, Frame) : Subtitles->FindPrevAtFrame(Frame);
     if (index < 0 || index >= Subtitles->Count())
         return;
     TSubtitle *sub = Subtitles->Items(index);
     if (ProgramTimeMode == 0)
-        SeekToFrame(sub->GetFrame(0) - 1 + DelphiTrunc(frmPlayer->FNextSubDelay * programRate()));
+        SeekToFrame(jumpLanding(sub));
     else if (ProgramTimeMode == 1)
         SeekToTime(double(sub->GetTime(0) + frmPlayer->FNextSubDelay));
     ResumeAfterSeek(stayPaused);

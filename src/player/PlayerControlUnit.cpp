@@ -130,20 +130,26 @@ Int64 jumpLanding(const TSubtitle *Sub)
 }
 
 // The next subtitle after Frame that a jump moves the picture forward to. A jump lands one frame before
-// its subtitle (or a delay before it), where the subtitle still starts after the picture: a repeated
-// press must go on to the subtitle after it, not find the one it stands before again.
+// its subtitle (or a delay before it), where that subtitle still starts after the picture: a repeated
+// press must go on to the subtitle after it, not find the one it stands before again. The look-up's
+// answer when its jump moves the picture; else the subtitle that starts first of those that start after
+// Frame and whose jump lands after it.
 int nextJumpTarget(const TSubtitles *Subtitles, Int64 Frame)
 {
-    Int64 from = Frame;
-    for (;;) {
-        const int index = Subtitles->FindNextAtFrame(from);
-        if (index < 0 || index >= Subtitles->Count())
-            return -1;
-        const TSubtitle *sub = Subtitles->Items(index);
-        if (jumpLanding(sub) > Frame || sub->GetFrame(0) <= from)
-            return index;
-        from = sub->GetFrame(0);
+    const int found = Subtitles->FindNextAtFrame(Frame);
+    if (found >= 0 && found < Subtitles->Count() && jumpLanding(Subtitles->Items(found)) > Frame)
+        return found;
+    int next = -1;
+    Int64 nextStart = 0;
+    for (int i = 0; i < Subtitles->Count(); ++i) {
+        const TSubtitle *sub = Subtitles->Items(i);
+        const Int64 start = sub->GetFrame(0);
+        if (start > Frame && jumpLanding(sub) > Frame && (next < 0 || start < nextStart)) {
+            next = i;
+            nextStart = start;
+        }
     }
+    return next;
 }
 
 void jumpToSub(TSubtitles *Subtitles, Int64 Frame, bool Next)

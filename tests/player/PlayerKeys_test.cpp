@@ -73,14 +73,14 @@ TEST_F(PlayerKeys, SpaceInAnEditTypesABlankAndLeavesTheFilm)
 
 // Ctrl+PgDn pressed again and again on a paused film steps from subtitle to subtitle, in frames and in
 // time, with and without the jump delay of the settings: press N shows the place of subtitle N (in frames
-// one frame before its start, in time its start, each shifted by the delay), also where a subtitle starts
-// the frame after the one before it ends. Ctrl+PgUp from inside the last subtitle steps back to the one
+// one frame before its start, in time its start, each shifted by the delay), also where a subtitle is
+// shown within the one before it or starts the frame after the one before it ends. Ctrl+PgUp from inside the last subtitle steps back to the one
 // before it, and on to the one before that.
 TEST_F(PlayerKeys, TheSubtitleKeysStepFromSubtitleToSubtitle)
 {
-    // Start and end in seconds: a gap, one that follows the one before it at the next frame, a start
-    // between two frames.
-    const double cues[][2] = {{0.48, 1.2}, {2.0, 3.0}, {3.04, 3.5}, {5.01, 6.0}, {8.0, 9.0}};
+    // Start and end in seconds: a gap, one shown within the one before it, one that follows that at the
+    // next frame, a start between two frames.
+    const double cues[][2] = {{0.48, 1.2}, {2.0, 3.0}, {2.4, 2.8}, {3.04, 3.5}, {5.01, 6.0}, {8.0, 9.0}};
     for (const auto &cue : cues)
         addSub(MainSubtitles, cue[0], cue[1], QStringLiteral("cue"));
     RefreshSubtitleViews();
@@ -96,10 +96,10 @@ TEST_F(PlayerKeys, TheSubtitleKeysStepFromSubtitleToSubtitle)
     } cases[] = {
         {0, 0, 0, 0},
         {0, 0, 0.44, 1}, // one frame before the first subtitle: its place already
-        {0, 0.5L, 0, 0},
+        {0, 0.2L, 0, 0},
         {0, -0.25L, 0, 0},
         {1, 0, 0, 0},
-        {1, 0.5L, 0, 0},
+        {1, 0.2L, 0, 0},
         {1, -0.25L, 0, 0},
     };
     for (const auto &c : cases) {
@@ -127,7 +127,7 @@ TEST_F(PlayerKeys, TheSubtitleKeysStepFromSubtitleToSubtitle)
         EXPECT_EQ(CurrentPlayFrame, last) << what;
 
         SeekToTime(8.5);
-        for (const int back : {3, 2}) {
+        for (const int back : {4, 3}) {
             QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
             EXPECT_TRUE(landed(back)) << what << ": back to subtitle " << back << " shows frame " << CurrentPlayFrame << " ("
                                       << double(CurrentPlayTime) << " s)";

@@ -73,6 +73,31 @@ void fillAround(QPainter &canvas, const QRect &area, const QRect &hole, TColor b
     CanvasFill(&canvas, inner, clNone);
 }
 
+// The smallest rectangle of Area that holds every pixel of Image (premultiplied ARGB) that is not
+// transparent; empty when all of Area is transparent.
+QRect inkOf(const QImage &Image, const QRect &Area)
+{
+    const QRect area = Area & Image.rect();
+    int top = -1, bottom = -1, left = area.right() + 1, right = area.left() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(Image.constScanLine(y));
+        int first = area.left();
+        while (first <= area.right() && row[first] == 0)
+            ++first;
+        if (first > area.right())
+            continue;
+        int last = area.right();
+        while (row[last] == 0)
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 TVokOSD::TVokOSD(QObject *Owner) : QObject(Owner)
@@ -114,8 +139,11 @@ void TVokOSD::PaintTo(QPainter *Canvas, const QRect &Rect)
     if (!Canvas)
         return;
     const QImage &image = Render(Rect);
-    if (!image.isNull())
-        Canvas->drawImage(Rect.topLeft(), image);
+    if (image.isNull())
+        return;
+    // Elsewhere the image is transparent: the picture under it is not blended with nothing.
+    for (const QRect &part : FPainted)
+        Canvas->drawImage(Rect.topLeft() + part.topLeft(), image, part);
 }
 
 const QImage &TVokOSD::Render(const QRect &Rect)
@@ -128,6 +156,7 @@ const QImage &TVokOSD::Render(const QRect &Rect)
         FCacheSize = QSize(-1, -1);
         if (FBitmap.isNull()) { // nothing to paint, or more than memory allows
             FSeekRect = seekRectOff;
+            FPainted = QRegion();
             return FBitmap;
         }
     }
@@ -147,6 +176,10 @@ const QImage &TVokOSD::Render(const QRect &Rect)
     if (!lowerIntact && !rebuild)
         keepLowerArea();
 
+    // What the last rendering may have painted: elsewhere the bitmap is transparent already.
+    const QRegion before = FLast.Valid ? FPainted : QRegion(whole);
+    // The background round the video is painted; inside it only what is drawn below.
+    FPainted = BGColor == clNone ? QRegion() : QRegion(whole).subtracted(QRegion(video));
     QPainter p(&FBitmap);
     if (lowerIntact) {
         // Only the rows above the lower area are drawn anew, and the lower area where the last
@@ -156,6 +189,13 @@ const QImage &TVokOSD::Render(const QRect &Rect)
         const QRect message = FLast.Message & lower;
         if (!message.isEmpty())
             copyImage(p, message.topLeft(), FLowerCache, message.translated(-lower.topLeft()));
+    } else if (FLast.Valid) {
+        // The background round the video, and inside it only what the last rendering painted is
+        // made transparent again (a full-screen display is mostly video).
+        for (const QRect &band : QRegion(whole).subtracted(QRegion(video)))
+            CanvasFill(&p, band, BGColor);
+        for (const QRect &part : before & QRegion(video))
+            CanvasFill(&p, part, clNone);
     } else {
         fillAround(p, whole, video, BGColor);
     }
@@ -168,12 +208,16 @@ const QImage &TVokOSD::Render(const QRect &Rect)
         // when the lower area is rendered anew it is rendered over that outline (and keeps it);
         // otherwise the lower area as it was rendered holds it already.
         const int spill = rebuild ? std::max(0, FontBorder) : 0;
-        p.setClipRect(content & QRect(0, 0, whole.width(), int(std::min<Int64>(Int64(lowerTop) + spill, INT32_MAX))));
+        const QRect topRows = content & QRect(0, 0, whole.width(), int(std::min<Int64>(Int64(lowerTop) + spill, INT32_MAX)));
+        p.setClipRect(topRows);
         renderTop(p, content, origin);
+        if (DisplayState >= 1 && DisplayState <= 4)
+            FPainted += topRows;
         p.setClipRect(content);
         if (rebuild) {
             // Rendered in place over the background; the cache is taken from here when needed.
             renderLowerArea(p, lower);
+            FLowerInk = inkOf(FBitmap, lower).translated(-lower.topLeft());
             FCacheInBitmap = true;
             FCacheRect = lower;
             FCacheSize = lower.size();
@@ -189,6 +233,9 @@ const QImage &TVokOSD::Render(const QRect &Rect)
             copyImage(p, at, FMessage, FMessage.rect());
             FLast.Message = QRect(at, FMessage.size()) & content;
         }
+        // The lower area as this cache generation holds it, and the message over it.
+        FPainted += FLowerInk.translated(lower.topLeft()) & lower;
+        FPainted += FLast.Message;
     }
     FLast.Valid = true;
     FLast.Background = BGColor;

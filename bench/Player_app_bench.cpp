@@ -44,6 +44,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <ctime>
 
@@ -232,9 +233,11 @@ qint64 peakMemoryKb(const QString &Status = QStringLiteral("/proc/self/status"))
     return 0;
 }
 
-// From here on the peak resident memory counts anew (it starts at what is resident now).
+// From here on the peak resident memory counts anew (it starts at what is resident now, after the
+// memory freed by what ran before is given back).
 void resetPeakMemory()
 {
+    malloc_trim(0);
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly))
         f.write("5");

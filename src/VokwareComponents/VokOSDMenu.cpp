@@ -73,6 +73,22 @@ void fillAround(QPainter &canvas, const QRect &area, const QRect &hole, TColor b
     CanvasFill(&canvas, inner, clNone);
 }
 
+// Whether any of the Count pixels at Row is not transparent (premultiplied: a transparent pixel is 0).
+bool anyInk(const quint32 *Row, int Count)
+{
+    // Eight pixels at a time, without a branch inside, then the rest.
+    quint64 ink = 0;
+    int i = 0;
+    for (; i + 8 <= Count; i += 8) {
+        quint64 words[4];
+        std::memcpy(words, Row + i, sizeof words);
+        ink |= words[0] | words[1] | words[2] | words[3];
+    }
+    for (; i < Count; ++i)
+        ink |= Row[i];
+    return ink != 0;
+}
+
 // The smallest rectangle of Area that holds every pixel of Image (premultiplied ARGB) that is not
 // transparent; empty when all of Area is transparent.
 QRect inkOf(const QImage &Image, const QRect &Area)
@@ -81,11 +97,11 @@ QRect inkOf(const QImage &Image, const QRect &Area)
     int top = -1, bottom = -1, left = area.right() + 1, right = area.left() - 1;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const auto *row = reinterpret_cast<const quint32 *>(Image.constScanLine(y));
-        int first = area.left();
-        while (first <= area.right() && row[first] == 0)
-            ++first;
-        if (first > area.right())
+        if (!anyInk(row + area.left(), area.width()))
             continue;
+        int first = area.left();
+        while (row[first] == 0)
+            ++first;
         int last = area.right();
         while (row[last] == 0)
             --last;
@@ -168,6 +184,9 @@ const QImage &TVokOSD::Render(const QRect &Rect)
     const QRect lower(QPoint(content.left(), lowerTop), content.bottomRight());
 
     const bool rebuild = !MenuCacheValid || FCacheSize != lower.size();
+    // Where the lower area's pixels are looked for: round the video the background is painted anyway,
+    // unless there is none.
+    const QRect inkArea = BGColor == clNone ? lower : lower & video;
     // The lower area of the last rendering is still in place when nothing it shows has changed.
     const bool lowerIntact = FLast.Valid && !rebuild && FLast.Background == BGColor && FLast.Video == video
                              && FLast.Content == content && FLast.LowerTop == lowerTop
@@ -217,7 +236,7 @@ const QImage &TVokOSD::Render(const QRect &Rect)
         if (rebuild) {
             // Rendered in place over the background; the cache is taken from here when needed.
             renderLowerArea(p, lower);
-            FLowerInk = inkOf(FBitmap, lower).translated(-lower.topLeft());
+            FLowerInk = inkOf(FBitmap, inkArea);
             FCacheInBitmap = true;
             FCacheRect = lower;
             FCacheSize = lower.size();
@@ -225,6 +244,9 @@ const QImage &TVokOSD::Render(const QRect &Rect)
             MenuCacheValid = true;
         } else if (!lowerIntact && !FLowerCache.isNull()) {
             copyImage(p, lower.topLeft(), FLowerCache, FLowerCache.rect());
+            FLowerInk = inkOf(FBitmap, inkArea);
+        } else if (!lowerIntact) {
+            FLowerInk = QRect();
         }
         if (FMessageVisible && !FMessage.isNull()) {
             keepLowerArea();
@@ -233,8 +255,9 @@ const QImage &TVokOSD::Render(const QRect &Rect)
             copyImage(p, at, FMessage, FMessage.rect());
             FLast.Message = QRect(at, FMessage.size()) & content;
         }
-        // The lower area as this cache generation holds it, and the message over it.
-        FPainted += FLowerInk.translated(lower.topLeft()) & lower;
+        // What the lower area shows (over the video; round it the background holds it, if there is
+        // one), and the message over it.
+        FPainted += FLowerInk & lower;
         FPainted += FLast.Message;
     }
     FLast.Valid = true;

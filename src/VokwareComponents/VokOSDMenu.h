@@ -190,6 +190,6 @@ private:
         QRect Message;     // bitmap coordinates; empty when no message was drawn
     } FLast;
     qint64 FCacheGeneration = 0;
-    QRect FLowerInk;  // where the lower area of this cache generation is not transparent (its own coordinates)
+    QRect FLowerInk;  // where the lower area is not transparent over the video (bitmap coordinates)
     QRegion FPainted;
 };

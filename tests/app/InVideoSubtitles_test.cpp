@@ -134,13 +134,19 @@ QImage shownPicture()
 
 // What libass draws of Subtitles (as the program hands the file to the renderer) into a blue picture of
 // Size at the film's start: the picture, or a null image when GStreamer could not draw it.
+//
+// The renderer waits for the cue of a picture only once its subtitle stream has begun (the script
+// header taken, the segment known); a picture that reaches it before passes without a cue. The test
+// picture and the subtitle stream come from two threads, so the picture is held at its source until
+// the renderer has the subtitle stream's segment (the program's graph orders its seeks the same way).
 QImage libassPicture(const QString &Subtitles, const QSize &Size)
 {
     QString why;
     const std::shared_ptr<const TAssSubtitleFeed> feed = ReadRendererSubtitleFeed(Subtitles, 25, why);
     EXPECT_TRUE(feed) << why.toStdString();
     const QByteArray description =
-        QStringLiteral("videotestsrc pattern=blue num-buffers=1 ! video/x-raw,format=I420,width=%1,height=%2,framerate=25/1 ! "
+        QStringLiteral("videotestsrc name=film pattern=blue num-buffers=1 ! "
+                       "video/x-raw,format=I420,width=%1,height=%2,framerate=25/1 ! "
                        "videoconvert ! assrender name=renderer ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out "
                        "appsrc name=cues ! renderer.text_sink")
             .arg(Size.width())
@@ -149,27 +155,51 @@ QImage libassPicture(const QString &Subtitles, const QSize &Size)
     GstElement *pipeline = gst_parse_launch(description.constData(), nullptr);
     if (!pipeline || !feed)
         return QImage();
+    GstElement *film = gst_bin_get_by_name(GST_BIN(pipeline), "film");
+    GstElement *renderer = gst_bin_get_by_name(GST_BIN(pipeline), "renderer");
     GstElement *cues = gst_bin_get_by_name(GST_BIN(pipeline), "cues");
     GstElement *out = gst_bin_get_by_name(GST_BIN(pipeline), "out");
-    QImage picture;
+    GstPad *picture = gst_element_get_static_pad(film, "src");
+    GstPad *text = gst_element_get_static_pad(renderer, "text_sink");
+    // The picture's gate, opened from the subtitle stream's thread when its segment reaches the renderer.
+    struct Gate {
+        GstPad *Picture;
+        gulong Held;
+    };
+    Gate gate{picture, gst_pad_add_probe(picture, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
+                                         [](GstPad *, GstPadProbeInfo *, gpointer) { return GST_PAD_PROBE_OK; }, nullptr,
+                                         nullptr)};
+    gst_pad_add_probe(
+        text, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+        [](GstPad *, GstPadProbeInfo *Info, gpointer Data) {
+            if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(Info)) != GST_EVENT_SEGMENT)
+                return GST_PAD_PROBE_OK;
+            const Gate *g = static_cast<const Gate *>(Data);
+            gst_pad_remove_probe(g->Picture, g->Held);
+            return GST_PAD_PROBE_REMOVE;
+        },
+        &gate, nullptr);
+    QImage shot;
     {
         TAssSubtitleSource source(cues, feed);
         gst_element_set_state(pipeline, GST_STATE_PAUSED);
-        if (GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(out), 10 * GST_SECOND)) {
+        if (GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(out), MediaDeadline)) {
             GstMapInfo map;
             GstBuffer *buffer = gst_sample_get_buffer(sample);
             if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-                picture = QImage(map.data, Size.width(), Size.height(), Size.width() * 4, QImage::Format_RGB32).copy();
+                shot = QImage(map.data, Size.width(), Size.height(), Size.width() * 4, QImage::Format_RGB32).copy();
                 gst_buffer_unmap(buffer, &map);
             }
             gst_sample_unref(sample);
         }
         gst_element_set_state(pipeline, GST_STATE_NULL);
     }
-    gst_object_unref(cues);
-    gst_object_unref(out);
+    for (GstPad *pad : {picture, text})
+        gst_object_unref(pad);
+    for (GstElement *element : {film, renderer, cues, out})
+        gst_object_unref(element);
     gst_object_unref(pipeline);
-    return picture;
+    return shot;
 }
 
 // Where a picture's white pixels (a cue on the blue film) are, and how many there are.

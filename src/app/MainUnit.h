@@ -5,6 +5,7 @@
 // configuration file).
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -425,6 +426,10 @@ private:
     bool FFirstShown = false;
     bool FFirstExecuted = false;
     bool FClosing = false;
+    // The tab shown, and the control of each tab's window that had the keyboard when the user left the
+    // tab (none: the window itself takes it on the way back).
+    int FShownTab = 0;
+    std::array<QPointer<QWidget>, 4> FTabFocus;
 };
 
 extern TfrmMain *frmMain;

@@ -264,14 +264,23 @@ void TfrmMain::mainPageControlActiveTabChange(int Index)
     // 1. The line editor's subtitle is committed.
     if (frmEditor)
         frmEditor->UpdateSubtitles(CurrentSubtitleIndex);
-    // 2. The window of the new tab takes the keyboard, at the control it had last.
+    // 2. The window of the new tab takes the keyboard, at the control the user left it at, else the
+    // window itself. (Qt has already moved the keyboard from the hidden tab to the first control of the
+    // new one that takes it by Tab, such as the player's speed button: a Space meant for the picture
+    // would open that button's menu.)
     QWidget *windows[] = {frmEditor, frmPlayer, frmTranslator, frmInput};
+    if (FShownTab >= 0 && FShownTab < 4 && windows[FShownTab]) {
+        QWidget *left = windows[FShownTab];
+        QWidget *control = left->focusWidget();
+        FTabFocus[FShownTab] = control && left->isAncestorOf(control) ? control : nullptr;
+    }
+    FShownTab = Index;
     QWidget *window = Index >= 0 && Index < 4 ? windows[Index] : nullptr;
-    auto focusNewTab = [window] {
+    auto focusNewTab = [this, window, Index] {
         if (!window)
             return;
-        QWidget *last = window->focusWidget();
-        if (last && last->isVisibleTo(window))
+        QWidget *last = FTabFocus[Index];
+        if (last && last->isVisibleTo(window) && last->isEnabled())
             last->setFocus(Qt::OtherFocusReason);
         else
             window->setFocus(Qt::OtherFocusReason);

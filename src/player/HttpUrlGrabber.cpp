@@ -178,6 +178,14 @@ void THttpUrlGrabber::finished()
         request(target);
         return;
     }
+    // A page that ends before the length its server announced was cut short, whatever the network layer
+    // says of it: Qt reports a connection closed early now and then as a complete answer (more often on
+    // a busy machine), and a part of a page must never replace the saved one.
+    const QVariant announced = FReply->header(QNetworkRequest::ContentLengthHeader);
+    if (status >= 200 && status < 300 && announced.isValid() && FReceived < announced.toLongLong()) {
+        fail(Format(S_MSG_PageCutShort, {FReceived, announced.toLongLong()}));
+        return;
+    }
     if (FReply->error() != QNetworkReply::NoError) {
         fail(FReply->errorString());
         return;

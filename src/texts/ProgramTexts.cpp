@@ -107,6 +107,7 @@ QString S_MSG_NoParserLoaded;
 QString S_MSG_OnlyHttpAddresses;
 QString S_MSG_PageTooLarge;
 QString S_MSG_ServerStalled;
+QString S_MSG_PageCutShort;
 QString S_MSG_RedirectRefused;
 QString S_MSG_TooManyRedirects;
 QString S_MSG_TimestampFormat;
@@ -487,6 +488,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_OnlyHttpAddresses, "S_MSG_OnlyHttpAddresses", "Only http and https addresses can be fetched.", "Only http and https addresses can be fetched."},
     {&S_MSG_PageTooLarge, "S_MSG_PageTooLarge", "The page is larger than %d MB.", "The page is larger than %d MB."},
     {&S_MSG_ServerStalled, "S_MSG_ServerStalled", "The server sent nothing for %d seconds.", "The server sent nothing for %d seconds."},
+    {&S_MSG_PageCutShort, "S_MSG_PageCutShort", "The server ended the page after %d of the %d bytes it announced.", "The server ended the page after %d of the %d bytes it announced."},
     {&S_MSG_RedirectRefused, "S_MSG_RedirectRefused", "The server redirected to an address that is not followed: %s", "The server redirected to an address that is not followed: %s"},
     {&S_MSG_TooManyRedirects, "S_MSG_TooManyRedirects", "The server redirected more than %d times.", "The server redirected more than %d times."},
     {&S_MSG_TimestampFormat, "S_MSG_TimestampFormat", "Incorrect timestamp format.", "Incorrect timestamp format."},

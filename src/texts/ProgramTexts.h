@@ -122,6 +122,7 @@ extern QString S_MSG_NoParserLoaded;
 extern QString S_MSG_OnlyHttpAddresses;
 extern QString S_MSG_PageTooLarge;
 extern QString S_MSG_ServerStalled;
+extern QString S_MSG_PageCutShort;
 extern QString S_MSG_RedirectRefused;
 extern QString S_MSG_TooManyRedirects;
 extern QString S_MSG_TimestampFormat;

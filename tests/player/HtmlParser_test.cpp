@@ -15,9 +15,13 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "FilmDataUnit.h"
 #include "GlobalUnit.h"
@@ -71,6 +75,37 @@ public:
 
 private:
     QProcess process;
+};
+
+// A port on 127.0.0.1 that refuses every connection for as long as it lives: bound, never listening. A
+// port that was merely closed again could meanwhile be taken by another program's server (a test running
+// beside this one), which would then answer.
+class RefusingPort
+{
+public:
+    RefusingPort()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_socket >= 0 && ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0
+            && ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~RefusingPort()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+
+    quint16 port = 0;
+
+private:
+    int m_socket = -1;
 };
 
 class HtmlParserTest : public ::testing::Test, protected ScratchFolder
@@ -323,10 +358,8 @@ TEST_F(HtmlParserTest, ServersThatMisbehaveFailWithAMessageAndLeaveTheSavedPageA
 {
     PageServer server;
     ASSERT_NE(server.port, 0);
-    const quint16 closedPort = [] {
-        QTcpServer probe;
-        return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : quint16(0);
-    }();
+    const RefusingPort closed;
+    ASSERT_NE(closed.port, 0);
     struct Case {
         const char *What;
         QString Address;
@@ -336,13 +369,14 @@ TEST_F(HtmlParserTest, ServersThatMisbehaveFailWithAMessageAndLeaveTheSavedPageA
         {"stalls", server.address(QStringLiteral("/stall")), QStringLiteral("The server sent nothing for 1 seconds.")},
         {"announces 1 GB", server.address(QStringLiteral("/huge")), QStringLiteral("The page is larger than 64 MB.")},
         {"streams 1 GB", server.address(QStringLiteral("/huge-unsized")), QStringLiteral("The page is larger than 64 MB.")},
-        {"closes early", server.address(QStringLiteral("/short")), QString()},
+        {"closes early", server.address(QStringLiteral("/short")),
+         QStringLiteral("The server ended the page after 100 of the 5000 bytes it announced.")},
         {"redirects to a file", server.address(QStringLiteral("/redirect?to=file:///etc/passwd")),
          QStringLiteral("The server redirected to an address that is not followed: file:///etc/passwd")},
         {"redirects without end", server.address(QStringLiteral("/loop")), QStringLiteral("The server redirected more than 5 times.")},
         {"redirects to itself", server.address(QStringLiteral("/self")), QString()},
         {"has no such page", server.address(QStringLiteral("/no-such-page.html")), QString()},
-        {"is not there", QStringLiteral("http://127.0.0.1:%1/film.html").arg(closedPort), QString()},
+        {"is not there", QStringLiteral("http://127.0.0.1:%1/film.html").arg(closed.port), QString()},
     };
     ASSERT_TRUE(QDir().mkpath(ExtractedFolder));
     for (const Case &c : cases) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -365,15 +366,27 @@ void TfrmInput::resizeEvent(QResizeEvent *Event)
     FormResize();
 }
 
+void TfrmInput::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    FormResize(); // the names are measured while the grid shows (it makes its images only then)
+}
+
 void TfrmInput::FormResize()
 {
     if (!AutoResizeColumns || !tree)
         return;
-    const int width = (tree->width() - 24) / 2;
-    if (width <= 0)
+    const int both = tree->width() - 24;
+    if (both < 2)
         return;
-    tree->Header()->Column(0)->SetWidth(width);
-    tree->Header()->Column(1)->SetWidth(width);
+    int names = both / 2;
+    if (isVisible()) {
+        for (PVirtualNode node = tree->GetFirst(); node.isValid(); node = tree->GetNext(node))
+            names = std::max(names, tree->CellWidthNeeded(node, 0));
+    }
+    names = std::min(names, both * 2 / 3);
+    tree->Header()->Column(0)->SetWidth(names);
+    tree->Header()->Column(1)->SetWidth(both - names);
 }
 
 void TfrmInput::aFullExpandExecute()

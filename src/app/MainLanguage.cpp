@@ -431,8 +431,10 @@ void TfrmMain::Translate(const QString &FileName)
     }
     if (config)
         config->InitPickLists();
-    if (frmInput)
+    if (frmInput) {
+        frmInput->FormResize(); // the names' column fits the names of this language
         frmInput->tree->viewport()->update();
+    }
     for (const char *tab : editorToolTabs) {
         QObject *page = frmEditor ? child(frmEditor, QLatin1String(tab)) : nullptr;
         if (!page)
@@ -446,6 +448,9 @@ void TfrmMain::Translate(const QString &FileName)
     // The playlist grid's columns: 0 holds the entry's picture, 1 to 4 name, duration, loop and subtitles.
     setColumnTexts(frmPlayList ? frmPlayList->treePlayList : nullptr,
                    {{1, &S_HEADER_Name}, {2, &S_HEADER_Duration}, {3, &S_HEADER_Loop}, {4, &S_FTYPE_SUB}});
+    // Its property grid's labels are named texts: their column fits them anew.
+    if (frmPlayList)
+        frmPlayList->resizeColumns();
 
     // 20. The position label and the combo boxes' choices (the four encoding menus were built again with
     // the other menus of step 19).

@@ -168,6 +168,7 @@ TPlayListItem *TfrmPlayList::editTarget() const
 void TfrmPlayList::SetupPropertyRows()
 {
     treeProps->CancelEditNode();
+    resizeColumns(); // the tab's labels
     treeProps->Invalidate();
 }
 

@@ -66,10 +66,10 @@ TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name, bool Loop)
         const int images[] = {9, 7, 30, 29};
         for (int b = 2; b <= 5; ++b)
             edit->SetBtnImageIndex(b, images[b - 2]);
-        // Room for the time beside the unit and the four buttons: a toolbar gives an edit no more than
-        // its minimum.
-        edit->setMinimumSize(230, 23);
     }
+    // Room for the time beside the unit and the four buttons: a toolbar gives an edit no more than
+    // its minimum.
+    edit->setMinimumSize(230, 23);
     return edit;
 }
 
@@ -188,6 +188,18 @@ void TfrmPlayer::createComponents()
     createDVD();
     createMenus();
     createEditPanels();
+    // The toolbars in rows that show every input and caption whole at the size the program opens with
+    // (in Czech too): above the picture the mode and monitor buttons with where a DVD stands, then the
+    // DVD's buttons; below it speed, position and loop, then the bookmark and the streams.
+    for (QToolBar *bar : {panelMainToolbar, tlbMonitor, tlbDVDInfo})
+        addToolBar(Qt::TopToolBarArea, bar);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, tlbDVD);
+    for (QToolBar *bar : {panelSeeking, panelProgress, panelLoop})
+        addToolBar(Qt::BottomToolBarArea, bar);
+    addToolBarBreak(Qt::BottomToolBarArea);
+    for (QToolBar *bar : {panelBookmark, panelAudio})
+        addToolBar(Qt::BottomToolBarArea, bar);
     updateToolbarToggles();
 }
 

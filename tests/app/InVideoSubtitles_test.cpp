@@ -216,12 +216,29 @@ void expectCueAsLibassDrawsIt(const QString &Subtitles, const char *Where, bool 
     }
 }
 
-// Plays a few frames and stops again: the frames shown since were drawn at the size shown.
+// Whether the renderer drew each overlay of the frame shown for the size it is shown at: its pixels are
+// as many as its place in the film's frame takes at that size.
+bool overlaysDrawnForTheSizeShown()
+{
+    const QSize shown = frmPlayer->FVideo->FrameSize();
+    const QSize film = frmPlayer->FVideo->SourceSize();
+    if (shown.isEmpty() || film.isEmpty())
+        return false;
+    for (const VideoOutput::Overlay &overlay : frmPlayer->FVideo->Overlays())
+        if (std::abs(overlay.Pixels.width() - overlay.Place.width() * double(shown.width()) / film.width()) > 3)
+            return false;
+    return true;
+}
+
+// Plays a few frames and stops again: the frames shown since were drawn at the size shown. The frames
+// that were on their way when the size changed carry the overlays drawn for the size before: played on
+// until the renderer's answer to the new size is shown.
 void playAFewFrames()
 {
     PlayVideo();
     const quint64 frames = frmPlayer->FVideo->FrameCount();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 5; }, MediaDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 5 && overlaysDrawnForTheSizeShown(); },
+                                MediaDeadlineMs));
     PauseVideo();
     ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->Playing(); }, MediaDeadlineMs));
 }

@@ -3,12 +3,14 @@
 #include <utility>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "VTEditors.h"
@@ -992,7 +994,8 @@ int TVirtualEditTree::CellWidthNeeded(const PVirtualNode &node, TColumnIndex col
     paint.font = font();
     paint.textColor = palette().color(QPalette::Text);
     DoPaintText(node, column, paint);
-    int width = 2 * textMargin + QFontMetrics(paint.font).horizontalAdvance(CellPaintText(node, column));
+    // The text's own width, not rounded down: painting cuts a text short by its fraction of a pixel too.
+    int width = 2 * textMargin + int(std::ceil(QFontMetricsF(paint.font).horizontalAdvance(CellPaintText(node, column))));
     if (const QPixmap *pm = CellImage(node, column))
         width += pm->width() + 2;
     // The column that shows the levels gives each level its indentation (and the root's buttons one more).

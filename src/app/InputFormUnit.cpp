@@ -149,6 +149,7 @@ void TfrmInput::createComponents()
     tree = new TVirtualEditTreeExt(this);
     tree->setObjectName(QStringLiteral("tree"));
     setCentralWidget(tree);
+    tree->installEventFilter(this);
     VokMultiTypeEditlink = new TVokMultiTypeEditlink(this);
     VokMultiTypeEditlink->setObjectName(QStringLiteral("VokMultiTypeEditlink"));
     tree->Header()->AddColumn(QStringLiteral("Variable"), 400)->SetEditable(false);
@@ -364,6 +365,15 @@ void TfrmInput::resizeEvent(QResizeEvent *Event)
 {
     QMainWindow::resizeEvent(Event);
     FormResize();
+}
+
+bool TfrmInput::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The grid also changes its width without the window (the toolbar beside it takes another
+    // language's captions): the columns follow it.
+    if (Watched == tree && Event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TfrmInput::showEvent(QShowEvent *Event)

@@ -368,6 +368,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     // The configuration file that was there at start but could not be read: the close keeps it.

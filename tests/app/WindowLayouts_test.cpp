@@ -582,6 +582,31 @@ TEST(EditorToolTabs, TheTabsLeftOutWaitWholeBehindTheArrows)
     tools->setCurrentIndex(0);
 }
 
+// The settings' names switch language while the settings show: the names' column takes what the new
+// language's longest name needs, and gives it back to the values in a language whose names fit half.
+TEST(SettingsNames, ReadWholeAfterASwitchOfLanguageWhileTheSettingsShow)
+{
+    ShowProgramWindowsOnce();
+    frmMain->resize(1000, 700);
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetSettingsX);
+    settle();
+    TVirtualEditTree *grid = frmInput->tree;
+    // Half the grid's width (the settings' toolbar beside it is as wide as its captions).
+    auto half = [grid] { return (grid->width() - 24) / 2; };
+    frmMain->Translate(czechFile);
+    settle();
+    EXPECT_GT(grid->Header()->Column(0)->Width(), half());
+    for (const QString &fault : cutNames(grid, 0))
+        ADD_FAILURE() << fault.toStdString();
+    EXPECT_EQ(grid->Header()->Column(0)->Width() + grid->Header()->Column(1)->Width(), grid->width() - 24);
+    frmMain->Translate(QString());
+    settle();
+    EXPECT_EQ(grid->Header()->Column(0)->Width(), half());
+    for (const QString &fault : cutNames(grid, 0))
+        ADD_FAILURE() << fault.toStdString();
+    frmMain->mainPageControl->setCurrentIndex(0);
+}
+
 // A configuration whose stored column layout came from another window size (a wider screen, columns
 // dragged narrow): the editor's text column fills what the other columns leave, at start and at every
 // resize after.
@@ -629,3 +654,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowLayouts, ::testing::Values(false, true
                          });
 
 } // namespace
+

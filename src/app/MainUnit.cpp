@@ -554,6 +554,9 @@ void TfrmMain::FormResize()
         const int room = qMax(40, width() - others - 16);
         if (room != panelPath->width()) {
             panelPath->setFixedWidth(room);
+            // The toolbar measures its items anew: its size hint would go on counting the panel's old
+            // width, so that a window made narrower again left its last buttons behind the arrow.
+            tlbMain->layout()->invalidate();
             if (panelPath->layout())
                 panelPath->layout()->activate(); // the labels take the new width now, the paths follow
             ShowPaths();

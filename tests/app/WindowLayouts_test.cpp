@@ -465,6 +465,17 @@ TEST_P(WindowLayouts, EveryTabOfThePlayListWindowShowsItsCaptionsWhole)
     eachTabOfThePlayListWindow([] { return cutCaptions(frmPlayList) + cutNames(frmPlayList->treeProps, 0); });
 }
 
+// A window made wider and then as wide as it opens: the main toolbar gives its path panel back, and every
+// caption shows again.
+TEST_P(WindowLayouts, CaptionsShowWholeAgainAfterTheWindowWasWider)
+{
+    for (const int width : {1600, 1000}) {
+        frmMain->resize(width, 700);
+        settle();
+    }
+    eachTabOfTheMainWindow([] { return cutCaptions(frmMain); });
+}
+
 // Checks the captions of Window as it shows now, each tab of its tab controls in turn.
 void checkCaptionsOf(QWidget *Window, const QString &Where)
 {

@@ -368,7 +368,9 @@ TEST(InVideoSubtitles, TheCueIsWhereAndAsLargeAsLibassDrawsItAtTheSizeShownAlsoA
         StartedProgram program({film, srt}, true);
         ASSERT_TRUE(frmPlayer->GraphActive());
         ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
-        ASSERT_TRUE(pictureShows([](const QImage &p) { return pixels(p, white) > 30; }));
+        // The film may start before the Player tab is laid out: its first cues then come drawn at the
+        // film's own size, until the renderer answers the size shown (the film plays on meanwhile).
+        ASSERT_TRUE(pictureShows([](const QImage &p) { return pixels(p, white) > 30 && overlaysDrawnForTheSizeShown(); }));
         ASSERT_NE(frmPlayer->VideoRect().size(), frmPlayer->FVideo->SourceSize()) << "the film is shown at its own size";
         expectCueAsLibassDrawsIt(srt, "in the window, at once", false);
         playAFewFrames();

@@ -345,6 +345,32 @@ TEST(InVideoSubtitles, AnMp4FilmOnTheCommandLineOpensAsAFilm)
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// A film opened with its subtitles while the editor shows (as the program starts) stands paused with
+// the cue drawn at the film's own size; the Player tab shown, the picture is drawn again and the cue is
+// drawn at the size shown, as libass draws it there, while the film still stands.
+TEST(InVideoSubtitles, ACueDrawnBehindAnotherTabIsDrawnAgainAtTheSizeShown)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const auto [film, srt] = filmWithSubtitles(work);
+    ScriptedMessageBox box;
+    StartedProgram program({film, srt});
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
+    ASSERT_NE(frmMain->mainPageControl->currentWidget(), frmMain->TabSheetPlayerX);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->FVideo->Overlays().isEmpty(); }, MediaDeadlineMs));
+    const VideoOutput::Overlay atFilmSize = frmPlayer->FVideo->Overlays().first();
+    EXPECT_EQ(atFilmSize.Pixels.size(), atFilmSize.Place.size()) << "the cue was drawn at the film's own size";
+    EXPECT_FALSE(frmPlayer->GraphPlaying());
+
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    ASSERT_TRUE(QTest::qWaitFor([] { return overlaysDrawnForTheSizeShown() && !frmPlayer->FVideo->Overlays().isEmpty(); },
+                                MediaDeadlineMs));
+    EXPECT_FALSE(frmPlayer->GraphPlaying());
+    expectCueAsLibassDrawsIt(srt, "shown after it was drawn behind another tab", true);
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
 // The cue the renderer draws is where and as large as libass draws it into a picture of the size it is
 // shown at, on a film shown larger than its own size and on one shown smaller, in the Player tab and at
 // full screen, also at once when full screen comes while the film stands. When the renderer then fails

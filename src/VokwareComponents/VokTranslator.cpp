@@ -148,11 +148,14 @@ bool setDisplayProperty(QObject *Object, const DisplayProperty &Property, const 
     QString text = Value;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (qstrcmp(Property.Name, "hint") == 0 && Object->metaObject()->indexOfProperty("Hint") < 0) {
-        // A hint "short|long": the tooltip shows the short part, the status line the long one.
+        // A hint "short|long": the tooltip shows the short part, the status line the long one. A hint
+        // without a bar is its own long part, for an object that shows a status hint at all.
         const qsizetype bar = text.indexOf(QLatin1Char('|'));
         if (bar >= 0) {
             writeString(Object, "statusTip", text.mid(bar + 1));
             text.truncate(bar);
+        } else if (!Object->property("statusTip").toString().isEmpty()) {
+            writeString(Object, "statusTip", text);
         }
     }
     for (const char *candidate : Property.Candidates) {

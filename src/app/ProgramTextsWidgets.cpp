@@ -22,24 +22,29 @@ namespace {
 struct ButtonCode {
     QMessageBox::StandardButton Button;
     int Result;
+    const QString *Text; // the named text of the button; none: Qt's own wording in the language of the program
 };
 
 // Buttons of each Windows button set, in their order on the box.
 QList<ButtonCode> buttonsOf(unsigned Buttons)
 {
+    const ButtonCode ok{QMessageBox::Ok, IDOK, &S_BTNOK}, cancel{QMessageBox::Cancel, IDCANCEL, &S_AccelCancel},
+        yes{QMessageBox::Yes, IDYES, &S_AccelYes}, no{QMessageBox::No, IDNO, &S_AccelNo},
+        abort{QMessageBox::Abort, IDABORT, nullptr}, retry{QMessageBox::Retry, IDRETRY, nullptr},
+        ignore{QMessageBox::Ignore, IDIGNORE, &S_Ignore};
     switch (Buttons & MB_TYPEMASK) {
     case MB_OKCANCEL:
-        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        return {ok, cancel};
     case MB_ABORTRETRYIGNORE:
-        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        return {abort, retry, ignore};
     case MB_YESNOCANCEL:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        return {yes, no, cancel};
     case MB_YESNO:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        return {yes, no};
     case MB_RETRYCANCEL:
-        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        return {retry, cancel};
     default:
-        return {{QMessageBox::Ok, IDOK}};
+        return {ok};
     }
 }
 
@@ -96,6 +101,8 @@ QMessageBox *CreateMessageBoxDialog(const QString &Text, const QString &Caption,
     const QList<ButtonCode> buttons = buttonsOf(Buttons);
     for (const ButtonCode &b : buttons) {
         QAbstractButton *button = box->addButton(b.Button);
+        if (b.Text)
+            button->setText(*b.Text);
         button->setProperty("cwResult", b.Result);
     }
     const int defaultIndex = int((Buttons & MB_DEFMASK) >> 8);

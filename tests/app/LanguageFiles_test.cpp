@@ -34,6 +34,7 @@
 #include "GlobalUnit.h"
 #include "HtmlParserFormUnit.h"
 #include "InputFormUnit.h"
+#include "KeyboardActions.h"
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "PlayerFormUnit.h"
@@ -141,10 +142,10 @@ const QSet<QString> codeBuilt = QSet<QString>{
     // and its property grid shows no header.
     QStringLiteral("frmPlayList/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayList/edloopEnd/Btn1Caption"),
     QStringLiteral("frmPlayList/treePlayList/Header"), QStringLiteral("frmPlayList/treeProps/Header"),
-    // The style organizer: its list's header and the embedding box are named texts; the character sets
-    // and the colours are the program's tables.
+    // The style organizer: its list's header and the embedding box are named texts; the colours are the
+    // program's table.
     QStringLiteral("frmStyleOrganizer/StyleTree/Header"), QStringLiteral("frmStyleOrganizer/cbEmbedable/Caption"),
-    QStringLiteral("frmStyleOrganizer/cmbCharset/Items"), QStringLiteral("frmStyleOrganizer/edColor1/Items"),
+    QStringLiteral("frmStyleOrganizer/edColor1/Items"),
     QStringLiteral("frmStyleOrganizer/edColor2/Items"), QStringLiteral("frmStyleOrganizer/edColor3/Items"),
     QStringLiteral("frmStyleOrganizer/edColorS/Items"),
     // The subtitle properties: the offset's unit follows the time mode; the facts about a list.
@@ -260,6 +261,32 @@ std::map<QString, QString> menuPageNames()
         }
     }
     return names;
+}
+
+// The texts of the keyboard's categories and actions by the language file's entry for them
+// ("/frmMain/Keyboard/Actions/Item[name]@Value"; an empty text has no entry).
+std::map<QString, QString> keyboardTexts()
+{
+    std::map<QString, QString> texts;
+    auto put = [&](const char *List, const QString &Name, const char *Attribute, const QString &Text) {
+        if (!Text.isEmpty())
+            texts[QStringLiteral("/frmMain/Keyboard/%1/Item[%2]@%3").arg(QLatin1String(List), Name, QLatin1String(Attribute))] = Text;
+    };
+    const TVokKbdCategoryItems &categories = *frmMain->Keyboard->CategoryNames();
+    for (int c = 0; c < categories.Count(); ++c) {
+        const TVokKbdCategoryItem *category = categories.GetItem(c);
+        put("CategoryNames", category->Name, "Value", category->DisplayName);
+        put("CategoryNames", category->Name, "Description", category->Description);
+        put("CategoryNames", category->Name, "AltDescription", category->AltDescription);
+    }
+    const TVokKbdItems &actions = *frmMain->Keyboard->Actions();
+    for (int a = 0; a < actions.Count(); ++a) {
+        const TVokKbdItem *action = actions.Items(a);
+        put("Actions", action->Name, "Value", action->DisplayName);
+        put("Actions", action->Name, "Description", action->Description);
+        put("Actions", action->Name, "AltDescription", action->AltDescription);
+    }
+    return texts;
 }
 
 // Menu pages whose names the program makes: the lists it fills at run time, the time-display modes of
@@ -475,6 +502,27 @@ TEST_F(LanguageTest, TheEnglishFileHoldsTheProgramsOwnWordingAndCzechHasEveryEnt
             EXPECT_EQ(value(QStringLiteral("/frmMain/EncodingNames/Item[%1]@Value").arg(e.CharsetName)), e.DisplayName);
         }
     }
+    // The keyboard's categories and actions: their display names and availability texts (an empty one
+    // has no attribute; a row without it would clear the text).
+    auto keyboardText = [&](const char *List, const char *Name, const char *Attribute) {
+        const QString path = QStringLiteral("/frmMain/Keyboard/%1/Item[%2]@%3")
+                                 .arg(QLatin1String(List), QLatin1String(Name), QLatin1String(Attribute));
+        const auto it = english.find(path);
+        return it == english.end() ? QString() : QString(it->second).replace(QLatin1String("&#38;"), QLatin1String("&"));
+    };
+    for (const TKeyboardCategoryRow &c : KeyboardCategoryTable()) {
+        EXPECT_EQ(keyboardText("CategoryNames", c.Name, "Value"), QString::fromUtf8(c.DisplayName)) << c.Name;
+        EXPECT_EQ(keyboardText("CategoryNames", c.Name, "Description"), QString::fromUtf8(c.Description)) << c.Name;
+        EXPECT_EQ(keyboardText("CategoryNames", c.Name, "AltDescription"), QString::fromUtf8(c.AltDescription)) << c.Name;
+    }
+    for (const TKeyboardActionRow &a : KeyboardActionTable()) {
+        EXPECT_EQ(keyboardText("Actions", a.Name, "Value"), QString::fromUtf8(a.DisplayName)) << a.Name;
+        EXPECT_EQ(keyboardText("Actions", a.Name, "Description"), QString::fromUtf8(a.Description ? a.Description : ""))
+            << a.Name;
+        EXPECT_EQ(keyboardText("Actions", a.Name, "AltDescription"),
+                  QString::fromUtf8(a.AltDescription ? a.AltDescription : ""))
+            << a.Name;
+    }
 
     // Czech: the same entries, and texts that read the same arguments.
     const std::map<QString, QString> czech = fileEntries(czechFile);
@@ -539,6 +587,7 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
 {
     const std::map<QString, QString> before = captions();
     const std::map<QString, QString> pagesBefore = menuPageNames();
+    const std::map<QString, QString> keysBefore = keyboardTexts();
     ASSERT_EQ(S_MSG_Error, QStringLiteral("Error")); // the built-in English file replaced the built-in wording
 
     frmMain->Translate(czechFile);
@@ -561,6 +610,21 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
             EXPECT_EQ(text, it->second) << key.toStdString();
         }
     }
+    // Every text of the keyboard's categories and actions is the file's, none the English one.
+    const std::map<QString, QString> keys = keyboardTexts();
+    EXPECT_EQ(keys.size(), keysBefore.size());
+    const std::map<QString, QString> xmlCzech = xmlDecodedEntries(czechFile);
+    for (const auto &[key, text] : keys) {
+        const auto it = xmlCzech.find(key);
+        ASSERT_NE(it, xmlCzech.end()) << key.toStdString();
+        EXPECT_EQ(text, it->second) << key.toStdString();
+        EXPECT_NE(text, keysBefore.at(key)) << key.toStdString() << " stays English";
+    }
+    // The style organizer's character sets are the file's.
+    for (int i = 0; i < frmStyleOrganizer->cmbCharset->count(); ++i)
+        EXPECT_EQ(frmStyleOrganizer->cmbCharset->itemText(i),
+                  entries.at(QStringLiteral("/frmStyleOrganizer/cmbCharset/Items/Item[%1]@Value").arg(i)));
+    EXPECT_EQ(frmStyleOrganizer->cmbCharset->itemText(1), QStringLiteral("1 - Výchozí podle systému"));
     EXPECT_EQ(frmPlayer->OSDInfoMenu->FindPage(QStringLiteral("MovieData"))->DisplayName, QStringLiteral("Informace o filmu"));
     EXPECT_EQ(frmEditor->panelFunctions->windowTitle(), QStringLiteral("Funkce editoru"));
     EXPECT_EQ(frmEditor->findChild<QMenu *>(QStringLiteral("mipanelFunctions"))->title(), QStringLiteral("Funkce editoru"));
@@ -583,6 +647,7 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
     frmMain->Translate(QString());
     EXPECT_EQ(captions(), before);
     EXPECT_EQ(menuPageNames(), pagesBefore);
+    EXPECT_EQ(keyboardTexts(), keysBefore);
     EXPECT_EQ(frmStyleOrganizer->edColor1->itemText(0), QStringLiteral("Default"));
     EXPECT_EQ(frmStyleOrganizer->edColor1->itemText(frmStyleOrganizer->edColor1->count() - 1), QStringLiteral("Custom..."));
     for (const TProgramText &t : ProgramTextTable())

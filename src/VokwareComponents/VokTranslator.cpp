@@ -114,6 +114,13 @@ QMetaProperty findProperty(const QObject *Object, const QString &Name)
     return QMetaProperty();
 }
 
+// A text property of Object's class (empty when it has none of that name).
+QString readString(const QObject *Object, const char *Name)
+{
+    const int index = Object->metaObject()->indexOfProperty(Name);
+    return index < 0 ? QString() : Object->metaObject()->property(index).read(Object).toString();
+}
+
 bool writeString(QObject *Object, const char *Name, const QString &Value)
 {
     const int index = Object->metaObject()->indexOfProperty(Name);
@@ -154,7 +161,7 @@ bool setDisplayProperty(QObject *Object, const DisplayProperty &Property, const 
         if (bar >= 0) {
             writeString(Object, "statusTip", text.mid(bar + 1));
             text.truncate(bar);
-        } else if (!Object->property("statusTip").toString().isEmpty()) {
+        } else if (!readString(Object, "statusTip").isEmpty()) {
             writeString(Object, "statusTip", text);
         }
     }

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMetaProperty>
 #include <QSet>
@@ -355,6 +356,11 @@ std::map<QString, QString> captions()
                         for (int i = 0; i < combo->count(); ++i)
                             items.append(combo->itemText(i));
                         put(name, "Items", items.join(QLatin1Char('|')));
+                    } else if (auto *list = qobject_cast<QListWidget *>(o)) {
+                        QStringList items;
+                        for (int i = 0; i < list->count(); ++i)
+                            items.append(list->item(i)->text());
+                        put(name, "Items", items.join(QLatin1Char('|')));
                     }
                     if (auto *widget = qobject_cast<QWidget *>(o)) {
                         if (auto *tabs = qobject_cast<QTabWidget *>(widget->parentWidget() ? widget->parentWidget()->parentWidget() : nullptr);
@@ -625,6 +631,13 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
         EXPECT_EQ(frmStyleOrganizer->cmbCharset->itemText(i),
                   entries.at(QStringLiteral("/frmStyleOrganizer/cmbCharset/Items/Item[%1]@Value").arg(i)));
     EXPECT_EQ(frmStyleOrganizer->cmbCharset->itemText(1), QStringLiteral("1 - Výchozí podle systému"));
+    // The about window's credits (a window made when needed) are the file's as well.
+    {
+        TAboutForm about(frmMain);
+        for (int i = 0; i < about.lbTranslators->count(); ++i)
+            EXPECT_EQ(about.lbTranslators->item(i)->text(),
+                      entries.at(QStringLiteral("/AboutForm/lbTranslators/Items/Item[%1]@Value").arg(i)));
+    }
     EXPECT_EQ(frmPlayer->OSDInfoMenu->FindPage(QStringLiteral("MovieData"))->DisplayName, QStringLiteral("Informace o filmu"));
     EXPECT_EQ(frmEditor->panelFunctions->windowTitle(), QStringLiteral("Funkce editoru"));
     EXPECT_EQ(frmEditor->findChild<QMenu *>(QStringLiteral("mipanelFunctions"))->title(), QStringLiteral("Funkce editoru"));

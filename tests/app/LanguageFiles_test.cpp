@@ -28,6 +28,7 @@
 
 #include "AboutUnit.h"
 #include "AllDragDropUnit.h"
+#include "AskOCRUnit.h"
 #include "ControlEditorUnit.h"
 #include "EditorFormUnit.h"
 #include "EncodingTable.h"
@@ -44,6 +45,7 @@
 #include "ProgramTexts.h"
 #include "ScratchFolder.h"
 #include "StyleOrganizerUnit.h"
+#include "TextEditorUnit.h"
 #include "ScriptedMessageBox.h"
 #include "VirtualEditTree.h"
 #include "VokColorCombo.h"
@@ -177,6 +179,11 @@ const QSet<QString> codeBuilt = QSet<QString>{
                             "tabsheetTextCorrections", "tabsheetOtherCorrections", "tabshetScriptLog"})
         for (const char *suffix : {"In", "InVis"})
             items << QStringLiteral("frmEditor/mi%1%2/Caption").arg(QLatin1String(tab), QLatin1String(suffix));
+    // The text editor's encoding menu names the character sets; the error-list editor's grid headers are
+    // named texts.
+    for (int id = 0; id <= 30; ++id)
+        items << QStringLiteral("frmTextEditor/miCodepage%1/Caption").arg(id);
+    items << QStringLiteral("frmOCRErrorEditor/OcrTree/Header");
     // Each tool tab's panel is titled with its tab's caption.
     for (const char *tab : {"TabSheetAdvancedEditor", "TabSheetMergeSplit", "tabsheetFPS", "tabsheetTransitions",
                             "tabsheetResynchronization", "tabsheetTimestamps", "tabsheetLineReform",
@@ -549,6 +556,8 @@ TEST_F(LanguageTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile)
     TAboutForm about(frmMain);
     TfrmControlEditor controls(frmMain);
     TfrmParserConfig parser(frmMain);
+    TfrmOCRErrorEditor ocrErrors(frmMain);
+    TfrmTextEditor textEditor(frmMain);
     // A window or component added without its entry in the language files fails here: add it to
     // resources/lang/English.lng and Czech.lng (or, for a text built in code, to codeBuilt above).
     const std::map<QString, QString> english = xmlDecodedEntries(englishFile);
@@ -631,12 +640,21 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
         EXPECT_EQ(frmStyleOrganizer->cmbCharset->itemText(i),
                   entries.at(QStringLiteral("/frmStyleOrganizer/cmbCharset/Items/Item[%1]@Value").arg(i)));
     EXPECT_EQ(frmStyleOrganizer->cmbCharset->itemText(1), QStringLiteral("1 - Výchozí podle systému"));
-    // The about window's credits (a window made when needed) are the file's as well.
+    // Windows made when needed take the file's texts as they show: the about window's credits, the
+    // error-list editor's commands and the text editor's menus.
     {
         TAboutForm about(frmMain);
         for (int i = 0; i < about.lbTranslators->count(); ++i)
             EXPECT_EQ(about.lbTranslators->item(i)->text(),
                       entries.at(QStringLiteral("/AboutForm/lbTranslators/Items/Item[%1]@Value").arg(i)));
+        TfrmOCRErrorEditor ocrErrors(frmMain);
+        ocrErrors.FormShow();
+        EXPECT_EQ(ocrErrors.windowTitle(), QStringLiteral("Editor definic chyb OCR"));
+        EXPECT_EQ(ocrErrors.aAdd->text(), QStringLiteral("Přidat definici chyby"));
+        TfrmTextEditor textEditor(frmMain);
+        TranslateWindow(&textEditor);
+        EXPECT_EQ(textEditor.findChild<QMenu *>(QStringLiteral("miFile"))->title(), QStringLiteral("&Soubor"));
+        EXPECT_EQ(textEditor.miSaveAs->text(), QStringLiteral("Uložit j&ako"));
     }
     EXPECT_EQ(frmPlayer->OSDInfoMenu->FindPage(QStringLiteral("MovieData"))->DisplayName, QStringLiteral("Informace o filmu"));
     EXPECT_EQ(frmEditor->panelFunctions->windowTitle(), QStringLiteral("Funkce editoru"));
@@ -684,7 +702,9 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
             && !l.endsWith(QLatin1String("Language file: no window AboutForm"))
             && !l.endsWith(QLatin1String("Language file: no window frmControlEditor"))
             && !l.endsWith(QLatin1String("Language file: no window frmHistoryEditor"))
-            && !l.endsWith(QLatin1String("Language file: no window frmParserConfig"))) {
+            && !l.endsWith(QLatin1String("Language file: no window frmParserConfig"))
+            && !l.endsWith(QLatin1String("Language file: no window frmOCRErrorEditor"))
+            && !l.endsWith(QLatin1String("Language file: no window frmTextEditor"))) {
             EXPECT_FALSE(line.contains(QLatin1String("Language file:"))) << line.toStdString();
         }
     }

@@ -114,6 +114,7 @@ QString S_MSG_UseEmptySubsDelims;
 QString S_MSG_ErrorLoadingFile;
 QString S_MSG_ErrorSavingFile;
 QString S_MSG_TextNotInEncoding;
+QString S_MSG_MediaStreamNotAdded;
 QString S_ERR_NoSubtitles;
 
 // Grid and list headers
@@ -495,6 +496,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_ErrorLoadingFile, "S_MSG_ErrorLoadingFile", "Error loading file %s.", "Error loading file %s."},
     {&S_MSG_ErrorSavingFile, "S_MSG_ErrorSavingFile", "Error saving file %s.", "Error saving file %s."},
     {&S_MSG_TextNotInEncoding, "S_MSG_TextNotInEncoding", "Line %d holds a character that %s cannot hold. The file was not saved.", "Line %d holds a character that %s cannot hold. The file was not saved."},
+    {&S_MSG_MediaStreamNotAdded, "S_MSG_MediaStreamNotAdded", "A separate media file cannot be added to the film being played.", "A separate media file cannot be added to the film being played."},
     {&S_ERR_NoSubtitles, "S_ERR_NoSubtitles", "No subtitles section found.", "No subtitles section found."},
     // Grid and list headers
     {&S_HEADER_Property, "S_HEADER_Property", "Property", "Property"},

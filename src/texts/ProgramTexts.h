@@ -129,6 +129,7 @@ extern QString S_MSG_UseEmptySubsDelims;
 extern QString S_MSG_ErrorLoadingFile;
 extern QString S_MSG_ErrorSavingFile;
 extern QString S_MSG_TextNotInEncoding;
+extern QString S_MSG_MediaStreamNotAdded;
 extern QString S_ERR_NoSubtitles;
 
 // Grid and list headers

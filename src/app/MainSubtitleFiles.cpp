@@ -167,6 +167,9 @@ bool TfrmMain::FormCloseQuery()
     }
     if (!canClose)
         return false;
+    // The playlist, when the user changed it and did not save it, is asked about as the lists are.
+    if (!ReleasePlayList())
+        return false;
     if (frmPlayer)
         frmPlayer->SetPlayTimerEnabled(false);
     PauseVideo();

@@ -277,15 +277,15 @@ TEST_F(MovieDescription, SaveAsOntoTheDescriptionInUseWritesTheFilmThatIsLoaded)
 // subtitle language read as every other value is, without its comment.
 TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
 {
-    // The name is what stands before the bracket, its blank included; written without an original name
-    // the title is read without that blank.
+    // The name is what stands before the bracket pair that ends the title, its blank included (a title
+    // without a closed pair at its end is cut at its first bracket); it comes back with that blank.
     const struct {
         const char *Title;
         QString Name, Original, NameSaved;
     } cases[] = {
         {"a (b)", QStringLiteral("a "), QStringLiteral("b"), QStringLiteral("a ")},
-        {"Name (Orig", QStringLiteral("Name "), QString(), QStringLiteral("Name")},
-        {"Film (The (first) one)", QStringLiteral("Film "), QStringLiteral("The (first"), QStringLiteral("Film ")},
+        {"Name (Orig", QStringLiteral("Name "), QString(), QStringLiteral("Name ")},
+        {"Film (The (first) one)", QStringLiteral("Film "), QStringLiteral("The (first) one"), QStringLiteral("Film ")},
         {"plain", QStringLiteral("plain"), QString(), QStringLiteral("plain")},
     };
     for (const auto &c : cases) {
@@ -300,8 +300,10 @@ TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
             frmMain->PlayListRoot->SetSubLanguage(QString());
             MvdFileName.clear();
             ScriptedMessageBox box;
-            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, mvd)});
-            frmMain->aOpenMovieDescription->trigger();
+            {
+                ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, mvd)});
+                frmMain->aOpenMovieDescription->trigger();
+            }
             ASSERT_EQ(MvdFileName, mvd) << box.Texts().join(QLatin1Char('\n')).toStdString();
             TPlayListItem *item = frmMain->PlayListRoot->GetItem(0);
             ASSERT_TRUE(item);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "AllDragDropUnit.h"
@@ -83,17 +84,22 @@ TEST_F(PlayListOpenTest, ADroppedPlayListIsOpenedIntoTheProgramsPlaylist)
     QStringList files{list, notes};
     EXPECT_TRUE(AskDragDropMore(files));
     EXPECT_EQ(files, QStringList{notes});
-    EXPECT_EQ(entryFiles(), QStringList({work.filePath(QStringLiteral("a.avi")), work.filePath(QStringLiteral("sub/b.avi"))}));
+    const QString a = work.filePath(QStringLiteral("a.avi"));
+    const QString b = work.filePath(QStringLiteral("sub/b.avi"));
+    EXPECT_EQ(entryFiles(), QStringList({a, b}));
     EXPECT_EQ(frmMain->PlayListRoot->PlayItemCount(), 2);
-    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(0));
     EXPECT_EQ(PlayListFileName, list);
     EXPECT_EQ(frmMain->mruPLS->Files().value(0), list);
-    EXPECT_TRUE(box.calls.empty());
-    // The player's playlist menu follows the list opened, its first entry checked.
+    // Its films are not there: each entry is told (in the quiet batch too), and the list plays on past
+    // it, to its end.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; })) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_FileNotExist, {a}), Format(S_MSG_FileNotExist, {b})}));
+    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(1));
+    // The player's playlist menu follows the list opened, its current entry checked.
     const QList<QAction *> entries = frmPlayer->miPlayListMenu->actions();
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_TRUE(entries[0]->isChecked());
-    EXPECT_FALSE(entries[1]->isChecked());
+    EXPECT_FALSE(entries[0]->isChecked());
+    EXPECT_TRUE(entries[1]->isChecked());
 }
 
 TEST_F(PlayListOpenTest, APatchCopyReplacesTheListWithItsEntriesTakenBesideTheOriginal)
@@ -119,6 +125,11 @@ TEST_F(PlayListOpenTest, AListThatDoesNotLoadIsToldAndLeavesTheRecentListAndTheN
     const QString good = file(work.filePath(QStringLiteral("good.m3u")), "a.avi\r\nb.avi\r\n");
     ASSERT_TRUE(frmMain->openPlayList(good, false));
     ASSERT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
+    // (Its films are missing: told, and played past.)
+    const QStringList missingFilms{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("a.avi"))}),
+                                   Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("b.avi"))})};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; }));
+    ASSERT_EQ(box.Texts(), missingFilms);
     frmMain->mruPLS->Clear();
     PlayListFileName = QStringLiteral("/somewhere/in use.m3u");
     const QString missing = work.filePath(QStringLiteral("missing.m3u"));
@@ -140,8 +151,8 @@ TEST_F(PlayListOpenTest, AListThatDoesNotLoadIsToldAndLeavesTheRecentListAndTheN
         EXPECT_EQ(root->SubtitleFile, work.filePath(QStringLiteral("in use.srt")));
         EXPECT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
     }
-    EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_ErrorLoadingFile, {missing}), Format(S_MSG_ErrorLoadingFile, {blank}),
-                                       Format(S_MSG_ErrorLoadingFile, {empty})}));
+    EXPECT_EQ(box.Texts(), (missingFilms + QStringList{Format(S_MSG_ErrorLoadingFile, {missing}), Format(S_MSG_ErrorLoadingFile, {blank}),
+                                                       Format(S_MSG_ErrorLoadingFile, {empty})}));
     EXPECT_EQ(PlayListFileName, "/somewhere/in use.m3u");
     EXPECT_TRUE(frmMain->mruPLS->Files().isEmpty());
     // Appended, it adds nothing either.
@@ -169,7 +180,10 @@ TEST_F(PlayListOpenTest, APathLineThatIsNoFileNameTakesTheLinesAboutItAlong)
     EXPECT_TRUE(last->SubtitleFile.isEmpty());
     EXPECT_EQ(frmMain->PlayListRoot->GetItem(0)->GetName(), QStringLiteral("First"));
     EXPECT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
-    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    // (Both films are missing: told, and played past.)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; }));
+    EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("first.avi"))}),
+                                       Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("last.avi"))})}));
 }
 
 TEST_F(PlayListOpenTest, AListOpenedByAnyRoadPlaysItsFirstEntry)

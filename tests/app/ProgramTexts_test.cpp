@@ -39,7 +39,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
 {
     InitProgramTexts();
     const auto table = ProgramTextTable();
-    EXPECT_EQ(table.size(), 341u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages, the five reasons a page cannot be fetched, the two of the element settings command, the in-video renderer's refusal, the movie conversion's completion and five reasons it fails, the help viewer's warning, the spell checker's two failures, the empty error list, the colour picker's four, the remote control's warning of a server elsewhere, the refused resynchronisation, the script threads left running, the movie description's refusal of a name it cannot keep, the refused toolbar layout and the export folder that is not there
+    EXPECT_EQ(table.size(), 343u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages, the five reasons a page cannot be fetched, the two of the element settings command, the in-video renderer's refusal, the movie conversion's completion and five reasons it fails, the help viewer's warning, the spell checker's two failures, the empty error list, the colour picker's four, the remote control's warning of a server elsewhere, the refused resynchronisation, the script threads left running, the movie description's refusal of a name it cannot keep, the refused toolbar layout, the export folder that is not there, the movie description's refusal of a title it cannot keep and the question about a playlist's unsaved changes
     QSet<QString> names;
     QSet<const QString *> variables;
     for (const TProgramText &t : table) {

@@ -449,11 +449,12 @@ TEST_F(PlayListPlay, NilAndMissingEntriesChangeNothingButTheCurrentEntry)
     EXPECT_EQ(root->GetCurrentItem(), nullptr);
     EXPECT_FALSE(frmPlayer->GraphActive());
 
-    // A missing file becomes current; the film loaded stays, and so does the main list.
+    // A missing file becomes current and is told; the film loaded stays, and so does the main list.
     const QString film = media().path(QStringLiteral("short.avi"));
     const QString subs = writeFile(QStringLiteral("kept.srt"), twoSubs);
     TPlayListItem *a = addEntry(film, EmptyLoopInfo, subs);
-    TPlayListItem *gone = addEntry(work.filePath(QStringLiteral("gone.avi")));
+    const QString goneFile = work.filePath(QStringLiteral("gone.avi"));
+    TPlayListItem *gone = addEntry(goneFile);
     PLSPlayItem(a, false, false);
     ASSERT_EQ(MainSubtitles->FileName, subs);
     PLSPlayNext(root, true, false);
@@ -461,7 +462,13 @@ TEST_F(PlayListPlay, NilAndMissingEntriesChangeNothingButTheCurrentEntry)
     EXPECT_EQ(MovieFileName, film);
     EXPECT_EQ(MainSubtitles->FileName, subs);
     EXPECT_EQ(MainSubtitles->Count(), 2);
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texts(box), QStringList{Format(S_MSG_FileNotExist, {goneFile})});
+    // Then the list goes on as at the end of an entry (once through: back to its start, not playing).
+    ASSERT_TRUE(waitFor([&] { return root->GetCurrentItem() == a; }));
+    EXPECT_EQ(MovieFileName, film);
+    EXPECT_FALSE(frmPlayer->Playing());
+    EXPECT_EQ(MainSubtitles->FileName, subs);
+    EXPECT_EQ(box.calls.size(), 1);
 }
 
 // A Matroska film played as an entry becomes the parent of its chapters: the playlist's total is then

@@ -11,8 +11,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <functional>
 #include <ostream>
 
@@ -285,6 +287,35 @@ TEST(MessageBoxDialog, ButtonCodesGiveTheirButtonsAndResults)
             target->click();
             EXPECT_EQ(MessageBoxResult(*box), c.results[i]) << c.buttons;
             delete box;
+        }
+    }
+}
+
+// Esc and the window's close button answer Cancel, or OK on a lone OK button; a box without either
+// (Yes and No; Abort, Retry and Ignore) closes on them with no answer at all, never with its No.
+TEST(MessageBoxDialog, EscapeAndTheCloseButtonGiveNoAnswerWhereNoButtonIsCancel)
+{
+    const struct {
+        unsigned buttons;
+        int result;
+    } cases[] = {
+        {MB_OK, IDOK},           {MB_OKCANCEL, IDCANCEL},    {MB_ABORTRETRYIGNORE, IDCANCEL},
+        {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDCANCEL}, {MB_YESNO | MB_DEFBUTTON2, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+    };
+    for (const auto &c : cases) {
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.buttons) + (escape ? " Esc" : " close button"));
+            std::unique_ptr<QMessageBox> box(CreateMessageBoxDialog(QStringLiteral("Question?"), QStringLiteral("Caption"),
+                                                                    MK_Confirmation, c.buttons));
+            box->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+            if (escape)
+                QTest::keyClick(box.get(), Qt::Key_Escape);
+            else
+                box->close();
+            EXPECT_FALSE(box->isVisible());
+            EXPECT_EQ(MessageBoxResult(*box), c.result);
         }
     }
 }

@@ -318,8 +318,9 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
             }
         }
         if (kind == MovieDescriptionKind) {
-            // The description opens its film (and records its data in the entry) unless it is open already.
-            bool described = MvdFileName == Item->FileName();
+            // The description opens its film (and records its data in the entry) unless it is open already,
+            // its film still loaded (a film opened or unloaded since leaves the description's name behind).
+            bool described = MvdFileName == Item->FileName() && filmOpened(frmMain->MvdMovieFileName);
             if (!described) {
                 // The description in use is set anew only when its film opened.
                 const QString before = MvdFileName;

@@ -551,6 +551,47 @@ TEST_F(PlayListPlay, AnEntryWhoseFilmDoesNotOpenKeepsItsLengthInTheSavedList)
     PlayListFileName.clear();
 }
 
+// A list whose second film is missing and whose third is no film, opened through Open > Playlist: the
+// first film plays to its end, the missing file is told by its name and the film that does not open as
+// always, each once, and the list plays on to the fourth film. A list whose films are all missing, played
+// over and over, tells each once and stops.
+TEST_F(PlayListPlay, AMissingFilmIsToldAndTheListPlaysOnPastIt)
+{
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("short.avi")), work.filePath(QStringLiteral("one.avi"))));
+    writeFile(QStringLiteral("three.avi"), "This is no film.\n");
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("film25.avi")), work.filePath(QStringLiteral("four.avi"))));
+    const QString list = writeFile(QStringLiteral("list.m3u"), "#EXTM3U\r\none.avi\r\ntwo.avi\r\nthree.avi\r\nfour.avi\r\n");
+    ScriptedMessageBox box;
+    {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, list)});
+        frmMain->aOpenPlaylist->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+    ASSERT_EQ(root->Count(), 4);
+    EXPECT_EQ(root->GetCurrentItem(), root->GetItem(0));
+    EXPECT_TRUE(frmPlayer->Playing());
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    // The first film ends in the play timer; the fourth one plays.
+    ASSERT_TRUE(waitFor([&] { return root->GetCurrentItem() == root->GetItem(3) && frmPlayer->Playing(); }))
+        << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MovieFileName, work.filePath(QStringLiteral("four.avi")));
+    EXPECT_EQ(texts(box), (QStringList{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("two.avi"))}), S_MSG_MovieLoadError}));
+    PauseVideo();
+
+    // All missing, the list over and over: each entry is told once, and the list stops at the last.
+    resetPlayer();
+    frmPlayer->FRepeatMode = 2;
+    TPlayListItem *first = addEntry(work.filePath(QStringLiteral("gone1.avi")));
+    TPlayListItem *second = addEntry(work.filePath(QStringLiteral("gone2.avi")));
+    box.calls.clear();
+    LogLines log(work.path());
+    PLSPlayItem(first, true, false);
+    ASSERT_TRUE(waitFor([&] { return log.read().contains(QStringLiteral("1: gone1.avi did not open before; the list stops.")); }));
+    EXPECT_EQ(texts(box), (QStringList{Format(S_MSG_FileNotExist, {first->FileName()}), Format(S_MSG_FileNotExist, {second->FileName()})}));
+    EXPECT_EQ(root->GetCurrentItem(), second);
+    EXPECT_FALSE(frmPlayer->GraphActive());
+}
+
 // The playing entry's subtitle file removed in the playlist window (its context menu, or the clear button
 // of the property grid) while the main list holds unsaved work: Cancel keeps the work and the entry's
 // file alike; No lets both go.

@@ -714,10 +714,14 @@ private:
     TMessageBoxHook previous_;
 };
 
-// Answers a message box as the user does: Esc, its close button, or one of its buttons.
+// Answers a message box as the user does: Esc (through its window, as the keyboard gives it, so that the
+// program's own keys see it first), its close button, or one of its buttons.
 ModalDialogAnswerer::Handler pressEscape()
 {
-    return [](QDialog *Box) { QTest::keyClick(Box, Qt::Key_Escape); };
+    return [](QDialog *Box) {
+        ASSERT_TRUE(Box->windowHandle());
+        QTest::keyClick(Box->windowHandle(), Qt::Key_Escape);
+    };
 }
 ModalDialogAnswerer::Handler closeWindow()
 {

@@ -65,6 +65,8 @@ QString saveDialogFilter()
 // A question about unsaved work: shown even while message boxes are switched off for a batch.
 int askAboutUnsavedWork(const QString &Text, std::initializer_list<FormatArg> Args, unsigned Buttons)
 {
+    // Asked where it is seen: not behind the full-screen picture.
+    EndFullScreenForQuestion();
     const bool wasEnabled = MessageBoxesEnabled;
     if (!wasEnabled)
         EnableMessageBoxes();

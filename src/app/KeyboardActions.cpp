@@ -10,8 +10,6 @@
 #include <QPointer>
 #include <QWindow>
 #include <QTabWidget>
-#include <algorithm>
-#include <iterator>
 
 #include "EditorFormUnit.h"
 #include "EditorViews.h"
@@ -382,14 +380,6 @@ bool closeDialog()
                                             "frmSplitSubtitle", "frmStyleOrganizer", "frmSubSettings", "frmUsedComponents",
                                             "frmDriveSelect", "frmWDB"};
     static const char *const closed[] = {"frmFilmInfo", "frmPlayList"};
-    // A modal window of another kind (a message box, a file dialog) takes Esc itself: no window below it
-    // is closed in its place, and a question is answered by nothing but its own box.
-    if (const QWidget *modal = QApplication::activeModalWidget()) {
-        const QString name = modal->objectName();
-        const auto named = [&name](const char *N) { return name == QLatin1String(N); };
-        if (std::none_of(std::begin(cancelled), std::end(cancelled), named) && std::none_of(std::begin(closed), std::end(closed), named))
-            return false;
-    }
     for (QWidget *form : windowsOnScreenTopFirst()) {
         const QString name = form->objectName();
         for (const char *n : cancelled) {

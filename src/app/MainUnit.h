@@ -146,8 +146,7 @@ public:
     // was opened or saved with: for another film the write is refused ("Movie not loaded."), unless the
     // user chose the name (NameChosen, "Save as"). A folder or file name that the format cannot keep,
     // and an entry's name and original name that its title would not give back, are refused with a
-    // message. FileName is taken by value: a failed write clears MvdFileName, which
-    // callers pass in.
+    // message. FileName is taken by value: a failed write clears MvdFileName, which callers pass in.
     bool SaveMVD(QString FileName, TPlayListItem *Item, bool NameChosen = false);
     // The film SaveMVD would describe for Item (or without one): the loaded film, or Item's own file.
     QString MvdFilmOf(TPlayListItem *Item) const;

@@ -4,7 +4,6 @@
 #include "PlayListUnit.h"
 
 #include <QAction>
-#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -45,10 +44,10 @@ struct RunningFlag {
     bool &flag;
 };
 
-// The entries that did not open one after the other while the list played on past them, since the last
-// entry that opened (compared by address only, and only after they were found in the tree): the list
-// plays on past each of them once, so that a list whose films are all missing comes to an end instead
-// of going round and round.
+// The entries that did not open, one after the other, while the list played on past them (compared by
+// address only, once they were found in the tree); emptied when an entry is played otherwise. The list
+// plays on past each of them once, so that a list whose films are all missing comes to an end instead of
+// going round and round.
 std::vector<const TPlayListItem *> FailedInTurn;
 // Set while the list plays on past an entry that did not open.
 bool PlayingOn = false;

@@ -833,8 +833,9 @@ TEST_F(FilmOpening, TheSaveQuestionClosedWithoutAnAnswerKeepsEverything)
             EXPECT_TRUE(frmPlayer->Playing());
             EXPECT_EQ(MainSubtitles->Count(), 0);
             EXPECT_EQ(QFile::exists(saved), c.answer == IDYES);
-            if (c.answer == IDYES)
+            if (c.answer == IDYES) {
                 EXPECT_TRUE(bytesOf(saved).contains("changed"));
+            }
         } else {
             // Nothing changed: the film, the playlist with its entry playing, and the work.
             EXPECT_EQ(MovieFileName, playing);

@@ -260,8 +260,9 @@ QString twoFilmList(const QTemporaryDir &Work)
 {
     for (const char *name : {"a.avi", "b.avi"}) {
         const QString film = Work.filePath(QString::fromLatin1(name));
-        if (!QFile::exists(film))
+        if (!QFile::exists(film)) {
             EXPECT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), film));
+        }
     }
     const QString list = Work.filePath(QStringLiteral("films.m3u"));
     QFile f(list);

@@ -55,6 +55,8 @@ extern QString S_MSG_SubtitleFileNotExist;
 extern QString S_MSG_CantReadSubsFromMVD;
 extern QString S_MSG_BadMVDFile;
 extern QString S_MSG_MVDNameNotKept;
+extern QString S_MSG_MVDTitleNotKept;
+extern QString S_MSG_PlayListNotSaved;
 extern QString S_MSG_ErrorSubLoadErrorsFound;
 extern QString S_MSG_ErrorSubLoadNoSubs;
 extern QString S_MSG_ErrorReadingSubtitles;

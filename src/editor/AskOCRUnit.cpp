@@ -246,8 +246,10 @@ TfrmOCRErrorEditor::TfrmOCRErrorEditor(QWidget *Parent) : QDialog(Parent)
     box->addLayout(row);
 
     OpenOcrDialog = new TVokOpenDialog(this);
+    OpenOcrDialog->setObjectName(QStringLiteral("OpenOcrDialog"));
     OpenOcrDialog->SetFileName(QStringLiteral("*.oce"));
     SaveOcrDialog = new TVokSaveDialog(this);
+    SaveOcrDialog->setObjectName(QStringLiteral("SaveOcrDialog"));
     SaveOcrDialog->SetFileName(OcrDefaultFileName);
     SaveOcrDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     for (TVokFileDialogBase *d : std::initializer_list<TVokFileDialogBase *>{OpenOcrDialog, SaveOcrDialog}) {

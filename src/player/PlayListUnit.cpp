@@ -174,6 +174,12 @@ TPlayListItem *TfrmPlayList::root() const
     return frmMain ? frmMain->PlayListRoot : nullptr;
 }
 
+void TfrmPlayList::listChanged()
+{
+    if (TPlayListItem *top = root())
+        top->Modified = true;
+}
+
 void TfrmPlayList::createComponents()
 {
     frmPlayListTitle = new QWidget(this);
@@ -528,6 +534,8 @@ void TfrmPlayList::wireTree()
     };
     treePlayList->OnNewText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, const QString &Text) {
         if (TPlayListItem *item = NodeItem(Node); item && Column == colName) {
+            if (item->GetName() != SanitizeDataText(Text))
+                listChanged();
             item->SetName(Text);
             treeProps->Invalidate();
         }

@@ -695,6 +695,9 @@ private:
     QRect FVideoRect;
     // The frame size the picture was last laid out for (empty: none yet).
     QSize FLaidOutFrame;
+    // The video output's frame count at the last tick of the play timer: frames came since when it
+    // differs, and each repainted the picture with the display over it.
+    quint64 FTickFrames = 0;
     TColor FOsdColorKey = 0;
     QString FOSDMessage;
 };

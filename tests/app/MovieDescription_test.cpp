@@ -300,8 +300,11 @@ TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
             frmMain->PlayListRoot->SetSubLanguage(QString());
             MvdFileName.clear();
             ScriptedMessageBox box;
-            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, mvd)});
-            frmMain->aOpenMovieDescription->trigger();
+            {
+                // Gone before the save: a second answerer alive then could take the save dialog first.
+                ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, mvd)});
+                frmMain->aOpenMovieDescription->trigger();
+            }
             ASSERT_EQ(MvdFileName, mvd) << box.Texts().join(QLatin1Char('\n')).toStdString();
             TPlayListItem *item = frmMain->PlayListRoot->GetItem(0);
             ASSERT_TRUE(item);

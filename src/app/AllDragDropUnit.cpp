@@ -191,6 +191,8 @@ void TfrmAllDragDrop::openSelected(int Kind)
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty())
         ReportDroppedFiles(failure, {fileName});
+    if (frmInput)
+        frmInput->TellLayoutRefusalsHeld();
     if (FileList->count() == 0)
         accept();
 }

@@ -225,6 +225,9 @@ void AutoOpenFiles(QStringList &List)
         EnableMessageBoxes();
     ReportDroppedFiles(S_MSG_DroppedFilesMissing, missing);
     ReportDroppedFiles(S_MSG_DroppedFilesNotOpened, failed);
+    // A workspace whose toolbar layout was refused opened all the same: its warning was held back.
+    if (frmInput)
+        frmInput->TellLayoutRefusalsHeld();
     LogWrite(QStringLiteral("AutoOpenFiles done."));
 }
 

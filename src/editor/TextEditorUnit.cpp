@@ -39,7 +39,6 @@ const charsetRow charsets[TextEditorCharsetCount] = {
 };
 
 constexpr int idUtf8 = 27;
-constexpr int idWindows1252 = 15;
 
 // The set a byte order mark names, as (id, converter name).
 std::pair<int, QString> bomCharset(TBomKind Bom)
@@ -192,8 +191,12 @@ bool TfrmTextEditor::OpenTextFile(const QString &Name)
         if (bom != TBomKind::None) {
             std::tie(id, charset) = bomCharset(bom);
         } else if (!IsValidUtf8(raw)) {
-            id = idWindows1252;
-            charset = TextEditorCharsetName(id);
+            // The system code page: the legacy one of the user's locale, a set of the menu when it has it.
+            charset = SystemCodePageCharset();
+            id = -1;
+            for (int k = 0; k < TextEditorCharsetCount; ++k)
+                if (TextEditorCharsetName(k).compare(charset, Qt::CaseInsensitive) == 0)
+                    id = k;
         }
         QString error;
         text = DecodeText(raw, charset, &error);

@@ -26,8 +26,8 @@ const QString plsSection = QStringLiteral("playlist");
 // ---- Reading ----
 
 // The lines of a file's bytes: split at CR LF, LF or CR; each line UTF-8 when it is valid UTF-8, else
-// windows-1252. A UTF-8 byte order mark at the start of the file is skipped; a U+FEFF at the start of
-// any other line is a character of that line.
+// in the system code page (the legacy code page of the user's locale). A UTF-8 byte order mark at the
+// start of the file is skipped; a U+FEFF at the start of any other line is a character of that line.
 QStringList decodeLines(const QByteArray &bytes)
 {
     QByteArrayView view(bytes);

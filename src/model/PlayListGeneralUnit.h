@@ -297,10 +297,11 @@ private:
 //
 // M3U and PLS files with the program's own lines beside the file names: comment lines of its own in
 // M3U ("#PLSMDATA:", "#SUBINF:", "#LOOPINF:", "#DATAINF:" and "PLSSUBS:"), keys with the "CW_" prefix in
-// PLS. Files are 8-bit text in the system code page (UTF-8; a line that is not UTF-8 is read as
-// windows-1252), lines end with CR LF (LF and CR are read too), "\" in a path read is "/". Paths are
-// written relative to the playlist file and read against the folder of a base file. Every text written
-// is a data text: no "|" and no line break (SanitizeDataText), so a record cannot spill into the next.
+// PLS. Files are 8-bit text in the system code page (UTF-8; a line that is not UTF-8 is read in
+// the legacy code page of the user's locale), lines end with CR LF (LF and CR are read too), "\" in a
+// path read is "/". Paths are written relative to the playlist file and read against the folder of a
+// base file. Every text written is a data text: no "|" and no line break (SanitizeDataText), so a
+// record cannot spill into the next.
 
 // "B1|0:01:30.500|E0|0:00:00.000": whether each point is set and its time, "." as the decimal mark.
 QString LoopInfoToText(const TLoopInfo &Loop);

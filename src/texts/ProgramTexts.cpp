@@ -424,7 +424,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_ErrorSubLoadNoSubs, "S_MSG_ErrorSubLoadNoSubs", "Error reading subtitles from file %s: No subtitles loaded", "Error reading subtitles from file %s: No subtitles loaded"},
     {&S_MSG_ErrorReadingSubtitles, "S_MSG_ErrorReadingSubtitles", "Error reading subtitles.", "Error reading subtitles."},
     {&S_MSG_ErrorIniFile, "S_MSG_ErrorIniFile", "Chyba při ukládání INI souboru %s", "Error creating INI file %s"},
-    {&S_MSG_LayoutRecordRefused, "S_MSG_LayoutRecordRefused", "The toolbar layout stored in %s is damaged and was not restored; the toolbars stay where they are.", "The toolbar layout stored in %s is damaged and was not restored; the toolbars stay where they are."},
+    {&S_MSG_LayoutRecordRefused, "S_MSG_LayoutRecordRefused", "The toolbar and panel layout stored in %s is damaged or larger than the screens and was not used: the toolbars and panels of every window stay as they were. The rest of the file was read.", "The toolbar and panel layout stored in %s is damaged or larger than the screens and was not used: the toolbars and panels of every window stay as they were. The rest of the file was read."},
     {&S_MSG_RemoveText, "S_MSG_RemoveText", "Do you want to remove this text:\r\n%s ?", "Do you want to remove this text:\r\n%s ?"},
     {&S_MSG_Bracket, "S_MSG_Bracket", "One of the delimiters is empty.", "One of the delimiters is empty."},
     {&S_MSG_MinGreaterMax, "S_MSG_MinGreaterMax", "Minimum value is greater than the maximum value.", "Minimum value is greater than the maximum value."},

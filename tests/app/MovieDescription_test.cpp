@@ -299,13 +299,13 @@ TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
             frmMain->PlayListRoot->Clear();
             frmMain->PlayListRoot->SetSubLanguage(QString());
             MvdFileName.clear();
-            ScriptedMessageBox box;
             {
-                // Gone before the save: a second answerer alive then could take the save dialog first.
+                // The user who opens it goes before the one who saves: each answers every dialog it sees.
+                ScriptedMessageBox box;
                 ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, mvd)});
                 frmMain->aOpenMovieDescription->trigger();
+                ASSERT_EQ(MvdFileName, mvd) << box.Texts().join(QLatin1Char('\n')).toStdString();
             }
-            ASSERT_EQ(MvdFileName, mvd) << box.Texts().join(QLatin1Char('\n')).toStdString();
             TPlayListItem *item = frmMain->PlayListRoot->GetItem(0);
             ASSERT_TRUE(item);
             EXPECT_EQ(item->GetName(), round == 0 ? c.Name : c.NameSaved);

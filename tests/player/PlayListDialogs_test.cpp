@@ -90,8 +90,9 @@ TEST_F(PlayListDialogsTest, TheCountryChoicesAreInTheOrderOfTheUsersLanguage)
         // A name with an accented first letter comes before the last plain one.
         const auto lastPlain = std::find_if(shown.crbegin(), shown.crend(), startsPlain);
         const auto firstAccented = std::find_if_not(shown.cbegin(), shown.cend(), startsPlain);
-        if (firstAccented != shown.cend())
+        if (firstAccented != shown.cend()) {
             EXPECT_LT(firstAccented - shown.cbegin(), shown.crend() - lastPlain - 1) << firstAccented->toStdString();
+        }
     }
     // (The names of these languages are not all in the order of their character codes.)
     EXPECT_FALSE(orderedByCodePoint);

@@ -678,10 +678,10 @@ void FillKeyboardActions(TVokKeyboardControl *Keyboard, TfrmMain *Main)
         a->Name = QString::fromLatin1(row.Name);
         a->Category = QString::fromLatin1(row.Category);
         a->DisplayName = QString::fromLatin1(row.DisplayName);
-        const QString category = QString::fromLatin1(row.Category);
-        a->Description = row.Description ? QString::fromLatin1(row.Description) : categories->GetCategoryText(category, 1);
-        a->AltDescription =
-            row.AltDescription ? QString::fromLatin1(row.AltDescription) : categories->GetCategoryText(category, 2);
+        // Only the action's own availability texts: where it has none, its category's are shown (as the
+        // language files leave them).
+        a->Description = QString::fromLatin1(row.Description ? row.Description : "");
+        a->AltDescription = QString::fromLatin1(row.AltDescription ? row.AltDescription : "");
         a->KeyCode = row.Key;
         a->KeyModifiers = row.Modifiers;
         a->AltKeyCode = row.AltKey;

@@ -217,7 +217,8 @@ TfrmOCRErrorEditor::TfrmOCRErrorEditor(QWidget *Parent) : QDialog(Parent)
     make(aLoad, "aLoad", "Load error list", &TfrmOCRErrorEditor::aLoadExecute);
     make(aSave, "aSave", "Save error list", &TfrmOCRErrorEditor::aSaveExecute);
     tlbOCREditor->addSeparator();
-    make(aDefault, "aDefault", "Remove error list & set default error list", &TfrmOCRErrorEditor::aDefaultExecute);
+    // "&&" shows the "&" itself (a single one would mark the next letter as the key of the button).
+    make(aDefault, "aDefault", "Remove error list && set default error list", &TfrmOCRErrorEditor::aDefaultExecute);
     box->addWidget(tlbOCREditor);
 
     OcrTree = makeGrid(this, "OcrTree", {110, 110, 140, 140});
@@ -245,8 +246,10 @@ TfrmOCRErrorEditor::TfrmOCRErrorEditor(QWidget *Parent) : QDialog(Parent)
     box->addLayout(row);
 
     OpenOcrDialog = new TVokOpenDialog(this);
+    OpenOcrDialog->setObjectName(QStringLiteral("OpenOcrDialog"));
     OpenOcrDialog->SetFileName(QStringLiteral("*.oce"));
     SaveOcrDialog = new TVokSaveDialog(this);
+    SaveOcrDialog->setObjectName(QStringLiteral("SaveOcrDialog"));
     SaveOcrDialog->SetFileName(OcrDefaultFileName);
     SaveOcrDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     for (TVokFileDialogBase *d : std::initializer_list<TVokFileDialogBase *>{OpenOcrDialog, SaveOcrDialog}) {
@@ -266,6 +269,9 @@ TfrmOCRErrorEditor::TfrmOCRErrorEditor(QWidget *Parent) : QDialog(Parent)
 void TfrmOCRErrorEditor::FormShow()
 {
     TranslateWindow(this);
+    // The fixed width holds the toolbar's buttons whole, in the language in effect.
+    const QMargins margins = layout()->contentsMargins();
+    setFixedWidth(std::max(540, tlbOCREditor->sizeHint().width() + margins.left() + margins.right()));
     OcrTree->Header()->Column(0)->SetText(S_OCRHEADER_SearchFor);
     OcrTree->Header()->Column(1)->SetText(S_OCRHEADER_ReplaceWith);
     OcrTree->Header()->Column(2)->SetText(S_OCRHEADER_ReplaceWhere);

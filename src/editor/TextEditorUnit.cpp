@@ -122,7 +122,6 @@ TfrmTextEditor::TfrmTextEditor(QWidget *Parent) : QDialog(Parent)
     view->setObjectName(QStringLiteral("miView"));
     miEncoding = view->addMenu(QStringLiteral("Convert &Encoding from"));
     miEncoding->setObjectName(QStringLiteral("miEncoding"));
-    miEncoding->menuAction()->setObjectName(QStringLiteral("miEncodingItem"));
     FEncodingGroup = new QActionGroup(this);
     FEncodingGroup->setExclusive(true);
     connect(FEncodingGroup, &QActionGroup::triggered, this, [this](QAction *Item) { miCodepageClick(Item); });
@@ -249,8 +248,8 @@ bool TfrmTextEditor::SaveTextFile()
         text += QLatin1Char('\n');
     }
     if (const int line = firstLineNotHeld(text, FCharset)) {
-        ShowMessageBoxFmt(QStringLiteral("Line %d holds a character that %s cannot hold. The file was not saved."),
-                          {line, Encoding >= 0 ? TextEditorCharsetCaption(Encoding) : FCharset}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_TextNotInEncoding, {line, Encoding >= 0 ? TextEditorCharsetCaption(Encoding) : FCharset},
+                          MK_Error, MB_OK);
         return false;
     }
     QString written = text;
@@ -263,7 +262,8 @@ bool TfrmTextEditor::SaveTextFile()
     bytes += body;
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        ShowMessageBoxFmt(QStringLiteral("Error saving file %s: %s"), {FileName, f.errorString()}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileName + QStringLiteral(" (") + f.errorString() + QLatin1Char(')')},
+                          MK_Error, MB_OK);
         return false;
     }
     FRawBytes = body;

@@ -21,6 +21,8 @@ TfrmAskTime::TfrmAskTime(QWidget *Parent) : QDialog(Parent)
     edTime->SetValMaxValue(1844674407370.95L);
     edTime->SetUnitShow(true);
     edTime->SetFloatValue(0);
+    // Room for a time, its unit and button, under its header (the window takes the size its parts need).
+    edTime->setMinimumSize(200, 40);
     box->addWidget(edTime);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -45,6 +47,9 @@ Extended AskTime(const QString &Caption, const QString &Header)
     TranslateWindow(&form);
     form.setWindowTitle(Caption);
     form.edTime->SetHeader(Header);
+    // The value edit gives the fixed dialog no size of its own: room for the time and its unit button,
+    // and a header above them when there is one.
+    form.edTime->setMinimumSize(160, Header.isEmpty() ? 23 : 40);
     form.edTime->SetUnitValue(UNIT_Time);
     form.btnOK->setText(S_BTNOK);
     if (form.exec() != QDialog::Accepted)

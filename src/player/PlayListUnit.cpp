@@ -174,6 +174,12 @@ TPlayListItem *TfrmPlayList::root() const
     return frmMain ? frmMain->PlayListRoot : nullptr;
 }
 
+void TfrmPlayList::listChanged()
+{
+    if (TPlayListItem *top = root())
+        top->Modified = true;
+}
+
 void TfrmPlayList::createComponents()
 {
     frmPlayListTitle = new QWidget(this);
@@ -528,6 +534,8 @@ void TfrmPlayList::wireTree()
     };
     treePlayList->OnNewText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, const QString &Text) {
         if (TPlayListItem *item = NodeItem(Node); item && Column == colName) {
+            if (item->GetName() != SanitizeDataText(Text))
+                listChanged();
             item->SetName(Text);
             treeProps->Invalidate();
         }
@@ -636,6 +644,10 @@ void TfrmPlayList::resizeColumns()
                      - h->Column(colLoop)->Width() - h->Column(colSubtitles)->Width() - 22;
     h->Column(colName)->SetWidth(std::max(40, rest));
     TVTEditHeader *p = treeProps->Header();
+    int labels = 100;
+    for (int row = 0; row < treeProps->RootNodeCount(); ++row)
+        labels = std::max(labels, treeProps->CellWidthNeeded(treeProps->RootNode(row), 0));
+    p->Column(0)->SetWidth(labels);
     p->Column(1)->SetWidth(std::max(40, treeProps->viewport()->width() - p->Column(0)->Width() - 22));
     FResizing = false;
 }

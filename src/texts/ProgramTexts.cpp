@@ -40,6 +40,8 @@ QString S_MSG_SubtitleFileNotExist;
 QString S_MSG_CantReadSubsFromMVD;
 QString S_MSG_BadMVDFile;
 QString S_MSG_MVDNameNotKept;
+QString S_MSG_MVDTitleNotKept;
+QString S_MSG_PlayListNotSaved;
 QString S_MSG_ErrorSubLoadErrorsFound;
 QString S_MSG_ErrorSubLoadNoSubs;
 QString S_MSG_ErrorReadingSubtitles;
@@ -114,6 +116,8 @@ QString S_MSG_TimestampFormat;
 QString S_MSG_UseEmptySubsDelims;
 QString S_MSG_ErrorLoadingFile;
 QString S_MSG_ErrorSavingFile;
+QString S_MSG_TextNotInEncoding;
+QString S_MSG_MediaStreamNotAdded;
 QString S_ERR_NoSubtitles;
 
 // Grid and list headers
@@ -421,6 +425,8 @@ const TProgramText programTexts[] = {
     {&S_MSG_CantReadSubsFromMVD, "S_MSG_CantReadSubsFromMVD", "Can't read subtitles from MVD file.", "Can't read subtitles from MVD file."},
     {&S_MSG_BadMVDFile, "S_MSG_BadMVDFile", "Incorrect format of MVD file.", "Incorrect format of MVD file."},
     {&S_MSG_MVDNameNotKept, "S_MSG_MVDNameNotKept", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s"},
+    {&S_MSG_MVDTitleNotKept, "S_MSG_MVDTitleNotKept", "Movie description not saved. Its title, the entry's name with its original name in brackets, would not read back as it is: a title cannot hold a semicolon, a control character or a blank at its start, nor an original name whose brackets do not pair. The title: %s", "Movie description not saved. Its title, the entry's name with its original name in brackets, would not read back as it is: a title cannot hold a semicolon, a control character or a blank at its start, nor an original name whose brackets do not pair. The title: %s"},
+    {&S_MSG_PlayListNotSaved, "S_MSG_PlayListNotSaved", "The playlist has changes that are not saved. Do you want to save them?", "The playlist has changes that are not saved. Do you want to save them?"},
     {&S_MSG_ErrorSubLoadErrorsFound, "S_MSG_ErrorSubLoadErrorsFound", "%d errors (warnings) found on lines:", "%d errors (warnings) found on lines:"},
     {&S_MSG_ErrorSubLoadNoSubs, "S_MSG_ErrorSubLoadNoSubs", "Error reading subtitles from file %s: No subtitles loaded", "Error reading subtitles from file %s: No subtitles loaded"},
     {&S_MSG_ErrorReadingSubtitles, "S_MSG_ErrorReadingSubtitles", "Error reading subtitles.", "Error reading subtitles."},
@@ -495,6 +501,8 @@ const TProgramText programTexts[] = {
     {&S_MSG_UseEmptySubsDelims, "S_MSG_UseEmptySubsDelims", "Do you want to use empty delimiters?", "Do you want to use empty delimiters?"},
     {&S_MSG_ErrorLoadingFile, "S_MSG_ErrorLoadingFile", "Error loading file %s.", "Error loading file %s."},
     {&S_MSG_ErrorSavingFile, "S_MSG_ErrorSavingFile", "Error saving file %s.", "Error saving file %s."},
+    {&S_MSG_TextNotInEncoding, "S_MSG_TextNotInEncoding", "Line %d holds a character that %s cannot hold. The file was not saved.", "Line %d holds a character that %s cannot hold. The file was not saved."},
+    {&S_MSG_MediaStreamNotAdded, "S_MSG_MediaStreamNotAdded", "A separate media file cannot be added to the film being played.", "A separate media file cannot be added to the film being played."},
     {&S_ERR_NoSubtitles, "S_ERR_NoSubtitles", "No subtitles section found.", "No subtitles section found."},
     // Grid and list headers
     {&S_HEADER_Property, "S_HEADER_Property", "Property", "Property"},

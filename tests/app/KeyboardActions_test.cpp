@@ -169,7 +169,10 @@ TEST_F(KeyboardActions, TheKeyboardManagerHoldsTheTableInListOrder)
     EXPECT_EQ(times->Name, QStringLiteral("TimesTopBottom"));
     EXPECT_FALSE(times->Active.Contains(TPrimSec::kaSecondary));
     EXPECT_EQ(actions->Items(14)->Description, QStringLiteral("Editor window and focused subtitle grids"));
-    EXPECT_EQ(actions->Items(0)->AltDescription, QStringLiteral("Full-screen mode"));
+    // An action without availability texts of its own shows its category's.
+    EXPECT_TRUE(actions->Items(0)->AltDescription.isEmpty());
+    EXPECT_EQ(frmMain->Keyboard->CategoryNames()->GetCategoryText(actions->Items(0)->Category, 2),
+              QStringLiteral("Full-screen mode"));
     EXPECT_EQ(actions->Items(71)->AltKeyCode, KeyMouseWheelDown);
     // The stored form survives a round trip and the defaults come back.
     TVokKbdItem *stop = actions->Items(1);

@@ -241,9 +241,12 @@ TEST_F(PlayListDialogsTest, TheHistoryEditorTakesItsCaptionsFromTheLanguageFile)
 TEST_F(PlayListDialogsTest, TheTimePromptGivesTheTimeOnOkAndZeroOtherwise)
 {
     QString title;
+    QRect editArea, dialogArea;
     ModalDialogAnswerer answers({[&](QDialog *d) {
                                      auto *edit = d->findChild<TVokValEdit *>(QStringLiteral("edTime"));
                                      title = d->windowTitle();
+                                     editArea = QRect(edit->mapTo(d, QPoint(0, 0)), edit->size());
+                                     dialogArea = d->rect();
                                      edit->SetFloatValue(90.5L);
                                      emit edit->unitClicked(); // the unit changes the sign
                                      d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -254,6 +257,11 @@ TEST_F(PlayListDialogsTest, TheTimePromptGivesTheTimeOnOkAndZeroOtherwise)
                                  }});
     EXPECT_EQ(AskTime(S_OFFSET_Caption, QString()), -90.5L);
     EXPECT_EQ(title, S_OFFSET_Caption);
+    // The time and its unit button show whole: the prompt is not only its OK button.
+    EXPECT_GE(editArea.height(), 23);
+    EXPECT_GE(editArea.width(), 160);
+    EXPECT_TRUE(dialogArea.contains(editArea)) << editArea.x() << "," << editArea.y() << " " << editArea.width() << "x"
+                                               << editArea.height();
     EXPECT_EQ(AskTime(S_OFFSET_Caption, QString()), 0);
 }
 

@@ -65,7 +65,9 @@ protected:
         StartInFramesAt25Fps();
         root()->SetCurrentItem(nullptr);
         root()->Clear();
-        root()->MovieData().Clear();
+        root()->ClearOwnData();
+        // The list as at start: no changes of the user's (the tests before made some).
+        root()->Modified = false;
         SetMvdWriter({});
         frmPlayList->tcMovieData->setCurrentIndex(1);
         frmPlayList->show();

@@ -415,6 +415,17 @@ int numberOf(const std::array<int, N> &physical, int played)
     return -1;
 }
 
+// Whether the DVD source reads a menu (1) or a title (0) now, asked through the demuxer's input; -1 when it
+// does not tell (it runs the disc's first commands).
+int sourceReadsMenu(GstPad *demuxerInput)
+{
+    const GstFormat titleFormat = dvdFormat("title");
+    gint64 title = -1;
+    if (titleFormat == GST_FORMAT_UNDEFINED || !gst_pad_peer_query_position(demuxerInput, titleFormat, &title) || title < 0)
+        return -1;
+    return title == 0 ? 1 : 0;
+}
+
 GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -429,20 +440,26 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
     const bool subpicture = g_strcmp0(kind, DVDBinInternals::SetSubpicture) == 0;
     if (!list && !audio && !subpicture)
         return GST_PAD_PROBE_OK;
+    // The source's own choices come as it starts a menu or a title: whether they are a menu's is asked of
+    // the source itself (in its streaming thread, which holds none of its locks while it sends them). The
+    // graph's notion follows from the bus a moment later; by then the source has read on (about a second),
+    // and a title's first choices would have passed without the chosen streams, a menu's with them.
+    const bool own = gst_structure_has_field(s, OwnEventMark);
+    const int readsMenu = !list && !own ? sourceReadsMenu(pad) : -1;
 
     DVDStreamChoice &choice = **static_cast<ChoiceRef *>(data);
     bool changed = false;
     {
         std::lock_guard guard(choice.lock);
+        const bool inMenu = readsMenu >= 0 ? readsMenu == 1 : choice.inMenu;
         // A choice of the graph that reaches a menu is not the menu's.
-        if (!list && choice.inMenu && gst_structure_has_field(s, OwnEventMark)
-            && !gst_structure_has_field(s, SourceChoiceMark))
+        if (!list && inMenu && own && !gst_structure_has_field(s, SourceChoiceMark))
             return GST_PAD_PROBE_DROP;
         if (list) {
             readStreamList(choice, s);
             changed = true;
         } else if (audio) {
-            const int physical = choice.inMenu ? -1 : choice.chosenAudioPhysical();
+            const int physical = inMenu ? -1 : choice.chosenAudioPhysical();
             if (physical >= 0) {
                 event = gst_event_make_writable(event);
                 gst_structure_set(gst_event_writable_structure(event), "logical-id", G_TYPE_INT, choice.audio,
@@ -456,7 +473,7 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
             choice.currentAudio = stream;
         } else {
             // The source's own choice (the graph's events carry a mark of their own).
-            if (!gst_structure_has_field(s, OwnEventMark)) {
+            if (!own) {
                 gboolean forcedOnly = TRUE;
                 choice.sourceSubpicture = -1;
                 gst_structure_get_int(s, "physical-id", &choice.sourceSubpicture);
@@ -465,8 +482,8 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
                 gst_structure_get_boolean(s, "forced-only", &forcedOnly);
                 choice.sourceForcedOnly = forcedOnly;
             }
-            const int physical = choice.inMenu ? -1 : choice.chosenSubpicturePhysical();
-            if (!choice.inMenu && (physical >= 0 || choice.shown >= 0)) {
+            const int physical = inMenu ? -1 : choice.chosenSubpicturePhysical();
+            if (!inMenu && (physical >= 0 || choice.shown >= 0)) {
                 event = gst_event_make_writable(event);
                 GstStructure *w = gst_event_writable_structure(event);
                 if (physical >= 0)

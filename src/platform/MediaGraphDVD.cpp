@@ -160,6 +160,7 @@ struct DVDTitleClock
         if (!shown)
             shown = &sinkSegments.back();
         const GstSegment &segment = shown->segment;
+        const gint64 segmentTime = GST_CLOCK_TIME_IS_VALID(segment.time) ? gint64(segment.time) : 0;
         gint64 stream = -1;
         if (flushed) {
             // No position until the next segment.
@@ -167,19 +168,18 @@ struct DVDTitleClock
             // As the sink counts its position: the segment's time and the running time since its base at the
             // segment's rate, never past the end of the last picture that came.
             const gint64 since = Running > segment.base ? gint64(Running - segment.base) : 0;
-            stream = gint64(GST_CLOCK_TIME_IS_VALID(segment.time) ? segment.time : 0) + gint64(segment.offset)
-                     + gint64(double(since) * segment.rate * segment.applied_rate);
+            stream = segmentTime + gint64(segment.offset) + gint64(double(since) * segment.rate * segment.applied_rate);
             if (GST_CLOCK_TIME_IS_VALID(shown->lastEnd))
                 stream = std::min(stream, gint64(shown->lastEnd));
         } else {
-            stream = GST_CLOCK_TIME_IS_VALID(shown->lastStart) ? gint64(shown->lastStart) : gint64(segment.time);
+            stream = GST_CLOCK_TIME_IS_VALID(shown->lastStart) ? gint64(shown->lastStart) : segmentTime;
         }
         Title = shown->title;
         Time = stream < 0 ? -1 : std::max<gint64>(stream - shown->offset, 0);
         // After a flush: the chapter of the last picture shown.
-        const gint64 at = Time >= 0                                ? Time
+        const gint64 at = Time >= 0                                   ? Time
                           : GST_CLOCK_TIME_IS_VALID(shown->lastStart) ? gint64(shown->lastStart) - shown->offset
-                                                                    : gint64(segment.time);
+                                                                      : segmentTime;
         Chapter = chapterAt(Title, at);
         return true;
     }

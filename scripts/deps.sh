@@ -5,6 +5,7 @@
 CW_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev libgl-dev libxcb1-dev
+  qt6-translations-l10n
   libicu-dev libzip-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev

@@ -538,6 +538,29 @@ bool TVokKeyboardControl::eventFilter(QObject *Watched, QEvent *Event)
         return false;
     switch (Event->type()) {
     case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        break;
+    default:
+        return false;
+    }
+    // The window is known to the handlers while the event is offered (an action may open a window whose
+    // own events are offered in between: each offer restores the window of the one around it). A handler
+    // may end the control itself.
+    struct keyWindowScope {
+        QPointer<TVokKeyboardControl> Control;
+        QPointer<QWindow> Outer;
+        keyWindowScope(TVokKeyboardControl *C, QWindow *W) : Control(C), Outer(C->FKeyWindow) { C->FKeyWindow = W; }
+        ~keyWindowScope()
+        {
+            if (Control)
+                Control->FKeyWindow = Outer;
+        }
+    } scope(this, static_cast<QWindow *>(Watched));
+    switch (Event->type()) {
+    case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto *key = static_cast<QKeyEvent *>(Event);
         const bool down = Event->type() == QEvent::KeyPress;

@@ -15,7 +15,9 @@
 // window does.
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWindow>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -215,6 +217,10 @@ public:
     // swallowed it. The event filter calls this; so can code that feeds keys of its own.
     bool DispatchKey(std::uint16_t Key, TKeyModifiers Modifiers, TKeyPressType Press, TKeyFlags Flags, bool Down,
                      bool FirstKey);
+    // The window that the key or mouse event being offered now was sent to (so that a handler can tell a
+    // key typed into a dialog from one typed into the main window); null while no event of a window is
+    // being offered (a remote-control text, a key fed to DispatchKey by code).
+    QWindow *KeyWindow() const { return FKeyWindow; }
 
     // The configuration file's section "Keyboard Controls": one value per action, named by the action.
     void SaveKeysToIni(TMemIniFile &Ini) const;
@@ -244,6 +250,7 @@ private:
     TVokKbdItems *FActions;
     TVokKbdCategoryItems *FCategories;
     std::vector<Defaults> FDefaults;
+    QPointer<QWindow> FKeyWindow;
 };
 
 // The current keyboard control (null when none exists).

@@ -73,6 +73,47 @@ void fillAround(QPainter &canvas, const QRect &area, const QRect &hole, TColor b
     CanvasFill(&canvas, inner, clNone);
 }
 
+// Whether any of the Count pixels at Row is not transparent (premultiplied: a transparent pixel is 0).
+bool anyInk(const quint32 *Row, int Count)
+{
+    // Eight pixels at a time, without a branch inside, then the rest.
+    quint64 ink = 0;
+    int i = 0;
+    for (; i + 8 <= Count; i += 8) {
+        quint64 words[4];
+        std::memcpy(words, Row + i, sizeof words);
+        ink |= words[0] | words[1] | words[2] | words[3];
+    }
+    for (; i < Count; ++i)
+        ink |= Row[i];
+    return ink != 0;
+}
+
+// The smallest rectangle of Area that holds every pixel of Image (premultiplied ARGB) that is not
+// transparent; empty when all of Area is transparent.
+QRect inkOf(const QImage &Image, const QRect &Area)
+{
+    const QRect area = Area & Image.rect();
+    int top = -1, bottom = -1, left = area.right() + 1, right = area.left() - 1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto *row = reinterpret_cast<const quint32 *>(Image.constScanLine(y));
+        if (!anyInk(row + area.left(), area.width()))
+            continue;
+        int first = area.left();
+        while (row[first] == 0)
+            ++first;
+        int last = area.right();
+        while (row[last] == 0)
+            --last;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 TVokOSD::TVokOSD(QObject *Owner) : QObject(Owner)
@@ -114,8 +155,11 @@ void TVokOSD::PaintTo(QPainter *Canvas, const QRect &Rect)
     if (!Canvas)
         return;
     const QImage &image = Render(Rect);
-    if (!image.isNull())
-        Canvas->drawImage(Rect.topLeft(), image);
+    if (image.isNull())
+        return;
+    // Elsewhere the image is transparent: the picture under it is not blended with nothing.
+    for (const QRect &part : FPainted)
+        Canvas->drawImage(Rect.topLeft() + part.topLeft(), image, part);
 }
 
 const QImage &TVokOSD::Render(const QRect &Rect)
@@ -128,6 +172,7 @@ const QImage &TVokOSD::Render(const QRect &Rect)
         FCacheSize = QSize(-1, -1);
         if (FBitmap.isNull()) { // nothing to paint, or more than memory allows
             FSeekRect = seekRectOff;
+            FPainted = QRegion();
             return FBitmap;
         }
     }
@@ -139,6 +184,9 @@ const QImage &TVokOSD::Render(const QRect &Rect)
     const QRect lower(QPoint(content.left(), lowerTop), content.bottomRight());
 
     const bool rebuild = !MenuCacheValid || FCacheSize != lower.size();
+    // Where the lower area's pixels are looked for: round the video the background is painted anyway,
+    // unless there is none.
+    const QRect inkArea = BGColor == clNone ? lower : lower & video;
     // The lower area of the last rendering is still in place when nothing it shows has changed.
     const bool lowerIntact = FLast.Valid && !rebuild && FLast.Background == BGColor && FLast.Video == video
                              && FLast.Content == content && FLast.LowerTop == lowerTop
@@ -147,6 +195,10 @@ const QImage &TVokOSD::Render(const QRect &Rect)
     if (!lowerIntact && !rebuild)
         keepLowerArea();
 
+    // What the last rendering may have painted: elsewhere the bitmap is transparent already.
+    const QRegion before = FLast.Valid ? FPainted : QRegion(whole);
+    // The background round the video is painted; inside it only what is drawn below.
+    FPainted = BGColor == clNone ? QRegion() : QRegion(whole).subtracted(QRegion(video));
     QPainter p(&FBitmap);
     if (lowerIntact) {
         // Only the rows above the lower area are drawn anew, and the lower area where the last
@@ -156,6 +208,13 @@ const QImage &TVokOSD::Render(const QRect &Rect)
         const QRect message = FLast.Message & lower;
         if (!message.isEmpty())
             copyImage(p, message.topLeft(), FLowerCache, message.translated(-lower.topLeft()));
+    } else if (FLast.Valid) {
+        // The background round the video, and inside it only what the last rendering painted is
+        // made transparent again (a full-screen display is mostly video).
+        for (const QRect &band : QRegion(whole).subtracted(QRegion(video)))
+            CanvasFill(&p, band, BGColor);
+        for (const QRect &part : before & QRegion(video))
+            CanvasFill(&p, part, clNone);
     } else {
         fillAround(p, whole, video, BGColor);
     }
@@ -168,12 +227,16 @@ const QImage &TVokOSD::Render(const QRect &Rect)
         // when the lower area is rendered anew it is rendered over that outline (and keeps it);
         // otherwise the lower area as it was rendered holds it already.
         const int spill = rebuild ? std::max(0, FontBorder) : 0;
-        p.setClipRect(content & QRect(0, 0, whole.width(), int(std::min<Int64>(Int64(lowerTop) + spill, INT32_MAX))));
+        const QRect topRows = content & QRect(0, 0, whole.width(), int(std::min<Int64>(Int64(lowerTop) + spill, INT32_MAX)));
+        p.setClipRect(topRows);
         renderTop(p, content, origin);
+        if (DisplayState >= 1 && DisplayState <= 4)
+            FPainted += topRows;
         p.setClipRect(content);
         if (rebuild) {
             // Rendered in place over the background; the cache is taken from here when needed.
             renderLowerArea(p, lower);
+            FLowerInk = inkOf(FBitmap, inkArea);
             FCacheInBitmap = true;
             FCacheRect = lower;
             FCacheSize = lower.size();
@@ -181,6 +244,9 @@ const QImage &TVokOSD::Render(const QRect &Rect)
             MenuCacheValid = true;
         } else if (!lowerIntact && !FLowerCache.isNull()) {
             copyImage(p, lower.topLeft(), FLowerCache, FLowerCache.rect());
+            FLowerInk = inkOf(FBitmap, inkArea);
+        } else if (!lowerIntact) {
+            FLowerInk = QRect();
         }
         if (FMessageVisible && !FMessage.isNull()) {
             keepLowerArea();
@@ -189,6 +255,10 @@ const QImage &TVokOSD::Render(const QRect &Rect)
             copyImage(p, at, FMessage, FMessage.rect());
             FLast.Message = QRect(at, FMessage.size()) & content;
         }
+        // What the lower area shows (over the video; round it the background holds it, if there is
+        // one), and the message over it.
+        FPainted += FLowerInk & lower;
+        FPainted += FLast.Message;
     }
     FLast.Valid = true;
     FLast.Background = BGColor;

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -69,11 +70,16 @@ public:
     ~TVokOSD() override;
 
     // Renders the display for the area Rect (display coordinates) and draws it onto Canvas at
-    // Rect's top-left corner, over what the canvas holds (the video frame).
+    // Rect's top-left corner, over what the canvas holds (the video frame): only where it painted
+    // something (PaintedRegion), the rest of the picture is left as it is.
     void PaintTo(QPainter *Canvas, const QRect &Rect);
     // The rendering alone: the display image for Rect, pixel (0, 0) at Rect's top-left corner. A
     // null image for an empty Rect. Valid until the next call.
     const QImage &Render(const QRect &Rect);
+    // Where the last rendering may hold pixels that are not transparent (image coordinates): the
+    // background round the video, the rows at the top, what the lower area shows, the message.
+    // Outside it the image is transparent.
+    const QRegion &PaintedRegion() const { return FPainted; }
 
     void ShowMessage(const QString &Text);
     void ShowProgressMessage(const QString &Text, Extended Min, Extended Max, Extended Position,
@@ -184,4 +190,6 @@ private:
         QRect Message;     // bitmap coordinates; empty when no message was drawn
     } FLast;
     qint64 FCacheGeneration = 0;
+    QRect FLowerInk;  // where the lower area is not transparent over the video (bitmap coordinates)
+    QRegion FPainted;
 };

@@ -242,6 +242,16 @@ struct TVokSimpleXmlReader {
         }
     }
 
+    // An element's name as it is complete: one that is empty would be written as an end tag ("</>"),
+    // one that begins with "!" or "?" as a comment, a declaration or another item that is no element.
+    void checkName(const QByteArray &Name)
+    {
+        if (Name.isEmpty())
+            Fail("Invalid XML Element: Malformed tag found (no valid name)");
+        if (Name.startsWith('!') || Name.startsWith('?'))
+            Fail("Invalid XML Element: Malformed tag found (a name that begins with ! or ?)");
+    }
+
     void ReadClassic(TVokSimpleXmlElem &Elem)
     {
         const char *endOfData = "Invalid XML Element: Unexpected end of data";
@@ -260,13 +270,16 @@ struct TVokSimpleXmlReader {
                 // declaration.
                 if (name.isEmpty())
                     Fail("Invalid XML Element: Malformed tag found (empty name-space prefix)");
+                // "<!:b/>" and "<?:b/>", as a prefix "!" or "?" is written, read as a declaration.
+                if (name.startsWith('!') || name.startsWith('?'))
+                    Fail("Invalid XML Element: Malformed tag found (a name-space prefix that begins with ! or ?)");
                 Elem.NameSpace = name;
                 name.clear();
             } else if (isBlank(c)) {
-                if (name.isEmpty())
-                    Fail("Invalid XML Element: Malformed tag found (no valid name)");
+                checkName(name);
                 ReadAttributes(Elem.Properties());
             } else if (c == '/') {
+                checkName(name);
                 Elem.FName = name;
                 if (AtEnd())
                     Fail(endOfData);
@@ -275,6 +288,7 @@ struct TVokSimpleXmlReader {
                     Fail("Invalid XML Element: Expected end of tag but " + byteText(c) + " found.");
                 break;
             } else if (c == '>') {
+                checkName(name);
                 Elem.FName = name;
                 if (++Depth > TVokSimpleXml::MaxElementDepth)
                     Fail("Invalid XML Element: Elements nested too deeply");
@@ -730,9 +744,10 @@ void TVokSimpleXmlElemCData::SaveToStream(QIODevice &Stream, const QByteArray &I
 
 void TVokSimpleXmlElemHeader::SaveToStream(QIODevice &Stream, const QByteArray &Indent, TVokSimpleXml *Document) const
 {
-    QByteArray line = Indent + "<?xml version=\"" + Version + '"';
+    // The values are encoded as an attribute's are: the reader reads them as attributes.
+    QByteArray line = Indent + "<?xml version=\"" + SimpleXmlEncode(Version) + '"';
     if (!Encoding.isEmpty())
-        line += " encoding=\"" + Encoding + '"';
+        line += " encoding=\"" + SimpleXmlEncode(Encoding) + '"';
     if (Standalone)
         line += " standalone=\"yes\"";
     writeBytes(Stream, line + "?>\r\n");

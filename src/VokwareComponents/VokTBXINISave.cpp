@@ -1,11 +1,14 @@
 #include "VokTBXINISave.h"
 
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QScreen>
 #include <QToolBar>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <optional>
 
@@ -118,11 +121,18 @@ std::optional<QRect> floatingPlace(const TMemIniFile &Ini, const QString &Sectio
 {
     if (!Ini.ValueExists(Section, keyFloatWidth) || !Ini.ReadString(Section, keyDockedTo, QString()).isEmpty())
         return std::nullopt;
-    const QRect r(Ini.ReadInteger(Section, keyFloatLeft, 0), Ini.ReadInteger(Section, keyFloatTop, 0),
-                  Ini.ReadInteger(Section, keyFloatWidth, 0), Ini.ReadInteger(Section, keyFloatHeight, 0));
-    if (r.width() <= 0 || r.height() <= 0)
+    const qint64 left = Ini.ReadInteger(Section, keyFloatLeft, 0), top = Ini.ReadInteger(Section, keyFloatTop, 0);
+    const qint64 width = Ini.ReadInteger(Section, keyFloatWidth, 0), height = Ini.ReadInteger(Section, keyFloatHeight, 0);
+    // A place whose far edge no coordinate can hold is no place.
+    if (width <= 0 || height <= 0 || left + width > INT_MAX || top + height > INT_MAX)
         return std::nullopt;
-    return r;
+    return QRect(int(left), int(top), int(width), int(height));
+}
+
+// Whether a floating bar or panel of Width x Height fits the room the screens give.
+bool fitsRoom(qint64 Width, qint64 Height, const QSize &Room)
+{
+    return Width >= 0 && Height >= 0 && Width <= Room.width() && Height <= Room.height();
 }
 
 // Makes a bar float at Place as dragging it out of its dock does: a window of its own, still known to
@@ -144,14 +154,16 @@ void floatToolBar(QMainWindow *Window, QToolBar *Bar, const QRect &Place)
 
 // Qt's layout record of a window (QMainWindow::saveState, byte stream in big-endian order), read as a
 // whole before Qt gets it: Qt reads its counts and positions unchecked, so that a damaged count keeps it
-// reading for a long time and a damaged side index reaches past its table. Positions and sizes Qt fits
-// to the window and screen itself. What this program writes is
-// accepted, old records included (the format has been the same since Qt 4.3): a version mark, then
-// the panels' sides, panel groups floating on their own and the toolbar lines, each given by a mark.
+// reading for a long time and a damaged side index reaches past its table. The places and sizes of
+// docked bars and panels Qt fits to the window itself; a floating bar it makes as large as the record
+// says (a damaged one of 32,767 x 65,535 pixels asks for gigabytes to paint), so a floating bar, panel or
+// group of panels must fit the room of the screens. What this program writes is accepted, old records
+// included (the format has been the same since Qt 4.3): a version mark, then the panels' sides, panel
+// groups floating on their own and the toolbar lines, each given by a mark.
 class layoutRecordCheck
 {
 public:
-    explicit layoutRecordCheck(const QByteArray &Record) : data(Record) {}
+    layoutRecordCheck(const QByteArray &Record, const QSize &Room) : data(Record), room(Room) {}
 
     // Why the record is not one this program writes; empty when it is.
     QString Fault()
@@ -202,6 +214,7 @@ private:
     static constexpr int sideCount = 4;       // left, right, top, bottom
 
     const QByteArray &data;
+    const QSize room;
     qsizetype at = 0;
     int items = 0;
     QString fault;
@@ -243,7 +256,7 @@ private:
         quint8 v = 0;
         return byte(v) && (v <= Max || fail(What));
     }
-    // Positions and sizes: Qt fits them to the window and the screen itself.
+    // Places and sizes of docked bars and panels: Qt fits them to the window itself.
     bool extents(int Count)
     {
         qint32 v = 0;
@@ -252,6 +265,37 @@ private:
                 return false;
         }
         return true;
+    }
+    // A floating panel's place: left, top, width, height.
+    bool floatingPlace()
+    {
+        qint32 left = 0, top = 0, width = 0, height = 0;
+        if (!int32(left) || !int32(top) || !int32(width) || !int32(height))
+            return false;
+        return fitsRoom(width, height, room) || fail("a floating panel larger than the screens");
+    }
+    // A floating group's place: left, top, right, bottom.
+    bool floatingGroupPlace()
+    {
+        qint32 left = 0, top = 0, right = 0, bottom = 0;
+        if (!int32(left) || !int32(top) || !int32(right) || !int32(bottom))
+            return false;
+        return fitsRoom(qint64(right) - left + 1, qint64(bottom) - top + 1, room)
+               || fail("a floating group of panels larger than the screens");
+    }
+    // A bar's place, packed in two numbers: the lowest bit of the first says whether it floats; then
+    // 16 bits each of left + 0x7FFF and width in the first (above that bit), of top + 0x7FFF and height
+    // in the second.
+    bool toolBarPlace()
+    {
+        qint32 first = 0, second = 0;
+        if (!int32(first) || !int32(second))
+            return false;
+        if ((quint32(first) & 1) == 0)
+            return true;
+        const qint64 width = (quint32(first) >> 17) & 0xffff;
+        const qint64 height = (quint32(second) >> 16) & 0xffff;
+        return fitsRoom(width, height, room) || fail("a floating toolbar larger than the screens");
     }
     bool name()
     {
@@ -305,7 +349,13 @@ private:
             if (!byte(item))
                 return false;
             if (item == panelMark) {
-                if (!name() || !flagByte(3, "unknown panel flags") || !extents(4))
+                quint8 flags = 0;
+                if (!name() || !byte(flags))
+                    return false;
+                if (flags > 3)
+                    return fail("unknown panel flags");
+                constexpr quint8 floatingFlag = 2;
+                if (!((flags & floatingFlag) ? floatingPlace() : extents(4)))
                     return false;
             } else if (item == sequenceMark) {
                 if (!extents(4) || !panelGroup(Depth + 1))
@@ -344,7 +394,7 @@ private:
         if (++items > maxItems)
             return fail("more bars or panels than a window holds");
         // Where it floats (left, top, right, bottom), then its panels.
-        return extents(4) && panelGroup(0);
+        return floatingGroupPlace() && panelGroup(0);
     }
     bool toolBarsPart(bool WithPlace)
     {
@@ -357,9 +407,10 @@ private:
                 return false;
             for (qint32 k = 0; k < n; ++k) {
                 qint32 packed = 0;
-                // name, shown and orientation, offset, preferred size, then where it floats (packed)
-                if (!name() || !flagByte(3, "unknown toolbar flags") || !extents(2) || !int32(packed)
-                    || (WithPlace && !int32(packed)))
+                // name, shown and orientation, offset, preferred size, then where it floats (packed;
+                // the old form has one number that Qt does not read a place from)
+                if (!name() || !flagByte(3, "unknown toolbar flags") || !extents(2)
+                    || !(WithPlace ? toolBarPlace() : int32(packed)))
                     return false;
             }
         }
@@ -369,9 +420,52 @@ private:
 
 } // namespace
 
+QSize ScreensRoom()
+{
+    QRect all;
+    for (const QScreen *screen : QGuiApplication::screens())
+        all |= screen->geometry();
+    return all.size();
+}
+
+QString ToolbarLayoutRecordFault(const QByteArray &Record, const QSize &Room)
+{
+    return layoutRecordCheck(Record, Room).Fault();
+}
+
 QString ToolbarLayoutRecordFault(const QByteArray &Record)
 {
-    return layoutRecordCheck(Record).Fault();
+    return ToolbarLayoutRecordFault(Record, ScreensRoom());
+}
+
+QString IniToolbarPositionsFault(QWidget *Owner, const TMemIniFile *Ini, const QString &SectionPrefix)
+{
+    auto *window = qobject_cast<QMainWindow *>(Owner);
+    if (!Ini || !window)
+        return QString();
+    const QSize room = ScreensRoom();
+    const QString stored = Ini->ReadString(SectionPrefix, keyState, QString());
+    if (!stored.isEmpty()) {
+        const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.isEmpty())
+            return QStringLiteral("the record is not in base64");
+        return ToolbarLayoutRecordFault(decoded.decoded, room);
+    }
+    // Without Qt's record the sections' keys place the bars and panels: where they float must fit too.
+    QStringList names;
+    for (QToolBar *bar : ownedBy<QToolBar>(window, Owner))
+        names << bar->objectName();
+    for (QDockWidget *panel : ownedBy<QDockWidget>(window, Owner))
+        names << panel->objectName();
+    for (const QString &name : std::as_const(names)) {
+        const QString section = SectionPrefix + name;
+        if (!Ini->ValueExists(section, keyFloatWidth) || !Ini->ReadString(section, keyDockedTo, QString()).isEmpty())
+            continue;
+        // (A size of nothing or less places nothing: the bar stays docked.)
+        if (Ini->ReadInteger(section, keyFloatWidth, 0) > room.width() || Ini->ReadInteger(section, keyFloatHeight, 0) > room.height())
+            return QStringLiteral("the floating place of %1 is larger than the screens").arg(name);
+    }
+    return QString();
 }
 
 void IniSaveToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &SectionPrefix)
@@ -431,29 +525,23 @@ bool IniLoadToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &Se
         }
         return true;
     }
+    // A layout that cannot be taken is refused whole: the window stands as it did.
+    if (const QString fault = IniToolbarPositionsFault(Owner, Ini, SectionPrefix); !fault.isEmpty()) {
+        LogFormat(QStringLiteral("Toolbar layout \"%s\" in \"%s\" refused: %s"), {SectionPrefix, Ini->FileName(), fault});
+        return false;
+    }
     const QList<QToolBar *> bars = ownedBy<QToolBar>(window, Owner);
     const QList<QDockWidget *> panels = ownedBy<QDockWidget>(window, Owner);
 
-    // Qt's own record of the layout places everything exactly, floating bars included; one that is not
-    // as this program writes it is refused, and the sections' keys place the bars instead.
+    // Qt's own record of the layout places everything exactly, floating bars included. Qt tries it
+    // before it takes it: one it does not take leaves the layout as it was.
     const QString stored = Ini->ReadString(SectionPrefix, keyState, QString());
-    QString fault;
-    QByteArray state;
     if (!stored.isEmpty()) {
-        const auto decoded = QByteArray::fromBase64Encoding(stored.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || decoded.decoded.isEmpty())
-            fault = QStringLiteral("the record is not in base64");
-        else if (fault = ToolbarLayoutRecordFault(decoded.decoded); fault.isEmpty())
-            state = decoded.decoded;
-        if (!fault.isEmpty())
-            LogFormat(QStringLiteral("Toolbar layout \"%s\" in \"%s\" refused: %s"), {SectionPrefix, Ini->FileName(), fault});
-    }
-    const bool restored = !state.isEmpty() && window->restoreState(state);
-    if (!state.isEmpty() && !restored) {
-        LogFormat(QStringLiteral("Toolbar layout \"%s\" in \"%s\" refused: Qt did not take it"), {SectionPrefix, Ini->FileName()});
-        fault = QStringLiteral("not taken");
-    }
-    if (!restored) {
+        if (!window->restoreState(QByteArray::fromBase64(stored.toLatin1()))) {
+            LogFormat(QStringLiteral("Toolbar layout \"%s\" in \"%s\" refused: Qt did not take it"), {SectionPrefix, Ini->FileName()});
+            return false;
+        }
+    } else {
         // The sections' keys: each side's bars in their lines, ordered along each line.
         for (const sideName &side : sides) {
             std::vector<std::pair<place, QToolBar *>> onSide;
@@ -478,9 +566,13 @@ bool IniLoadToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &Se
                 window->addToolBar(Qt::ToolBarArea(side.area), bar);
                 bar->setHidden(wasHidden);
             }
+            // A panel already docked on its side keeps its place there (beside or below the others);
+            // adding it again would put it at the end of the side's one row.
             for (QDockWidget *panel : panels) {
                 const QString section = SectionPrefix + panel->objectName();
-                if (sideOfName(Ini->ReadString(section, keyDockedTo, QString())) == side.area)
+                if (sideOfName(Ini->ReadString(section, keyDockedTo, QString())) != side.area)
+                    continue;
+                if (panel->isFloating() || window->dockWidgetArea(panel) != Qt::DockWidgetArea(side.area))
                     window->addDockWidget(Qt::DockWidgetArea(side.area), panel);
             }
         }
@@ -504,5 +596,5 @@ bool IniLoadToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &Se
     for (QWidget *w : panels)
         if (Ini->ValueExists(SectionPrefix + w->objectName(), keyVisible))
             w->setVisible(Ini->ReadBool(SectionPrefix + w->objectName(), keyVisible, true));
-    return fault.isEmpty();
+    return true;
 }

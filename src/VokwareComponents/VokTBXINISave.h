@@ -12,10 +12,12 @@
 //   FloatLeft, FloatTop, FloatWidth, FloatHeight   where it floats (only while floating)
 // The window's own section (the prefix alone) holds "State": Qt's whole layout of the window
 // (QMainWindow::saveState, base64), which restores the layout exactly, floating places included. When
-// it is missing or is not a record as this program writes it, the keys of the sections place the docked
-// bars and panels.
+// it is missing, the keys of the sections place the bars and panels.
+// A layout that cannot be taken (a "State" that is not a record as this program writes it, a floating
+// bar, panel or group larger than the screens) is refused whole: the window stands as it did.
 // Toolbars and panels of windows embedded in this one belong to those windows, not to this one.
 class QByteArray;
+class QSize;
 class QString;
 class QWidget;
 class TMemIniFile;
@@ -23,9 +25,17 @@ class TMemIniFile;
 // Writes the positions of all toolbars and panels of Owner (nothing without an INI object). The INI
 // object is written to disk by its owner.
 void IniSaveToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &SectionPrefix);
-// Reads and applies them; a prefix without sections leaves everything where it is. A window's "State"
-// that is damaged is refused (logged with the reason) before Qt reads it, and the answer is false.
+// Reads and applies them; a prefix without sections leaves everything where it is. A layout that is
+// refused (IniToolbarPositionsFault; logged with the reason), or that Qt does not take, changes nothing,
+// and the answer is false.
 bool IniLoadToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &SectionPrefix);
-// Why Record (a decoded "State") is not a window layout as this program writes it: empty when it is.
-// The check reads the whole record (every mark, count, side and name), so Qt's reading of it is bounded too.
+// Why the layout Ini holds for Owner under SectionPrefix would be refused; empty when it can be taken
+// (or there is none). Reads only.
+QString IniToolbarPositionsFault(QWidget *Owner, const TMemIniFile *Ini, const QString &SectionPrefix);
+// Why Record (a decoded "State") is not a window layout as this program writes it, or holds a floating
+// bar, panel or group larger than Room: empty when it is sound. The check reads the whole record (every
+// mark, count, side and name), so Qt's reading of it is bounded too. Without Room, the screens' room.
+QString ToolbarLayoutRecordFault(const QByteArray &Record, const QSize &Room);
 QString ToolbarLayoutRecordFault(const QByteArray &Record);
+// The room the screens give a floating window: the size of the rectangle around all of them.
+QSize ScreensRoom();

@@ -114,6 +114,13 @@ QMetaProperty findProperty(const QObject *Object, const QString &Name)
     return QMetaProperty();
 }
 
+// A text property of Object's class (empty when it has none of that name).
+QString readString(const QObject *Object, const char *Name)
+{
+    const int index = Object->metaObject()->indexOfProperty(Name);
+    return index < 0 ? QString() : Object->metaObject()->property(index).read(Object).toString();
+}
+
 bool writeString(QObject *Object, const char *Name, const QString &Value)
 {
     const int index = Object->metaObject()->indexOfProperty(Name);
@@ -148,11 +155,14 @@ bool setDisplayProperty(QObject *Object, const DisplayProperty &Property, const 
     QString text = Value;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (qstrcmp(Property.Name, "hint") == 0 && Object->metaObject()->indexOfProperty("Hint") < 0) {
-        // A hint "short|long": the tooltip shows the short part, the status line the long one.
+        // A hint "short|long": the tooltip shows the short part, the status line the long one. A hint
+        // without a bar is its own long part, for an object that shows a status hint at all.
         const qsizetype bar = text.indexOf(QLatin1Char('|'));
         if (bar >= 0) {
             writeString(Object, "statusTip", text.mid(bar + 1));
             text.truncate(bar);
+        } else if (!readString(Object, "statusTip").isEmpty()) {
+            writeString(Object, "statusTip", text);
         }
     }
     for (const char *candidate : Property.Candidates) {

@@ -114,6 +114,8 @@ public:
                 action->setToolTip(text.section(QLatin1Char('|'), 0, 0));
                 if (text.contains(QLatin1Char('|')))
                     action->setStatusTip(text.section(QLatin1Char('|'), 1));
+                else if (!action->statusTip().isEmpty())
+                    action->setStatusTip(text);
             }
             return true;
         }

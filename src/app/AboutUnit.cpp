@@ -59,10 +59,10 @@ QLabel *helpLink(QWidget *Parent, linkOpener *Opener, const char *Name, const ch
     return l;
 }
 
-// The libraries Cuewright is built on, for the credits.
+// The libraries Cuewright is built on, for the credits (the language files give them in their language).
 QStringList credits()
 {
-    return {QStringLiteral("Qt %1 — user interface").arg(QString::fromLatin1(qVersion())),
+    return {QStringLiteral("Qt 6 — user interface"),
             QStringLiteral("GStreamer — playback, conversion to Matroska"),
             QStringLiteral("libdvdread, libdvdnav — DVD folders"),
             QStringLiteral("ICU — character sets"),

@@ -181,9 +181,10 @@ void TfrmAllDragDrop::openSelected(int Kind)
             // The openers' own messages were held back; the user still learns that nothing opened,
             // unless it was the user who kept a list's unsaved work instead.
             auto keptIn = [](const TSubtitles *List) { return List->Count() > 0 && List->Modified(); };
-            const bool kept = Kind == 2   ? keptIn(SecondSubtitles)
-                              : Kind == 4 ? keptIn(MainSubtitles) || keptIn(SecondSubtitles)
-                              : Kind != 6 && keptIn(MainSubtitles);
+            const bool kept = (Kind >= 3 && Kind != 4 && frmMain->PlayListKept)
+                              || (Kind == 2   ? keptIn(SecondSubtitles)
+                                  : Kind == 4 ? keptIn(MainSubtitles) || keptIn(SecondSubtitles)
+                                              : Kind != 6 && keptIn(MainSubtitles));
             if (!opened && !kept)
                 failure = S_MSG_DroppedFilesNotOpened;
         }
@@ -191,6 +192,8 @@ void TfrmAllDragDrop::openSelected(int Kind)
     QApplication::restoreOverrideCursor();
     if (!failure.isEmpty())
         ReportDroppedFiles(failure, {fileName});
+    if (frmInput)
+        frmInput->TellLayoutRefusalsHeld();
     if (FileList->count() == 0)
         accept();
 }

@@ -9,6 +9,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QTabWidget>
 
 #include "EditorFormUnit.h"
+#include "LogFile.h"
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "NamedLookup.h"
@@ -152,12 +155,28 @@ void TfrmInput::LoadUILayoutFromIni(TMemIniFile *Ini)
     auto *styles = childOf<TVirtualEditTree>(frmStyleOrganizer, "StyleTree");
     loadWidths(Ini, styles, LayoutKeys::StyleEditorGrid, columnCount(styles));
     loadWidths(Ini, tree, LayoutKeys::SettingsGrid, columnCount(tree));
-    // A damaged toolbar record is refused (the log names the window and why) and said once for the file.
+    // The toolbar and panel layouts are taken all or none: one window's that cannot be taken (a damaged
+    // record, a floating bar larger than the screens) leaves every window's bars and panels standing as
+    // they are, and is said once for the file, named in full (the log names the window and why).
     bool refused = false;
-    for (const auto &[window, prefix] : ToolbarWindows())
-        refused |= !IniLoadToolbarPositions(window, Ini, prefix);
-    if (refused)
-        ShowMessageBoxFmt(S_MSG_LayoutRecordRefused, {Ini->FileName()}, MK_Warning, MB_OK);
+    for (const auto &[window, prefix] : ToolbarWindows()) {
+        const QString fault = IniToolbarPositionsFault(window, Ini, prefix);
+        if (!fault.isEmpty()) {
+            LogFormat(QStringLiteral("Toolbar layout \"%s\" in \"%s\" refused: %s"), {prefix, Ini->FileName(), fault});
+            refused = true;
+        }
+    }
+    if (!refused) {
+        for (const auto &[window, prefix] : ToolbarWindows())
+            refused |= !IniLoadToolbarPositions(window, Ini, prefix);
+    }
+    if (refused) {
+        const QString file = Ini->FileName().isEmpty() ? QString() : QDir::cleanPath(QFileInfo(Ini->FileName()).absoluteFilePath());
+        if (MessageBoxesEnabled)
+            ShowMessageBoxFmt(S_MSG_LayoutRecordRefused, {file}, MK_Warning, MB_OK);
+        else
+            LayoutRefusalsHeld.append(file);
+    }
     // The stored widths were those of another window size: the text columns fill the grids as they
     // stand now, as at every resize.
     if (frmEditor)
@@ -165,6 +184,13 @@ void TfrmInput::LoadUILayoutFromIni(TMemIniFile *Ini)
     if (frmTranslator)
         frmTranslator->FormResize();
     FormResize();
+}
+
+void TfrmInput::TellLayoutRefusalsHeld()
+{
+    const QStringList refused = std::exchange(LayoutRefusalsHeld, QStringList());
+    for (const QString &file : refused)
+        ShowMessageBoxFmt(S_MSG_LayoutRecordRefused, {file}, MK_Warning, MB_OK);
 }
 
 void TfrmInput::SaveUILayout(const QString &FileName)

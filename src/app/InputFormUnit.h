@@ -149,7 +149,13 @@ public:
     // the editor and playlist grids, the column widths of the resynchronisation, translator, style and
     // settings grids, the toolbars of the five main windows.
     void SaveUILayoutToIni(TMemIniFile *Ini);
+    // A toolbar and panel layout that cannot be taken is refused for all five windows and said with
+    // S_MSG_LayoutRecordRefused, the file named in full; while message boxes are off (a batch of dropped
+    // or command-line files) the file is held in LayoutRefusalsHeld for the batch to tell at its end.
     void LoadUILayoutFromIni(TMemIniFile *Ini);
+    QStringList LayoutRefusalsHeld;
+    // Says the refusals held during a batch (message boxes on again), and forgets them.
+    void TellLayoutRefusalsHeld();
     // "Left", "Top", "Width", "Height" and "WindowState"; the load takes the size and the state (a window
     // that is neither maximised nor minimised is centred; Left and Top are not read back).
     static void SaveWindowPlacement(TMemIniFile *Ini, QWidget *Form, const QString &Section);

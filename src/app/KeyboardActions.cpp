@@ -401,6 +401,28 @@ bool closeDialog()
     return false;
 }
 
+// The key being offered goes to a dialog: one of the common dialogs is open (the keyboard reaches no
+// other window then), or the window the key was typed into is a dialog, or a list that a field of a
+// dialog opened (a completer's, a combo box's).
+bool keyTypedIntoDialog()
+{
+    if (OpenDialogCount > 0)
+        return true;
+    const TVokKeyboardControl *keyboard = CurrentKeyboardControl();
+    QWindow *window = keyboard ? keyboard->KeyWindow() : nullptr;
+    if (!window)
+        return false;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() != window)
+            continue;
+        for (QWidget *w = top; w; w = w->parentWidget())
+            if (qobject_cast<QDialog *>(w))
+                return true;
+        return false;
+    }
+    return false;
+}
+
 // Shows a window through the main window's command, unless it is already visible.
 bool showWindow(const char *FormName, QAction *MainAction)
 {
@@ -583,6 +605,31 @@ bool perform(const QString &Name, bool Secondary)
 
 } // namespace
 
+bool KeyMovesInDialog(std::uint16_t Key, TKeyModifiers Modifiers)
+{
+    if (Modifiers.Contains(TKeyModifier::kmCtrl) || Modifiers.Contains(TKeyModifier::kmAlt)
+        || Modifiers.Contains(TKeyModifier::kmWin))
+        return false;
+    switch (Key) {
+    case VK::Tab:
+    case VK::Home:
+    case VK::End:
+    case VK::Left:
+    case VK::Right:
+    case VK::Up:
+    case VK::Down:
+    case VK::Prior:
+    case VK::Next:
+    case VK::Back:
+    case VK::Delete:
+    case VK::Return:
+    case VK::Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool KeyTypesCharacter(std::uint16_t Key, TKeyModifiers Modifiers)
 {
     if (Modifiers.Contains(TKeyModifier::kmCtrl) || Modifiers.Contains(TKeyModifier::kmAlt)
@@ -631,10 +678,10 @@ void FillKeyboardActions(TVokKeyboardControl *Keyboard, TfrmMain *Main)
         a->Name = QString::fromLatin1(row.Name);
         a->Category = QString::fromLatin1(row.Category);
         a->DisplayName = QString::fromLatin1(row.DisplayName);
-        const QString category = QString::fromLatin1(row.Category);
-        a->Description = row.Description ? QString::fromLatin1(row.Description) : categories->GetCategoryText(category, 1);
-        a->AltDescription =
-            row.AltDescription ? QString::fromLatin1(row.AltDescription) : categories->GetCategoryText(category, 2);
+        // Only the action's own availability texts: where it has none, its category's are shown (as the
+        // language files leave them).
+        a->Description = QString::fromLatin1(row.Description ? row.Description : "");
+        a->AltDescription = QString::fromLatin1(row.AltDescription ? row.AltDescription : "");
         a->KeyCode = row.Key;
         a->KeyModifiers = row.Modifiers;
         a->AltKeyCode = row.AltKey;
@@ -709,12 +756,14 @@ bool TfrmMain::KeyboardGatePasses(const TVokKbdItem *Action, TKeyFlags Flags) co
 
 void TfrmMain::KeyboardActionActivate(TVokKbdItem *Sender, TKeyFlags Flags, bool &Continue)
 {
-    // While a file dialog is open, a key that types into it (a path's "/", a letter of a name) is the
-    // dialog's, whatever its action's conditions say; keys held with Ctrl or Alt follow the rules below.
-    if (OpenDialogCount > 0) {
+    // A key typed into a dialog that types into it (a path's "/", a letter of a name) or moves or edits in
+    // it (Tab to the next field, Home to the start of the text, Esc to cancel) is the dialog's, whatever
+    // its action's conditions say; keys held with Ctrl, Alt or Win follow the rules below.
+    if (!Flags.Contains(TKeyFlag::kfMouse) && !Flags.Contains(TKeyFlag::kfString) && keyTypedIntoDialog()) {
         const bool secondary = Flags.Contains(TKeyFlag::kfAlternate);
-        if (KeyTypesCharacter(secondary ? Sender->AltKeyCode : Sender->KeyCode,
-                              secondary ? Sender->AltKeyModifiers : Sender->KeyModifiers))
+        const std::uint16_t key = secondary ? Sender->AltKeyCode : Sender->KeyCode;
+        const TKeyModifiers modifiers = secondary ? Sender->AltKeyModifiers : Sender->KeyModifiers;
+        if (KeyTypesCharacter(key, modifiers) || KeyMovesInDialog(key, modifiers))
             return;
     }
     if (!KeyboardGatePasses(Sender, Flags))

@@ -95,3 +95,7 @@ void FillKeyboardActions(TVokKeyboardControl *Keyboard, TfrmMain *Main);
 // Whether the key, held with these modifiers, types a character into a text box: no Ctrl, Alt or Win, and a
 // letter, digit, blank, punctuation or numeric keypad key.
 bool KeyTypesCharacter(std::uint16_t Key, TKeyModifiers Modifiers);
+// Whether the key, held with these modifiers, is one that a dialog uses to move or edit: Tab (Shift+Tab
+// too), Home, End, the arrows, Page Up and Down, Backspace, Delete, Enter and Esc, without Ctrl, Alt or
+// Win. While a dialog has the keyboard, such a key and a key that types a character stay in it.
+bool KeyMovesInDialog(std::uint16_t Key, TKeyModifiers Modifiers);

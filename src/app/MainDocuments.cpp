@@ -191,24 +191,7 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     SetMvdWriter([this](const QString &FileName, TPlayListItem *Item) { return SaveMVD(FileName, Item); });
     newCommand(this, aSavePlaylist, "aSavePlaylist", "Save playlist as...");
     newCommand(this, aSavePlaylistQuick, "aSavePlaylistQuick", "Save playlist");
-    connect(aSavePlaylist, &QAction::triggered, this, [this] {
-        KillFocus();
-        btnSave->setDefaultAction(aSavePlaylistQuick);
-        SavePlsDialog->SetInitialDir(WideExtractFileDir(MovieFileName));
-        if (!SavePlsDialog->Execute())
-            return;
-        QString name = SavePlsDialog->FileName();
-        int format = 1;
-        switch (SavePlsDialog->FilterIndex()) {
-        case 1: name = ReplaceFileExt(name, QStringLiteral("m3u"), false); break;
-        case 2: name = ReplaceFileExt(name, QStringLiteral("pls"), false); format = 2; break;
-        default: break;
-        }
-        if (!savePlayListFile(name, format))
-            return;
-        PlayListFileName = name;
-        mruPLS->AddFile(name);
-    });
+    connect(aSavePlaylist, &QAction::triggered, this, [this] { SavePlayListAs(); });
     connect(aSavePlaylistQuick, &QAction::triggered, this, [this] {
         if (PlayListFileName.isEmpty())
             aSavePlaylist->trigger();
@@ -244,6 +227,27 @@ void TfrmMain::createDocumentCommands(QMenu *LoadMenu, QMenu *SaveMenu)
     createEncodingMenu(miOpen2ndSubEncoding, 1);
     createEncodingMenu(miSaveMainSubEncoding, 2);
     createEncodingMenu(miSave2ndSubEncoding, 3);
+}
+
+bool TfrmMain::SavePlayListAs()
+{
+    KillFocus();
+    btnSave->setDefaultAction(aSavePlaylistQuick);
+    SavePlsDialog->SetInitialDir(WideExtractFileDir(MovieFileName));
+    if (!SavePlsDialog->Execute())
+        return false;
+    QString name = SavePlsDialog->FileName();
+    int format = 1;
+    switch (SavePlsDialog->FilterIndex()) {
+    case 1: name = ReplaceFileExt(name, QStringLiteral("m3u"), false); break;
+    case 2: name = ReplaceFileExt(name, QStringLiteral("pls"), false); format = 2; break;
+    default: break;
+    }
+    if (!savePlayListFile(name, format))
+        return false;
+    PlayListFileName = name;
+    mruPLS->AddFile(name);
+    return true;
 }
 
 bool TfrmMain::savePlayListFile(const QString &FileName, int Format)

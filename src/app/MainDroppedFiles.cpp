@@ -128,11 +128,11 @@ void AutoOpenFiles(QStringList &List)
             it = usable.insert(FileName, IsOrdinaryFile(FileName));
         return it.value();
     };
-    // An opener that stopped because the user kept the main list's unsaved work failed at nothing.
-    // A workspace replaces both lists.
+    // An opener that stopped because the user kept the main list's unsaved work, or the playlist's,
+    // failed at nothing. A workspace replaces both lists.
     auto workKept = [](bool BothLists = false) {
         auto kept = [](const TSubtitles *List) { return List->Count() > 0 && List->Modified(); };
-        return kept(MainSubtitles) || (BothLists && kept(SecondSubtitles));
+        return kept(MainSubtitles) || (BothLists && kept(SecondSubtitles)) || frmMain->PlayListKept;
     };
     // The file at Index is about to be opened, when it can be: that is logged. One that cannot moves to the
     // missing files, and the loop goes on with the next.
@@ -225,6 +225,9 @@ void AutoOpenFiles(QStringList &List)
         EnableMessageBoxes();
     ReportDroppedFiles(S_MSG_DroppedFilesMissing, missing);
     ReportDroppedFiles(S_MSG_DroppedFilesNotOpened, failed);
+    // A workspace whose toolbar layout was refused opened all the same: its warning was held back.
+    if (frmInput)
+        frmInput->TellLayoutRefusalsHeld();
     LogWrite(QStringLiteral("AutoOpenFiles done."));
 }
 

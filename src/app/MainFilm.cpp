@@ -106,11 +106,16 @@ void showDVDFailure(const MediaGraph &Graph)
 void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, bool SkipExistsCheck)
 {
     LogFormat(QStringLiteral("OpenFilm started (fn:\"%s\", dvd:%s)"), {FileName, boolText(IsDVD)});
+    PlayListKept = false;
     // A DVD may be named by its folder or its device as well as by a file.
     if (!SkipExistsCheck && !(IsDVD ? QFileInfo::exists(FileName) : WideFileExists(FileName))) {
         ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
         return;
     }
+    // A disc's titles (or its patch's list) replace the playlist: changes the user made to it are asked
+    // about before anything changes.
+    if (IsDVD && !ReleasePlayList())
+        return;
     if (AddToRecent)
         (IsDVD ? mruDVD : mruAvi)->AddFile(FileName);
     if (!frmPlayer)
@@ -149,7 +154,7 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
                 ForgetFilm();
                 return;
             }
-            PlayListRoot->Clear();
+            replacePlayList();
             GetDVDInfo(graph, DVDInfo);
             // A second title whose attributes cannot be read gives no rate: the disc counts at 25.
             const quint32 fieldRate = DVDInfo.TitleCount > 1 ? DVDInfo.Titles[1].TitleAttributes.Video.FrameRate : 0;
@@ -307,6 +312,7 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
 
 bool TfrmMain::OpenFilmQueue(const QString &FileName, bool Enqueue)
 {
+    PlayListKept = false;
     if (!WideFileExists(FileName)) {
         ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
         return false;
@@ -316,6 +322,7 @@ bool TfrmMain::OpenFilmQueue(const QString &FileName, bool Enqueue)
 
 bool TfrmMain::OpenMVDQueue(const QString &FileName, bool Enqueue)
 {
+    PlayListKept = false;
     if (!WideFileExists(FileName)) {
         ShowMessageBoxFmt(S_MSG_FileNotExist, {FileName}, MK_Error, MB_OK);
         return false;
@@ -325,11 +332,22 @@ bool TfrmMain::OpenMVDQueue(const QString &FileName, bool Enqueue)
 
 bool TfrmMain::queueEntry(const QString &FileName, bool Enqueue)
 {
+    PlayListKept = false;
     if (!PlayListRoot || !frmPlayer)
         return false;
     const bool dvd = frmPlayer->DVDMode();
-    if (!Enqueue || dvd) {
-        PlayListRoot->Clear();
+    const bool replace = !Enqueue || dvd;
+    // The questions about unsaved work come before anything changes, so that a Cancel, or a box closed
+    // without an answer, leaves the playlist, the main list and the film as they are. The new entry has
+    // no subtitle file of its own: played, it lets the main list go (PLSPlayItem would ask too, but by
+    // then the playlist would have been replaced).
+    if (replace && !ReleasePlayList())
+        return false;
+    const bool playsNow = !(Enqueue && !dvd && frmPlayer->GraphPlaying());
+    if (playsNow && !MainSubtitles->FileName.isEmpty() && !ReleaseMainSubtitles(MB_YESNO))
+        return false;
+    if (replace) {
+        replacePlayList();
         if (dvd)
             UnloadFilm();
     }
@@ -349,8 +367,38 @@ bool TfrmMain::queueEntry(const QString &FileName, bool Enqueue)
 // ---------------------------------------------------------------------------------------------------
 // Playlist files
 
+void TfrmMain::replacePlayList()
+{
+    PlayListRoot->Clear();
+    PlayListRoot->ClearOwnData();
+    PlayListRoot->Modified = false;
+    // The list's file is no longer the list in use: the quick save asks for a name again.
+    PlayListFileName.clear();
+}
+
+bool TfrmMain::ReleasePlayList()
+{
+    PlayListKept = false;
+    if (!PlayListRoot || !PlayListRoot->Modified || PlayListRoot->Count() == 0)
+        return true;
+    // Asked where it is seen (not behind the full-screen picture), also in a batch that went quiet.
+    EndFullScreenForQuestion();
+    const bool wasEnabled = MessageBoxesEnabled;
+    if (!wasEnabled)
+        EnableMessageBoxes();
+    const int answer = ShowMessageBox(S_MSG_PlayListNotSaved, MK_Confirmation, MB_YESNOCANCEL);
+    if (!wasEnabled)
+        DisableMessageBoxes();
+    if (answer == IDNO || (answer == IDYES && SavePlayListAs()))
+        return true;
+    LogWrite(QStringLiteral("The playlist was not released; it stays as it is."));
+    PlayListKept = true;
+    return false;
+}
+
 bool TfrmMain::openPlayList(const QString &FileName, bool Append)
 {
+    PlayListKept = false;
     // A copy of the list in the playlist patch folder replaces it; the copy's relative entries are still
     // taken beside the list asked for.
     QString fileName = FileName;
@@ -368,7 +416,11 @@ bool TfrmMain::openPlayList(const QString &FileName, bool Append)
     struct MenuRefresh {
         ~MenuRefresh() { BuildPlayListMenu(); }
     } menuRefresh;
-    const bool loaded = PlayListRoot && LoadPlayList(PlayListRoot, fileName, Append, requestedName, 0);
+    // The list in use is asked about once the file is known to hold a list that would replace it.
+    const bool loaded = PlayListRoot && LoadPlayList(PlayListRoot, fileName, Append, requestedName, 0,
+                                                     [this] { return ReleasePlayList(); });
+    if (!loaded && PlayListKept)
+        return false;
     if (!loaded) {
         LogFormat(QStringLiteral("PlayList \"%s\" not loaded"), {fileName});
         ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {fileName}, MK_Error, MB_OK);

@@ -16,12 +16,18 @@
 #include <QCheckBox>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTranslator>
+#include <optional>
 
 #include "AskOCRUnit.h"
 #include "ColumnEditorUnit.h"
@@ -38,12 +44,14 @@
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
+#include "RubyEval.h"
 #include "SearchUnit.h"
 #include "SplitSubtitleUnit.h"
 #include "StyleOrganizerUnit.h"
 #include "SubSettingsUnit.h"
 #include "TranslatorFormUnit.h"
 #include "VirtualEditTree.h"
+#include "VokButtonValEdit.h"
 #include "VokBoolTexts.h"
 #include "VokConfigObject.h"
 #include "VokOSDMenuPages.h"
@@ -220,6 +228,53 @@ TVokOSDMenuPage *settingsPage(const QString &Path)
     return page == frmInput->Config->RootItem() ? nullptr : page;
 }
 
+// The language a language file is written in, as Qt knows it: the one its author information names, in
+// English or in its own words ("Czech", "Čeština"), else the one its file name names ("Czech.lng"). None
+// when neither names a language.
+std::optional<QLocale> languageLocale(const QStringList &Names)
+{
+    for (const QString &name : Names) {
+        const QString wanted = name.trimmed();
+        if (wanted.isEmpty())
+            continue;
+        for (int l = QLocale::AnyLanguage + 1; l <= QLocale::LastLanguage; ++l) {
+            const auto language = QLocale::Language(l);
+            const QLocale locale(language);
+            if (locale.language() != language)
+                continue; // a language without locale data
+            if (QLocale::languageToString(language).compare(wanted, Qt::CaseInsensitive) == 0
+                || locale.nativeLanguageName().compare(wanted, Qt::CaseInsensitive) == 0)
+                return locale;
+        }
+    }
+    return std::nullopt;
+}
+
+// Qt's own texts (the buttons and labels of the file dialogs, the standard buttons, the context menus
+// of text fields) follow the program's language: Qt's translation for that language ("qtbase_cs.qm")
+// from the system's Qt translations. English, and a language Qt has no translation for, leave Qt's own
+// English.
+void switchQtTranslation(QObject *Owner, const std::optional<QLocale> &Language)
+{
+    static QPointer<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed.data();
+    }
+    if (!Language || Language->language() == QLocale::English)
+        return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto *translator = new QTranslator(Owner);
+    if (!translator->load(*Language, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        LogFormat(QStringLiteral("No Qt translation for %s in %s"), {Language->name(), folder});
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    LogFormat(QStringLiteral("Qt translation applied: %s"), {translator->filePath()});
+}
+
 } // namespace
 
 void TfrmMain::SetLanguageSetting(const QString &Path, const QString &Value)
@@ -339,6 +394,10 @@ void TfrmMain::Translate(const QString &FileName)
     // 8. The texts the editor and the translator build in code.
     if (frmEditor)
         frmEditor->FormTranslate();
+    // The script toolbar's buttons carry the texts their scripts took from the language when they
+    // registered them: the scripts are asked for their buttons again.
+    if (frmEditor && Translator->Tag == 0 && !frmEditor->tlbScript->actions().isEmpty() && !ScriptRunning())
+        frmEditor->EnumerateScripts();
     if (frmTranslator)
         frmTranslator->FormTranslate();
     // The style organizer's colour pickers.
@@ -446,12 +505,23 @@ void TfrmMain::Translate(const QString &FileName)
     // The playlist grid's columns: 0 holds the entry's picture, 1 to 4 name, duration, loop and subtitles.
     setColumnTexts(frmPlayList ? frmPlayList->treePlayList : nullptr,
                    {{1, &S_HEADER_Name}, {2, &S_HEADER_Duration}, {3, &S_HEADER_Loop}, {4, &S_FTYPE_SUB}});
+    // The playlist window's loop edits are no time controls of the time mode: they name the unit they
+    // show in the new language here.
+    if (frmPlayList) {
+        for (TVokButtonValEdit *edit : {frmPlayList->edLoopBegin, frmPlayList->edloopEnd})
+            edit->SetBtn1Caption(edit->ValType() == etHMS ? UNIT_Time : UNIT_Frame);
+    }
 
     // 20. The position label and the combo boxes' choices (the four encoding menus were built again with
     // the other menus of step 19).
     DisplayPositions();
     for (const auto &[combo, index] : combos)
         combo->setCurrentIndex(index);
+
+    // Qt's own texts in the same language (not for the built-in pass under another file).
+    if (Translator->Tag == 0)
+        switchQtTranslation(this, builtIn ? std::nullopt
+                                          : languageLocale({info.Language, QFileInfo(path).completeBaseName()}));
 }
 
 void TranslateWindow(QWidget *Window)

@@ -59,19 +59,55 @@ bool mvdKeeps(const QString &Value, bool Folder)
     return std::none_of(Value.cbegin(), Value.cend(), [](QChar c) { return c.unicode() < 32; });
 }
 
-// The title of an entry with its film's original name in brackets after it, as opening takes the
-// two apart ("Name (Original)"), when the two read back so; otherwise the title alone.
-QString titleWithOriginal(const QString &Title, const QString &Original)
+// The entry's name and its film's original name as opening takes them from a title: the original name
+// is what stands inside the bracket pair that ends the title (pairs within it included), the name what
+// stands before that pair, its blank included. A title that does not end with a closed pair is cut at
+// its first "(": the text up to the first ")" after it is the original name (none when the bracket is
+// left open).
+std::pair<QString, QString> splitMvdTitle(const QString &Title)
 {
-    if (Original.isEmpty())
-        return Title;
-    const QString title = Title.endsWith(QLatin1Char(' ')) ? Title : Title + QLatin1Char(' ');
-    const QString written = title + QLatin1Char('(') + Original + QLatin1Char(')');
-    if (Title.contains(QLatin1Char('(')) || Original.contains(QLatin1Char(')')) || !mvdKeeps(written, false)) {
-        LogFormat(QStringLiteral("MVD title \"%s\": the original name \"%s\" cannot be kept in it"), {Title, Original});
-        return Title;
+    if (Title.endsWith(QLatin1Char(')'))) {
+        int depth = 0;
+        for (qsizetype i = Title.size() - 1; i >= 0; --i) {
+            const QChar c = Title.at(i);
+            if (c == QLatin1Char(')'))
+                ++depth;
+            else if (c == QLatin1Char('(') && --depth == 0)
+                return {Title.left(i), Title.mid(i + 1, Title.size() - i - 2)};
+        }
     }
-    return written;
+    const qsizetype open = Title.indexOf(QLatin1Char('('));
+    if (open < 0)
+        return {Title, QString()};
+    const qsizetype close = Title.indexOf(QLatin1Char(')'), open + 1);
+    return {Title.left(open), close < 0 ? QString() : Title.mid(open + 1, close - open - 1)};
+}
+
+// The title that reads back as Name with Original, as "Name (Original)" (the name then takes the blank
+// before the bracket, as opening has always given it), or Name alone, or Name followed by "()" where
+// the name alone would read otherwise (a blank at its end, a bracket of its own, "?"). False when no
+// title reads back so: a semicolon, a control character or a blank at the start, or an original name
+// whose brackets do not pair.
+bool mvdTitleOf(const QString &Name, const QString &Original, QString &Title)
+{
+    QStringList candidates;
+    if (Original.isEmpty()) {
+        candidates << Name << Name + QStringLiteral("()");
+    } else {
+        const bool blank = Name.isEmpty() || Name.endsWith(QLatin1Char(' '));
+        candidates << Name + (blank ? QString() : QStringLiteral(" ")) + QLatin1Char('(') + Original + QLatin1Char(')');
+    }
+    for (const QString &candidate : std::as_const(candidates)) {
+        // Read back as a value is: whole, and not the "?" of a missing title.
+        if (!mvdKeeps(candidate, false) || candidate == QLatin1String("?"))
+            continue;
+        const auto [name, original] = splitMvdTitle(candidate);
+        if (original == Original && (name == Name || (!Original.isEmpty() && name == Name + QLatin1Char(' ')))) {
+            Title = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -144,11 +180,9 @@ void TfrmMain::OpenMVD(const QString &FileName, TPlayListItem *Item)
 
     if (Item) {
         if (Item->GetName() == WideExtractFileName(Item->FileName())) {
-            const qsizetype open = title.indexOf(QLatin1Char('('));
-            Item->SetName(open < 0 ? title : title.left(open));
-            // The original name is what stands between the brackets; a bracket left open holds none.
-            const qsizetype close = open < 0 ? -1 : title.indexOf(QLatin1Char(')'), open + 1);
-            Item->MovieData().SetField(mdOriginalName, close < 0 ? QString() : title.mid(open + 1, close - open - 1));
+            const auto [name, original] = splitMvdTitle(title);
+            Item->SetName(name);
+            Item->MovieData().SetField(mdOriginalName, original);
         }
         TPlayListItem *root = PlayListRoot;
         if (!language.isEmpty() && root) {
@@ -220,10 +254,6 @@ bool TfrmMain::SaveMVD(QString FileName, TPlayListItem *Item, bool NameChosen)
         language = S_MVD_DefaultSubtitleTag;
     }
     const QString movieDir = RelativeFolderPath(FileName, film);
-    // Without an entry the film's own name is the title, which opening takes as the entry's name. An
-    // entry's original name is kept nowhere else in the file (the catalogue line is the playlist's).
-    const QString title = Item ? titleWithOriginal(Item->GetFullName(), Item->MovieData().Field(mdOriginalName))
-                               : QFileInfo(film).completeBaseName();
     const bool withSubtitles = !subtitles.isEmpty() && WideFileExists(subtitles);
     const QString subDir = withSubtitles ? RelativeFolderPath(FileName, subtitles) : QString();
 
@@ -234,6 +264,23 @@ bool TfrmMain::SaveMVD(QString FileName, TPlayListItem *Item, bool NameChosen)
         if (!mvdKeeps(names[i].first, names[i].second)) {
             LogFormat(QStringLiteral("MVD file \"%s\" not saved: it cannot hold the name \"%s\""), {FileName, names[i].first});
             ShowMessageBoxFmt(S_MSG_MVDNameNotKept, {names[i].first}, MK_Error, MB_OK);
+            return false;
+        }
+    }
+
+    // Without an entry the film's own name is the title, which opening takes as the entry's name. With
+    // one, the entry's own name, as opening reads the title back (the list's name stands in the
+    // catalogue line), with its original name, which is kept nowhere else in the file.
+    QString title;
+    if (!Item) {
+        title = QFileInfo(film).completeBaseName();
+    } else {
+        const QString name = Item->GetName();
+        const QString original = Item->MovieData().Field(mdOriginalName);
+        if (!mvdTitleOf(name, original, title)) {
+            const QString shown = original.isEmpty() ? name : name + QStringLiteral(" (") + original + QLatin1Char(')');
+            LogFormat(QStringLiteral("MVD file \"%s\" not saved: the title \"%s\" would not read back"), {FileName, shown});
+            ShowMessageBoxFmt(S_MSG_MVDTitleNotKept, {shown}, MK_Error, MB_OK);
             return false;
         }
     }

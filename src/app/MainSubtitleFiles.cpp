@@ -65,6 +65,8 @@ QString saveDialogFilter()
 // A question about unsaved work: shown even while message boxes are switched off for a batch.
 int askAboutUnsavedWork(const QString &Text, std::initializer_list<FormatArg> Args, unsigned Buttons)
 {
+    // Asked where it is seen: not behind the full-screen picture.
+    EndFullScreenForQuestion();
     const bool wasEnabled = MessageBoxesEnabled;
     if (!wasEnabled)
         EnableMessageBoxes();
@@ -166,6 +168,9 @@ bool TfrmMain::FormCloseQuery()
         }
     }
     if (!canClose)
+        return false;
+    // The playlist, when the user changed it and did not save it, is asked about as the lists are.
+    if (!ReleasePlayList())
         return false;
     if (frmPlayer)
         frmPlayer->SetPlayTimerEnabled(false);

@@ -133,6 +133,9 @@ public:
     // The file as the playlist's new entry (the only one unless Enqueue, outside DVD mode), played
     // unless it was enqueued while something plays.
     bool queueEntry(const QString &FileName, bool Enqueue);
+    // The playlist emptied to be filled anew: no entries, none of the old list's own data, no unsaved
+    // changes, and no file of its own (PlayListFileName).
+    void replacePlayList();
 
     // ---- Movie description files (MainMVD.cpp) ----------------------------------------------------
     // Opens the film and the subtitle file a description names (its patch when there is one), with the
@@ -141,9 +144,9 @@ public:
     // Writes a description of the loaded film, or of Item, to FileName (atomically); a failed write is
     // reported and answers false. The description in use (MvdFileName) is written only for the film it
     // was opened or saved with: for another film the write is refused ("Movie not loaded."), unless the
-    // user chose the name (NameChosen, "Save as"). A folder or file name that the format cannot keep
-    // is refused with a message. FileName is taken by value: a failed write clears MvdFileName, which
-    // callers pass in.
+    // user chose the name (NameChosen, "Save as"). A folder or file name that the format cannot keep,
+    // and an entry's name and original name that its title would not give back, are refused with a
+    // message. FileName is taken by value: a failed write clears MvdFileName, which callers pass in.
     bool SaveMVD(QString FileName, TPlayListItem *Item, bool NameChosen = false);
     // The film SaveMVD would describe for Item (or without one): the loaded film, or Item's own file.
     QString MvdFilmOf(TPlayListItem *Item) const;
@@ -153,6 +156,18 @@ public:
     // False when FileName exists and the user does not want it replaced.
     bool SaveMovieDialogCanClose(const QString &FileName);
     bool openPlayList(const QString &FileName, bool Append);
+    // Before the playlist in use is replaced (or the program ends): when the user changed it
+    // (PlayListRoot->Modified) and it has entries, the question S_MSG_PlayListNotSaved, shown also while
+    // message boxes are off and after leaving full screen. Yes saves it through the save dialog, No lets
+    // the changes go; Cancel, a box closed without an answer and a save that did not happen keep it and
+    // answer false.
+    bool ReleasePlayList();
+    // The playlist save command: the save dialog, then the list written in the format of the filter
+    // chosen; true when it was written.
+    bool SavePlayListAs();
+    // Set when the last opening road (a film, description or playlist opened, or a DVD) stopped because
+    // the user kept the playlist in use; the drop road then counts it as no failure.
+    bool PlayListKept = false;
 
     // ---- Window ---------------------------------------------------------------------------------
 

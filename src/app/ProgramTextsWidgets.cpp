@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
 
 #include "NamedLookup.h"
 #include "ProgramTexts.h"
@@ -22,24 +25,29 @@ namespace {
 struct ButtonCode {
     QMessageBox::StandardButton Button;
     int Result;
+    const QString *Text; // the named text of the button; none: Qt's own wording in the language of the program
 };
 
 // Buttons of each Windows button set, in their order on the box.
 QList<ButtonCode> buttonsOf(unsigned Buttons)
 {
+    const ButtonCode ok{QMessageBox::Ok, IDOK, &S_BTNOK}, cancel{QMessageBox::Cancel, IDCANCEL, &S_AccelCancel},
+        yes{QMessageBox::Yes, IDYES, &S_AccelYes}, no{QMessageBox::No, IDNO, &S_AccelNo},
+        abort{QMessageBox::Abort, IDABORT, nullptr}, retry{QMessageBox::Retry, IDRETRY, nullptr},
+        ignore{QMessageBox::Ignore, IDIGNORE, &S_Ignore};
     switch (Buttons & MB_TYPEMASK) {
     case MB_OKCANCEL:
-        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        return {ok, cancel};
     case MB_ABORTRETRYIGNORE:
-        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        return {abort, retry, ignore};
     case MB_YESNOCANCEL:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        return {yes, no, cancel};
     case MB_YESNO:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        return {yes, no};
     case MB_RETRYCANCEL:
-        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        return {retry, cancel};
     default:
-        return {{QMessageBox::Ok, IDOK}};
+        return {ok};
     }
 }
 
@@ -68,6 +76,36 @@ QString plainLines(const QString &Text)
     return text;
 }
 
+// The message box. A box of several buttons none of which is Cancel (Yes and No; Abort, Retry and
+// Ignore) has no answer for Esc or for its close button: closed so, it answers IDCANCEL, no answer at
+// all, where Qt would take its No (or Abort) button for one. A question about unsaved work closed
+// without an answer thus gives nothing up.
+class ProgramMessageBox : public QMessageBox
+{
+public:
+    explicit ProgramMessageBox(bool EscapeAnswers) : FEscapeAnswers(EscapeAnswers) {}
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override
+    {
+        if (!FEscapeAnswers && Event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(Event);
+    }
+    void closeEvent(QCloseEvent *Event) override
+    {
+        if (FEscapeAnswers)
+            QMessageBox::closeEvent(Event);
+        else
+            QDialog::closeEvent(Event);  // rejected, no button clicked
+    }
+
+private:
+    bool FEscapeAnswers;
+};
+
 int showMessageBoxDialog(const QString &Text, const QString &Caption, int Kind, unsigned Buttons)
 {
     QMessageBox *box = CreateMessageBoxDialog(Text, Caption, Kind, Buttons);
@@ -86,21 +124,26 @@ void InstallMessageBoxDialog()
 
 QMessageBox *CreateMessageBoxDialog(const QString &Text, const QString &Caption, int Kind, unsigned Buttons)
 {
-    auto *box = new QMessageBox();
+    const QList<ButtonCode> buttons = buttonsOf(Buttons);
+    const bool escapeAnswers = buttons.size() == 1
+                               || std::any_of(buttons.cbegin(), buttons.cend(), [](const ButtonCode &b) { return b.Result == IDCANCEL; });
+    auto *box = new ProgramMessageBox(escapeAnswers);
     box->setObjectName(QStringLiteral("MessageBox"));
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
     box->setText(plainLines(Text));
     box->setWindowTitle(Caption);
     box->setIcon(iconOf(Kind));
-    const QList<ButtonCode> buttons = buttonsOf(Buttons);
     for (const ButtonCode &b : buttons) {
         QAbstractButton *button = box->addButton(b.Button);
+        if (b.Text)
+            button->setText(*b.Text);
         button->setProperty("cwResult", b.Result);
     }
     const int defaultIndex = int((Buttons & MB_DEFMASK) >> 8);
     box->setDefaultButton(buttons.value(defaultIndex, buttons.first()).Button);
-    // Escape answers Cancel where the box has one, OK on a lone OK button, and nothing otherwise.
+    // Escape answers Cancel where the box has one and OK on a lone OK button; otherwise it closes the box
+    // without an answer (ProgramMessageBox).
     for (const ButtonCode &b : buttons) {
         if (b.Result == IDCANCEL || buttons.size() == 1)
             box->setEscapeButton(b.Button);

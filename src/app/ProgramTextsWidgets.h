@@ -10,10 +10,12 @@ class QMessageBox;
 void InstallMessageBoxDialog();
 
 // Builds the message box for a message: plain text, caption, icon of Kind and the buttons of the
-// Windows button code (default button from its default-button bits). The caller shows it and turns the
-// button clicked into a result with MessageBoxResult. Exposed for tests.
+// Windows button code (default button from its default-button bits). Esc and the close button answer
+// Cancel or a lone OK; a box without either closes on them with no answer. The caller shows it and turns
+// the button clicked into a result with MessageBoxResult. Exposed for tests.
 QMessageBox *CreateMessageBoxDialog(const QString &Text, const QString &Caption, int Kind, unsigned Buttons);
-// The Windows result code (IDOK ...) of the button with which Box was closed.
+// The Windows result code (IDOK ...) of the button with which Box was closed; IDCANCEL when it was closed
+// without one.
 int MessageBoxResult(const QMessageBox &Box);
 
 // A modal dialog with a prompt and a text (one line, or many lines with MultiLine) of Width x Height

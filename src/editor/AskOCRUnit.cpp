@@ -217,7 +217,7 @@ TfrmOCRErrorEditor::TfrmOCRErrorEditor(QWidget *Parent) : QDialog(Parent)
     make(aLoad, "aLoad", "Load error list", &TfrmOCRErrorEditor::aLoadExecute);
     make(aSave, "aSave", "Save error list", &TfrmOCRErrorEditor::aSaveExecute);
     tlbOCREditor->addSeparator();
-    make(aDefault, "aDefault", "Remove error list & set default error list", &TfrmOCRErrorEditor::aDefaultExecute);
+    make(aDefault, "aDefault", "Remove error list && set default error list", &TfrmOCRErrorEditor::aDefaultExecute);
     box->addWidget(tlbOCREditor);
 
     OcrTree = makeGrid(this, "OcrTree", {110, 110, 140, 140});
@@ -245,8 +245,10 @@ TfrmOCRErrorEditor::TfrmOCRErrorEditor(QWidget *Parent) : QDialog(Parent)
     box->addLayout(row);
 
     OpenOcrDialog = new TVokOpenDialog(this);
+    OpenOcrDialog->setObjectName(QStringLiteral("OpenOcrDialog"));
     OpenOcrDialog->SetFileName(QStringLiteral("*.oce"));
     SaveOcrDialog = new TVokSaveDialog(this);
+    SaveOcrDialog->setObjectName(QStringLiteral("SaveOcrDialog"));
     SaveOcrDialog->SetFileName(OcrDefaultFileName);
     SaveOcrDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     for (TVokFileDialogBase *d : std::initializer_list<TVokFileDialogBase *>{OpenOcrDialog, SaveOcrDialog}) {

@@ -39,7 +39,6 @@ const charsetRow charsets[TextEditorCharsetCount] = {
 };
 
 constexpr int idUtf8 = 27;
-constexpr int idWindows1252 = 15;
 
 // The set a byte order mark names, as (id, converter name).
 std::pair<int, QString> bomCharset(TBomKind Bom)
@@ -123,7 +122,6 @@ TfrmTextEditor::TfrmTextEditor(QWidget *Parent) : QDialog(Parent)
     view->setObjectName(QStringLiteral("miView"));
     miEncoding = view->addMenu(QStringLiteral("Convert &Encoding from"));
     miEncoding->setObjectName(QStringLiteral("miEncoding"));
-    miEncoding->menuAction()->setObjectName(QStringLiteral("miEncodingItem"));
     FEncodingGroup = new QActionGroup(this);
     FEncodingGroup->setExclusive(true);
     connect(FEncodingGroup, &QActionGroup::triggered, this, [this](QAction *Item) { miCodepageClick(Item); });
@@ -192,8 +190,12 @@ bool TfrmTextEditor::OpenTextFile(const QString &Name)
         if (bom != TBomKind::None) {
             std::tie(id, charset) = bomCharset(bom);
         } else if (!IsValidUtf8(raw)) {
-            id = idWindows1252;
-            charset = TextEditorCharsetName(id);
+            // The system code page: the legacy one of the user's locale, a set of the menu when it has it.
+            charset = SystemCodePageCharset();
+            id = -1;
+            for (int k = 0; k < TextEditorCharsetCount; ++k)
+                if (TextEditorCharsetName(k).compare(charset, Qt::CaseInsensitive) == 0)
+                    id = k;
         }
         QString error;
         text = DecodeText(raw, charset, &error);
@@ -246,8 +248,8 @@ bool TfrmTextEditor::SaveTextFile()
         text += QLatin1Char('\n');
     }
     if (const int line = firstLineNotHeld(text, FCharset)) {
-        ShowMessageBoxFmt(QStringLiteral("Line %d holds a character that %s cannot hold. The file was not saved."),
-                          {line, Encoding >= 0 ? TextEditorCharsetCaption(Encoding) : FCharset}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_TextNotInEncoding, {line, Encoding >= 0 ? TextEditorCharsetCaption(Encoding) : FCharset},
+                          MK_Error, MB_OK);
         return false;
     }
     QString written = text;
@@ -260,7 +262,8 @@ bool TfrmTextEditor::SaveTextFile()
     bytes += body;
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        ShowMessageBoxFmt(QStringLiteral("Error saving file %s: %s"), {FileName, f.errorString()}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileName + QStringLiteral(" (") + f.errorString() + QLatin1Char(')')},
+                          MK_Error, MB_OK);
         return false;
     }
     FRawBytes = body;

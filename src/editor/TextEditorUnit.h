@@ -4,10 +4,10 @@
 // menu that re-reads the text in another character set (for a file that was read with the wrong one).
 //
 // A file is read with the program's detection (a byte order mark, else UTF-8 when the bytes are valid
-// UTF-8, else windows-1252) and written back in the character set it was read in or chosen from the
-// menu, with its byte order mark and its line breaks; a text holding a character that the set cannot
-// hold is refused (with the line), and nothing is written. Writing replaces the file only once all
-// of it was written.
+// UTF-8, else the system code page: the legacy code page of the user's locale) and written back in the
+// character set it was read in or chosen from the menu, with its byte order mark and its line breaks; a
+// text holding a character that the set cannot hold is refused (with the line), and nothing is written.
+// Writing replaces the file only once all of it was written.
 #include <QByteArray>
 #include <QDialog>
 #include <QString>

@@ -342,7 +342,7 @@ QString decodePage(const QByteArray &bytes, const QString &fileName, QStringList
         if (CharsetAvailable(charset) && error.isEmpty())
             return text;
         complaints << QStringLiteral("The page \"%1\" declares the character set \"%2\", which cannot be read: "
-                                     "it is read as UTF-8 or windows-1252")
+                                     "it is read in the system code page")
                           .arg(fileName, charset);
     }
     return DecodeSystemCodePage(bytes);

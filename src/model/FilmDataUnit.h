@@ -111,9 +111,10 @@ inline constexpr qint64 MaxHtmlPageSize = 64 * 1024 * 1024;
 
 // Reads a saved page as the extractor wants it: every line preceded by CR LF. The bytes are read in
 // the character set of a byte order mark or of the page's own declaration (a "charset" in its first
-// bytes), else in the system code page (UTF-8, or windows-1252 for bytes that are not UTF-8). False,
-// with a complaint, when the file cannot be read or is larger than MaxHtmlPageSize; a declared
-// character set that no converter has is read in the system code page, with a complaint.
+// bytes), else in the system code page (UTF-8, or the legacy code page of the user's locale for bytes
+// that are not UTF-8). False, with a complaint, when the file cannot be read or is larger than
+// MaxHtmlPageSize; a declared character set that no converter has is read in the system code page,
+// with a complaint.
 // ServerCharset is the character set the web server named for the page (its Content-Type), taken
 // when the page itself names none; empty for a page that did not come from a server.
 bool ReadHtmlPage(const QString &FileName, QString &Text, QStringList &Complaints, const QString &ServerCharset = QString());

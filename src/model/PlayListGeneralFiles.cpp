@@ -26,8 +26,8 @@ const QString plsSection = QStringLiteral("playlist");
 // ---- Reading ----
 
 // The lines of a file's bytes: split at CR LF, LF or CR; each line UTF-8 when it is valid UTF-8, else
-// windows-1252. A UTF-8 byte order mark at the start of the file is skipped; a U+FEFF at the start of
-// any other line is a character of that line.
+// in the system code page (the legacy code page of the user's locale). A UTF-8 byte order mark at the
+// start of the file is skipped; a U+FEFF at the start of any other line is a character of that line.
 QStringList decodeLines(const QByteArray &bytes)
 {
     QByteArrayView view(bytes);
@@ -267,19 +267,22 @@ TLoopInfo LoopInfoFromText(const QString &Text)
     TLoopInfo loop = EmptyLoopInfo;
     const QStringList pieces = WideUpperCase(Text).split(QLatin1Char('|'));
     auto piece = [&](int i) { return i < pieces.size() ? pieces.at(i) : QString(); };
-    if (piece(0) == QLatin1String("B1")) {
+    // A point switched off keeps its time (the playlist window shows it, and switching the point on
+    // again uses it); only a point switched on whose time reads is set.
+    const auto point = [&](int Index, QLatin1String On, Extended &Time, bool &Enabled) {
         Extended seconds = 0;
-        loop.LoopBEnabled = HMSToSeconds(piece(1), seconds);
-        if (loop.LoopBEnabled)
-            loop.LoopBegin = seconds;
-    }
-    if (piece(2) == QLatin1String("E1")) {
-        Extended seconds = 0;
-        loop.LoopEEnabled = HMSToSeconds(piece(3), seconds);
-        if (loop.LoopEEnabled)
-            loop.LoopEnd = seconds;
-    }
+        const bool read = HMSToSeconds(piece(Index + 1), seconds);
+        Time = read ? seconds : 0;
+        Enabled = read && piece(Index) == On;
+    };
+    point(0, QLatin1String("B1"), loop.LoopBegin, loop.LoopBEnabled);
+    point(2, QLatin1String("E1"), loop.LoopEnd, loop.LoopEEnabled);
     return loop;
+}
+
+bool LoopInfoWritten(const TLoopInfo &Loop)
+{
+    return Loop.LoopBEnabled || Loop.LoopEEnabled || Loop.LoopBegin != 0 || Loop.LoopEnd != 0;
 }
 
 // ---- Writing ----
@@ -299,7 +302,7 @@ bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse)
         if (!child->SubtitleFile.isEmpty())
             text += QStringLiteral("#SUBINF:") + writtenPath(FileName, child->SubtitleFile) + crlf;
         const TLoopInfo loop = child->GetLoop();
-        if (loop.LoopBEnabled || loop.LoopEEnabled)
+        if (LoopInfoWritten(loop))
             text += QStringLiteral("#LOOPINF:") + LoopInfoToText(loop) + crlf;
         text += QStringLiteral("#DATAINF:") + lineText(child->GetDataInfo()) + crlf;
         if (child->GetLength() > 0)
@@ -330,7 +333,7 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse)
         if (child->GetLength() > 0)
             key("Length", n, QString::number(static_cast<qint64>(std::nearbyint(child->GetLength()))));
         const TLoopInfo loop = child->GetLoop();
-        if (loop.LoopBEnabled || loop.LoopEEnabled)
+        if (LoopInfoWritten(loop))
             key("CW_LoopInfo", n, LoopInfoToText(loop));
         if (!child->SubtitleFile.isEmpty())
             key("CW_SubFile", n, lineText(child->SubtitleFile));
@@ -353,18 +356,24 @@ bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, in
     else if (Format == 2)
         ok = SavePLS(Item, FileName, Recurse);
     Item->PlayListFormat = std::uint8_t(Format);
+    if (ok)
+        Item->Modified = false;
     return ok;
 }
 
 // ---- Reading ----
 
-int DetectPlayListFormat(const QString &FileName)
+namespace {
+
+// The first ten bytes of a file from its first one that is not blank (a byte above 32), upper-cased; a
+// UTF-8 byte order mark in front counts as blank. Empty for a missing file, one that cannot be opened and
+// one of blanks only.
+QByteArray playListHead(const QString &FileName)
 {
     QFile file(FileName);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
-        return 0;
-    // The first character that is not blank (a byte above 32), looked for block by block; a UTF-8
-    // byte order mark in front counts as blank.
+        return {};
+    // Looked for block by block.
     QByteArray head;
     bool atStart = true;
     while (!file.atEnd()) {
@@ -384,29 +393,41 @@ int DetectPlayListFormat(const QString &FileName)
             break;
         }
     }
-    if (head.isEmpty())
-        return 0;
-    return head.toUpper().startsWith("[PLAYLIST]") ? 2 : 1;
+    return head.toUpper();
 }
 
-bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile)
+// What an M3U file says: the lines about the list itself, in their order, and one record per entry.
+struct TM3UEntry {
+    QString Path;  // empty: an entry without a file
+    bool HasText = false;
+    int Length = 0;
+    QString Title;
+    TLoopInfo Loop = EmptyLoopInfo;
+    QString Subtitles;
+    QString DataText;
+};
+
+struct TM3UList {
+    // "#PLSMDATA:" (false) and "PLSSUBS:" (true) values, in the order of the file.
+    std::vector<std::pair<bool, QString>> ListValues;
+    std::vector<TM3UEntry> Entries;
+    // Set when the file could not be read (to its end).
+    QString Error;
+    bool NothingRead = false;
+};
+
+TM3UList readM3U(const QString &FileName, const QString &Base)
 {
-    const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
-    QString error;
-    const QByteArray bytes = readWhole(FileName, error);
-    if (!error.isEmpty() && bytes.isEmpty()) {
-        LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, error});
-        return false;
+    TM3UList list;
+    const QByteArray bytes = readWhole(FileName, list.Error);
+    if (!list.Error.isEmpty() && bytes.isEmpty()) {
+        list.NothingRead = true;
+        return list;
     }
     const QStringList lines = decodeLines(bytes);
 
     // What the lines before an entry's path line say of it.
-    bool hasText = false;
-    int length = 0;
-    QString title;
-    TLoopInfo loop = EmptyLoopInfo;
-    QString subtitles;
-    QString dataText;
+    TM3UEntry pending;
     // This program writes "#DATAINF:" for every entry, after its "#SUBINF:" and "#LOOPINF:" lines and
     // before its "#EXTINF:" and path lines; an entry without a file has an empty path line, which
     // reads as nothing. When the lines of the next entry (or the end of the file) follow a "#DATAINF:"
@@ -418,32 +439,18 @@ bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
         Value = Line.mid(Prefix.size());
         return true;
     };
+    // The title and length lose effect through the flag only; they stay for an "#EXTINF:" without them.
     auto dropPending = [&] {
-        hasText = false;
-        loop = EmptyLoopInfo;
-        subtitles.clear();
-        dataText.clear();
+        pending.HasText = false;
+        pending.Loop = EmptyLoopInfo;
+        pending.Subtitles.clear();
+        pending.DataText.clear();
         dataSeen = false;
     };
-    // A new entry of Path (empty: an entry without a file) with the values read for it.
     auto addEntry = [&](const QString &Path) {
-        TPlayListItem *child = Item->AddChild();
-        child->SetFileName(Path);
-        child->SetName(WideExtractFileName(Path));
-        if (!dataText.isEmpty())
-            child->SetDataInfo(dataText, 2);
-        if (hasText) {
-            child->SetName(title);
-            // An entry whose playlist was read into it is as long as its own entries are.
-            if (child->Count() == 0)
-                child->SetLength(length);
-        }
-        child->SetLoop(loop);
-        if (!subtitles.isEmpty())
-            child->SetSubtitles(entryPath(subtitles, base, FileName));
-        if (!Path.isEmpty())
-            logMissing(FileName, Path);
-        // The entry's playlist (when it names one) was read into it by SetFileName already.
+        TM3UEntry entry = pending;
+        entry.Path = Path;
+        list.Entries.push_back(std::move(entry));
         dropPending();
     };
     auto entryWithoutFile = [&] {
@@ -457,24 +464,24 @@ bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
         if (line.isEmpty())
             continue;
         if (valueAfter(line, QLatin1String("#PLSMDATA:"), value)) {
-            Item->SetDataInfo(value, 2);
+            list.ListValues.emplace_back(false, value);
         } else if (valueAfter(line, QLatin1String("PLSSUBS:"), value)) {
-            setOwnSubtitles(Item, value, base);
+            list.ListValues.emplace_back(true, value);
         } else if (valueAfter(line, QLatin1String("#SUBINF:"), value)) {
             entryWithoutFile();
-            subtitles = value;
+            pending.Subtitles = value;
         } else if (valueAfter(line, QLatin1String("#DATAINF:"), value)) {
             entryWithoutFile();
-            dataText = value;
+            pending.DataText = value;
             dataSeen = true;
         } else if (valueAfter(line, QLatin1String("#EXTINF:"), value)) {
-            hasText = true;
+            pending.HasText = true;
             const qsizetype comma = value.indexOf(QLatin1Char(','));
-            title = comma < 0 ? QString() : value.mid(comma + 1);
-            length = extinfLength(value);
+            pending.Title = comma < 0 ? QString() : value.mid(comma + 1);
+            pending.Length = extinfLength(value);
         } else if (valueAfter(line, QLatin1String("#LOOPINF:"), value)) {
             entryWithoutFile();
-            loop = LoopInfoFromText(value);
+            pending.Loop = LoopInfoFromText(value);
         } else if (line.startsWith(QLatin1Char('#'))) {
             continue;
         } else if (holdsControlCharacters(line)) {
@@ -482,15 +489,67 @@ bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
             LogFormat(QStringLiteral("Playlist %s, line %d: not a file name, skipped"), {FileName, int(n + 1)});
             dropPending();
         } else {
-            addEntry(entryPath(line, base, FileName));
+            addEntry(entryPath(line, Base, FileName));
         }
     }
     entryWithoutFile();
-    if (!error.isEmpty()) {
-        LogFormat(QStringLiteral("Playlist %s cannot be read to its end: %s"), {FileName, error});
+    return list;
+}
+
+// Puts what an M3U file says into Item (its children added after those it has).
+bool applyM3U(TPlayListItem *Item, const TM3UList &List, const QString &FileName, const QString &Base)
+{
+    for (const auto &[subtitles, value] : List.ListValues) {
+        if (subtitles)
+            setOwnSubtitles(Item, value, Base);
+        else
+            Item->SetDataInfo(value, 2);
+    }
+    for (const TM3UEntry &entry : List.Entries) {
+        TPlayListItem *child = Item->AddChild();
+        // The entry's playlist (when it names one) is read into it here, at once.
+        child->SetFileName(entry.Path);
+        child->SetName(WideExtractFileName(entry.Path));
+        if (!entry.DataText.isEmpty())
+            child->SetDataInfo(entry.DataText, 2);
+        if (entry.HasText) {
+            child->SetName(entry.Title);
+            // An entry whose playlist was read into it is as long as its own entries are.
+            if (child->Count() == 0)
+                child->SetLength(entry.Length);
+        }
+        child->SetLoop(entry.Loop);
+        if (!entry.Subtitles.isEmpty())
+            child->SetSubtitles(entryPath(entry.Subtitles, Base, FileName));
+        if (!entry.Path.isEmpty())
+            logMissing(FileName, entry.Path);
+    }
+    if (!List.Error.isEmpty()) {
+        LogFormat(QStringLiteral("Playlist %s cannot be read to its end: %s"), {FileName, List.Error});
         return false;
     }
     return true;
+}
+
+} // namespace
+
+int DetectPlayListFormat(const QString &FileName)
+{
+    const QByteArray head = playListHead(FileName);
+    if (head.isEmpty())
+        return 0;
+    return head.startsWith("[PLAYLIST]") ? 2 : 1;
+}
+
+bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile)
+{
+    const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+    const TM3UList list = readM3U(FileName, base);
+    if (list.NothingRead) {
+        LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, list.Error});
+        return false;
+    }
+    return applyM3U(Item, list, FileName, base);
 }
 
 namespace {
@@ -568,7 +627,8 @@ bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
     return loadPLSFrom(Item, ini, FileName, BaseFile);
 }
 
-bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format)
+bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format,
+                  const std::function<bool()> &MayReplace)
 {
     if (!Item)
         return false;
@@ -579,7 +639,8 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
     const TPlayListReadScope reading(FileName);
     // A file that cannot be read, or holds no playlist, leaves the item as it was: the list the user
     // had is not emptied for a file that was never going to replace it.
-    if (Format == 0)
+    const bool detected = Format == 0;
+    if (detected)
         Format = DetectPlayListFormat(FileName);  // 0 also for a file that cannot be opened
     else if (!QFile(FileName).open(QIODevice::ReadOnly))
         Format = 0;
@@ -592,10 +653,41 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
     };
     if (Format != 1 && Format != 2)
         return noList();
+    // Read in place of what the item held: the root is then another list and keeps nothing of the
+    // list before it.
+    const auto replace = [Item, Append, &MayReplace] {
+        if (Append)
+            return true;
+        if (MayReplace && !MayReplace())
+            return false;
+        Item->Clear();
+        if (!Item->Parent()) {
+            Item->ClearOwnData();
+            Item->Modified = false;
+        }
+        return true;
+    };
     if (Format == 1) {
-        if (!Append)
-            Item->Clear();
-        const bool ok = LoadM3U(Item, FileName, BaseFile);
+        // A file whose format was only guessed (any text reads as M3U) is a playlist by its extension
+        // or its "#EXTM3U" line; any other text file (a subtitle file opened as a playlist) is refused
+        // before it touches the list, as is a list without entries.
+        if (detected && GetFileKind(WideExtractFileExt(FileName)) != 6 && !playListHead(FileName).startsWith("#EXTM3U")) {
+            LogFormat(QStringLiteral("Playlist %s: the file holds no playlist"), {FileName});
+            return noList();
+        }
+        const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+        const TM3UList list = readM3U(FileName, base);
+        if (list.NothingRead) {
+            LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, list.Error});
+            return noList();
+        }
+        if (list.Entries.empty()) {
+            LogFormat(QStringLiteral("Playlist %s holds no entries"), {FileName});
+            return noList();
+        }
+        if (!replace())
+            return false;
+        const bool ok = applyM3U(Item, list, FileName, base);
         Item->PlayListFormat = 1;
         return ok;
     }
@@ -610,8 +702,8 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
         LogFormat(QStringLiteral("Playlist %s holds no entries"), {FileName});
         return noList();
     }
-    if (!Append)
-        Item->Clear();
+    if (!replace())
+        return false;
     const bool ok = loadPLSFrom(Item, ini, FileName, BaseFile);
     Item->PlayListFormat = 2;
     return ok;

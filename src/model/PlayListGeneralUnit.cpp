@@ -700,6 +700,16 @@ void TPlayListItem::Clear()
     });
 }
 
+void TPlayListItem::ClearOwnData()
+{
+    FMovieData.Clear();
+    SubtitleFile.clear();
+    FSubLanguage.clear();
+    FHistory.clear();
+    FLanguage.clear();
+    FNote.clear();
+}
+
 void TPlayListItem::SetChildrenFileName(const std::vector<int> &Indices, const QString &FileName)
 {
     for (int index : Indices)

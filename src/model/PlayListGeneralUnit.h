@@ -129,6 +129,11 @@ public:
 
     // 1 M3U, 2 PLS: the format this item's playlist file was last read or written in.
     std::uint8_t PlayListFormat = 1;
+    // Set on the root by the windows where the user changes the list (its entries, their data, the
+    // list's own data); cleared when the list is read from its file (not appended to), written, or
+    // replaced. Nothing in the tree sets it by itself: a length or chapters found while playing are no
+    // change of the user's.
+    bool Modified = false;
 
     TMovieData &MovieData() { return FMovieData; }
     const TMovieData &MovieData() const { return FMovieData; }
@@ -221,6 +226,9 @@ public:
     void CopyFrom(const TPlayListItem &Source);
     // Frees all children; the current item and play order of the root keep none of them; length 0.
     void Clear();
+    // Empties the item's own data (movie data, subtitle file, subtitle language, history, language and
+    // note): a list that replaces another takes none of the other's.
+    void ClearOwnData();
 
     // Apply to the children at the listed indices; invalid indices are skipped.
     void SetChildrenFileName(const std::vector<int> &Indices, const QString &FileName);
@@ -297,16 +305,20 @@ private:
 //
 // M3U and PLS files with the program's own lines beside the file names: comment lines of its own in
 // M3U ("#PLSMDATA:", "#SUBINF:", "#LOOPINF:", "#DATAINF:" and "PLSSUBS:"), keys with the "CW_" prefix in
-// PLS. Files are 8-bit text in the system code page (UTF-8; a line that is not UTF-8 is read as
-// windows-1252), lines end with CR LF (LF and CR are read too), "\" in a path read is "/". Paths are
-// written relative to the playlist file and read against the folder of a base file. Every text written
-// is a data text: no "|" and no line break (SanitizeDataText), so a record cannot spill into the next.
+// PLS. Files are 8-bit text in the system code page (UTF-8; a line that is not UTF-8 is read in
+// the legacy code page of the user's locale), lines end with CR LF (LF and CR are read too), "\" in a
+// path read is "/". Paths are written relative to the playlist file and read against the folder of a
+// base file. Every text written is a data text: no "|" and no line break (SanitizeDataText), so a
+// record cannot spill into the next.
 
 // "B1|0:01:30.500|E0|0:00:00.000": whether each point is set and its time, "." as the decimal mark.
 QString LoopInfoToText(const TLoopInfo &Loop);
-// The loop of a loop text (either decimal mark); a point whose flag is not "B1" / "E1" or whose time
-// does not read is unset.
+// The loop of a loop text (either decimal mark): each point's time as written, set or not, so that a
+// loop switched off keeps its times; a point is set when its flag is "B1" / "E1" and its time reads. A
+// time that does not read is 0.
 TLoopInfo LoopInfoFromText(const QString &Text);
+// Whether a loop is written to a playlist file: when a point is set or has a time.
+bool LoopInfoWritten(const TLoopInfo &Loop);
 
 // Writes Item's children as M3U (Format 1) or PLS (2) to FileName, atomically (the old file survives a
 // failure and nothing of it survives a success); with Recurse, every entry naming a playlist file is
@@ -316,14 +328,20 @@ bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, in
 bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse);
 bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 
-// Reads the playlist file FileName into Item (cleared first unless Append); relative paths are taken
-// against the folder of BaseFile (FileName when empty); Format 0 detects the format. On the root the
-// play order is rebuilt once at the end. False for a missing file, an unknown format, a PLS without
-// entries or a read error (what was read stays). Entries naming missing files are loaded as any other;
+// Reads the playlist file FileName into Item (cleared first unless Append; the root, read in place of
+// the list it held, also loses that list's own data); relative paths are taken against the folder of
+// BaseFile (FileName when empty); Format 0 detects the format. On the root the play order is rebuilt
+// once at the end. False for a missing file, an unknown format, a file that holds no playlist (detected
+// as M3U, it neither has a playlist extension nor begins with "#EXTM3U"), a list without entries (M3U
+// or PLS) or a read error (what was read stays); a file refused before its entries are read leaves Item
+// as it was. Entries naming missing files are loaded as any other;
 // lines that cannot be file names are skipped with a log line. An entry whose own playlist is read into
 // it is as long as its entries, whatever length the file gives it; an M3U entry without a file (the
-// empty path line after its own "#DATAINF:") is read back as such.
-bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format);
+// empty path line after its own "#DATAINF:") is read back as such. MayReplace, when given, is asked once
+// the file is known to hold a list and before Item changes (not when appending): false leaves Item as it
+// was and answers false.
+bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format,
+                  const std::function<bool()> &MayReplace = {});
 bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);
 bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);
 // 2 when the first non-blank line of the file begins with "[playlist]" (any case), 1 for any other

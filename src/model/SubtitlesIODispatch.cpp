@@ -463,9 +463,16 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
                 if (utf8Lines(bytes)) {
                     used = encUtf8;
                 } else {
+                    // The system code page: the legacy code page of the user's locale. The list keeps
+                    // it, so that saving writes the bytes it read.
+                    QString charset = SystemCodePageCharset();
+                    used = EncodingTableIdOfCharset(charset);
+                    if (used < 0) {
+                        charset = QStringLiteral("windows-1252");
+                        used = encWindows1252;
+                    }
                     QString error;
-                    text = DecodeText(bytes, QStringLiteral("windows-1252"), &error);
-                    used = encWindows1252;
+                    text = DecodeText(bytes, charset, &error);
                     if (!error.isEmpty()) {
                         LastIOError = error;
                         return false;

@@ -58,10 +58,12 @@ QString FormatSimpleTime(double Time, quint8 TimeFormat);
 // document's" when writing.
 //
 // Reading decodes the file: with automatic encoding a byte order mark decides, otherwise valid
-// UTF-8 is UTF-8 and anything else windows-1252; with a chosen encoding a byte order mark at the
-// start is removed first. Writing puts a UTF-8 mark only when the file read had one; UTF-16 and
-// UTF-32 (and UCS-2, UCS-4) are always written with their mark; the native file is always UTF-8
-// without a mark. Files are written through QSaveFile: a failed save leaves the old file as it was.
+// UTF-8 is UTF-8 and anything else the system code page (the legacy code page of the user's locale,
+// SystemCodePageCharset: windows-1250 for a Czech user, windows-1252 for an English one), which the
+// list keeps as its encoding; with a chosen encoding a byte order mark at the start is removed first.
+// Writing puts a UTF-8 mark only when the file read had one; UTF-16 and UTF-32 (and UCS-2, UCS-4) are
+// always written with their mark; the native file is always UTF-8 without a mark. Files are written
+// through QSaveFile: a failed save leaves the old file as it was.
 
 // The readers and writers of the built-in formats 1..6, chosen by Format. Loading records nothing
 // else (no format, no lock, no modified flag); false, with nothing done, for any other Format.

@@ -25,7 +25,7 @@ QString decodeScript(const QByteArray &Bytes)
     case TBomKind::Utf32BE: return DecodeText(Bytes.mid(bomLength), QStringLiteral("UTF-32BE"));
     case TBomKind::None: break;
     }
-    return IsValidUtf8(Bytes) ? QString::fromUtf8(Bytes) : DecodeText(Bytes, QStringLiteral("windows-1252"));
+    return DecodeSystemCodePage(Bytes);
 }
 
 // "H:MM:SS.CC" (or with more or fewer fraction digits) in nanoseconds; -1 when it is no time.

@@ -38,7 +38,8 @@ bool validUtf8(QByteArrayView bytes)
     return !dec.hasError();
 }
 
-// Splits on CR LF, LF or a lone CR; each line decoded as UTF-8 when valid, else windows-1252. Only
+// Splits on CR LF, LF or a lone CR; each line decoded as UTF-8 when valid, else in the system code
+// page (windows-1252 through the table above, the common case; any other through its converter). Only
 // the file's first bytes are a byte order mark: a U+FEFF at the start of any other line is kept.
 QStringList decodeLines(const QByteArray &data)
 {
@@ -46,6 +47,8 @@ QStringList decodeLines(const QByteArray &data)
     if (all.startsWith("\xEF\xBB\xBF"))
         all = all.sliced(3);
     const bool wholeUtf8 = validUtf8(all);
+    const QString legacy = wholeUtf8 ? QString() : SystemCodePageCharset();
+    const bool windows1252 = legacy.compare(QLatin1String("windows-1252"), Qt::CaseInsensitive) == 0;
     QStringList lines;
     qsizetype start = 0;
     const qsizetype n = all.size();
@@ -53,8 +56,10 @@ QStringList decodeLines(const QByteArray &data)
         QByteArrayView line = all.sliced(start, end - start);
         if (wholeUtf8 || validUtf8(line))
             lines.append(DecodeUtf8(line));
-        else
+        else if (windows1252)
             lines.append(decodeWindows1252(line));
+        else
+            lines.append(DecodeText(line.toByteArray(), legacy));
     };
     for (qsizetype k = 0; k < n; ++k) {
         const char c = all.at(k);

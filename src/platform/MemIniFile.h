@@ -3,9 +3,10 @@
 // at construction, changed in memory and written back in full by UpdateFile.
 //
 // Reading: UTF-8 (a UTF-8 byte order mark at the start of the file is skipped, a U+FEFF anywhere
-// else is a character; a line that is not valid UTF-8 is read as windows-1252); lines end in CR LF,
-// LF or CR. Every line is trimmed (characters <= 32); empty
-// lines, comment lines (";") and lines before the first section are dropped. "[name]" opens a
+// else is a character; a line that is not valid UTF-8 is read in the system code page, the legacy code
+// page of the user's locale, TextCodec's SystemCodePageCharset); lines end in CR LF, LF or CR. Every
+// line is trimmed (characters <= 32); empty lines, comment lines (";") and lines before the first
+// section are dropped. "[name]" opens a
 // section; "name=value" is a key with name and value trimmed, the value raw to the end of the line
 // (no quotes, no escapes); a line without "=" is kept as it stands but is no key. Sections and
 // keys are matched without regard to case; a section that appears twice is merged into the first,

@@ -755,15 +755,85 @@ QByteArray EncodeText(const QString &text, const QString &charsetName, QString *
     return convert(text, charsetName, error, icuEncode, iconvEncode, encodeOwn);
 }
 
+QString CharacterTypeLocale()
+{
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return QString::fromLocal8Bit(value);
+    }
+    return QString();
+}
+
+QString LegacyCodePageOfLocale(const QString &locale)
+{
+    // language[_territory][.codeset][@modifier]
+    const auto partEnd = [&locale](qsizetype From, QStringView Ends) {
+        qsizetype k = From;
+        while (k < locale.size() && !Ends.contains(locale.at(k)))
+            ++k;
+        return k;
+    };
+    const qsizetype languageEnd = partEnd(0, u"_.@");
+    const QString language = locale.left(languageEnd).toLower();
+    QString territory;
+    if (languageEnd < locale.size() && locale.at(languageEnd) == QLatin1Char('_'))
+        territory = locale.mid(languageEnd + 1, partEnd(languageEnd + 1, u".@") - languageEnd - 1).toUpper();
+    const qsizetype at = locale.indexOf(QLatin1Char('@'));
+    const QString modifier = at < 0 ? QString() : locale.mid(at + 1).toLower();
+    const auto in = [&language](std::initializer_list<const char *> Languages) {
+        for (const char *l : Languages)
+            if (language == QLatin1String(l))
+                return true;
+        return false;
+    };
+    // Languages written in Latin or Cyrillic letters by their locale's modifier.
+    if (in({"sr"}))
+        return modifier == QLatin1String("latin") ? QStringLiteral("windows-1250") : QStringLiteral("windows-1251");
+    if (in({"az", "uz"}))
+        return modifier == QLatin1String("cyrillic") ? QStringLiteral("windows-1251") : QStringLiteral("windows-1254");
+    if (in({"cs", "sk", "pl", "hu", "sl", "hr", "bs", "sh", "ro", "sq", "tk"}))
+        return QStringLiteral("windows-1250");
+    if (in({"ru", "uk", "be", "bg", "mk", "kk", "ky", "tt", "mn", "ba", "tg", "sah", "cv", "os"}))
+        return QStringLiteral("windows-1251");
+    if (in({"el"}))
+        return QStringLiteral("windows-1253");
+    if (in({"tr"}))
+        return QStringLiteral("windows-1254");
+    if (in({"he", "iw", "yi"}))
+        return QStringLiteral("windows-1255");
+    if (in({"ar", "fa", "ur", "ps", "ug", "sd", "ckb"}))
+        return QStringLiteral("windows-1256");
+    if (in({"lt", "lv", "et"}))
+        return QStringLiteral("windows-1257");
+    if (in({"vi"}))
+        return QStringLiteral("windows-1258");
+    if (in({"th"}))
+        return QStringLiteral("windows-874");
+    if (in({"ja"}))
+        return QStringLiteral("CP932");
+    if (in({"ko"}))
+        return QStringLiteral("CP949");
+    if (in({"zh"})) {
+        const bool traditional = territory == QLatin1String("TW") || territory == QLatin1String("HK")
+                                 || territory == QLatin1String("MO") || modifier == QLatin1String("traditional");
+        return traditional ? QStringLiteral("CP950") : QStringLiteral("CP936");
+    }
+    return QStringLiteral("windows-1252");
+}
+
+QString SystemCodePageCharset()
+{
+    return LegacyCodePageOfLocale(CharacterTypeLocale());
+}
+
 QString DecodeSystemCodePage(const QByteArray &bytes)
 {
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = dec.decode(bytes);
     if (!dec.hasError())
         return s;
-    QString out;
-    icuDecode("windows-1252", bytes, out);
-    return out;
+    return DecodeText(bytes, SystemCodePageCharset());
 }
 
 QString DecodeUtf8(QByteArrayView bytes)

@@ -27,9 +27,27 @@ bool CharsetAvailable(const QString &charsetName);
 QString DecodeText(const QByteArray &bytes, const QString &charsetName, QString *error = nullptr);
 QByteArray EncodeText(const QString &text, const QString &charsetName, QString *error = nullptr);
 
-// 8-bit text "in the system code page": UTF-8 when the bytes are valid UTF-8, else windows-1252.
+// The system code page, as the Windows platform had it, on Linux: bytes that are valid UTF-8 are
+// UTF-8; other bytes are in the legacy Windows code page of the user's locale (SystemCodePageCharset):
+// windows-1250 for a Czech user, windows-1252 for an English one.
+//
+// The locale that names the character type: LC_ALL, LC_CTYPE, LANG, the first that is set and not
+// empty (as POSIX orders them); empty when none is.
+QString CharacterTypeLocale();
+// The legacy Windows code page of a POSIX locale name ("cs_CZ.UTF-8", "sr_RS@latin", "zh_TW"), as Windows
+// gives the ANSI code page of the locale's language: Central European languages windows-1250, Cyrillic
+// windows-1251, Greek 1253, Turkish 1254, Hebrew 1255, Arabic script 1256, Baltic 1257, Vietnamese
+// 1258, Thai windows-874, Japanese CP932, Chinese CP936 (CP950 in Taiwan, Hong Kong and Macao), Korean
+// CP949; every other locale ("C", "POSIX", "en_US", none) windows-1252.
+QString LegacyCodePageOfLocale(const QString &locale);
+// The legacy code page of the user's locale (CharacterTypeLocale); read from the environment each time.
+QString SystemCodePageCharset();
+// 8-bit text "in the system code page": UTF-8 when the bytes are valid UTF-8, else the bytes in
+// SystemCodePageCharset().
 QString DecodeSystemCodePage(const QByteArray &bytes);
-// Text written in the system code page is UTF-8.
+// Text written in the system code page is UTF-8 (it holds every character). A file read in the legacy
+// code page and written back unchanged is written in that code page by whoever remembers it (a subtitle
+// list keeps the encoding it was read in).
 QByteArray EncodeSystemCodePage(const QString &text);
 
 // UTF-8 bytes as text with every character kept: a U+FEFF at the start is a character like any other.

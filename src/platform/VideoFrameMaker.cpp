@@ -1,5 +1,6 @@
 #include "VideoFrameMaker.h"
 
+#include <QRect>
 #include <algorithm>
 #include <cstring>
 
@@ -80,10 +81,54 @@ void nearestTable(std::vector<int> &Table, int Count, int Length)
 
 } // namespace
 
+// ---- TVideoPicture ----------------------------------------------------------------------------------
+
+TVideoPicture::TVideoPicture(const GstVideoInfo &Info, GstBuffer *Buffer)
+    : m_info(Info), m_buffer(Buffer ? gst_buffer_ref(Buffer) : nullptr)
+{
+}
+
+TVideoPicture::TVideoPicture(const TVideoPicture &Other)
+    : m_info(Other.m_info), m_buffer(Other.m_buffer ? gst_buffer_ref(Other.m_buffer) : nullptr), m_rgb(Other.m_rgb)
+{
+}
+
+TVideoPicture &TVideoPicture::operator=(const TVideoPicture &Other)
+{
+    if (this == &Other)
+        return *this;
+    GstBuffer *buffer = Other.m_buffer ? gst_buffer_ref(Other.m_buffer) : nullptr;
+    if (m_buffer)
+        gst_buffer_unref(m_buffer);
+    m_buffer = buffer;
+    m_info = Other.m_info;
+    m_rgb = Other.m_rgb;
+    return *this;
+}
+
+TVideoPicture::~TVideoPicture()
+{
+    if (m_buffer)
+        gst_buffer_unref(m_buffer);
+}
+
+QSize TVideoPicture::Size() const
+{
+    if (m_buffer)
+        return QSize(GST_VIDEO_INFO_WIDTH(&m_info), GST_VIDEO_INFO_HEIGHT(&m_info));
+    return m_rgb.size();
+}
+
+// ---- TVideoFrameMaker --------------------------------------------------------------------------------
+
 TVideoFrameMaker::~TVideoFrameMaker()
 {
     for (Converter &c : m_converters)
         gst_video_converter_free(c.Convert);
+    if (m_pool) {
+        gst_buffer_pool_set_active(m_pool, FALSE);
+        gst_object_unref(m_pool);
+    }
 }
 
 GstVideoConverter *TVideoFrameMaker::converter(const GstVideoInfo &From, const GstVideoInfo &To)
@@ -94,7 +139,8 @@ GstVideoConverter *TVideoFrameMaker::converter(const GstVideoInfo &From, const G
     GstVideoConverter *convert = gst_video_converter_new(const_cast<GstVideoInfo *>(&From), const_cast<GstVideoInfo *>(&To), nullptr);
     if (!convert)
         return nullptr;
-    if (m_converters.size() >= 2) {
+    // A picture painted into the screen's image and the same one made as an image of its own.
+    if (m_converters.size() >= 3) {
         gst_video_converter_free(m_converters.front().Convert);
         m_converters.erase(m_converters.begin());
     }
@@ -102,7 +148,7 @@ GstVideoConverter *TVideoFrameMaker::converter(const GstVideoInfo &From, const G
     return convert;
 }
 
-void TVideoFrameMaker::pick(const GstVideoFrame &Frame, const QSize &Size)
+void TVideoFrameMaker::pick(const GstVideoFrame &Frame, const QSize &Size, guint8 *Out)
 {
     const int width = Size.width();
     const int height = Size.height();
@@ -114,7 +160,6 @@ void TVideoFrameMaker::pick(const GstVideoFrame &Frame, const QSize &Size)
         m_tablesTo = Size;
     }
     const size_t rowBytes = size_t(width) * 4;
-    m_picked.resize(rowBytes * size_t(height));
     const GstVideoFormatInfo *format = Frame.info.finfo;
     const guint8 *planes[3];
     int strides[3], wsub[3], hsub[3];
@@ -126,7 +171,7 @@ void TVideoFrameMaker::pick(const GstVideoFrame &Frame, const QSize &Size)
     }
     const int *columns = m_columns.data();
     for (int y = 0; y < height; ++y) {
-        guint8 *out = m_picked.data() + rowBytes * size_t(y);
+        guint8 *out = Out + rowBytes * size_t(y);
         const int row = m_rows[size_t(y)];
         // A row shown twice (a picture shown larger than the film) is copied.
         if (y > 0 && row == m_rows[size_t(y - 1)]) {
@@ -148,53 +193,124 @@ void TVideoFrameMaker::pick(const GstVideoFrame &Frame, const QSize &Size)
     }
 }
 
-QImage TVideoFrameMaker::Make(const GstVideoInfo &Info, GstBuffer *Buffer, const QSize &Size)
+GstBuffer *TVideoFrameMaker::pickedBuffer(gsize Bytes)
+{
+    if (!m_pool || m_poolBytes != Bytes) {
+        if (m_pool) {
+            gst_buffer_pool_set_active(m_pool, FALSE);
+            gst_object_unref(m_pool);
+        }
+        m_pool = gst_buffer_pool_new();
+        m_poolBytes = Bytes;
+        GstStructure *config = gst_buffer_pool_get_config(m_pool);
+        gst_buffer_pool_config_set_params(config, nullptr, guint(Bytes), 2, 0);
+        if (!gst_buffer_pool_set_config(m_pool, config) || !gst_buffer_pool_set_active(m_pool, TRUE)) {
+            gst_object_unref(m_pool);
+            m_pool = nullptr;
+            m_poolBytes = 0;
+            return gst_buffer_new_allocate(nullptr, Bytes, nullptr);
+        }
+    }
+    GstBuffer *buffer = nullptr;
+    if (gst_buffer_pool_acquire_buffer(m_pool, &buffer, nullptr) != GST_FLOW_OK)
+        return gst_buffer_new_allocate(nullptr, Bytes, nullptr);
+    return buffer;
+}
+
+TVideoPicture TVideoFrameMaker::Prepare(const GstVideoInfo &Info, GstBuffer *Buffer, const QSize &Size)
 {
     const QSize own(GST_VIDEO_INFO_WIDTH(&Info), GST_VIDEO_INFO_HEIGHT(&Info));
     if (own.isEmpty() || !Buffer)
-        return QImage();
+        return TVideoPicture();
     const QSize size = Size.isEmpty() ? own : Size;
     if (GST_VIDEO_INFO_FORMAT(&Info) == GST_VIDEO_FORMAT_BGRx) {
         const QImage whole = heldPicture(Info, Buffer);
-        return size == own || whole.isNull() ? whole : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        return TVideoPicture(size == own || whole.isNull() ? whole : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    // Shown at its own size: the decoder's frame as it is.
+    if (size == own)
+        return TVideoPicture(Info, Buffer);
+    if (!pickable(Info.finfo)) {
+        // Converted whole and scaled after.
+        const QImage whole = Image(TVideoPicture(Info, Buffer));
+        return TVideoPicture(whole.isNull() ? whole : whole.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     }
     GstVideoFrame frame;
     if (!gst_video_frame_map(&frame, &Info, Buffer, GST_MAP_READ))
-        return QImage();
-    const bool picked = size != own && pickable(Info.finfo);
-    // Converted at the size shown when the pixels are picked, else whole (and scaled after).
-    QImage picture(picked ? size : own, QImage::Format_RGB32);
-    bool made = false;
-    if (!picture.isNull()) {
-        const GstVideoInfo to = pictureInfo(picture);
-        WrappedFrame target(to, picture.bits(), gsize(picture.sizeInBytes()), GST_MAP_WRITE);
-        if (picked) {
-            pick(frame, size);
-            GstVideoInfo from;
-            gst_video_info_set_format(&from, GST_VIDEO_FORMAT_AYUV, guint(size.width()), guint(size.height()));
-            from.colorimetry = Info.colorimetry;
-            WrappedFrame source(from, m_picked.data(), m_picked.size(), GST_MAP_READ);
-            GstVideoConverter *convert = converter(from, to);
-            made = source.Mapped && target.Mapped && convert;
-            if (made)
-                gst_video_converter_frame(convert, &source.Frame, &target.Frame);
-        } else {
-            // The converter wants the frame's rate and kind of lines on both sides.
-            GstVideoInfo whole = to;
-            GST_VIDEO_INFO_FPS_N(&whole) = GST_VIDEO_INFO_FPS_N(&Info);
-            GST_VIDEO_INFO_FPS_D(&whole) = GST_VIDEO_INFO_FPS_D(&Info);
-            GST_VIDEO_INFO_PAR_N(&whole) = GST_VIDEO_INFO_PAR_N(&Info);
-            GST_VIDEO_INFO_PAR_D(&whole) = GST_VIDEO_INFO_PAR_D(&Info);
-            GST_VIDEO_INFO_INTERLACE_MODE(&whole) = GST_VIDEO_INFO_INTERLACE_MODE(&Info);
-            GST_VIDEO_INFO_FIELD_ORDER(&whole) = GST_VIDEO_INFO_FIELD_ORDER(&Info);
-            GstVideoConverter *convert = converter(Info, whole);
-            made = target.Mapped && convert;
-            if (made)
-                gst_video_converter_frame(convert, &frame, &target.Frame);
-        }
+        return TVideoPicture();
+    GstVideoInfo picked;
+    gst_video_info_set_format(&picked, GST_VIDEO_FORMAT_AYUV, guint(size.width()), guint(size.height()));
+    picked.colorimetry = Info.colorimetry;
+    GstBuffer *out = pickedBuffer(picked.size);
+    GstMapInfo map;
+    TVideoPicture result;
+    if (out && gst_buffer_map(out, &map, GST_MAP_WRITE)) {
+        pick(frame, size, map.data);
+        gst_buffer_unmap(out, &map);
+        result = TVideoPicture(picked, out);
     }
+    if (out)
+        gst_buffer_unref(out);
     gst_video_frame_unmap(&frame);
-    if (!made)
+    return result;
+}
+
+bool TVideoFrameMaker::convert(const TVideoPicture &Picture, GstVideoInfo To, void *Bytes, gsize Size)
+{
+    const GstVideoInfo &from = Picture.Info();
+    // The converter wants the frame's rate and kind of lines on both sides.
+    GST_VIDEO_INFO_FPS_N(&To) = GST_VIDEO_INFO_FPS_N(&from);
+    GST_VIDEO_INFO_FPS_D(&To) = GST_VIDEO_INFO_FPS_D(&from);
+    GST_VIDEO_INFO_PAR_N(&To) = GST_VIDEO_INFO_PAR_N(&from);
+    GST_VIDEO_INFO_PAR_D(&To) = GST_VIDEO_INFO_PAR_D(&from);
+    GST_VIDEO_INFO_INTERLACE_MODE(&To) = GST_VIDEO_INFO_INTERLACE_MODE(&from);
+    GST_VIDEO_INFO_FIELD_ORDER(&To) = GST_VIDEO_INFO_FIELD_ORDER(&from);
+    GstVideoFrame source;
+    if (!gst_video_frame_map(&source, &from, Picture.Buffer(), GST_MAP_READ))
+        return false;
+    WrappedFrame target(To, Bytes, Size, GST_MAP_WRITE);
+    GstVideoConverter *convert = target.Mapped ? converter(from, To) : nullptr;
+    if (convert)
+        gst_video_converter_frame(convert, &source, &target.Frame);
+    gst_video_frame_unmap(&source);
+    return convert != nullptr;
+}
+
+bool TVideoFrameMaker::Paint(const TVideoPicture &Picture, QImage &Target, const QRect &Place)
+{
+    if (!Picture.IsYUV() || Place.size() != Picture.Size() || !Target.rect().contains(Place))
+        return false;
+    GstVideoFormat format;
+    switch (Target.format()) {
+    // Little-endian 32-bit pixels: blue, green, red, then alpha (255 for every pixel of a film).
+    case QImage::Format_RGB32: format = GST_VIDEO_FORMAT_BGRx; break;
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: format = GST_VIDEO_FORMAT_BGRA; break;
+    default: return false;
+    }
+    if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+        return false;
+    // The target's pixels where the picture goes, without detaching the image a painter may be on.
+    const qsizetype stride = Target.bytesPerLine();
+    auto *first = const_cast<uchar *>(Target.constBits()) + qsizetype(Place.top()) * stride + qsizetype(Place.left()) * 4;
+    GstVideoInfo to;
+    gst_video_info_set_format(&to, format, guint(Place.width()), guint(Place.height()));
+    to.stride[0] = gint(stride);
+    to.size = gsize(stride) * gsize(Place.height() - 1) + gsize(Place.width()) * 4;
+    return convert(Picture, to, first, to.size);
+}
+
+QImage TVideoFrameMaker::Image(const TVideoPicture &Picture)
+{
+    if (!Picture.IsYUV())
+        return Picture.Rgb();
+    QImage picture(Picture.Size(), QImage::Format_RGB32);
+    if (picture.isNull() || !convert(Picture, pictureInfo(picture), picture.bits(), gsize(picture.sizeInBytes())))
         return QImage();
-    return picture.size() == size ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    return picture;
+}
+
+QImage TVideoFrameMaker::Make(const GstVideoInfo &Info, GstBuffer *Buffer, const QSize &Size)
+{
+    return Image(Prepare(Info, Buffer, Size));
 }

@@ -4,6 +4,7 @@
 #include "MediaGraph.h"
 
 #include <QMutexLocker>
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ struct VideoOutput::Bridge {
     VideoOutput *Owner = nullptr;   // cleared when the output goes
     GstElement *Sink = nullptr;     // the appsink whose frames are shown (compared, never used)
     GstSample *Pending = nullptr;   // newest sample not yet taken over
-    QImage PendingPicture;          // its picture, made at PendingSize
+    TVideoPicture PendingPicture;   // its frame, made ready at PendingSize
     QSize PendingSize;
     QList<Overlay> PendingOverlays; // the overlays attached to it
     QSize Wanted;                   // the size frames are shown at (empty: the film's own)
@@ -278,14 +279,14 @@ GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Pre
         QMutexLocker lock(&bridge->Lock);
         wanted = bridge->Wanted;
     }
-    // Made here, off the UI thread, at the size the frame is painted at.
-    QImage picture;
+    // Made ready here, off the UI thread, at the size the frame is painted at.
+    TVideoPicture picture;
     QList<Overlay> overlays;
     GstVideoInfo info;
     GstCaps *caps = gst_sample_get_caps(sample);
     GstBuffer *buffer = gst_sample_get_buffer(sample);
     if (caps && buffer && gst_video_info_from_caps(&info, caps)) {
-        picture = data->Maker.Make(info, buffer, wanted);
+        picture = data->Maker.Prepare(info, buffer, wanted);
         overlays = overlaysOf(buffer);
     }
     QMutexLocker lock(&bridge->Lock);
@@ -364,7 +365,7 @@ GstElement *VideoOutput::CreateSink()
         m_bridge->Sink = sink;
         if (m_bridge->Pending)
             gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
-        m_bridge->PendingPicture = QImage();
+        m_bridge->PendingPicture = TVideoPicture();
         m_bridge->PendingOverlays.clear();
         m_bridge->OverlaysOffered = false;
     }
@@ -442,13 +443,13 @@ void VideoOutput::askRenderersAgain()
 void VideoOutput::takePending()
 {
     GstSample *sample = nullptr;
-    QImage picture;
+    TVideoPicture picture;
     QSize madeFor;
     QList<Overlay> overlays;
     {
         QMutexLocker lock(&m_bridge->Lock);
         sample = std::exchange(m_bridge->Pending, nullptr);
-        picture = std::exchange(m_bridge->PendingPicture, QImage());
+        picture = std::exchange(m_bridge->PendingPicture, TVideoPicture());
         madeFor = m_bridge->PendingSize;
         overlays = std::exchange(m_bridge->PendingOverlays, {});
         m_bridge->Posted = false;
@@ -456,13 +457,13 @@ void VideoOutput::takePending()
     if (!sample)
         return;
     show(sample, picture, madeFor, overlays);
-    if (m_image.isNull())
+    if (m_shown.IsNull())
         return;
     ++m_frames;
     emit FrameReady();
 }
 
-void VideoOutput::show(GstSample *Sample, const QImage &Picture, const QSize &MadeFor, const QList<Overlay> &Overlays)
+void VideoOutput::show(GstSample *Sample, const TVideoPicture &Picture, const QSize &MadeFor, const QList<Overlay> &Overlays)
 {
     releaseCurrent();
     GstVideoInfo info;
@@ -477,7 +478,7 @@ void VideoOutput::show(GstSample *Sample, const QImage &Picture, const QSize &Ma
     m_sample = Sample;
     m_sourceSize = QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
     // Made for a size asked for before: made anew.
-    m_image = !Picture.isNull() && MadeFor == m_wanted ? Picture : m_maker.Make(info, buffer, m_wanted);
+    m_shown = !Picture.IsNull() && MadeFor == m_wanted ? Picture : m_maker.Prepare(info, buffer, m_wanted);
     m_overlays = Overlays;
 }
 
@@ -497,33 +498,87 @@ void VideoOutput::SetFrameSize(const QSize &Size)
     // overlays stay where they are in the film's picture.
     if (m_sample) {
         const QList<Overlay> overlays = m_overlays;
-        show(gst_sample_ref(m_sample), QImage(), QSize(), overlays);
-        if (!m_image.isNull())
+        show(gst_sample_ref(m_sample), TVideoPicture(), QSize(), overlays);
+        if (!m_shown.IsNull())
             emit FrameReady();
     }
 }
 
+const QImage &VideoOutput::rgbImage() const
+{
+    if (m_rgb.isNull() && !m_shown.IsNull())
+        m_rgb = m_maker.Image(m_shown);
+    return m_rgb;
+}
+
 const QImage &VideoOutput::Frame() const
 {
-    if (m_overlays.isEmpty() || m_image.isNull())
-        return m_image;
+    const QImage &rgb = rgbImage();
+    if (m_overlays.isEmpty() || rgb.isNull())
+        return rgb;
     if (m_picture.isNull()) {
-        m_picture = m_image.convertToFormat(QImage::Format_RGB32);
+        m_picture = rgb.convertToFormat(QImage::Format_RGB32);
         QPainter painter(&m_picture);
         paintOverlays(painter, m_picture.rect());
     }
     return m_picture;
 }
 
+VideoOutput::DirectPaint VideoOutput::paintDirect(QPainter &Painter, const QRect &Target) const
+{
+    QPaintEngine *engine = Painter.paintEngine();
+    // A paint of another part of the window (round the picture) leaves the frame alone.
+    const QRegion paintRegion = engine ? engine->systemClip() : QRegion();
+    if (!paintRegion.isEmpty() && !paintRegion.intersects(Painter.deviceTransform().mapRect(Target)))
+        return DirectPaint::Outside;
+    if (!m_shown.IsYUV() || m_shown.Size() != Target.size())
+        return DirectPaint::NotPossible;
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
+        return DirectPaint::NotPossible;
+    // Only a move between the painter's coordinates and the image's pixels (a widget's place in its
+    // window), the frame painted as it is.
+    const QTransform &toDevice = Painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxTranslate || Painter.opacity() < 1.0
+        || (Painter.compositionMode() != QPainter::CompositionMode_SourceOver
+            && Painter.compositionMode() != QPainter::CompositionMode_Source))
+        return DirectPaint::NotPossible;
+    const QRect place = toDevice.mapRect(Target);
+    // Every pixel of the frame is to be painted: nothing of it clipped away (the region a paint
+    // event repaints, and the painter's own clip).
+    if (Painter.hasClipping() && !QRegion(Target).subtracted(Painter.clipRegion()).isEmpty())
+        return DirectPaint::NotPossible;
+    if (!paintRegion.isEmpty() && !QRegion(place).subtracted(paintRegion).isEmpty())
+        return DirectPaint::NotPossible;
+    auto *image = static_cast<QImage *>(device);
+    Painter.beginNativePainting();
+    const bool painted = m_maker.Paint(m_shown, *image, place);
+    Painter.endNativePainting();
+    return painted ? DirectPaint::Painted : DirectPaint::NotPossible;
+}
+
 void VideoOutput::PaintFrame(QPainter &Painter, const QRect &Target) const
 {
-    if (m_image.isNull() || Target.isEmpty())
+    if (m_shown.IsNull() || Target.isEmpty())
         return;
-    // A frame made at the picture's size is painted as it is, 1:1.
-    if (m_image.size() == Target.size())
-        Painter.drawImage(Target.topLeft(), m_image);
-    else
-        Painter.drawImage(Target, m_image);
+    const DirectPaint direct = paintDirect(Painter, Target);
+    if (direct == DirectPaint::Outside)
+        return;
+    if (m_lastPainted != m_frames) {
+        m_lastPainted = m_frames;
+        ++m_painted;
+    }
+    if (direct == DirectPaint::Painted) {
+        ++m_directPaints;
+    } else {
+        ++m_picturePaints;
+        const QImage &rgb = rgbImage();
+        // A frame made at the picture's size is painted as it is, 1:1.
+        if (rgb.size() == Target.size())
+            Painter.drawImage(Target.topLeft(), rgb);
+        else
+            Painter.drawImage(Target, rgb);
+    }
     paintOverlays(Painter, Target);
 }
 
@@ -550,7 +605,8 @@ void VideoOutput::paintOverlays(QPainter &Painter, const QRect &Target) const
 
 void VideoOutput::releaseCurrent()
 {
-    m_image = QImage();
+    m_shown = TVideoPicture();
+    m_rgb = QImage();
     m_picture = QImage();
     m_overlays.clear();
     if (m_sample)
@@ -564,7 +620,7 @@ void VideoOutput::Clear()
         m_bridge->Sink = nullptr;
         if (m_bridge->Pending)
             gst_sample_unref(std::exchange(m_bridge->Pending, nullptr));
-        m_bridge->PendingPicture = QImage();
+        m_bridge->PendingPicture = TVideoPicture();
         m_bridge->PendingOverlays.clear();
         m_bridge->OverlaysOffered = false;
     }

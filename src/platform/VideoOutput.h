@@ -7,9 +7,11 @@
 //
 // The frame is shown at the size the player paints it at (SetFrameSize), so the widget paints it 1:1.
 // The sink takes the decoded frames as they are (I420; RGB frames as BGRx) and its streaming thread
-// makes each one's picture at that size (TVideoFrameMaker: the nearest pixels, as a paint scales, and
-// only those converted), and the film's last frame is kept: a new size makes the shown frame anew at
-// once, also while the film is paused and no frame comes.
+// makes each one ready at that size (TVideoFrameMaker::Prepare: the decoder's frame itself when shown
+// at its own size, else the nearest pixels, as a paint scales), and the paint converts it straight into
+// the pixels of the window being painted (PaintFrame): a frame is turned into the screen's colours once,
+// where it is shown, and never copied whole besides. The film's last frame is kept: a new size makes
+// the shown frame anew at once, also while the film is paused and no frame comes.
 //
 // Subtitles drawn inside the graph (the graph's own subtitle renderer, a film's subtitle stream, a DVD's
 // subpictures) reach the sink beside the frame, not inside it: the sink's entry accepts frames with an
@@ -62,13 +64,19 @@ public:
     QSize WantedFrameSize() const { return m_wanted; }
     static constexpr int LargestFrameSide = 8192;
 
-    // The picture shown: the frame with the overlays over it (made when asked for while overlays are
-    // shown); a null image before the first frame and after Clear.
+    // The picture shown: the frame with the overlays over it (made when asked for); a null image
+    // before the first frame and after Clear.
     const QImage &Frame() const;
-    QSize FrameSize() const { return m_image.size(); }
+    QSize FrameSize() const { return m_shown.Size(); }
     // Paints the picture into Target of Painter: the frame (1:1 when it was made at Target's size) and
-    // the overlays over it, each at its place in the picture.
+    // the overlays over it, each at its place in the picture. A frame made at Target's size, painted
+    // whole into an image of 32-bit pixels (the window's, a grab's) with nothing but a move between,
+    // is converted straight into that image's pixels; otherwise its RGB picture is drawn.
     void PaintFrame(QPainter &Painter, const QRect &Target) const;
+    // Frames PaintFrame converted straight into the painted image, and frames it drew from their RGB
+    // picture.
+    quint64 DirectPaints() const { return m_directPaints; }
+    quint64 PicturePaints() const { return m_picturePaints; }
     // An overlay a renderer of the graph attached to the frame shown: its pixels (premultiplied) and
     // its place in the film's frame (SourceSize()'s pixels), where its pixels are scaled to.
     struct Overlay {
@@ -81,6 +89,9 @@ public:
     QSize SourceSize() const { return m_sourceSize; }
     // Frames taken over on the UI thread since the output was made.
     quint64 FrameCount() const { return m_frames; }
+    // Frames painted (PaintFrame) since the output was made, each counted once: a frame taken over
+    // and replaced by the next before a paint came was never shown.
+    quint64 PaintedCount() const { return m_painted; }
     // Lets the shown frame go (the film was unloaded).
     void Clear();
 
@@ -96,7 +107,14 @@ private:
     static GstPadProbeReturn onEntryEvent(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data);
     void takePending();
     // Shows Sample's frame: Picture when it was made at the size wanted (MadeFor), else made anew.
-    void show(GstSample *Sample, const QImage &Picture, const QSize &MadeFor, const QList<Overlay> &Overlays);
+    void show(GstSample *Sample, const TVideoPicture &Picture, const QSize &MadeFor, const QList<Overlay> &Overlays);
+    // The RGB picture of the frame shown (made on first use, kept until the next frame).
+    const QImage &rgbImage() const;
+    // Converts the frame shown straight into the image Painter paints on, at Target: NotPossible when
+    // the painter's image, its transformation or its clip do not allow it, Outside when the paint is
+    // of another part of the window.
+    enum class DirectPaint { Painted, NotPossible, Outside };
+    DirectPaint paintDirect(QPainter &Painter, const QRect &Target) const;
     void paintOverlays(QPainter &Painter, const QRect &Target) const;
     // Asks the renderers before the sink to make their overlays anew for the sink's present answer.
     void askRenderersAgain();
@@ -109,13 +127,18 @@ private:
     GstElement *m_gamma = nullptr;
     GstPad *m_entry = nullptr;        // the newest bin's entry pad (a reference of our own)
     GstSample *m_sample = nullptr;  // the film's frame shown
-    TVideoFrameMaker m_maker;       // makes it anew at another size (UI thread)
-    QImage m_image;
+    mutable TVideoFrameMaker m_maker;  // makes it anew at another size and paints it (UI thread)
+    TVideoPicture m_shown;             // the frame at the size it is shown at
     QList<Overlay> m_overlays;
-    mutable QImage m_picture;  // m_image with the overlays, made when Frame() is asked for
+    mutable QImage m_rgb;      // m_shown's RGB picture, made when asked for
+    mutable QImage m_picture;  // m_rgb with the overlays, made when Frame() is asked for
     QSize m_wanted;
     QSize m_sourceSize;
     quint64 m_frames = 0;
+    mutable quint64 m_painted = 0;
+    mutable quint64 m_lastPainted = 0;  // m_frames when a frame was last painted
+    mutable quint64 m_directPaints = 0;
+    mutable quint64 m_picturePaints = 0;
     int m_brightness = 750;
     int m_contrast = 10000;
     int m_gammaValue = 1;

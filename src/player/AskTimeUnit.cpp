@@ -45,6 +45,9 @@ Extended AskTime(const QString &Caption, const QString &Header)
     TranslateWindow(&form);
     form.setWindowTitle(Caption);
     form.edTime->SetHeader(Header);
+    // The value edit gives the fixed dialog no size of its own: room for the time and its unit button,
+    // and a header above them when there is one.
+    form.edTime->setMinimumSize(160, Header.isEmpty() ? 23 : 40);
     form.edTime->SetUnitValue(UNIT_Time);
     form.btnOK->setText(S_BTNOK);
     if (form.exec() != QDialog::Accepted)

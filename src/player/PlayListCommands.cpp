@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "AskTimeUnit.h"
 #include "DelphiFormat.h"
@@ -111,6 +112,8 @@ void TfrmPlayList::btnLoopClick(bool IsBegin)
         loop.LoopBEnabled = btnLoopBegin->isChecked();
     else
         loop.LoopEEnabled = btnLoopEnd->isChecked();
+    if (!(loop == item->Loop()))
+        listChanged();
     item->SetLoop(loop);
     loopChanged(item, IsBegin, false);
 }
@@ -126,6 +129,8 @@ void TfrmPlayList::edLoopEnterPress(bool IsBegin)
         loop.LoopBegin = seconds;
     else
         loop.LoopEnd = seconds;
+    if (!(loop == item->Loop()))
+        listChanged();
     item->SetLoop(loop);
     loopChanged(item, IsBegin, false);
 }
@@ -135,6 +140,8 @@ void TfrmPlayList::aDeleteLoopExecute()
     TPlayListItem *item = FocusedItem();
     if (!item || item->FileKind() == 6)
         return;
+    if (!(item->Loop() == EmptyLoopInfo))
+        listChanged();
     item->SetLoop(EmptyLoopInfo);
     loopChanged(item, true, true);
     updateLoopControls();
@@ -214,10 +221,14 @@ void TfrmPlayList::DropOnto(TPlayListItem *Target)
     TPlayListItem *dragged = FocusedItem();
     if (!dragged || !Target || dragged == Target)
         return;
+    const TPlayListItem *parentBefore = dragged->Parent();
+    const int indexBefore = parentBefore ? parentBefore->IndexOf(dragged) : -1;
     if (Target->FileKind() == 6)
         dragged->MoveTo(Target, 0);
     else if (Target->Parent())
         dragged->MoveTo(Target->Parent(), Target->Parent()->IndexOf(Target));
+    if (dragged->Parent() != parentBefore || dragged->Parent()->IndexOf(dragged) != indexBefore)
+        listChanged();
     RefreshPlayList();
     SelectPlayListItem(dragged);
 }
@@ -229,8 +240,10 @@ void TfrmPlayList::aMoveUpExecute()
     if (!parent)
         return;
     const int index = parent->IndexOf(item);
-    if (index > 0)
+    if (index > 0) {
         parent->Exchange(index, index - 1);
+        listChanged();
+    }
     RefreshPlayList();
     SelectPlayListItem(item);
 }
@@ -242,8 +255,10 @@ void TfrmPlayList::aMoveDownExecute()
     if (!parent)
         return;
     const int index = parent->IndexOf(item);
-    if (index + 1 < parent->Count())
+    if (index + 1 < parent->Count()) {
         parent->Exchange(index, index + 1);
+        listChanged();
+    }
     RefreshPlayList();
     SelectPlayListItem(item);
 }
@@ -256,6 +271,7 @@ void TfrmPlayList::aMoveLevelUpExecute()
         return;
     TPlayListItem *grandParent = parent->Parent();
     item->MoveTo(grandParent, grandParent->IndexOf(parent));
+    listChanged();
     RefreshPlayList();
     SelectPlayListItem(item);
 }
@@ -276,6 +292,8 @@ void TfrmPlayList::aRemoveFileExecute()
             removed.push_back(item);
     }
     treePlayList->Clear();
+    if (!removed.empty())
+        listChanged();
     for (TPlayListItem *item : removed)
         TPlayListItem::DeleteItem(item);
     RefreshPlayList();
@@ -309,8 +327,11 @@ void TfrmPlayList::aAddFileExecute()
     dialog->SetAllowMultiSelect(false);
     if (!chosen)
         return;
+    const int before = root() ? root()->Count() : 0;
     for (const QString &file : dialog->Files())
         frmMain->OpenFilmQueue(file, true);
+    if (root() && root()->Count() != before)
+        listChanged();
     RefreshPlayList();
 }
 
@@ -348,6 +369,7 @@ void TfrmPlayList::aClearNamesExecute()
             top->RebuildPlayOrder();
         for (int i = 0; i < top->PlayItemCount(); ++i)
             top->GetPlayItem(i)->SetName(QString());
+        listChanged();
     }
     treePlayList->Invalidate();
     treeProps->Invalidate();
@@ -378,6 +400,7 @@ void TfrmPlayList::miChangeSourceClick()
         return;
     // The rows as they are after the dialog (the player runs on meanwhile).
     root()->SetChildrenFileName(selectedTopLevelIndices(), frmMain->OpenPlayableDialog->FileName());
+    listChanged();
     RefreshPlayList();
 }
 
@@ -389,6 +412,7 @@ void TfrmPlayList::miOffsetLoopClick()
     if (offset == 0)
         return;
     root()->OffsetChildrenLoops(selectedTopLevelIndices(), offset);
+    listChanged();
     if (TPlayListItem *current = root()->GetCurrentItem(); current && current->Parent() == root())
         loopChanged(current, true, true);
     treePlayList->Invalidate();
@@ -401,6 +425,7 @@ void TfrmPlayList::miSubtitlesOpenClick()
         return;
     const std::vector<int> indices = selectedTopLevelIndices();
     root()->SetChildrenSubtitles(indices, frmMain->OpenSubDialog->FileName());
+    listChanged();
     followPlayingSubtitles(childrenAt(root(), indices), true);
     treePlayList->Invalidate();
     treeProps->Invalidate();
@@ -411,7 +436,10 @@ void TfrmPlayList::miSubtitlesRemoveClick()
     const std::vector<int> indices = selectedTopLevelIndices();
     if (indices.empty())
         return;
-    removeSubtitles(childrenAt(root(), indices));
+    const std::vector<TPlayListItem *> items = childrenAt(root(), indices);
+    const bool had = std::any_of(items.begin(), items.end(), [](const TPlayListItem *Item) { return !Item->SubtitleFile.isEmpty(); });
+    if (removeSubtitles(items) && had)
+        listChanged();
     treePlayList->Invalidate();
     treeProps->Invalidate();
 }
@@ -420,7 +448,12 @@ void TfrmPlayList::btnParserClick()
 {
     // The movie-data parser fills the target's movie data (the playlist on the "PlayList" tab); the grids
     // show what it changed.
-    ConfigureParser(tcMovieData->currentIndex() == 1 ? root() : FocusedItem(), DefaultParserFile);
+    TPlayListItem *target = tcMovieData->currentIndex() == 1 ? root() : FocusedItem();
+    const QString before = target ? target->GetDataInfo() : QString();
+    ConfigureParser(target, DefaultParserFile);
+    // The parser's window runs the player on meanwhile: the entry is looked for before it is read.
+    if (TPlayListItem *still = inTree(target); still && still->GetDataInfo() != before)
+        listChanged();
     treePlayList->Invalidate();
     treeProps->Invalidate();
 }

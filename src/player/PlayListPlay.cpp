@@ -4,6 +4,8 @@
 #include "PlayListUnit.h"
 
 #include <QAction>
+#include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "EditorFormUnit.h"
@@ -41,6 +43,17 @@ struct RunningFlag {
     RunningFlag &operator=(const RunningFlag &) = delete;
     bool &flag;
 };
+
+// The entries that did not open, one after the other, while the list played on past them (compared by
+// address only, once they were found in the tree); emptied when an entry is played otherwise. The list
+// plays on past each of them once, so that a list whose films are all missing comes to an end instead of
+// going round and round.
+std::vector<const TPlayListItem *> FailedInTurn;
+// Set while the list plays on past an entry that did not open.
+bool PlayingOn = false;
+// Counts the entries played: the list plays on past an entry that did not open only when nothing was
+// played since (the user's choice meanwhile stands).
+unsigned PlayCount = 0;
 
 // Whether Item (compared by address only: it may have been freed) is an entry below Root.
 bool inTree(const TPlayListItem *Root, const TPlayListItem *Item)
@@ -119,11 +132,35 @@ bool filmOpened(const QString &File)
     return frmPlayer->GraphActive() && !File.isEmpty() && MediaInfo.FileName == File;
 }
 
+// The entry Failed was to play and did not open (its file missing, or its film not opening, which was
+// told): it counts as played to its end, and once the message is answered the list goes on as the
+// repeat mode says at the end of an entry, unless the user played something else meanwhile.
+void playOnAfter(TPlayListItem *Failed)
+{
+    FailedInTurn.push_back(Failed);
+    if (!frmPlayer)
+        return;
+    QTimer::singleShot(0, frmPlayer, [Failed, played = PlayCount] {
+        TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
+        if (!root || !frmPlayer || played != PlayCount || root->GetCurrentItem() != Failed || !inTree(root, Failed))
+            return;
+        // Once through the list, or the list over and over; a mode that repeats or stops at the one
+        // entry stops at it.
+        const std::uint8_t mode = frmPlayer->FRepeatMode;
+        if (mode != 0 && mode != 2)
+            return;
+        LogWrite(QStringLiteral("PLSPlayItem:The entry did not open; the list plays on."));
+        PlayingOn = true;
+        PLSPlayNext(root, mode == 2, false);
+        PlayingOn = false;
+    });
+}
+
 // A media file's entry: the film is opened unless it is the one loaded; a Matroska film played for the
 // first time as a top-level entry becomes the parent of its chapters, the first of them current. The
 // media information still names a film that was unloaded since (a description whose film was missing
-// unloads it): that film is not loaded, and is opened again.
-void openMediaEntry(TPlayListItem *Root, TPlayListItem *Item)
+// unloads it): that film is not loaded, and is opened again. True when the entry's film is loaded.
+bool openMediaEntry(TPlayListItem *Root, TPlayListItem *Item)
 {
     if (!frmPlayer->GraphActive() || MediaInfo.FileName != Item->FileName()) {
         frmMain->OpenFilm(Item->FileName(), false, true, false);
@@ -138,20 +175,32 @@ void openMediaEntry(TPlayListItem *Root, TPlayListItem *Item)
                 Root->SetCurrentItem(Item->FirstLeaf());
         }
     }
-    openEntrySubtitles(Item);
     // An entry whose film did not open keeps the length it had: the media information then describes
     // no film, and a length of 0 would be written into the playlist at the next save.
-    if (filmOpened(Item->FileName()))
-        Item->SetLength(MediaInfo.Duration);
+    openEntrySubtitles(Item);
+    if (!filmOpened(Item->FileName()))
+        return false;
+    Item->SetLength(MediaInfo.Duration);
+    return true;
 }
 
 } // namespace
 
+void EndFullScreenForQuestion()
+{
+    if (frmPlayer && frmPlayer->VideoFullScreen()) {
+        LogWrite(QStringLiteral("Full screen ends for a question about unsaved work."));
+        frmPlayer->EndFullScreen(true);
+    }
+}
+
 // The question is asked even while message boxes are off (a batch of dropped files) or the picture
-// fills the screen: unsaved work is never let go unasked.
+// fills the screen (which it leaves first, so that the question is seen): unsaved work is never let go
+// unasked.
 bool ReleaseMainSubtitles(unsigned Buttons)
 {
     if (MainSubtitles->Count() > 0 && MainSubtitles->Modified()) {
+        EndFullScreenForQuestion();
         const bool wasEnabled = MessageBoxesEnabled;
         if (!wasEnabled)
             EnableMessageBoxes();
@@ -189,6 +238,10 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
         return;
     }
     const RunningFlag running(PlayItemRunning);
+    ++PlayCount;
+    // Entries that failed count only while the list plays on past them.
+    if (!PlayingOn)
+        FailedInTurn.clear();
     if (!Item) {
         LogWrite(QStringLiteral("PLSPlayItem:Tried to play a NIL item, using first item."));
         Item = root->GetFirstPlayItem();
@@ -202,6 +255,11 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
         LogWrite(QStringLiteral("PLSPlayItem:The item is not in the playlist."));
         return;
     }
+    // Played on to an entry that failed already: the list has gone round, and stops there.
+    if (std::find(FailedInTurn.cbegin(), FailedInTurn.cend(), Item) != FailedInTurn.cend()) {
+        LogFormat(QStringLiteral("PLSPlayItem:%s did not open before; the list stops."), {Item->NumberedCaption()});
+        return;
+    }
     LogFormat(QStringLiteral("PLSPlayItem starting (itemname:%s, play:%s)..."), {Item->NumberedCaption(), boolText(Play)});
     TPlayListItem *previous = root->GetCurrentItem();
     root->SetCurrentItem(Item);
@@ -212,10 +270,23 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
 
     const bool dvd = frmPlayer->DVDMode();
     if (!dvd && !WideFileExists(Item->FileName())) {
+        // Said for each entry, as a film that does not open is, also in a batch of dropped files that
+        // went quiet (the list opened plays on past it); the film loaded stays.
+        LogFormat(QStringLiteral("PLSPlayItem:The file \"%s\" is missing."), {Item->FileName()});
+        const bool wasEnabled = MessageBoxesEnabled;
+        if (!wasEnabled)
+            EnableMessageBoxes();
+        ShowMessageBoxFmt(S_MSG_FileNotExist, {Item->FileName()}, MK_Error, MB_OK);
+        if (!wasEnabled)
+            DisableMessageBoxes();
         LogWrite(QStringLiteral("PLSPlayItem done."));
+        if (Play && !NoOpen)
+            playOnAfter(Item);
         return;
     }
     const TFileKind kind = dvd ? DVDKind : GetFileKind(WideExtractFileExt(Item->FileName()));
+    // The entry's film (or its description's) did not open.
+    bool failed = false;
 
     if (NoOpen) {
         // The film plays on: only the subtitles and the loop change.
@@ -246,8 +317,9 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
             }
         }
         if (kind == MovieDescriptionKind) {
-            // The description opens its film (and records its data in the entry) unless it is open already.
-            bool described = MvdFileName == Item->FileName();
+            // The description opens its film (and records its data in the entry) unless it is open already,
+            // its film still loaded (a film opened or unloaded since leaves the description's name behind).
+            bool described = MvdFileName == Item->FileName() && filmOpened(frmMain->MvdMovieFileName);
             if (!described) {
                 // The description in use is set anew only when its film opened.
                 const QString before = MvdFileName;
@@ -259,6 +331,8 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
             // A description whose film did not open leaves the entry's length as it was.
             if (described && filmOpened(frmMain->MvdMovieFileName))
                 Item->SetLength(MediaInfo.Duration);
+            else if (!described && inTree(root, Item))
+                failed = true;
         } else if (kind == DVDKind) {
             if (dvd) {
                 // An entry not to be played (the list started over at its end) waits at its start,
@@ -273,9 +347,10 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
                     frmPlayer->PlayTimerTimer();
             }
         } else {
-            openMediaEntry(root, Item);
+            failed = !openMediaEntry(root, Item);
         }
-        LogWrite(QStringLiteral("PLSPlayItem:Film opened."));
+        // A film that did not open was told by its opener; there is nothing to seek or play.
+        LogWrite(failed ? QStringLiteral("PLSPlayItem:The film did not open.") : QStringLiteral("PLSPlayItem:Film opened."));
     }
 
     // The loop of the entry now current (the first chapter when the film was just split).
@@ -285,7 +360,7 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
     frmPlayer->SetLoop(false, true, loop.LoopEnd, loop.LoopEEnabled, false);
 
     LogWrite(QStringLiteral("PLSPlayItem:Seeking..."));
-    if (!dvd && !NoOpen) {
+    if (!dvd && !NoOpen && !failed) {
         const bool loopsUsed = !frmPlayer->FIgnoreLoops;
         SeekToTime(double(loop.LoopBEnabled && loopsUsed ? loop.LoopBegin : 0));
         LogWrite(QStringLiteral("PLSPlayItem:Seek done."));
@@ -303,6 +378,8 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
     }
     UpdatePlayerOSD();
     LogWrite(QStringLiteral("PLSPlayItem done."));
+    if (failed && Play && inTree(root, Item) && root->GetCurrentItem() == Item)
+        playOnAfter(Item);
 }
 
 void PLSPlayNext(TPlayListItem *Root, bool PlayAtEnd, bool Continuous)

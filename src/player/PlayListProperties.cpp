@@ -126,6 +126,8 @@ void TfrmPlayList::SetPropertyText(TPlayListItem *Item, int Code, const QString 
     if (!Item)
         return;
     const QString text = SanitizeDataText(Text);
+    if (PropertyText(Item, Code) != text)
+        listChanged();
     switch (Code) {
     case pcFileName:
         Item->SetFileName(text);
@@ -296,6 +298,7 @@ void TfrmPlayList::treePropsButtonClick(int Button)
         if (target != root() && frmMain && frmMain->OpenPlayableDialog) {
             frmMain->OpenPlayableDialog->SetAllowMultiSelect(false);
             if (frmMain->OpenPlayableDialog->Execute() && inTree(target)) {
+                listChanged();
                 target->SetFileName(frmMain->OpenPlayableDialog->FileName());
                 RefreshPlayList();
                 SelectPlayListItem(target);
@@ -308,9 +311,12 @@ void TfrmPlayList::treePropsButtonClick(int Button)
             if (frmMain && frmMain->OpenSubDialog && frmMain->OpenSubDialog->Execute() && inTree(target)) {
                 target->SetSubtitles(frmMain->OpenSubDialog->FileName());
                 changed = true;
+                listChanged();
             }
         } else if (Button == 2) {
-            removeSubtitles({target});
+            const bool had = !subtitleOwner(target)->SubtitleFile.isEmpty();
+            if (removeSubtitles({target}) && had)
+                listChanged();
         }
         if (changed)
             followPlayingSubtitles({target}, false);

@@ -174,6 +174,12 @@ TPlayListItem *TfrmPlayList::root() const
     return frmMain ? frmMain->PlayListRoot : nullptr;
 }
 
+void TfrmPlayList::listChanged()
+{
+    if (TPlayListItem *top = root())
+        top->Modified = true;
+}
+
 void TfrmPlayList::createComponents()
 {
     frmPlayListTitle = new QWidget(this);
@@ -214,10 +220,17 @@ void TfrmPlayList::createCommands()
     aMoveUp = makeAction(this, "aMoveUp", "Move up", S::SP_ArrowUp);
     aMoveDown = makeAction(this, "aMoveDown", "Move down", S::SP_ArrowDown);
     aMoveLevelUp = makeAction(this, "aMoveLevelUp", "Move one level up", S::SP_FileDialogToParent);
-    aPlaySelected = makeAction(this, "aPlaySelected", "Play selected file", S::SP_MediaPlay);
-    aStop = makeAction(this, "aStop", "Stop", S::SP_MediaStop);
-    aPlayPrev = makeAction(this, "aPlayPrev", "Play previous item", S::SP_MediaSkipBackward);
-    aPlayNext = makeAction(this, "aPlayNext", "Play next item", S::SP_MediaSkipForward);
+    // The transport commands show the player's pictures, drawn as the buttons' captions are: the icon
+    // themes' own media images are a light grey that looks like a disabled button.
+    const auto transport = [this](const char *Name, const char *Caption, const char *Icon, S::StandardPixmap Fallback) {
+        QAction *action = makeAction(this, Name, Caption, S::SP_CustomBase);
+        action->setIcon(ThemeButtonIcon(QLatin1String(Icon), Fallback));
+        return action;
+    };
+    aPlaySelected = transport("aPlaySelected", "Play selected file", "media-playback-start", S::SP_MediaPlay);
+    aStop = transport("aStop", "Stop", "media-playback-stop", S::SP_MediaStop);
+    aPlayPrev = transport("aPlayPrev", "Play previous item", "media-skip-backward", S::SP_MediaSkipBackward);
+    aPlayNext = transport("aPlayNext", "Play next item", "media-skip-forward", S::SP_MediaSkipForward);
     aDeleteLoop = makeAction(this, "aDeleteLoop", "Delete loop", S::SP_DialogResetButton);
     aStayExpanded = makeAction(this, "aStayExpanded", "Stay expanded", S::SP_ToolBarVerticalExtensionButton);
     aStayExpanded->setCheckable(true);
@@ -521,6 +534,8 @@ void TfrmPlayList::wireTree()
     };
     treePlayList->OnNewText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, const QString &Text) {
         if (TPlayListItem *item = NodeItem(Node); item && Column == colName) {
+            if (item->GetName() != SanitizeDataText(Text))
+                listChanged();
             item->SetName(Text);
             treeProps->Invalidate();
         }

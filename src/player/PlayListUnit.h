@@ -202,6 +202,9 @@ private:
     // keeps the main list, every item keeps its file too. False then.
     bool removeSubtitles(const std::vector<TPlayListItem *> &Items);
     TPlayListItem *root() const;
+    // The user changed the list here: it now holds changes that are not saved (asked about before the
+    // list is replaced or the program ends).
+    void listChanged();
     // Item when it is still in the tree (found by its address, never read before it is found).
     TPlayListItem *inTree(const TPlayListItem *Item) const;
     // The item whose property is being edited, while it is still in the tree.
@@ -229,12 +232,19 @@ class TPlayListItem;
 // to the loop's begin; with Play playback starts. NoOpen keeps the film already loaded and changes only
 // the subtitles and the loop. A main list with unsaved work is offered for saving first; when the user
 // wants it saved and it is not, the list stays, the entry is not played and the player pauses.
+// An entry whose file is missing is told (S_MSG_FileNotExist with its file); one whose film does not
+// open is told by the opener. Either, when it was to play, counts as played to its end: the list plays
+// on as the repeat mode says, without coming back to an entry that failed since the last one that
+// opened.
 void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen);
 // Empties the main list (and forgets its file) so that an entry's subtitles, or none, take its place.
 // A list with unsaved work is offered for saving first with Buttons (MB_YESNO or MB_YESNOCANCEL), even
 // while message boxes are off: only No lets the work go unsaved; Yes saves it; a save that fails or is
 // cancelled, Cancel and a box closed without an answer keep the list as it is and answer false.
 bool ReleaseMainSubtitles(unsigned Buttons);
+// A question about unsaved work is about to be asked: the picture leaves full screen first, so that the
+// question is seen and answered (it would stand behind the full-screen picture).
+void EndFullScreenForQuestion();
 // Plays the play-order entry after the current item of Root (the first one after the last, playing
 // only with PlayAtEnd); with Continuous a next entry that continues the same film's loop is not
 // opened again. Nothing while the play order is empty.

@@ -566,8 +566,7 @@ void TfrmPlayer::AddMediaStream(const QString &FileName)
     // The player's graph (playbin) takes one media file; a second file cannot be rendered into it.
     LogFormat(QStringLiteral("AddMediaStream (fn:\"%s\"): an extra media file cannot be added to the film"), {FileName});
     if (!DVDMode())
-        ShowMessageBox(QStringLiteral("A separate media file cannot be added to the film being played."), MK_Information,
-                       MB_OK);
+        ShowMessageBox(S_MSG_MediaStreamNotAdded, MK_Information, MB_OK);
 }
 
 // ---- Clicks on the selection menus ---------------------------------------------------------------------

@@ -120,17 +120,49 @@ bool graphIsPlaying()
     return frmPlayer && frmPlayer->GraphPlaying();
 }
 
+// The frame a jump to Sub shows: in frames one frame before its start, in time its start, each shifted
+// by the jump delay.
+Int64 jumpLanding(const TSubtitle *Sub)
+{
+    if (ProgramTimeMode == 0)
+        return Sub->GetFrame(0) - 1 + DelphiTrunc(frmPlayer->FNextSubDelay * programRate());
+    return SecondsToFrames(Sub->GetTime(0) + frmPlayer->FNextSubDelay, programRate());
+}
+
+// The next subtitle after Frame that a jump moves the picture forward to. A jump lands one frame before
+// its subtitle (or a delay before it), where that subtitle still starts after the picture: a repeated
+// press must go on to the subtitle after it, not find the one it stands before again. The look-up's
+// answer when its jump moves the picture; else the subtitle that starts first of those that start after
+// Frame and whose jump lands after it.
+int nextJumpTarget(const TSubtitles *Subtitles, Int64 Frame)
+{
+    const int found = Subtitles->FindNextAtFrame(Frame);
+    if (found >= 0 && found < Subtitles->Count() && jumpLanding(Subtitles->Items(found)) > Frame)
+        return found;
+    int next = -1;
+    Int64 nextStart = 0;
+    for (int i = 0; i < Subtitles->Count(); ++i) {
+        const TSubtitle *sub = Subtitles->Items(i);
+        const Int64 start = sub->GetFrame(0);
+        if (start > Frame && jumpLanding(sub) > Frame && (next < 0 || start < nextStart)) {
+            next = i;
+            nextStart = start;
+        }
+    }
+    return next;
+}
+
 void jumpToSub(TSubtitles *Subtitles, Int64 Frame, bool Next)
 {
     if (!graphActive() || dvdMode() || !Subtitles)
         return;
     const bool stayPaused = !graphIsPlaying();
-    const int index = Next ? Subtitles->FindNextAtFrame(Frame) : Subtitles->FindPrevAtFrame(Frame);
+    const int index = Next ? nextJumpTarget(Subtitles, Frame) : Subtitles->FindPrevAtFrame(Frame);
     if (index < 0 || index >= Subtitles->Count())
         return;
     TSubtitle *sub = Subtitles->Items(index);
     if (ProgramTimeMode == 0)
-        SeekToFrame(sub->GetFrame(0) - 1 + DelphiTrunc(frmPlayer->FNextSubDelay * programRate()));
+        SeekToFrame(jumpLanding(sub));
     else if (ProgramTimeMode == 1)
         SeekToTime(double(sub->GetTime(0) + frmPlayer->FNextSubDelay));
     ResumeAfterSeek(stayPaused);

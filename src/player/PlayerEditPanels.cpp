@@ -88,7 +88,7 @@ QToolButton *makeButton(QWidget *Parent, const char *Name, QAction *Action)
 }
 
 // A text file's lines: a byte order mark decides the encoding, else valid UTF-8 is UTF-8 and anything
-// else windows-1252 (as subtitle files are read). False, with the reason, when it cannot be read.
+// else the system code page (as subtitle files are read). False, with the reason, when it cannot be read.
 bool readTextLines(const QString &FileName, QStringList &Lines, QString &Error)
 {
     QFile file(FileName);
@@ -111,7 +111,7 @@ bool readTextLines(const QString &FileName, QStringList &Lines, QString &Error)
     case TBomKind::Utf16BE: charset = QStringLiteral("UTF-16BE"); break;
     case TBomKind::Utf32LE: charset = QStringLiteral("UTF-32LE"); break;
     case TBomKind::Utf32BE: charset = QStringLiteral("UTF-32BE"); break;
-    case TBomKind::None: charset = IsValidUtf8(body) ? QStringLiteral("UTF-8") : QStringLiteral("windows-1252"); break;
+    case TBomKind::None: charset = IsValidUtf8(body) ? QStringLiteral("UTF-8") : SystemCodePageCharset(); break;
     }
     QString text = DecodeText(body, charset, &Error);
     if (!Error.isEmpty())

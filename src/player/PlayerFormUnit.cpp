@@ -54,6 +54,23 @@ QToolBar *makeToolBar(QMainWindow *Window, const char *Name, Qt::ToolBarArea Are
     return bar;
 }
 
+// The pictures of the mark edits' buttons, by the indices of the program's image list (made once).
+QList<QPixmap> markButtonImages()
+{
+    static const QList<QPixmap> images = [] {
+        QList<QPixmap> list(31);
+        const auto put = [&](int Index, const char *Name, QStyle::StandardPixmap Fallback) {
+            list[Index] = ThemeButtonIcon(QLatin1String(Name), Fallback).pixmap(16, 16);
+        };
+        put(9, "media-playback-start", QStyle::SP_MediaPlay);
+        put(7, "go-jump", QStyle::SP_ArrowRight);
+        put(30, "edit-clear", QStyle::SP_LineEditClearButton);
+        put(29, "bookmark-new", QStyle::SP_DialogApplyButton);
+        return list;
+    }();
+    return images;
+}
+
 // A read-only loop or bookmark edit: unset (Tag 1) with "---" on its first button.
 TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name, bool Loop)
 {
@@ -62,10 +79,13 @@ TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name, bool Loop)
     edit->SetReadOnly(true);
     edit->setProperty("Tag", 1);
     edit->SetBtnCaption(1, UNIT_None);
+    // Buttons 2 to 5: seek to the mark and play, seek to it, unset it, set it to the picture shown; by the
+    // indices of the program's image list (play 9, seek 7, clear 30, mark 29), the same on the bookmark.
+    edit->SetBtnImageList(markButtonImages());
+    const int images[] = {9, 7, 30, 29};
+    for (int b = 2; b <= 5; ++b)
+        edit->SetBtnImageIndex(b, images[b - 2]);
     if (Loop) {
-        const int images[] = {9, 7, 30, 29};
-        for (int b = 2; b <= 5; ++b)
-            edit->SetBtnImageIndex(b, images[b - 2]);
         // Room for the time beside the unit and the four buttons: a toolbar gives an edit no more than
         // its minimum.
         edit->setMinimumSize(230, 23);

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QStyle>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -694,6 +695,9 @@ private:
     QRect FVideoRect;
     // The frame size the picture was last laid out for (empty: none yet).
     QSize FLaidOutFrame;
+    // The video output's frame count at the last tick of the play timer: frames came since when it
+    // differs, and each repainted the picture with the display over it.
+    quint64 FTickFrames = 0;
     TColor FOsdColorKey = 0;
     QString FOSDMessage;
 };
@@ -706,6 +710,10 @@ QImage ThemeMenuImage(const QString &Name, TColor Color);
 // Chooses the freedesktop icon theme the program's images come from (once; later calls do nothing): the
 // desktop's own, else Adwaita.
 void ChooseIconTheme();
+// The picture of a button: the shape of the icon theme's icon Name (else of the style's picture Fallback)
+// painted in the colour of the buttons' text, as a button's caption is. (The themes draw their media
+// images in a light grey that reads as a disabled button.)
+QIcon ThemeButtonIcon(const QString &Name, QStyle::StandardPixmap Fallback);
 
 // The caption of a time-display mode (taken modulo 128); empty for a value that names none.
 QString TimeModeCaption(int Mode);

@@ -5,11 +5,15 @@
 // (PlayerFormUnit.h); the menus' items are built by the stream routines (PlayerStreams.cpp).
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDockWidget>
 #include <QFile>
 #include <QHash>
 #include <QIcon>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
+#include <QStyle>
 #include <QMenu>
 #include <QPointer>
 #include <QStandardPaths>
@@ -169,6 +173,63 @@ QImage ThemeMenuImage(const QString &Name, TColor Color)
     tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
     tint.fillRect(image.rect(), ColorToQColor(Color));
     return image;
+}
+
+namespace {
+
+// Paints the shape of a picture in the buttons' text colour of the palette in effect, the colour of a
+// disabled button's text when the button is disabled.
+class buttonShapeEngine : public QIconEngine
+{
+public:
+    explicit buttonShapeEngine(QIcon Shape) : FShape(std::move(Shape)) {}
+
+    void paint(QPainter *Painter, const QRect &Rect, QIcon::Mode Mode, QIcon::State State) override
+    {
+        Painter->drawPixmap(Rect, scaledPixmap(Rect.size(), Mode, State, Painter->device()->devicePixelRatioF()));
+    }
+    QPixmap pixmap(const QSize &Size, QIcon::Mode Mode, QIcon::State State) override
+    {
+        return scaledPixmap(Size, Mode, State, 1.0);
+    }
+    QPixmap scaledPixmap(const QSize &Size, QIcon::Mode Mode, QIcon::State State, qreal Scale) override
+    {
+        const QPixmap shape = FShape.pixmap(Size, Scale, QIcon::Normal, State);
+        QImage image = shape.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return shape;
+        const QPalette palette = QGuiApplication::palette();
+        const QPalette::ColorGroup group = Mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
+        QPainter tint(&image);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(image.rect(), palette.color(group, QPalette::ButtonText));
+        tint.end();
+        QPixmap painted = QPixmap::fromImage(image);
+        painted.setDevicePixelRatio(shape.devicePixelRatio());
+        return painted;
+    }
+    QSize actualSize(const QSize &Size, QIcon::Mode Mode, QIcon::State State) override
+    {
+        return FShape.actualSize(Size, Mode, State);
+    }
+    QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override { return FShape.availableSizes(Mode, State); }
+    bool isNull() override { return FShape.isNull(); }
+    QString key() const override { return QStringLiteral("CuewrightButtonShape"); }
+    QIconEngine *clone() const override { return new buttonShapeEngine(FShape); }
+
+private:
+    QIcon FShape;
+};
+
+} // namespace
+
+QIcon ThemeButtonIcon(const QString &Name, QStyle::StandardPixmap Fallback)
+{
+    ChooseIconTheme();
+    QIcon shape = QIcon::fromTheme(Name);
+    if (shape.isNull())
+        shape = QApplication::style()->standardIcon(Fallback);
+    return QIcon(new buttonShapeEngine(shape));
 }
 
 // ---- Building ------------------------------------------------------------------------------------------

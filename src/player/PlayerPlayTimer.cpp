@@ -5,6 +5,7 @@
 // While a script runs (its pauses let the timers fire), the timers only show: the editor follows and
 // a loop's or the film's end is handled once the script has ended, since both may change the lists
 // the script is in the middle of changing.
+#include <QRegion>
 #include <QTimer>
 #include <QToolButton>
 
@@ -22,6 +23,7 @@
 #include "RubyEval.h"
 #include "SubtitlesUnit.h"
 #include "VirtualEditTreeExt.h"
+#include "VideoOutput.h"
 #include "VokOSDMenu.h"
 #include "VokProgressBar.h"
 
@@ -200,9 +202,16 @@ void TfrmPlayer::PlayTimerTimer()
         FGraphGraphComplete();
 
     // 15. The display's title follows what plays (the playlist's entry, the DVD's chapter), then the
-    // picture with the on-screen display.
+    // picture with the on-screen display. Every frame repaints the picture with the display over it:
+    // while frames come, the tick repaints only what lies round the picture (the display's parts over
+    // the bars), so that a frame is not painted twice.
     InitOSDTitleCaption();
-    OSDPanel->update();
+    const quint64 frames = FVideo->FrameCount();
+    if (frames != FTickFrames && !FVideo->FrameSize().isEmpty())
+        OSDPanel->update(QRegion(OSDPanel->rect()).subtracted(VideoRect()));
+    else
+        OSDPanel->update();
+    FTickFrames = frames;
 }
 
 void TfrmPlayer::FGraphGraphComplete()

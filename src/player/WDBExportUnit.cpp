@@ -22,6 +22,9 @@
 
 namespace {
 
+// The record is text: it holds no control character. A container marker (0xFFFFFF00 for MPEG-2, the
+// mark of a DVD's picture, 0xFFFFFF02 MPEG-1, ...) is written as the codec table names it, empty when
+// it has no row; a code's bytes that are no characters (the zero in "RGB" + 0) are left out.
 QString codecText(quint32 FourCC)
 {
     switch (FourCC) {
@@ -36,9 +39,18 @@ QString codecText(quint32 FourCC)
     default:
         break;
     }
+    constexpr quint32 markerMask = 0xFFFFFF00u;
+    if ((FourCC & markerMask) == markerMask) {
+        // The table has no row for code 0: its text is the one for a code without a row.
+        const QString name = FourCCDescription(qint32(FourCC));
+        return name == FourCCDescription(0) ? QString() : name;
+    }
     QString s;
-    for (int i = 0; i < 4; ++i)
-        s += QChar::fromLatin1(char((FourCC >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i) {
+        const QChar c = QChar::fromLatin1(char((FourCC >> (8 * i)) & 0xFF));
+        if (c.category() != QChar::Other_Control)
+            s += c;
+    }
     return s;
 }
 

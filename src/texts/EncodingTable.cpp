@@ -149,6 +149,14 @@ int EncodingTableIndexOfId(int Id)
     return -1;
 }
 
+int EncodingTableIdOfCharset(const QString &Charset)
+{
+    for (const TEncodingTableEntry &row : EncodingTable)
+        if (row.CharsetName.compare(Charset, Qt::CaseInsensitive) == 0)
+            return row.Id;
+    return -1;
+}
+
 void RegisterEncodingTexts(TVokTranslatorStrings *Strings)
 {
     if (!Strings)

@@ -35,6 +35,8 @@ extern QString icOthers;
 QString EncodingGroupName(int Group);
 // Position in EncodingTable of the first row with that id; -1 when none has it.
 int EncodingTableIndexOfId(int Id);
+// The id of the row whose charset name is Charset (without regard to case); -1 when none is.
+int EncodingTableIdOfCharset(const QString &Charset);
 
 // Registers with the main window's EncodingNames string table every row's display name under
 // its charset name (table order), then the seven group names under their own names.

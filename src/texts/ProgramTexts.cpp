@@ -40,6 +40,8 @@ QString S_MSG_SubtitleFileNotExist;
 QString S_MSG_CantReadSubsFromMVD;
 QString S_MSG_BadMVDFile;
 QString S_MSG_MVDNameNotKept;
+QString S_MSG_MVDTitleNotKept;
+QString S_MSG_PlayListNotSaved;
 QString S_MSG_ErrorSubLoadErrorsFound;
 QString S_MSG_ErrorSubLoadNoSubs;
 QString S_MSG_ErrorReadingSubtitles;
@@ -113,6 +115,8 @@ QString S_MSG_TimestampFormat;
 QString S_MSG_UseEmptySubsDelims;
 QString S_MSG_ErrorLoadingFile;
 QString S_MSG_ErrorSavingFile;
+QString S_MSG_TextNotInEncoding;
+QString S_MSG_MediaStreamNotAdded;
 QString S_ERR_NoSubtitles;
 
 // Grid and list headers
@@ -420,11 +424,13 @@ const TProgramText programTexts[] = {
     {&S_MSG_CantReadSubsFromMVD, "S_MSG_CantReadSubsFromMVD", "Can't read subtitles from MVD file.", "Can't read subtitles from MVD file."},
     {&S_MSG_BadMVDFile, "S_MSG_BadMVDFile", "Incorrect format of MVD file.", "Incorrect format of MVD file."},
     {&S_MSG_MVDNameNotKept, "S_MSG_MVDNameNotKept", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s"},
+    {&S_MSG_MVDTitleNotKept, "S_MSG_MVDTitleNotKept", "Movie description not saved. Its title, the entry's name with its original name in brackets, would not read back as it is: a title cannot hold a semicolon, a control character or a blank at its start, nor an original name whose brackets do not pair. The title: %s", "Movie description not saved. Its title, the entry's name with its original name in brackets, would not read back as it is: a title cannot hold a semicolon, a control character or a blank at its start, nor an original name whose brackets do not pair. The title: %s"},
+    {&S_MSG_PlayListNotSaved, "S_MSG_PlayListNotSaved", "The playlist has changes that are not saved. Do you want to save them?", "The playlist has changes that are not saved. Do you want to save them?"},
     {&S_MSG_ErrorSubLoadErrorsFound, "S_MSG_ErrorSubLoadErrorsFound", "%d errors (warnings) found on lines:", "%d errors (warnings) found on lines:"},
     {&S_MSG_ErrorSubLoadNoSubs, "S_MSG_ErrorSubLoadNoSubs", "Error reading subtitles from file %s: No subtitles loaded", "Error reading subtitles from file %s: No subtitles loaded"},
     {&S_MSG_ErrorReadingSubtitles, "S_MSG_ErrorReadingSubtitles", "Error reading subtitles.", "Error reading subtitles."},
     {&S_MSG_ErrorIniFile, "S_MSG_ErrorIniFile", "Chyba při ukládání INI souboru %s", "Error creating INI file %s"},
-    {&S_MSG_LayoutRecordRefused, "S_MSG_LayoutRecordRefused", "The toolbar layout stored in %s is damaged and was not restored; the toolbars stay where they are.", "The toolbar layout stored in %s is damaged and was not restored; the toolbars stay where they are."},
+    {&S_MSG_LayoutRecordRefused, "S_MSG_LayoutRecordRefused", "The toolbar and panel layout stored in %s is damaged or larger than the screens and was not used: the toolbars and panels of every window stay as they were. The rest of the file was read.", "The toolbar and panel layout stored in %s is damaged or larger than the screens and was not used: the toolbars and panels of every window stay as they were. The rest of the file was read."},
     {&S_MSG_RemoveText, "S_MSG_RemoveText", "Do you want to remove this text:\r\n%s ?", "Do you want to remove this text:\r\n%s ?"},
     {&S_MSG_Bracket, "S_MSG_Bracket", "One of the delimiters is empty.", "One of the delimiters is empty."},
     {&S_MSG_MinGreaterMax, "S_MSG_MinGreaterMax", "Minimum value is greater than the maximum value.", "Minimum value is greater than the maximum value."},
@@ -493,6 +499,8 @@ const TProgramText programTexts[] = {
     {&S_MSG_UseEmptySubsDelims, "S_MSG_UseEmptySubsDelims", "Do you want to use empty delimiters?", "Do you want to use empty delimiters?"},
     {&S_MSG_ErrorLoadingFile, "S_MSG_ErrorLoadingFile", "Error loading file %s.", "Error loading file %s."},
     {&S_MSG_ErrorSavingFile, "S_MSG_ErrorSavingFile", "Error saving file %s.", "Error saving file %s."},
+    {&S_MSG_TextNotInEncoding, "S_MSG_TextNotInEncoding", "Line %d holds a character that %s cannot hold. The file was not saved.", "Line %d holds a character that %s cannot hold. The file was not saved."},
+    {&S_MSG_MediaStreamNotAdded, "S_MSG_MediaStreamNotAdded", "A separate media file cannot be added to the film being played.", "A separate media file cannot be added to the film being played."},
     {&S_ERR_NoSubtitles, "S_ERR_NoSubtitles", "No subtitles section found.", "No subtitles section found."},
     // Grid and list headers
     {&S_HEADER_Property, "S_HEADER_Property", "Property", "Property"},

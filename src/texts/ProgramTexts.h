@@ -55,6 +55,8 @@ extern QString S_MSG_SubtitleFileNotExist;
 extern QString S_MSG_CantReadSubsFromMVD;
 extern QString S_MSG_BadMVDFile;
 extern QString S_MSG_MVDNameNotKept;
+extern QString S_MSG_MVDTitleNotKept;
+extern QString S_MSG_PlayListNotSaved;
 extern QString S_MSG_ErrorSubLoadErrorsFound;
 extern QString S_MSG_ErrorSubLoadNoSubs;
 extern QString S_MSG_ErrorReadingSubtitles;
@@ -128,6 +130,8 @@ extern QString S_MSG_TimestampFormat;
 extern QString S_MSG_UseEmptySubsDelims;
 extern QString S_MSG_ErrorLoadingFile;
 extern QString S_MSG_ErrorSavingFile;
+extern QString S_MSG_TextNotInEncoding;
+extern QString S_MSG_MediaStreamNotAdded;
 extern QString S_ERR_NoSubtitles;
 
 // Grid and list headers

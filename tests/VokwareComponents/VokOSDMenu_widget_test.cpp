@@ -225,6 +225,89 @@ TEST(VokOSD, LowerAreaIsRenderedOnceUntilInvalidatedAndEqualsAFreshPaint)
     EXPECT_EQ(recoloured.pixel(320, 330), qRgba(255, 0, 0, 255));
 }
 
+// The display is drawn over the picture only where it painted (PaintedRegion): every pixel that is not
+// transparent lies in it, so that painting the region over a picture equals drawing the whole display
+// over it. A display that changes from render to render (subtitles that move and go, a message, the
+// time line switched off and on, the video rectangle and the background changed) is each time the
+// display a fresh one renders: what an earlier render painted is cleared where it was.
+TEST(VokOSD, TheDisplayIsDrawnOverThePictureOnlyWhereItPaintedAndClearedWhereItHadPainted)
+{
+    struct Step {
+        const char *what;
+        int state;
+        QRect subtitle; // where the subtitle painter fills (lower-area coordinates); empty: none
+        bool message;
+        QRect video;
+        TColor background;
+    };
+    const Step steps[] = {
+        {"a subtitle at the bottom", 1, QRect(200, 150, 240, 40), false, QRect(0, 60, 640, 240), clBlack},
+        {"the subtitle moved up", 1, QRect(100, 20, 200, 30), false, QRect(0, 60, 640, 240), clBlack},
+        {"no subtitle, a message", 1, QRect(), true, QRect(0, 60, 640, 240), clBlack},
+        {"state 0 with a subtitle", 0, QRect(300, 200, 100, 30), false, QRect(0, 60, 640, 240), clBlack},
+        {"full screen: the video everywhere", 0, QRect(300, 200, 100, 30), true, QRect(0, 0, 640, 360), clBlack},
+        {"the time line again, nothing else", 1, QRect(), false, QRect(0, 0, 640, 360), clBlack},
+        {"bars again, no background", 1, QRect(20, 100, 60, 60), false, QRect(80, 0, 480, 360), clNone},
+        {"a red background", 2, QRect(20, 100, 60, 60), false, QRect(80, 0, 480, 360), clRed},
+    };
+    QRect subtitle;
+    auto paintSubtitle = [&subtitle](QObject *, QPainter *canvas, const QRect &) {
+        if (!subtitle.isEmpty())
+            canvas->fillRect(subtitle, QColor(0, 255, 0, 160));
+    };
+    display d;
+    d.osd.MSGTimer = &d.timer;
+    d.osd.OnSubtitlesRender = paintSubtitle;
+    const QRect area(0, 0, 640, 360);
+    QImage picture(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        subtitle = step.subtitle;
+        d.osd.DisplayState = step.state;
+        d.osd.VideoRect = step.video;
+        d.osd.BGColor = step.background;
+        d.osd.MenuCacheValid = false;
+        if (step.message)
+            d.osd.ShowMessage(QStringLiteral("A message"));
+        else
+            d.osd.HideMessage();
+        const QImage shown = d.render();
+        // Every pixel that is not transparent lies in the painted region.
+        const QRegion painted = d.osd.PaintedRegion();
+        int outside = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != 0 && !painted.contains(QPoint(x, y)))
+                    ++outside;
+        EXPECT_EQ(outside, 0);
+        // The same as a fresh display's rendering.
+        display fresh;
+        fresh.osd.MSGTimer = &fresh.timer;
+        fresh.osd.OnSubtitlesRender = paintSubtitle;
+        fresh.osd.DisplayState = step.state;
+        fresh.osd.VideoRect = step.video;
+        fresh.osd.BGColor = step.background;
+        if (step.message)
+            fresh.osd.ShowMessage(QStringLiteral("A message"));
+        EXPECT_EQ(shown, fresh.render());
+        // Painted over the picture: the same as the whole display drawn over it.
+        QImage overRegion = picture;
+        {
+            QPainter p(&overRegion);
+            d.osd.PaintTo(&p, area);
+        }
+        QImage overWhole = picture;
+        {
+            QPainter p(&overWhole);
+            p.drawImage(0, 0, shown);
+        }
+        EXPECT_EQ(overRegion, overWhole);
+    }
+}
+
 // The background colour lies around the video and the video shows through, on every side of a
 // video rectangle that leaves room all round, also when the display is drawn anew over an earlier
 // picture.

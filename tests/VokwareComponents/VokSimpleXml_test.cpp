@@ -348,6 +348,55 @@ TEST(VokSimpleXml, ValuesAndPrefixesOfElementsReadBackAsTheyWereWritten)
     }
 }
 
+// What the writer could not write so that it reads back the same is refused when it is read: a prefix
+// or a name that begins with "!" or "?" (written, it would be a declaration or a comment) and an element
+// without a name (written "<>" and "</>", an end tag). The declaration's values are written encoded as
+// an attribute's are, so a quote in them reads back.
+TEST(VokSimpleXml, WhatCouldNotBeWrittenBackIsRefusedOnReading)
+{
+    ScriptedMessageBox boxes;
+    const struct {
+        const char *document;
+        const char *fault;
+    } refused[] = {
+        {"<a:!:b/>", "Invalid XML Element: Malformed tag found (a name-space prefix that begins with ! or ?)"},
+        {"<a:?:b/>", "Invalid XML Element: Malformed tag found (a name-space prefix that begins with ! or ?)"},
+        {"<r><a:!--:b/></r>", "Invalid XML Element: Malformed tag found (a name-space prefix that begins with ! or ?)"},
+        {"<a><></></a>", "Invalid XML Element: Malformed tag found (no valid name)"},
+        {"<a><x:/></a>", "Invalid XML Element: Malformed tag found (no valid name)"},
+        {"<a><x:>t</></a>", "Invalid XML Element: Malformed tag found (no valid name)"},
+        {"<a><!x/></a>", "Invalid XML Element: Malformed tag found (a name that begins with ! or ?)"},
+        {"<a><?x y=\"1\"/></a>", "Invalid XML Element: Malformed tag found (a name that begins with ! or ?)"},
+        {"<a><n:!--x>t</!--x></a>", "Invalid XML Element: Malformed tag found (a name that begins with ! or ?)"},
+    };
+    for (const auto &r : refused) {
+        TVokSimpleXml doc;
+        EXPECT_EQ(load(doc, r.document), QByteArray(r.fault)) << r.document;
+    }
+    // A "!" or "?" further in a name is an ordinary byte, and reads back.
+    TVokSimpleXml doc;
+    ASSERT_EQ(load(doc, "<a!><b?:c/></a!>"), QByteArray());
+    EXPECT_EQ(doc.Root().Name(), "a!");
+    EXPECT_EQ(doc.Root().ItemAt(0)->NameSpace, "b?");
+
+    ASSERT_EQ(load(doc, "<?xml version='\"' encoding='a&#38;b'?><r/>"), QByteArray());
+    auto *header = static_cast<TVokSimpleXmlElemHeader *>(doc.Prolog().Item(0));
+    ASSERT_EQ(header->Kind(), TVokSimpleXmlKind::Header);
+    EXPECT_EQ(header->Version, "\"");
+    EXPECT_EQ(header->Encoding, "a&b");
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    header->SaveToStream(out, QByteArray());
+    doc.Root().SaveToStream(out, QByteArray());
+    EXPECT_EQ(out.data(), "<?xml version=\"&#34;\" encoding=\"a&#38;b\"?>\r\n<r/>\r\n");
+    TVokSimpleXml again;
+    ASSERT_EQ(load(again, out.data()), QByteArray()) << out.data().toStdString();
+    auto *read = static_cast<TVokSimpleXmlElemHeader *>(again.Prolog().Item(0));
+    EXPECT_EQ(read->Version, "\"");
+    EXPECT_EQ(read->Encoding, "a&b");
+    EXPECT_EQ(again.Root().Name(), "r");
+}
+
 TEST(VokSimpleXml, FilesLoadAndAMissingFileIsAnError)
 {
     QTemporaryDir dir;

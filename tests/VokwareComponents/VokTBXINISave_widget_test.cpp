@@ -1,5 +1,6 @@
 // Toolbar and panel positions in the configuration file: a floating bar comes back to its place, the
-// sections' keys place the bars when Qt's record is missing or broken, a prefix without sections changes
+// sections' keys place the bars when Qt's record is missing, a record that is broken or holds a floating
+// bar or panel larger than the screens is refused and changes nothing, a prefix without sections changes
 // nothing, and windows (also embedded ones) keep their layouts apart.
 #include "VokTBXINISave.h"
 
@@ -118,6 +119,7 @@ TEST(ToolbarPositions, AFloatingBarComesBackToItsPlace)
 TEST(ToolbarPositions, TheKeysPlaceTheBarsWithoutQtsRecord)
 {
     for (const char *state : {"", "bm90IGEgc3RhdGU="}) { // missing, and bytes that are no layout
+        SCOPED_TRACE(*state ? "a record that is no layout" : "no record");
         TMemIniFile ini(QString{});
         const auto bar = [&](const char *Name, const char *Side, int Row, int Pos) {
             const QString section = QStringLiteral("TBEditorWindow") + QString::fromLatin1(Name);
@@ -135,8 +137,18 @@ TEST(ToolbarPositions, TheKeysPlaceTheBarsWithoutQtsRecord)
 
         Window w;
         w.show();
-        IniLoadToolbarPositions(&w.window, &ini, QStringLiteral("TBEditorWindow"));
+        const bool taken = IniLoadToolbarPositions(&w.window, &ini, QStringLiteral("TBEditorWindow"));
         QApplication::processEvents();
+        if (*state) {
+            // A record that is no layout is refused, and with it the keys: the window stands as it did.
+            EXPECT_FALSE(taken);
+            for (QToolBar *b : {w.a, w.b, w.c})
+                EXPECT_EQ(w.window.toolBarArea(b), Qt::TopToolBarArea) << b->objectName().toStdString();
+            EXPECT_FALSE(w.a->isHidden());
+            EXPECT_EQ(w.window.dockWidgetArea(w.panel), Qt::RightDockWidgetArea);
+            continue;
+        }
+        EXPECT_TRUE(taken);
         w.a->show(); // to see where it lies
         w.window.layout()->activate();
         for (QToolBar *b : {w.a, w.b, w.c})
@@ -149,8 +161,38 @@ TEST(ToolbarPositions, TheKeysPlaceTheBarsWithoutQtsRecord)
     }
 }
 
-// Without Qt's record (missing, or refused as not a layout) the "Float" keys put a floating bar and a
-// floating panel back where they floated.
+// Without Qt's record, panels that the keys put on the side they already stand on keep their places
+// there (side by side, one above the other); adding them again would lay them in one row.
+TEST(ToolbarPositions, TheKeysLeavePanelsOnTheirSideWhereTheyStand)
+{
+    Window w;
+    auto *second = new QDockWidget(QStringLiteral("Second"), &w.window);
+    second->setObjectName(QStringLiteral("dockSecond"));
+    second->setWidget(new QWidget);
+    auto *third = new QDockWidget(QStringLiteral("Third"), &w.window);
+    third->setObjectName(QStringLiteral("dockThird"));
+    third->setWidget(new QWidget);
+    w.window.addDockWidget(Qt::BottomDockWidgetArea, second);
+    w.window.splitDockWidget(second, third, Qt::Horizontal);
+    w.window.addDockWidget(Qt::BottomDockWidgetArea, w.panel, Qt::Vertical);
+    w.show();
+    w.window.layout()->activate();
+    const QRect secondAt = second->geometry(), thirdAt = third->geometry(), panelAt = w.panel->geometry();
+    ASSERT_EQ(secondAt.top(), thirdAt.top());
+    ASSERT_GT(panelAt.top(), secondAt.top());
+
+    TMemIniFile ini(QString{});
+    for (const char *name : {"dockPanel", "dockSecond", "dockThird"})
+        ini.WriteString(QStringLiteral("TBEditorWindow") + QLatin1String(name), QStringLiteral("DockedTo"), QStringLiteral("Bottom"));
+    EXPECT_TRUE(IniLoadToolbarPositions(&w.window, &ini, QStringLiteral("TBEditorWindow")));
+    w.window.layout()->activate();
+    EXPECT_EQ(second->geometry(), secondAt);
+    EXPECT_EQ(third->geometry(), thirdAt);
+    EXPECT_EQ(w.panel->geometry(), panelAt);
+}
+
+// Without Qt's record the "Float" keys put a floating bar and a floating panel back where they floated;
+// a record that is refused as not a layout leaves them docked as they were.
 TEST(ToolbarPositions, TheFloatKeysPlaceFloatingBarsWithoutQtsRecord)
 {
     QTemporaryDir dir;
@@ -176,7 +218,14 @@ TEST(ToolbarPositions, TheFloatKeysPlaceFloatingBarsWithoutQtsRecord)
         ini.WriteString(QStringLiteral("TBPlayerWindow"), QStringLiteral("State"), QString::fromLatin1(state));
         Window w;
         w.show();
-        IniLoadToolbarPositions(&w.window, &ini, QStringLiteral("TBPlayerWindow"));
+        const bool taken = IniLoadToolbarPositions(&w.window, &ini, QStringLiteral("TBPlayerWindow"));
+        EXPECT_EQ(taken, !*state);
+        if (!taken) {
+            EXPECT_FALSE(w.b->isFloating());
+            EXPECT_FALSE(w.panel->isFloating());
+            EXPECT_EQ(w.window.toolBarArea(w.b), Qt::TopToolBarArea);
+            continue;
+        }
         EXPECT_TRUE(w.b->isFloating());
         EXPECT_TRUE(w.b->isVisible());
         EXPECT_EQ(w.b->geometry(), barAt);
@@ -261,16 +310,17 @@ TEST(ToolbarPositions, QtsRecordIsTakenOnlyWhenItReadsAsALayout)
         EXPECT_TRUE(ToolbarLayoutRecordFault(d.Record).startsWith(QLatin1String(d.Fault))) << ToolbarLayoutRecordFault(d.Record).toStdString();
     }
 
-    // Through the configuration file: the damaged record is refused and the keys place the bars; the
-    // record as written restores.
+    // Through the configuration file: the damaged record is refused and the window stands as it did (the
+    // keys beside the record place nothing); the record as written restores.
     TMemIniFile ini(QString{});
     IniSaveToolbarPositions(&w.window, &ini, QStringLiteral("TBEditorWindow"));
     ini.WriteString(QStringLiteral("TBEditorWindow"), QStringLiteral("State"), QString::fromLatin1(damaged[0].Record.toBase64()));
     Window refused;
     refused.show();
+    EXPECT_FALSE(IniToolbarPositionsFault(&refused.window, &ini, QStringLiteral("TBEditorWindow")).isEmpty());
     EXPECT_FALSE(IniLoadToolbarPositions(&refused.window, &ini, QStringLiteral("TBEditorWindow")));
-    EXPECT_EQ(refused.window.toolBarArea(refused.a), Qt::LeftToolBarArea);
-    EXPECT_TRUE(refused.b->isFloating());
+    EXPECT_EQ(refused.window.toolBarArea(refused.a), Qt::TopToolBarArea);
+    EXPECT_FALSE(refused.b->isFloating());
     ini.WriteString(QStringLiteral("TBEditorWindow"), QStringLiteral("State"), QString::fromLatin1(record.toBase64()));
     for (const char *garbled : {"AAAA!!!!", "bm90IGEgc3RhdGU="}) {
         TMemIniFile bad(QString{});
@@ -301,6 +351,96 @@ TEST(ToolbarPositions, QtsRecordIsTakenOnlyWhenItReadsAsALayout)
     }
     EXPECT_GT(refusedCount, 0);
     EXPECT_GT(taken, 0);
+}
+
+// The four bytes of a number as Qt's record holds it (big-endian).
+QByteArray int32Bytes(quint32 Value)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((Value >> (8 * (3 - i))) & 0xff);
+    return b;
+}
+
+// A floating bar's packed place damaged to ffffffff fffffffd would have Qt build a bar of 32,767 x 65,535
+// pixels (8.6 GB to paint it); a floating panel as large likewise. Such a record is refused with the
+// reason, and through the configuration file it changes nothing; "Float" keys as large are refused the
+// same way. A floating bar and panel as large as the screens' room are taken.
+TEST(ToolbarPositions, AFloatingBarOrPanelLargerThanTheScreensIsRefused)
+{
+    const auto withLoosePanel = [](Window &W) {
+        auto *loose = new QDockWidget(QStringLiteral("Loose"), &W.window);
+        loose->setObjectName(QStringLiteral("dockLoose"));
+        loose->setWidget(new QWidget);
+        W.window.addDockWidget(Qt::BottomDockWidgetArea, loose);
+        return loose;
+    };
+    Window w;
+    QDockWidget *loose = withLoosePanel(w);
+    w.show();
+    dragBarTo(w.b, w.window.mapToGlobal(QPoint(300, 200)));
+    ASSERT_TRUE(w.b->isFloating());
+    loose->setFloating(true);
+    loose->setGeometry(QRect(w.window.mapToGlobal(QPoint(30, 60)), QSize(180, 140)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loose->isVisible(); }));
+    const QByteArray record = w.window.saveState();
+    const QSize room = ScreensRoom();
+    ASSERT_TRUE(room.isValid());
+    ASSERT_EQ(ToolbarLayoutRecordFault(record, room), QString());
+
+    // The bar's name (4 characters, 8 bytes), its flags (1 byte), offset and size (4 bytes each), then its
+    // packed place; the panel's name (9 characters), its flags, then left, top, width and height.
+    const qsizetype bar = nameAt(record, QStringLiteral("tlbB"));
+    const qsizetype panel = nameAt(record, QStringLiteral("dockLoose"));
+    ASSERT_GT(bar, 0);
+    ASSERT_GT(panel, 0);
+    ASSERT_EQ(quint8(record.at(panel + 18)) & 2, 2); // it floats
+    const auto replaced = [&record](qsizetype At, const QByteArray &Bytes) {
+        QByteArray r = record;
+        r.replace(At, Bytes.size(), Bytes);
+        return r;
+    };
+    const QByteArray hugeBar = replaced(bar + 17, QByteArray::fromHex("fffffffffffffffd"));
+    EXPECT_TRUE(ToolbarLayoutRecordFault(hugeBar, room).startsWith(QLatin1String("a floating toolbar larger than the screens")))
+        << ToolbarLayoutRecordFault(hugeBar, room).toStdString();
+    const QByteArray widePanel = replaced(panel + 27, int32Bytes(quint32(room.width()) + 1));
+    EXPECT_TRUE(ToolbarLayoutRecordFault(widePanel, room).startsWith(QLatin1String("a floating panel larger than the screens")))
+        << ToolbarLayoutRecordFault(widePanel, room).toStdString();
+    // As large as the room: taken.
+    EXPECT_EQ(ToolbarLayoutRecordFault(replaced(panel + 27, int32Bytes(quint32(room.width()))), room), QString());
+    quint32 packed = 0;
+    for (int i = 0; i < 4; ++i)
+        packed = (packed << 8) | quint8(record.at(bar + 17 + i));
+    ASSERT_EQ(packed & 1, 1u); // it floats
+    // Its width (the 16 bits above the left) as wide as the room, its place kept.
+    packed = (packed & 0x1ffff) | (quint32(room.width()) << 17);
+    EXPECT_EQ(ToolbarLayoutRecordFault(replaced(bar + 17, int32Bytes(packed)), room), QString());
+
+    // Through the configuration file: refused, and the window stands as it did.
+    TMemIniFile ini(QString{});
+    ini.WriteString(QStringLiteral("TBPlayerWindow"), QStringLiteral("State"), QString::fromLatin1(hugeBar.toBase64()));
+    Window target;
+    QDockWidget *targetPanel = withLoosePanel(target);
+    target.show();
+    EXPECT_FALSE(IniLoadToolbarPositions(&target.window, &ini, QStringLiteral("TBPlayerWindow")));
+    EXPECT_FALSE(target.b->isFloating());
+    EXPECT_FALSE(targetPanel->isFloating());
+    EXPECT_EQ(target.window.toolBarArea(target.b), Qt::TopToolBarArea);
+    for (QWidget *widget : target.window.findChildren<QWidget *>())
+        EXPECT_TRUE(widget->width() <= room.width() && widget->height() <= room.height()) << widget->objectName().toStdString();
+
+    // The "Float" keys without the record: a floating place larger than the screens is refused too.
+    TMemIniFile keys(QString{});
+    const QString section = QStringLiteral("TBPlayerWindowtlbB");
+    keys.WriteString(section, QStringLiteral("DockedTo"), QString());
+    keys.WriteInteger(section, QStringLiteral("FloatLeft"), 32768);
+    keys.WriteInteger(section, QStringLiteral("FloatTop"), 32766);
+    keys.WriteInteger(section, QStringLiteral("FloatWidth"), 32767);
+    keys.WriteInteger(section, QStringLiteral("FloatHeight"), 65535);
+    EXPECT_TRUE(IniToolbarPositionsFault(&target.window, &keys, QStringLiteral("TBPlayerWindow")).contains(QLatin1String("tlbB")));
+    EXPECT_FALSE(IniLoadToolbarPositions(&target.window, &keys, QStringLiteral("TBPlayerWindow")));
+    EXPECT_FALSE(target.b->isFloating());
+    EXPECT_LE(target.b->height(), room.height());
 }
 
 TEST(ToolbarPositions, PrefixesKeepWindowsApart)

@@ -1,7 +1,9 @@
 // The program's dialogs as a user meets them. Typing into a file dialog while a film plays: the dialog as
 // the program makes it (Qt's own file dialog), the keys typed into its name box through the window, as a
-// keyboard types them. What is typed stays in the dialog (a "/" of a path splits no playlist entry), keys
-// held with Ctrl still reach their actions, and the name box's completer list goes with its dialog (it
+// keyboard types them. What is typed stays in the dialog (a "/" of a path splits no playlist entry), and
+// so do the keys that move and edit there (Tab, Home, the arrows, Esc), in the file dialogs as in the
+// other dialogs a user types into while a film plays; keys held with Ctrl still reach their actions, and
+// the name box's completer list goes with its dialog (it
 // would take the next click in the main window only to close). Esc closes the dialog on top first. The
 // drop dialog stands in the middle of the screen. A disc that fails with an exception while it opens
 // leaves the main window tidied up as any failure does.
@@ -25,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include "AllDragDropUnit.h"
+#include "AskTimeUnit.h"
+#include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "MediaGraph.h"
 #include "MediaState.h"
@@ -39,7 +43,9 @@
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
+#include "KeyboardSpy.h"
 #include "ScriptedMessageBox.h"
+#include "SearchUnit.h"
 #include "StyleOrganizerUnit.h"
 #include "SubtitlesUnit.h"
 #include "TestFiles.h"
@@ -47,6 +53,7 @@
 #include "VokConfigObject.h"
 #include "VokOSDMenu.h"
 #include "VokOSDMenuPages.h"
+#include "VokValEdit.h"
 
 namespace {
 
@@ -206,6 +213,179 @@ TEST_F(FileDialogKeys, TheNameCompleterGoesWithItsDialog)
     QApplication::processEvents();
     EXPECT_TRUE(completerListsShown().isEmpty());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+namespace {
+
+// What the keys of the player would change: full screen, the subtitles shown, the playlist's entries.
+struct PlayerLook {
+    bool fullScreen;
+    bool showSubs;
+    int subtitleStream;
+    int entries;
+    bool operator==(const PlayerLook &) const = default;
+};
+
+PlayerLook playerLook()
+{
+    const TPlayListItem *root = frmMain->PlayListRoot;
+    int entries = root->Count();
+    for (int i = 0; i < root->Count(); ++i)
+        entries += root->GetItem(i)->Count();
+    return {frmPlayer->VideoFullScreen(), frmPlayer->FShowSubs, frmPlayer->FSubtitleStream, entries};
+}
+
+std::ostream &operator<<(std::ostream &Out, const PlayerLook &L)
+{
+    return Out << "full screen " << L.fullScreen << ", subtitles shown " << L.showSubs << ", stream "
+               << L.subtitleStream << ", entries " << L.entries;
+}
+
+} // namespace
+
+// Keys with which a user moves and edits in the name box (Tab to the next field and back, Home and End,
+// the arrows, Backspace and Delete) do that in the dialog while a film plays on the Player tab, and
+// none of them reaches the player (Tab is its full-screen key, Home its subtitle key). Esc cancels the
+// dialog and leaves the playlist window open under it.
+TEST_F(FileDialogKeys, KeysThatMoveAndEditStayInTheOpenDialogWhileAFilmPlays)
+{
+    ScriptedMessageBox box;
+    playFilmOnThePlayerTab();
+    writeFile(work.filePath(QStringLiteral("film.srt")), twoSubs);
+    ASSERT_TRUE(frmMain->OpenSubFile(work.filePath(QStringLiteral("film.srt")), 0, -1));
+    // Opening the subtitles paused the film: the user plays on.
+    frmPlayer->aPlayPause->trigger();
+    ASSERT_TRUE(frmPlayer->Playing());
+    frmMain->aWndPlayList->trigger();
+    ASSERT_TRUE(frmPlayList->isVisible());
+    ShowProgramWindowsOnce(true);
+    const PlayerLook before = playerLook();
+    KeyboardSpy spy;
+
+    bool escClosed = false;
+    const bool seen = inFileDialog(frmMain->aOpenMainSub, [&](QFileDialog *Dialog) {
+        auto *name = Dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        ASSERT_TRUE(name->hasFocus());
+        name->clear();
+        type(Dialog, QStringLiteral("abcd"));
+        QWindow *window = Dialog->windowHandle();
+        const struct {
+            const char *what;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            std::function<bool()> done; // what the key did in the dialog
+        } cases[] = {
+            {"Home", Qt::Key_Home, {}, [&] { return name->cursorPosition() == 0; }},
+            {"End", Qt::Key_End, {}, [&] { return name->cursorPosition() == 4; }},
+            {"Left", Qt::Key_Left, {}, [&] { return name->cursorPosition() == 3; }},
+            {"Backspace", Qt::Key_Backspace, {}, [&] { return name->text() == QStringLiteral("abd"); }},
+            {"Right", Qt::Key_Right, {}, [&] { return name->cursorPosition() == 3; }},
+            {"Shift+Left", Qt::Key_Left, Qt::ShiftModifier, [&] { return name->selectedText() == QStringLiteral("d"); }},
+            {"Delete", Qt::Key_Delete, {}, [&] { return name->text() == QStringLiteral("ab"); }},
+            {"Up", Qt::Key_Up, {}, [&] { return name->text() == QStringLiteral("ab"); }},
+            {"Page Down", Qt::Key_PageDown, {}, [&] { return name->text() == QStringLiteral("ab"); }},
+            {"Tab", Qt::Key_Tab, {}, [&] { return Dialog->isAncestorOf(QApplication::focusWidget()) && !name->hasFocus(); }},
+            {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, [&] { return name->hasFocus(); }},
+        };
+        for (const auto &c : cases) {
+            QTest::keyClick(window, c.key, c.modifiers);
+            EXPECT_TRUE(c.done()) << c.what << ": the name box holds \"" << name->text().toStdString() << "\" with the caret at "
+                                  << name->cursorPosition();
+            EXPECT_EQ(playerLook(), before) << c.what;
+            EXPECT_TRUE(spy.Fired.isEmpty()) << c.what << ": " << spy.Fired.join(QLatin1Char(' ')).toStdString();
+            spy.Clear();
+        }
+        QTest::keyClick(window, Qt::Key_Escape);
+        escClosed = !Dialog->isVisible();
+    });
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(escClosed);
+    EXPECT_TRUE(frmPlayList->isVisible());
+    EXPECT_EQ(playerLook(), before);
+    EXPECT_TRUE(spy.Fired.isEmpty()) << spy.Fired.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(frmPlayer->Playing());
+    frmPlayList->close();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The other dialogs with a text field that a user types into while a film plays on the Player tab: the
+// time prompt of the playlist window (the loop offset) and the search window. What is typed there
+// stays there: a "/" splits no playlist entry, Tab goes to the next field and not to full screen, Home
+// goes to the start of the text.
+TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
+{
+    ScriptedMessageBox box;
+    playFilmOnThePlayerTab();
+    writeFile(work.filePath(QStringLiteral("film.srt")), twoSubs);
+    ASSERT_TRUE(frmMain->OpenSubFile(work.filePath(QStringLiteral("film.srt")), 0, -1));
+    // Opening the subtitles paused the film: the user plays on.
+    frmPlayer->aPlayPause->trigger();
+    ASSERT_TRUE(frmPlayer->Playing());
+    const PlayerLook before = playerLook();
+
+    // Types into Field of Dialog through its window, as a keyboard does, and checks what each key did.
+    auto typeInto = [&](QWidget *Dialog, QLineEdit *Field, const QString &Text, const char *What) {
+        QWindow *window = Dialog->windowHandle();
+        ASSERT_TRUE(Field->hasFocus()) << What;
+        KeyboardSpy spy;
+        for (const QChar c : Text)
+            QTest::keyClick(window, c.toLatin1());
+        QTest::keyClick(window, Qt::Key_Home);
+        EXPECT_EQ(Field->cursorPosition(), 0) << What;
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_FALSE(Field->hasFocus()) << What;
+        EXPECT_TRUE(Dialog->isAncestorOf(QApplication::focusWidget())) << What;
+        EXPECT_EQ(playerLook(), before) << What;
+        EXPECT_TRUE(spy.Fired.isEmpty()) << What << ": " << spy.Fired.join(QLatin1Char(' ')).toStdString();
+    };
+
+    // The time prompt, from the playlist window's menu on the selected entry.
+    frmMain->aWndPlayList->trigger();
+    ASSERT_TRUE(frmPlayList->isVisible());
+    frmPlayList->SelectPlayListItem(frmMain->PlayListRoot->GetItem(0));
+    QString typed;
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        TfrmAskTime *dialog = nullptr;
+        asked = QTest::qWaitFor([&] {
+            dialog = qobject_cast<TfrmAskTime *>(QApplication::activeModalWidget());
+            return dialog && dialog->isActiveWindow();
+        });
+        if (!asked) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        QLineEdit *field = dialog->edTime->EditLine();
+        if (field && !field->hasFocus())
+            field->setFocus();
+        if (field) {
+            field->selectAll();
+            typeInto(dialog, field, QStringLiteral("1/"), "time prompt");
+            typed = field->text();
+        }
+        dialog->reject();
+    });
+    frmPlayList->miOffsetLoop->trigger();
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(typed.contains(QLatin1Char('1'))) << typed.toStdString();
+    frmPlayList->close();
+
+    // The search window, opened on the editor's list and typed into while the player shows.
+    ShowProgramWindowsOnce(true);
+    frmEditor->aSearch->trigger();
+    ASSERT_TRUE(frmSearch->isVisible());
+    QApplication::setActiveWindow(frmSearch);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmSearch));
+    frmSearch->edSearchFor->clear();
+    frmSearch->edSearchFor->setFocus();
+    ASSERT_EQ(frmMain->mainPageControl->currentWidget(), frmMain->TabSheetPlayerX);
+    typeInto(frmSearch, frmSearch->edSearchFor, QStringLiteral("a/b"), "search window");
+    EXPECT_EQ(frmSearch->edSearchFor->text(), QStringLiteral("a/b"));
+    frmSearch->close();
+    EXPECT_TRUE(frmPlayer->Playing());
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 // The playlist window is open and the style organizer over it: Esc closes the organizer, the window on

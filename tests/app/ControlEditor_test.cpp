@@ -2,7 +2,9 @@
 // row in the settings shows in the row and comes back from the configuration after a restart; Discard,
 // "Disabled in edit fields" and an action with only a primary key; the remote-control field takes a
 // button name instead of running an action; Default controls; the export from the editor with a section
-// per category and its texts escaped.
+// per category and its texts escaped; under Czech, chosen from the program's language menu, every
+// category, action name and availability text of the keyboard table in Czech, in the settings rows and
+// in the editor, and English again after the switch back.
 #include <QCheckBox>
 #include <QFile>
 #include <QFocusEvent>
@@ -10,11 +12,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
 #include <QScreen>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "ControlEditorUnit.h"
+#include "GlobalUnit.h"
 #include "InputFormUnit.h"
+#include "KeyboardActions.h"
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "ModalDialogAnswerer.h"
@@ -258,6 +265,125 @@ TEST_F(ControlEditor, DefaultControlsAndTheExportFromTheEditor)
         EXPECT_TRUE(html.contains(heading)) << heading.toStdString();
     }
     play->DisplayName = QStringLiteral("Play / Pause toggle");
+}
+
+
+// The keyboard rows of a language file as any XML reader reads them: "Actions" or "CategoryNames", then
+// the row's name, to its three texts (Value, Description, AltDescription; a missing one is empty).
+struct KeyboardRowTexts {
+    QString Value, Description, AltDescription;
+};
+std::map<QString, KeyboardRowTexts> keyboardRows(const QString &File)
+{
+    QFile file(File);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << File.toStdString();
+    QXmlStreamReader xml(&file);
+    std::map<QString, KeyboardRowTexts> rows;
+    QStringList path;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement()) {
+            path.removeLast();
+        } else if (xml.isStartElement()) {
+            path << xml.name().toString();
+            const QXmlStreamAttributes a = xml.attributes();
+            if (path.size() >= 4 && path[path.size() - 3] == QLatin1String("Keyboard") && path.last() == QLatin1String("Item"))
+                rows[path[path.size() - 2] + QLatin1Char('/') + a.value(QLatin1String("Index")).toString()] = {
+                    a.value(QLatin1String("Value")).toString(), a.value(QLatin1String("Description")).toString(),
+                    a.value(QLatin1String("AltDescription")).toString()};
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return rows;
+}
+
+TEST_F(ControlEditor, UnderCzechEveryCategoryActionAndAvailabilityTextOfTheTableIsCzech)
+{
+    // The language menu lists the files of the program as built (the tests run beside it).
+    const QString programFolder = ProgramFolder;
+    ProgramFolder = QStringLiteral(CW_PROGRAM_DIR "/");
+    frmInput->FormCreate();
+    ProgramFolder = programFolder;
+    auto choose = [](const char *File) {
+        for (QAction *item : frmMain->miLanguage->actions())
+            if (item->text() == QLatin1String(File))
+                return item->trigger();
+        ADD_FAILURE() << "no language menu item " << File;
+    };
+    const std::map<QString, KeyboardRowTexts> czech = keyboardRows(QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng"));
+    auto czechRow = [&](const char *List, const char *Name) {
+        const auto it = czech.find(QLatin1String(List) + QLatin1Char('/') + QLatin1String(Name));
+        EXPECT_NE(it, czech.end()) << "lang/Czech.lng has no keyboard row " << List << "/" << Name;
+        return it == czech.end() ? KeyboardRowTexts{} : it->second;
+    };
+    // The category's row below "Controls".
+    auto categoryRow = [](const char *Name) {
+        TVirtualEditTreeExt *grid = frmInput->tree;
+        grid->FullExpand();
+        const TVokKbdCategoryItems *categories = frmMain->Keyboard->CategoryNames();
+        for (PVirtualNode n = grid->GetFirst(); n.isValid(); n = grid->GetNext(n)) {
+            PCfgNodeData d = frmInput->Config->GetNodeData(n);
+            if (d && !d->IsPage && !d->UserFlag && categories->GetItem(d->UserIndex)
+                && categories->GetItem(d->UserIndex)->Name == QLatin1String(Name))
+                return n;
+        }
+        ADD_FAILURE() << "no row of category " << Name;
+        return PVirtualNode();
+    };
+    std::map<QString, const TKeyboardCategoryRow *> categoryOf;
+    for (const TKeyboardCategoryRow &c : KeyboardCategoryTable())
+        categoryOf[QLatin1String(c.Name)] = &c;
+
+    choose("Czech.lng");
+    ASSERT_EQ(frmMain->LanguageSetting(QStringLiteral("Language.Info.Language")), QStringLiteral("Čeština"));
+    for (const TKeyboardCategoryRow &c : KeyboardCategoryTable()) {
+        const KeyboardRowTexts cs = czechRow("CategoryNames", c.Name);
+        EXPECT_EQ(frmInput->tree->Text(categoryRow(c.Name), 0), cs.Value) << c.Name;
+        // None left in English: a text of the table is empty only where the English one is.
+        for (const auto &[shown, english] : {std::pair{cs.Value, c.DisplayName}, std::pair{cs.Description, c.Description},
+                                             std::pair{cs.AltDescription, c.AltDescription}}) {
+            EXPECT_EQ(shown.isEmpty(), QLatin1String(english).isEmpty()) << c.Name;
+            if (!shown.isEmpty()) {
+                EXPECT_NE(shown, QString::fromUtf8(english)) << c.Name << " stays English";
+            }
+        }
+    }
+    for (const TKeyboardActionRow &row : KeyboardActionTable()) {
+        TVokKbdItem *item = action(row.Name);
+        ASSERT_TRUE(item);
+        const KeyboardRowTexts cs = czechRow("Actions", row.Name);
+        const KeyboardRowTexts category = czechRow("CategoryNames", row.Category);
+        EXPECT_NE(cs.Value, QString::fromUtf8(row.DisplayName)) << row.Name << " stays English";
+        EXPECT_EQ(cs.Description.isEmpty(), !row.Description) << row.Name;
+        EXPECT_EQ(cs.AltDescription.isEmpty(), !row.AltDescription) << row.Name;
+        EXPECT_EQ(frmInput->tree->Text(rowOf(item), 0), cs.Value) << row.Name;
+        // The editor, opened from the row: its title, and the availability of each key (the action's
+        // own text, else its category's).
+        const QString primary = cs.Description.isEmpty() ? category.Description : cs.Description;
+        const QString secondary = cs.AltDescription.isEmpty() ? category.AltDescription : cs.AltDescription;
+        const TKeyboardCategoryRow *englishCategory = categoryOf.at(QLatin1String(row.Category));
+        const QString englishPrimary = QLatin1String(row.Description ? row.Description : englishCategory->Description);
+        editFromRow(item, [&](QDialog *d) {
+            TfrmControlEditor *editor = editorOf(d);
+            EXPECT_EQ(editor->windowTitle(), cs.Value) << row.Name;
+            EXPECT_EQ(editor->lblPrimAvail->text(), primary) << row.Name;
+            EXPECT_EQ(editor->lblSecAvail->text(), secondary) << row.Name;
+            EXPECT_NE(editor->lblPrimAvail->text(), englishPrimary) << row.Name;
+            editor->btnResetControls->click();
+        });
+    }
+
+    // English again: the table's own wording.
+    choose("English.lng");
+    for (const TKeyboardCategoryRow &c : KeyboardCategoryTable()) {
+        EXPECT_EQ(frmInput->tree->Text(categoryRow(c.Name), 0), QString::fromUtf8(c.DisplayName)) << c.Name;
+        EXPECT_EQ(frmMain->Keyboard->CategoryNames()->GetCategoryText(QLatin1String(c.Name), 2), QString::fromUtf8(c.AltDescription));
+    }
+    for (const TKeyboardActionRow &row : KeyboardActionTable()) {
+        EXPECT_EQ(frmInput->tree->Text(rowOf(action(row.Name)), 0), QString::fromUtf8(row.DisplayName)) << row.Name;
+        EXPECT_EQ(action(row.Name)->Description, QString::fromUtf8(row.Description ? row.Description : "")) << row.Name;
+    }
+    frmMain->Translate(QString());
 }
 
 } // namespace

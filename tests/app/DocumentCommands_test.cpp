@@ -1,6 +1,7 @@
 // The main window's document commands driven through its Open and Save menus: the encoding submenus of
 // both lists (a save in UTF-16 LE, an open in a single-byte code page), the quick saves that remember the
 // command and the file, save all, and the drive submenu.
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QMenu>
 #include <QStorageInfo>
@@ -12,6 +13,7 @@
 #include "EncodingTable.h"
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
+#include "LocaleGuard.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
 #include "ProgramTexts.h"
@@ -187,6 +189,60 @@ TEST_F(DocumentCommands, OpenThroughTheEncodingMenuReadsThatCodePage)
     ASSERT_EQ(SecondSubtitles->Count(), 1);
     EXPECT_EQ(SecondSubtitles->Items(0)->GetText(), QStringLiteral("žluť"));
     EXPECT_EQ(frmMain->btnLoad->defaultAction(), frmMain->aOpen2ndSub);
+}
+
+// A SubRip file in windows-1250 opened with the automatic encoding (Open > First subtitles), as a Czech
+// user and as an English one opens it: without a byte order mark and not UTF-8, it is read in the legacy
+// code page of the user's locale, shown so in the editor's grid, and saved unchanged (the Save button's
+// quick save) to the bytes it was read from.
+TEST_F(DocumentCommands, AFileInTheUsersCodePageOpensAutomaticallyAndSavesToTheSameBytes)
+{
+    const QByteArray bytes = "1\r\n00:00:01,000 --> 00:00:02,000\r\nP\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2\r\n\r\n";
+    const struct {
+        const char *locale;
+        QString shown;
+        const char *charset;
+    } users[] = {
+        {"cs_CZ.UTF-8", QStringLiteral("Příliš žluťoučký kůň"), "windows-1250"},
+        // Read as an English user's program reads it: the bytes in windows-1252 (0x9D has no letter there).
+        {"en_US.UTF-8", QString::fromUtf8("P\xC3\xB8\xC3\xADli\xC5\xA1 \xC5\xBElu\xC2\x9Dou\xC3\xA8k\xC3\xBD k\xC3\xB9\xC3\xB2"), "windows-1252"},
+    };
+    for (const auto &u : users) {
+        SCOPED_TRACE(u.locale);
+        systemLocaleGuard user(u.locale);
+        const QString path = work.filePath(QStringLiteral("%1.srt").arg(QString::fromLatin1(u.locale).left(2)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ScriptedMessageBox box;
+        {
+            ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, path)});
+            frmMain->aOpenMainSub->trigger();
+            ASSERT_EQ(answerer.seen.size(), 1);
+        }
+        ASSERT_EQ(MainSubtitles->Count(), 1);
+        EXPECT_EQ(MainSubtitles->Items(0)->GetText(), u.shown);
+        EXPECT_EQ(EncodingTable[size_t(EncodingTableIndexOfId(MainSubtitles->Encoding))].CharsetName.toLower(),
+                  QString::fromLatin1(u.charset));
+        // The editor's grid shows the text as read.
+        QAbstractItemModel *grid = frmEditor->SubtitleTree->model();
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->index(0, c).data(Qt::DisplayRole).toString();
+        EXPECT_TRUE(cells.contains(u.shown)) << cells.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(MainSubtitles->Modified());
+
+        // Saved unchanged: the same bytes.
+        ASSERT_TRUE(QFile::remove(path));
+        {
+            ModalDialogAnswerer answerer;
+            frmMain->aSave1SubQuick->trigger();
+            EXPECT_TRUE(answerer.seen.isEmpty());
+        }
+        EXPECT_EQ(fileBytes(path), bytes);
+        EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(DocumentCommands, SaveAllWithDefaultSettingsSavesOnlyTheChangedLists)

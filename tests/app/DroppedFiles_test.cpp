@@ -259,10 +259,17 @@ TEST_F(DroppedFiles, EachFileOpensAsTheKindOfItsExtension)
     ProgramLog log(work.path());
     QStringList files{a, notes, list, b, workspace, ifo};
     {
-        // The workspace goes to the workspace opener, which tells whether it opened.
+        // The workspace goes to the workspace opener, which tells whether it opened. The list's films are
+        // missing: each is told, the first in the batch, the second when the list plays on past the first.
         ScriptedMessageBox box;
         AutoOpenFiles(files);
-        for (const QString &text : box.Texts()) {
+        const QStringList missingFilms{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("one.avi"))}),
+                                       Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("two.avi"))})};
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box.Texts().contains(missingFilms[1]); }));
+        QStringList others = box.Texts();
+        for (const QString &missing : missingFilms)
+            EXPECT_EQ(others.removeAll(missing), 1) << missing.toStdString();
+        for (const QString &text : std::as_const(others)) {
             EXPECT_EQ(text, QStringLiteral("These files could not be opened.\n") + workspace);
         }
     }
@@ -363,7 +370,8 @@ TEST_F(DroppedFiles, TheDialogsButtonsOpenTheSelectedFileAsTheirKind)
         {"A/V on something that is no film", {junkFilm, notes}, &TfrmAllDragDrop::aFilm, {notes},
          QStringLiteral("These files could not be opened.\n") + junkFilm, [] { return !frmPlayer->GraphActive(); }},
         {"MVD", {mvd}, &TfrmAllDragDrop::aMVD, {}, QString(), [&] { return MovieFileName == described; }},
-        {"PLS", {list}, &TfrmAllDragDrop::aPLS, {}, QString(),
+        // (The list's film is missing: that is told.)
+        {"PLS", {list}, &TfrmAllDragDrop::aPLS, {}, Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("one.avi"))}),
          [&] { return PlayListFileName == list && frmMain->PlayListRoot->Count() == 1; }},
         {"a missing file", {gone, notes}, &TfrmAllDragDrop::aSubtitles, {notes},
          QStringLiteral("These files were not opened: they do not exist or are not ordinary files.\n") + gone,
@@ -533,7 +541,8 @@ TEST_F(DroppedFiles, ADropOnTheWindowOpensItsLocalFilesAfterTheDrop)
     ASSERT_TRUE(QTest::qWaitFor([] { return frmMain->DroppedFilesWaiting.isEmpty() && !frmMain->DroppedFilesBusy; }, 20000));
     EXPECT_EQ(PlayListFileName, deepFile);
     EXPECT_EQ(MainSubtitles->FileName, second);
-    EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    // The list's one film is missing: that is told, nothing else.
+    EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_FileNotExist, {deep + QStringLiteral("/x.avi")})});
     const QString text = log.read();
     EXPECT_TRUE(holdsInOrder(text, {QStringLiteral("AskDragDropMore starting (files: 2)..."),
                                     QStringLiteral("Subtitles 1 (file \"%1\") loaded").arg(name260),

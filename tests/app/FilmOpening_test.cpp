@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -29,7 +30,10 @@
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
+#include "PlayListUnit.h"
 #include "PlayerFormUnit.h"
+#include "ProgramTextsWidgets.h"
+#include "VirtualEditTreeExt.h"
 #include "VokOSDPanel.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
@@ -683,4 +687,169 @@ TEST(FilmStart, ARecentDVDFolderStaysAtStartAndOpensFromTheOpenMenu)
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     UnloadFilm();
     DestroyProgramWindows();
+}
+
+namespace {
+
+// The program's own message box shows the questions while it lives (the hook and switch before it
+// come back when it goes).
+class RealMessageBoxes
+{
+public:
+    RealMessageBoxes() : wasEnabled_(MessageBoxesEnabled), previous_(SetMessageBoxHook({}))
+    {
+        InstallMessageBoxDialog();
+        MessageBoxesEnabled = true;
+    }
+    ~RealMessageBoxes()
+    {
+        SetMessageBoxHook(std::move(previous_));
+        MessageBoxesEnabled = wasEnabled_;
+    }
+    RealMessageBoxes(const RealMessageBoxes &) = delete;
+    RealMessageBoxes &operator=(const RealMessageBoxes &) = delete;
+
+private:
+    bool wasEnabled_;
+    TMessageBoxHook previous_;
+};
+
+// Answers a message box as the user does: Esc (through its window, as the keyboard gives it, so that the
+// program's own keys see it first), its close button, or one of its buttons.
+ModalDialogAnswerer::Handler pressEscape()
+{
+    return [](QDialog *Box) {
+        ASSERT_TRUE(Box->windowHandle());
+        QTest::keyClick(Box->windowHandle(), Qt::Key_Escape);
+    };
+}
+ModalDialogAnswerer::Handler closeWindow()
+{
+    return [](QDialog *Box) { Box->close(); };
+}
+ModalDialogAnswerer::Handler clickButton(int Result)
+{
+    return [Result](QDialog *Box) {
+        for (QAbstractButton *button : Box->findChildren<QAbstractButton *>())
+            if (button->property("cwResult").toInt() == Result) {
+                button->click();
+                return;
+            }
+        Box->reject();
+    };
+}
+
+} // namespace
+
+// "First subtitles not saved. Do you want to save them?" before a film replaces the main list's unsaved
+// work, asked in the program's own message box on each road a user takes to a film: closed without an
+// answer (Esc or the window's close button) it keeps everything, the film playing, the playlist and the
+// work; No lets the work go and Yes saves it first. At full screen the picture leaves full screen for the
+// question.
+TEST_F(FilmOpening, TheSaveQuestionClosedWithoutAnAnswerKeepsEverything)
+{
+    const QString playing = media().path(QStringLiteral("short.avi"));
+    const QString other = work.filePath(QStringLiteral("other.avi"));
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("film25.avi")), other));
+    TPlayListItem *root = frmMain->PlayListRoot;
+    const QString question = Format(S_MSG_SubtitlesNotSaved, {S_SUB_Main});
+    // The road to the other film: it runs the command and answers the dialogs that come with Answers.
+    using Road = std::function<void(QList<ModalDialogAnswerer::Handler>)>;
+    const Road openMovie = [&](QList<ModalDialogAnswerer::Handler> Answers) {
+        Answers.prepend(ModalDialogAnswerer::fileDialog(0, other));
+        ModalDialogAnswerer user(Answers);
+        frmMain->aOpenMovie->trigger();
+    };
+    const Road recentFilm = [&](QList<ModalDialogAnswerer::Handler> Answers) {
+        frmMain->mruAvi->AddFile(other);
+        QAction *entry = nullptr;
+        for (QAction *action : frmMain->mruAvi->OwnerMenuItem()->actions())
+            if (!entry && action->property("cwTag").toInt() == TMostRecentFiles::MruTag && action->toolTip() == other)
+                entry = action;
+        ASSERT_TRUE(entry);
+        ModalDialogAnswerer user(Answers);
+        entry->trigger();
+    };
+    const Road playListEntry = [&](QList<ModalDialogAnswerer::Handler> Answers) {
+        frmPlayList->show();
+        frmPlayList->RefreshPlayList();
+        TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList));
+        const QRect row = grid->visualRect(frmPlayList->ItemNode(root->GetItem(1)));
+        ASSERT_FALSE(row.isEmpty());
+        const QPoint at = row.center();
+        ModalDialogAnswerer user(Answers);
+        // The row is chosen, then double-clicked.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        frmPlayList->hide();
+    };
+    const struct {
+        const char *name;
+        const Road &road;
+        int answer;  // 0: Esc, -1: the close button
+        bool fullScreen;
+    } cases[] = {
+        {"Open > Media file > Movie, Esc", openMovie, 0, false},
+        {"Open > Media file > Movie, close button", openMovie, -1, false},
+        {"Open > Media file > Movie, Esc at full screen", openMovie, 0, true},
+        {"recent film, Esc", recentFilm, 0, false},
+        {"recent film, close button", recentFilm, -1, false},
+        {"playlist entry, Esc", playListEntry, 0, false},
+        {"playlist entry, close button at full screen", playListEntry, -1, true},
+        {"Open > Media file > Movie, No", openMovie, IDNO, false},
+        {"playlist entry, Yes", playListEntry, IDYES, true},
+    };
+    RealMessageBoxes boxes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A film plays as the first of two entries; the main list holds unsaved work.
+        ASSERT_TRUE(frmMain->OpenFilmQueue(playing, false));
+        root->AddFile(other);
+        ASSERT_EQ(root->Count(), 2);
+        loadUnsavedWork();
+        if (c.fullScreen) {
+            frmPlayer->aToggleFullScreen->trigger();
+            ASSERT_TRUE(frmPlayer->VideoFullScreen());
+        }
+        const QString saved = work.filePath(QStringLiteral("saved.srt"));
+        QFile::remove(saved);
+        bool fullScreenAtQuestion = true;
+        QString asked;
+        const auto answer = [&](QDialog *Box) {
+            fullScreenAtQuestion = frmPlayer->VideoFullScreen();
+            if (auto *box = qobject_cast<QMessageBox *>(Box))
+                asked = box->text();
+            (c.answer == 0 ? pressEscape() : c.answer < 0 ? closeWindow() : clickButton(c.answer))(Box);
+        };
+        QList<ModalDialogAnswerer::Handler> answers{answer};
+        if (c.answer == IDYES)
+            answers.append(ModalDialogAnswerer::fileDialog(0, saved));
+        c.road(answers);
+        EXPECT_EQ(asked, question);
+        EXPECT_FALSE(fullScreenAtQuestion);
+        if (c.answer == IDYES || c.answer == IDNO) {
+            EXPECT_EQ(MovieFileName, other);
+            EXPECT_TRUE(frmPlayer->Playing());
+            EXPECT_EQ(MainSubtitles->Count(), 0);
+            EXPECT_EQ(QFile::exists(saved), c.answer == IDYES);
+            if (c.answer == IDYES) {
+                EXPECT_TRUE(bytesOf(saved).contains("changed"));
+            }
+        } else {
+            // Nothing changed: the film, the playlist with its entry playing, and the work.
+            EXPECT_EQ(MovieFileName, playing);
+            EXPECT_TRUE(frmPlayer->GraphActive());
+            ASSERT_EQ(root->Count(), 2);
+            EXPECT_EQ(root->GetItem(0)->FileName(), playing);
+            EXPECT_EQ(root->GetItem(1)->FileName(), other);
+            EXPECT_EQ(root->GetCurrentItem(), root->GetItem(0));
+            EXPECT_EQ(MainSubtitles->FileName, work.filePath(QStringLiteral("work.srt")));
+            expectUnsavedWorkKept();
+        }
+        if (frmPlayer->VideoFullScreen())
+            frmPlayer->aToggleFullScreen->trigger();
+        MainSubtitles->SetModified(false);
+        UnloadFilm();
+    }
 }

@@ -17,12 +17,14 @@
 #include "OwnProcess.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "InputFormUnit.h"
 #include "MainUnit.h"
 #include "PlayerFormUnit.h"
 #include "RubyEval.h"
 #include "ScratchFolder.h"
 #include "SubtitlesUnit.h"
 #include "VirtualEditTree.h"
+#include "VokKeyboardControl.h"
 #include "VokOSDMenuPages.h"
 
 #include "QStringPrinter.h"
@@ -121,6 +123,12 @@ TEST_F(FirstShow, TheFirstWindowWaitsForNothingItDoesNotShowAndTheFirstShowKeeps
             EXPECT_TRUE(moment.RubyStarted) << moment.What.toStdString();
             EXPECT_EQ(moment.LanguageFile, czech) << moment.What.toStdString();
         }
+        // The language of the configuration reaches what the language files do not name on their own: the
+        // settings' status hints, the keyboard's texts and Qt's own texts.
+        EXPECT_EQ(frmInput->aFullExpand->statusTip(), QStringLiteral("Rozbalit všechny uzly"));
+        EXPECT_EQ(frmMain->Keyboard->CategoryNames()->GetItem(0)->DisplayName, QStringLiteral("Přehrávač - obecné"));
+        EXPECT_EQ(frmMain->Keyboard->Actions()->Items(0)->DisplayName, QStringLiteral("Přehrát / pozastavit"));
+        EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Hledat v:"));
 
         // With the file open: no film, so no media layer; no dialog shown, so none built; the grids of the
         // tabs behind the editor decoded no image.

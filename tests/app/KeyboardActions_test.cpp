@@ -169,7 +169,10 @@ TEST_F(KeyboardActions, TheKeyboardManagerHoldsTheTableInListOrder)
     EXPECT_EQ(times->Name, QStringLiteral("TimesTopBottom"));
     EXPECT_FALSE(times->Active.Contains(TPrimSec::kaSecondary));
     EXPECT_EQ(actions->Items(14)->Description, QStringLiteral("Editor window and focused subtitle grids"));
-    EXPECT_EQ(actions->Items(0)->AltDescription, QStringLiteral("Full-screen mode"));
+    // An action without availability texts of its own shows its category's.
+    EXPECT_TRUE(actions->Items(0)->AltDescription.isEmpty());
+    EXPECT_EQ(frmMain->Keyboard->CategoryNames()->GetCategoryText(actions->Items(0)->Category, 2),
+              QStringLiteral("Full-screen mode"));
     EXPECT_EQ(actions->Items(71)->AltKeyCode, KeyMouseWheelDown);
     // The stored form survives a round trip and the defaults come back.
     TVokKbdItem *stop = actions->Items(1);
@@ -476,4 +479,39 @@ TEST(KeyboardTyping, KeysThatTypeACharacter)
     };
     for (const auto &c : cases)
         EXPECT_EQ(KeyTypesCharacter(c.key, c.modifiers), c.types) << c.what;
+}
+
+// Keys with which a user moves and edits in a dialog, which a dialog keeps for itself: no Ctrl, Alt or Win
+// (Shift selects, and Shift+Tab goes back).
+TEST(KeyboardTyping, KeysThatMoveOrEditInADialog)
+{
+    const struct {
+        const char *what;
+        std::uint16_t key;
+        TKeyModifiers modifiers;
+        bool moves;
+    } cases[] = {
+        {"Tab", VK::Tab, {}, true},
+        {"Shift+Tab", VK::Tab, {M::kmShift}, true},
+        {"Home", VK::Home, {}, true},
+        {"Shift+End", VK::End, {M::kmShift}, true},
+        {"Left", VK::Left, {}, true},
+        {"Down", VK::Down, {}, true},
+        {"Page Up", VK::Prior, {}, true},
+        {"Page Down", VK::Next, {}, true},
+        {"Backspace", VK::Back, {}, true},
+        {"Delete", VK::Delete, {}, true},
+        {"Enter", VK::Return, {}, true},
+        {"Esc", VK::Escape, {}, true},
+        {"Ctrl+Tab", VK::Tab, {M::kmCtrl}, false},
+        {"Ctrl+Home", VK::Home, {M::kmCtrl}, false},
+        {"Alt+Left", VK::Left, {M::kmAlt}, false},
+        {"Win+Up", VK::Up, {M::kmWin}, false},
+        {"Ctrl+Page Down", VK::Next, {M::kmCtrl}, false},
+        {"Insert", VK::Insert, {}, false},
+        {"F8", std::uint16_t(VK::F1 + 7), {}, false},
+        {"a letter", 'S', {}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KeyMovesInDialog(c.key, c.modifiers), c.moves) << c.what;
 }

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMetaProperty>
 #include <QSet>
@@ -27,6 +28,7 @@
 
 #include "AboutUnit.h"
 #include "AllDragDropUnit.h"
+#include "AskOCRUnit.h"
 #include "ControlEditorUnit.h"
 #include "EditorFormUnit.h"
 #include "EncodingTable.h"
@@ -34,6 +36,7 @@
 #include "GlobalUnit.h"
 #include "HtmlParserFormUnit.h"
 #include "InputFormUnit.h"
+#include "KeyboardActions.h"
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "PlayerFormUnit.h"
@@ -42,6 +45,7 @@
 #include "ProgramTexts.h"
 #include "ScratchFolder.h"
 #include "StyleOrganizerUnit.h"
+#include "TextEditorUnit.h"
 #include "ScriptedMessageBox.h"
 #include "VirtualEditTree.h"
 #include "VokColorCombo.h"
@@ -141,10 +145,10 @@ const QSet<QString> codeBuilt = QSet<QString>{
     // and its property grid shows no header.
     QStringLiteral("frmPlayList/edLoopBegin/Btn1Caption"), QStringLiteral("frmPlayList/edloopEnd/Btn1Caption"),
     QStringLiteral("frmPlayList/treePlayList/Header"), QStringLiteral("frmPlayList/treeProps/Header"),
-    // The style organizer: its list's header and the embedding box are named texts; the character sets
-    // and the colours are the program's tables.
+    // The style organizer: its list's header and the embedding box are named texts; the colours are the
+    // program's table.
     QStringLiteral("frmStyleOrganizer/StyleTree/Header"), QStringLiteral("frmStyleOrganizer/cbEmbedable/Caption"),
-    QStringLiteral("frmStyleOrganizer/cmbCharset/Items"), QStringLiteral("frmStyleOrganizer/edColor1/Items"),
+    QStringLiteral("frmStyleOrganizer/edColor1/Items"),
     QStringLiteral("frmStyleOrganizer/edColor2/Items"), QStringLiteral("frmStyleOrganizer/edColor3/Items"),
     QStringLiteral("frmStyleOrganizer/edColorS/Items"),
     // The subtitle properties: the offset's unit follows the time mode; the facts about a list.
@@ -175,6 +179,11 @@ const QSet<QString> codeBuilt = QSet<QString>{
                             "tabsheetTextCorrections", "tabsheetOtherCorrections", "tabshetScriptLog"})
         for (const char *suffix : {"In", "InVis"})
             items << QStringLiteral("frmEditor/mi%1%2/Caption").arg(QLatin1String(tab), QLatin1String(suffix));
+    // The text editor's encoding menu names the character sets; the error-list editor's grid headers are
+    // named texts.
+    for (int id = 0; id <= 30; ++id)
+        items << QStringLiteral("frmTextEditor/miCodepage%1/Caption").arg(id);
+    items << QStringLiteral("frmOCRErrorEditor/OcrTree/Header");
     // Each tool tab's panel is titled with its tab's caption.
     for (const char *tab : {"TabSheetAdvancedEditor", "TabSheetMergeSplit", "tabsheetFPS", "tabsheetTransitions",
                             "tabsheetResynchronization", "tabsheetTimestamps", "tabsheetLineReform",
@@ -262,6 +271,32 @@ std::map<QString, QString> menuPageNames()
     return names;
 }
 
+// The texts of the keyboard's categories and actions by the language file's entry for them
+// ("/frmMain/Keyboard/Actions/Item[name]@Value"; an empty text has no entry).
+std::map<QString, QString> keyboardTexts()
+{
+    std::map<QString, QString> texts;
+    auto put = [&](const char *List, const QString &Name, const char *Attribute, const QString &Text) {
+        if (!Text.isEmpty())
+            texts[QStringLiteral("/frmMain/Keyboard/%1/Item[%2]@%3").arg(QLatin1String(List), Name, QLatin1String(Attribute))] = Text;
+    };
+    const TVokKbdCategoryItems &categories = *frmMain->Keyboard->CategoryNames();
+    for (int c = 0; c < categories.Count(); ++c) {
+        const TVokKbdCategoryItem *category = categories.GetItem(c);
+        put("CategoryNames", category->Name, "Value", category->DisplayName);
+        put("CategoryNames", category->Name, "Description", category->Description);
+        put("CategoryNames", category->Name, "AltDescription", category->AltDescription);
+    }
+    const TVokKbdItems &actions = *frmMain->Keyboard->Actions();
+    for (int a = 0; a < actions.Count(); ++a) {
+        const TVokKbdItem *action = actions.Items(a);
+        put("Actions", action->Name, "Value", action->DisplayName);
+        put("Actions", action->Name, "Description", action->Description);
+        put("Actions", action->Name, "AltDescription", action->AltDescription);
+    }
+    return texts;
+}
+
 // Menu pages whose names the program makes: the lists it fills at run time, the time-display modes of
 // the settings (named by the modes' texts), the player's control row (seconds, and its commands'
 // captions where the icon theme has no image).
@@ -327,6 +362,11 @@ std::map<QString, QString> captions()
                         QStringList items;
                         for (int i = 0; i < combo->count(); ++i)
                             items.append(combo->itemText(i));
+                        put(name, "Items", items.join(QLatin1Char('|')));
+                    } else if (auto *list = qobject_cast<QListWidget *>(o)) {
+                        QStringList items;
+                        for (int i = 0; i < list->count(); ++i)
+                            items.append(list->item(i)->text());
                         put(name, "Items", items.join(QLatin1Char('|')));
                     }
                     if (auto *widget = qobject_cast<QWidget *>(o)) {
@@ -475,6 +515,27 @@ TEST_F(LanguageTest, TheEnglishFileHoldsTheProgramsOwnWordingAndCzechHasEveryEnt
             EXPECT_EQ(value(QStringLiteral("/frmMain/EncodingNames/Item[%1]@Value").arg(e.CharsetName)), e.DisplayName);
         }
     }
+    // The keyboard's categories and actions: their display names and availability texts (an empty one
+    // has no attribute; a row without it would clear the text).
+    auto keyboardText = [&](const char *List, const char *Name, const char *Attribute) {
+        const QString path = QStringLiteral("/frmMain/Keyboard/%1/Item[%2]@%3")
+                                 .arg(QLatin1String(List), QLatin1String(Name), QLatin1String(Attribute));
+        const auto it = english.find(path);
+        return it == english.end() ? QString() : QString(it->second).replace(QLatin1String("&#38;"), QLatin1String("&"));
+    };
+    for (const TKeyboardCategoryRow &c : KeyboardCategoryTable()) {
+        EXPECT_EQ(keyboardText("CategoryNames", c.Name, "Value"), QString::fromUtf8(c.DisplayName)) << c.Name;
+        EXPECT_EQ(keyboardText("CategoryNames", c.Name, "Description"), QString::fromUtf8(c.Description)) << c.Name;
+        EXPECT_EQ(keyboardText("CategoryNames", c.Name, "AltDescription"), QString::fromUtf8(c.AltDescription)) << c.Name;
+    }
+    for (const TKeyboardActionRow &a : KeyboardActionTable()) {
+        EXPECT_EQ(keyboardText("Actions", a.Name, "Value"), QString::fromUtf8(a.DisplayName)) << a.Name;
+        EXPECT_EQ(keyboardText("Actions", a.Name, "Description"), QString::fromUtf8(a.Description ? a.Description : ""))
+            << a.Name;
+        EXPECT_EQ(keyboardText("Actions", a.Name, "AltDescription"),
+                  QString::fromUtf8(a.AltDescription ? a.AltDescription : ""))
+            << a.Name;
+    }
 
     // Czech: the same entries, and texts that read the same arguments.
     const std::map<QString, QString> czech = fileEntries(czechFile);
@@ -495,6 +556,8 @@ TEST_F(LanguageTest, EveryCaptionOfEveryWindowComesFromTheLanguageFile)
     TAboutForm about(frmMain);
     TfrmControlEditor controls(frmMain);
     TfrmParserConfig parser(frmMain);
+    TfrmOCRErrorEditor ocrErrors(frmMain);
+    TfrmTextEditor textEditor(frmMain);
     // A window or component added without its entry in the language files fails here: add it to
     // resources/lang/English.lng and Czech.lng (or, for a text built in code, to codeBuilt above).
     const std::map<QString, QString> english = xmlDecodedEntries(englishFile);
@@ -539,6 +602,7 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
 {
     const std::map<QString, QString> before = captions();
     const std::map<QString, QString> pagesBefore = menuPageNames();
+    const std::map<QString, QString> keysBefore = keyboardTexts();
     ASSERT_EQ(S_MSG_Error, QStringLiteral("Error")); // the built-in English file replaced the built-in wording
 
     frmMain->Translate(czechFile);
@@ -560,6 +624,37 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
         if (const auto it = entries.find(key); it != entries.end()) {
             EXPECT_EQ(text, it->second) << key.toStdString();
         }
+    }
+    // Every text of the keyboard's categories and actions is the file's, none the English one.
+    const std::map<QString, QString> keys = keyboardTexts();
+    EXPECT_EQ(keys.size(), keysBefore.size());
+    const std::map<QString, QString> xmlCzech = xmlDecodedEntries(czechFile);
+    for (const auto &[key, text] : keys) {
+        const auto it = xmlCzech.find(key);
+        ASSERT_NE(it, xmlCzech.end()) << key.toStdString();
+        EXPECT_EQ(text, it->second) << key.toStdString();
+        EXPECT_NE(text, keysBefore.at(key)) << key.toStdString() << " stays English";
+    }
+    // The style organizer's character sets are the file's.
+    for (int i = 0; i < frmStyleOrganizer->cmbCharset->count(); ++i)
+        EXPECT_EQ(frmStyleOrganizer->cmbCharset->itemText(i),
+                  entries.at(QStringLiteral("/frmStyleOrganizer/cmbCharset/Items/Item[%1]@Value").arg(i)));
+    EXPECT_EQ(frmStyleOrganizer->cmbCharset->itemText(1), QStringLiteral("1 - Výchozí podle systému"));
+    // Windows made when needed take the file's texts as they show: the about window's credits, the
+    // error-list editor's commands and the text editor's menus.
+    {
+        TAboutForm about(frmMain);
+        for (int i = 0; i < about.lbTranslators->count(); ++i)
+            EXPECT_EQ(about.lbTranslators->item(i)->text(),
+                      entries.at(QStringLiteral("/AboutForm/lbTranslators/Items/Item[%1]@Value").arg(i)));
+        TfrmOCRErrorEditor ocrErrors(frmMain);
+        ocrErrors.FormShow();
+        EXPECT_EQ(ocrErrors.windowTitle(), QStringLiteral("Editor definic chyb OCR"));
+        EXPECT_EQ(ocrErrors.aAdd->text(), QStringLiteral("Přidat definici chyby"));
+        TfrmTextEditor textEditor(frmMain);
+        TranslateWindow(&textEditor);
+        EXPECT_EQ(textEditor.findChild<QMenu *>(QStringLiteral("miFile"))->title(), QStringLiteral("&Soubor"));
+        EXPECT_EQ(textEditor.miSaveAs->text(), QStringLiteral("Uložit j&ako"));
     }
     EXPECT_EQ(frmPlayer->OSDInfoMenu->FindPage(QStringLiteral("MovieData"))->DisplayName, QStringLiteral("Informace o filmu"));
     EXPECT_EQ(frmEditor->panelFunctions->windowTitle(), QStringLiteral("Funkce editoru"));
@@ -583,6 +678,7 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
     frmMain->Translate(QString());
     EXPECT_EQ(captions(), before);
     EXPECT_EQ(menuPageNames(), pagesBefore);
+    EXPECT_EQ(keyboardTexts(), keysBefore);
     EXPECT_EQ(frmStyleOrganizer->edColor1->itemText(0), QStringLiteral("Default"));
     EXPECT_EQ(frmStyleOrganizer->edColor1->itemText(frmStyleOrganizer->edColor1->count() - 1), QStringLiteral("Custom..."));
     for (const TProgramText &t : ProgramTextTable())
@@ -606,7 +702,9 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
             && !l.endsWith(QLatin1String("Language file: no window AboutForm"))
             && !l.endsWith(QLatin1String("Language file: no window frmControlEditor"))
             && !l.endsWith(QLatin1String("Language file: no window frmHistoryEditor"))
-            && !l.endsWith(QLatin1String("Language file: no window frmParserConfig"))) {
+            && !l.endsWith(QLatin1String("Language file: no window frmParserConfig"))
+            && !l.endsWith(QLatin1String("Language file: no window frmOCRErrorEditor"))
+            && !l.endsWith(QLatin1String("Language file: no window frmTextEditor"))) {
             EXPECT_FALSE(line.contains(QLatin1String("Language file:"))) << line.toStdString();
         }
     }

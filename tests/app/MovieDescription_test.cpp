@@ -277,15 +277,15 @@ TEST_F(MovieDescription, SaveAsOntoTheDescriptionInUseWritesTheFilmThatIsLoaded)
 // subtitle language read as every other value is, without its comment.
 TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
 {
-    // The name is what stands before the bracket, its blank included; written without an original name
-    // the title is read without that blank.
+    // The name is what stands before the bracket pair that ends the title, its blank included (a title
+    // without a closed pair at its end is cut at its first bracket); it comes back with that blank.
     const struct {
         const char *Title;
         QString Name, Original, NameSaved;
     } cases[] = {
         {"a (b)", QStringLiteral("a "), QStringLiteral("b"), QStringLiteral("a ")},
-        {"Name (Orig", QStringLiteral("Name "), QString(), QStringLiteral("Name")},
-        {"Film (The (first) one)", QStringLiteral("Film "), QStringLiteral("The (first"), QStringLiteral("Film ")},
+        {"Name (Orig", QStringLiteral("Name "), QString(), QStringLiteral("Name ")},
+        {"Film (The (first) one)", QStringLiteral("Film "), QStringLiteral("The (first) one"), QStringLiteral("Film ")},
         {"plain", QStringLiteral("plain"), QString(), QStringLiteral("plain")},
     };
     for (const auto &c : cases) {
@@ -299,10 +299,13 @@ TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
             frmMain->PlayListRoot->Clear();
             frmMain->PlayListRoot->SetSubLanguage(QString());
             MvdFileName.clear();
-            ScriptedMessageBox box;
-            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, mvd)});
-            frmMain->aOpenMovieDescription->trigger();
-            ASSERT_EQ(MvdFileName, mvd) << box.Texts().join(QLatin1Char('\n')).toStdString();
+            {
+                // The user who opens it goes before the one who saves: each answers every dialog it sees.
+                ScriptedMessageBox box;
+                ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, mvd)});
+                frmMain->aOpenMovieDescription->trigger();
+                ASSERT_EQ(MvdFileName, mvd) << box.Texts().join(QLatin1Char('\n')).toStdString();
+            }
             TPlayListItem *item = frmMain->PlayListRoot->GetItem(0);
             ASSERT_TRUE(item);
             EXPECT_EQ(item->GetName(), round == 0 ? c.Name : c.NameSaved);
@@ -316,6 +319,129 @@ TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
             EXPECT_EQ(yes.Texts(), QStringList{S_MSG_MVDWarning});
         }
     }
+}
+
+// An entry's name and original name, saved as a description's title through the save command and opened
+// again, come back whole (the name with the blank written before the bracket, as opening has always
+// given it), or the save is refused with the reason and nothing is written.
+TEST_F(MovieDescription, AnEntrysTitleReadsBackWholeOrIsRefusedWithTheReason)
+{
+    const struct {
+        QString Name, Original;
+        const char *Written;  // the title line; nullptr: refused
+        QString NameBack;
+    } cases[] = {
+        {QStringLiteral("Name"), QStringLiteral("Orig"), "Title=Name (Orig)", QStringLiteral("Name ")},
+        {QStringLiteral("Film (2001)"), QStringLiteral("Orig"), "Title=Film (2001) (Orig)", QStringLiteral("Film (2001) ")},
+        {QStringLiteral("Film"), QStringLiteral("The (first) one"), "Title=Film (The (first) one)", QStringLiteral("Film ")},
+        {QString(), QStringLiteral("x"), "Title=(x)", QString()},
+        {QStringLiteral("plain"), QString(), "Title=plain", QStringLiteral("plain")},
+        {QStringLiteral("a "), QString(), "Title=a ()", QStringLiteral("a ")},
+        {QStringLiteral("Open (bracket"), QString(), "Title=Open (bracket()", QStringLiteral("Open (bracket")},
+        {QStringLiteral("Film (2001)"), QString(), "Title=Film (2001)()", QStringLiteral("Film (2001)")},
+        {QStringLiteral("?"), QString(), "Title=?()", QStringLiteral("?")},
+        {QStringLiteral("Part one; part two"), QStringLiteral("Original"), nullptr, {}},
+        {QStringLiteral("Film"), QStringLiteral("a;b"), nullptr, {}},
+        {QStringLiteral("a\x01" "b"), QStringLiteral("o"), nullptr, {}},
+        {QStringLiteral(" lead"), QString(), nullptr, {}},
+        {QStringLiteral("x"), QStringLiteral("a)b"), nullptr, {}},
+        {QStringLiteral("x"), QStringLiteral("a(b"), nullptr, {}},
+    };
+    const QString target = work.filePath(QStringLiteral("A/titled.mvd"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.Name + QStringLiteral(" / ") + c.Original).toStdString());
+        QFile::remove(target);
+        MvdFileName.clear();
+        {
+            ScriptedMessageBox quiet;
+            ASSERT_TRUE(frmMain->OpenFilmQueue(film, false)) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        // What the user typed into the playlist window for the playing entry.
+        TPlayListItem *item = frmMain->PlayListRoot->GetItem(0);
+        item->SetName(c.Name);
+        item->MovieData().SetField(mdOriginalName, c.Original);
+        {
+            ScriptedMessageBox box;
+            ModalDialogAnswerer save({ModalDialogAnswerer::fileDialog(1, target)});
+            frmMain->aSaveMVD->trigger();
+            ASSERT_EQ(save.seen.size(), 1);
+            if (!c.Written) {
+                const QString shown = c.Original.isEmpty() ? c.Name : c.Name + QStringLiteral(" (") + c.Original + QLatin1Char(')');
+                EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_MVDTitleNotKept, {shown})});
+                EXPECT_FALSE(QFile::exists(target));
+                EXPECT_TRUE(MvdFileName.isEmpty());
+                continue;
+            }
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_TRUE(bytesOf(target).contains(QByteArray("\r\n[MAIN]\r\n") + c.Written + "\r\n")) << bytesOf(target).constData();
+        // Opened as a user opens it (the film stopped first: with the default enqueueing a description
+        // opened while a film plays waits its turn in the list). The description just written is the one
+        // in use, but its film is no longer loaded: it is opened again.
+        UnloadFilm();
+        {
+            ScriptedMessageBox quiet;
+            ModalDialogAnswerer open({ModalDialogAnswerer::fileDialog(0, target)});
+            frmMain->aOpenMovieDescription->trigger();
+            ASSERT_EQ(MvdFileName, target) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        const TPlayListItem *opened = frmMain->PlayListRoot->GetCurrentItem();
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->FileName(), target);
+        EXPECT_EQ(opened->GetName(), c.NameBack);
+        EXPECT_EQ(opened->MovieData().Field(mdOriginalName), c.Original);
+    }
+}
+
+// The title is the entry's own name: a description whose catalogue line names the playlist "P" keeps
+// the title "t" through any number of saves, and a description without a catalogue line opened in its
+// place is saved with none of the first one's catalogue data.
+TEST_F(MovieDescription, TheTitleIsTheEntrysOwnNameAndAReplacedListKeepsNoData)
+{
+    // Each description opened replaces the playlist (the player's "Enqueue" switched off).
+    const bool enqueue = frmPlayer->Enqueue();
+    frmPlayer->SetEnqueue(false, false);
+    const QString mvd = description(QStringLiteral("A/film.mvd"),
+                                    "[Micro DVD Ini File]\r\n;WCI_V2|||P||||||||*|||||\r\n\r\n[MAIN]\r\nTitle=t\r\n\r\n"
+                                    "[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n");
+    {
+        ScriptedMessageBox quiet;
+        ModalDialogAnswerer open({ModalDialogAnswerer::fileDialog(0, mvd)});
+        frmMain->aOpenMovieDescription->trigger();
+        ASSERT_EQ(MvdFileName, mvd) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(frmMain->PlayListRoot->GetName(), QStringLiteral("P"));
+    for (int save = 0; save < 3; ++save) {
+        SCOPED_TRACE(save);
+        ScriptedMessageBox box;
+        ModalDialogAnswerer none;
+        frmMain->aSaveMVDQuick->trigger();
+        EXPECT_TRUE(none.seen.isEmpty());
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        const QByteArray written = bytesOf(mvd);
+        EXPECT_TRUE(written.contains("\r\n[MAIN]\r\nTitle=t\r\n")) << written.constData();
+        EXPECT_TRUE(written.contains(";WCI_V2|||P|")) << written.constData();
+    }
+
+    // Another description, without a catalogue line, opened in its place.
+    const QString plain = description(QStringLiteral("A/plain.mvd"), "[MAIN]\r\nTitle=u\r\n\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n");
+    {
+        ScriptedMessageBox quiet;
+        ModalDialogAnswerer open({ModalDialogAnswerer::fileDialog(0, plain)});
+        frmMain->aOpenMovieDescription->trigger();
+        ASSERT_EQ(MvdFileName, plain) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_TRUE(frmMain->PlayListRoot->GetName().isEmpty());
+    {
+        ScriptedMessageBox box;
+        frmMain->aSaveMVDQuick->trigger();
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    const QByteArray written = bytesOf(plain);
+    EXPECT_TRUE(written.contains("\r\n[MAIN]\r\nTitle=u\r\n")) << written.constData();
+    // The list's movie data is empty (its subtitle language is the one the description gave it).
+    EXPECT_TRUE(written.contains(";WCI_V2|" + TMovieData().TextForm().toUtf8() + "|*|ENG English|")) << written.constData();
+    frmPlayer->SetEnqueue(enqueue, false);
 }
 
 // A folder or file name that the format cannot keep (the reader cuts a value at ";", trims it, reads one

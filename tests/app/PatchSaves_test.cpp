@@ -241,7 +241,11 @@ TEST_F(PatchSaves, APatchWhoseWriteOrCopyFailsSaysSoOnceAndCopiesNothing)
         ScriptedMessageBox quiet;
         ASSERT_TRUE(frmMain->OpenMVDQueue(mvd, false)) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
     }
+    // (The description replaced the playlist, which is no longer the list of that file: it is made the
+    // list in use again.)
+    EXPECT_TRUE(PlayListFileName.isEmpty());
     frmMain->PlayListRoot->PlayListFormat = 1;
+    PlayListFileName = list;
     ScriptedMessageBox box;
     frmMain->apSaveMVD->trigger();
     frmMain->apSavePLS->trigger();

@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "AllDragDropUnit.h"
 #include "DelphiFormat.h"
+#include "FilmDataUnit.h"
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
@@ -18,10 +22,13 @@
 #include "ModalDialogAnswerer.h"
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "SubtitlesUnit.h"
+#include "VTEditors.h"
+#include "VirtualEditTreeExt.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
 
@@ -46,6 +53,8 @@ protected:
         frmMain->PLSPatchPath = QStringLiteral("patches/pls/");
         frmMain->mruPLS->Clear();
         frmMain->PlayListRoot->Clear();
+        frmMain->PlayListRoot->ClearOwnData();
+        frmMain->PlayListRoot->Modified = false;
         PlayListFileName.clear();
         MainSubtitles->Clear();
         MainSubtitles->FileName.clear();
@@ -83,17 +92,22 @@ TEST_F(PlayListOpenTest, ADroppedPlayListIsOpenedIntoTheProgramsPlaylist)
     QStringList files{list, notes};
     EXPECT_TRUE(AskDragDropMore(files));
     EXPECT_EQ(files, QStringList{notes});
-    EXPECT_EQ(entryFiles(), QStringList({work.filePath(QStringLiteral("a.avi")), work.filePath(QStringLiteral("sub/b.avi"))}));
+    const QString a = work.filePath(QStringLiteral("a.avi"));
+    const QString b = work.filePath(QStringLiteral("sub/b.avi"));
+    EXPECT_EQ(entryFiles(), QStringList({a, b}));
     EXPECT_EQ(frmMain->PlayListRoot->PlayItemCount(), 2);
-    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(0));
     EXPECT_EQ(PlayListFileName, list);
     EXPECT_EQ(frmMain->mruPLS->Files().value(0), list);
-    EXPECT_TRUE(box.calls.empty());
-    // The player's playlist menu follows the list opened, its first entry checked.
+    // Its films are not there: each entry is told (in the quiet batch too), and the list plays on past
+    // it, to its end.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; })) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_FileNotExist, {a}), Format(S_MSG_FileNotExist, {b})}));
+    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(1));
+    // The player's playlist menu follows the list opened, its current entry checked.
     const QList<QAction *> entries = frmPlayer->miPlayListMenu->actions();
     ASSERT_EQ(entries.size(), 2);
-    EXPECT_TRUE(entries[0]->isChecked());
-    EXPECT_FALSE(entries[1]->isChecked());
+    EXPECT_FALSE(entries[0]->isChecked());
+    EXPECT_TRUE(entries[1]->isChecked());
 }
 
 TEST_F(PlayListOpenTest, APatchCopyReplacesTheListWithItsEntriesTakenBesideTheOriginal)
@@ -119,6 +133,11 @@ TEST_F(PlayListOpenTest, AListThatDoesNotLoadIsToldAndLeavesTheRecentListAndTheN
     const QString good = file(work.filePath(QStringLiteral("good.m3u")), "a.avi\r\nb.avi\r\n");
     ASSERT_TRUE(frmMain->openPlayList(good, false));
     ASSERT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
+    // (Its films are missing: told, and played past.)
+    const QStringList missingFilms{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("a.avi"))}),
+                                   Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("b.avi"))})};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; }));
+    ASSERT_EQ(box.Texts(), missingFilms);
     frmMain->mruPLS->Clear();
     PlayListFileName = QStringLiteral("/somewhere/in use.m3u");
     const QString missing = work.filePath(QStringLiteral("missing.m3u"));
@@ -140,8 +159,8 @@ TEST_F(PlayListOpenTest, AListThatDoesNotLoadIsToldAndLeavesTheRecentListAndTheN
         EXPECT_EQ(root->SubtitleFile, work.filePath(QStringLiteral("in use.srt")));
         EXPECT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
     }
-    EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_ErrorLoadingFile, {missing}), Format(S_MSG_ErrorLoadingFile, {blank}),
-                                       Format(S_MSG_ErrorLoadingFile, {empty})}));
+    EXPECT_EQ(box.Texts(), (missingFilms + QStringList{Format(S_MSG_ErrorLoadingFile, {missing}), Format(S_MSG_ErrorLoadingFile, {blank}),
+                                                       Format(S_MSG_ErrorLoadingFile, {empty})}));
     EXPECT_EQ(PlayListFileName, "/somewhere/in use.m3u");
     EXPECT_TRUE(frmMain->mruPLS->Files().isEmpty());
     // Appended, it adds nothing either.
@@ -169,7 +188,10 @@ TEST_F(PlayListOpenTest, APathLineThatIsNoFileNameTakesTheLinesAboutItAlong)
     EXPECT_TRUE(last->SubtitleFile.isEmpty());
     EXPECT_EQ(frmMain->PlayListRoot->GetItem(0)->GetName(), QStringLiteral("First"));
     EXPECT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
-    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    // (Both films are missing: told, and played past.)
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; }));
+    EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("first.avi"))}),
+                                       Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("last.avi"))})}));
 }
 
 TEST_F(PlayListOpenTest, AListOpenedByAnyRoadPlaysItsFirstEntry)
@@ -230,3 +252,162 @@ TEST_F(PlayListOpenTest, AListOpenedByAnyRoadPlaysItsFirstEntry)
 }
 
 }  // namespace
+
+namespace {
+
+// A list of two films that play, opened through the main window's road.
+QString twoFilmList(const QTemporaryDir &Work)
+{
+    for (const char *name : {"a.avi", "b.avi"}) {
+        const QString film = Work.filePath(QString::fromLatin1(name));
+        if (!QFile::exists(film)) {
+            EXPECT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), film));
+        }
+    }
+    const QString list = Work.filePath(QStringLiteral("films.m3u"));
+    QFile f(list);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("#EXTM3U\r\na.avi\r\nb.avi\r\n");
+    return list;
+}
+
+// Types Text into the value of the property row that shows Code on the playlist window's present tab.
+void typeProperty(int Code, const QString &Text)
+{
+    TVirtualEditTreeExt *props = frmPlayList->treeProps;
+    for (int row = 0; row < TfrmPlayList::PropertyRowCount; ++row) {
+        if (frmPlayList->PropertyCode(row) != Code)
+            continue;
+        ASSERT_TRUE(props->EditNode(props->RootNode(row), 1));
+        props->CurrentEditLink()->SetEditText(Text);
+        props->EndEditNode();
+        return;
+    }
+    FAIL() << "no row shows property " << Code;
+}
+
+} // namespace
+
+// Movie data typed into the playlist window and not saved: closing the program or replacing the list
+// asks, as for the two lists; Cancel keeps everything, Yes saves the list through its save dialog, No
+// lets the changes go. A list the user did not change is not asked about.
+TEST_F(PlayListOpenTest, ChangesTypedIntoThePlayListWindowAreAskedAboutBeforeTheyGo)
+{
+    ConfigFileName = QStringLiteral("./Cuewright.ini");
+    const QString list = twoFilmList(work);
+    const QString otherList = file(work.filePath(QStringLiteral("other.m3u")), "#EXTM3U\r\nb.avi\r\n");
+    const QString question = S_MSG_PlayListNotSaved;
+    TPlayListItem *root = frmMain->PlayListRoot;
+    const auto openAndType = [&] {
+        ScriptedMessageBox quiet;
+        ASSERT_TRUE(frmMain->openPlayList(list, false)) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_FALSE(root->Modified);
+        frmPlayList->show();
+        frmPlayList->tcMovieData->setCurrentIndex(1);
+        typeProperty(mdGenre, QStringLiteral("Drama"));
+        ASSERT_EQ(root->MovieData().Field(mdGenre), QStringLiteral("Drama"));
+        ASSERT_TRUE(root->Modified);
+    };
+    const auto expectKept = [&] {
+        EXPECT_EQ(root->MovieData().Field(mdGenre), QStringLiteral("Drama"));
+        EXPECT_EQ(entryFiles(), QStringList({work.filePath(QStringLiteral("a.avi")), work.filePath(QStringLiteral("b.avi"))}));
+        EXPECT_EQ(PlayListFileName, list);
+        EXPECT_TRUE(root->Modified);
+    };
+
+    openAndType();
+    // Each road that would let the changes go asks; Cancel (as Esc) keeps the list as it is.
+    const struct {
+        const char *name;
+        std::function<void()> road;
+    } roads[] = {
+        {"closing the program", [] { EXPECT_FALSE(frmMain->FormCloseQuery()); }},
+        {"Open > Playlist", [&] {
+             ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, otherList)});
+             frmMain->aOpenPlaylist->trigger();
+         }},
+        {"Open > Media file > Movie", [&] {
+             ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, work.filePath(QStringLiteral("b.avi")))});
+             frmMain->aOpenMovie->trigger();
+         }},
+        {"a playlist dropped", [&] {
+             QStringList files{otherList};
+             AskDragDropMore(files);
+         }},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.name);
+        ScriptedMessageBox box({IDCANCEL});
+        r.road();
+        ASSERT_EQ(box.calls.size(), 1) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(box.calls[0].Text, question);
+        EXPECT_EQ(box.calls[0].Buttons & MB_TYPEMASK, MB_YESNOCANCEL);
+        expectKept();
+    }
+
+    // Yes at the close saves the list through its save dialog, with what was typed.
+    const QString saved = work.filePath(QStringLiteral("saved.m3u"));
+    {
+        ScriptedMessageBox box({IDYES});
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(1, saved)});
+        EXPECT_TRUE(frmMain->FormCloseQuery());
+        EXPECT_EQ(box.Texts(), QStringList{question});
+        EXPECT_EQ(user.seen.size(), 1);
+    }
+    QFile savedFile(saved);
+    ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(savedFile.readAll().contains("#PLSMDATA:||||Drama|")) << saved.toStdString();
+    EXPECT_FALSE(root->Modified);
+    // Saved, it is not asked about again.
+    {
+        ScriptedMessageBox box;
+        EXPECT_TRUE(frmMain->FormCloseQuery());
+        EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+
+    // No lets the changes go: the other list replaces it, and its file keeps nothing of them.
+    openAndType();
+    {
+        ScriptedMessageBox box({IDNO});
+        ASSERT_TRUE(frmMain->openPlayList(otherList, false));
+        EXPECT_EQ(box.Texts(), QStringList{question});
+    }
+    EXPECT_EQ(entryFiles(), QStringList{work.filePath(QStringLiteral("b.avi"))});
+    EXPECT_TRUE(root->MovieData().Field(mdGenre).isEmpty());
+    EXPECT_FALSE(root->Modified);
+    EXPECT_EQ(PlayListFileName, otherList);
+    frmPlayList->hide();
+}
+
+// A file that holds no playlist, typed into the playlist dialog (a subtitle file), and an M3U without
+// entries are refused with the playlist error before they touch the playlist in use, its unsaved
+// changes included: nothing is asked about them.
+TEST_F(PlayListOpenTest, AFileThatHoldsNoPlayListIsRefusedBeforeItTouchesTheList)
+{
+    const QString list = twoFilmList(work);
+    {
+        ScriptedMessageBox quiet;
+        ASSERT_TRUE(frmMain->openPlayList(list, false));
+    }
+    TPlayListItem *root = frmMain->PlayListRoot;
+    root->MovieData().SetField(mdGenre, QStringLiteral("Drama"));
+    root->Modified = true;
+    const QString styled = file(work.filePath(QStringLiteral("styled.ass")),
+                                "[Script Info]\r\nScriptType: v4.00+\r\nTitle: styled\r\n\r\n[V4+ Styles]\r\n"
+                                "Format: Name, Fontname, Fontsize\r\nStyle: Default,Arial,20\r\n\r\n[Events]\r\n"
+                                "Format: Layer, Start, End, Style, Text\r\nDialogue: 0,0:00:01.00,0:00:02.00,Default,Hello\r\n");
+    const QString empty = file(work.filePath(QStringLiteral("empty.m3u")), "#EXTM3U\r\n#PLSMDATA:||Other|||||||||*||||\r\n");
+    for (const QString &bad : {styled, empty}) {
+        SCOPED_TRACE(bad.toStdString());
+        ScriptedMessageBox box({IDNO});
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, bad)});
+        frmMain->aOpenPlaylist->trigger();
+        EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_ErrorLoadingFile, {bad})});
+        EXPECT_EQ(entryFiles(), QStringList({work.filePath(QStringLiteral("a.avi")), work.filePath(QStringLiteral("b.avi"))}));
+        EXPECT_EQ(root->MovieData().Field(mdGenre), QStringLiteral("Drama"));
+        EXPECT_TRUE(root->Modified);
+        EXPECT_EQ(PlayListFileName, list);
+        EXPECT_NE(frmMain->mruPLS->Files().value(0), bad);
+    }
+    root->Modified = false;
+}

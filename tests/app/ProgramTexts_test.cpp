@@ -11,8 +11,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <memory>
 #include <functional>
 #include <ostream>
 
@@ -39,7 +41,7 @@ TEST(NamedTexts, EveryTextHasAUniqueNameAndWordingAndStartsBuiltIn)
 {
     InitProgramTexts();
     const auto table = ProgramTextTable();
-    EXPECT_EQ(table.size(), 341u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages, the five reasons a page cannot be fetched, the two of the element settings command, the in-video renderer's refusal, the movie conversion's completion and five reasons it fails, the help viewer's warning, the spell checker's two failures, the empty error list, the colour picker's four, the remote control's warning of a server elsewhere, the refused resynchronisation, the script threads left running, the movie description's refusal of a name it cannot keep, the refused toolbar layout and the export folder that is not there
+    EXPECT_EQ(table.size(), 345u); // the design's texts, S_MSG_StyleNameEmpty, the three dropped-files messages, the five reasons a page cannot be fetched, the two of the element settings command, the in-video renderer's refusal, the movie conversion's completion and five reasons it fails, the help viewer's warning, the spell checker's two failures, the empty error list, the colour picker's four, the remote control's warning of a server elsewhere, the refused resynchronisation, the script threads left running, the movie description's refusal of a name it cannot keep, the refused toolbar layout, the export folder that is not there, the text editor's refusal to save a character its encoding cannot hold, the media file the player cannot add, the movie description's refusal of a title it cannot keep and the question about a playlist's unsaved changes
     QSet<QString> names;
     QSet<const QString *> variables;
     for (const TProgramText &t : table) {
@@ -285,6 +287,35 @@ TEST(MessageBoxDialog, ButtonCodesGiveTheirButtonsAndResults)
             target->click();
             EXPECT_EQ(MessageBoxResult(*box), c.results[i]) << c.buttons;
             delete box;
+        }
+    }
+}
+
+// Esc and the window's close button answer Cancel, or OK on a lone OK button; a box without either
+// (Yes and No; Abort, Retry and Ignore) closes on them with no answer at all, never with its No.
+TEST(MessageBoxDialog, EscapeAndTheCloseButtonGiveNoAnswerWhereNoButtonIsCancel)
+{
+    const struct {
+        unsigned buttons;
+        int result;
+    } cases[] = {
+        {MB_OK, IDOK},           {MB_OKCANCEL, IDCANCEL},    {MB_ABORTRETRYIGNORE, IDCANCEL},
+        {MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDCANCEL}, {MB_YESNO | MB_DEFBUTTON2, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+    };
+    for (const auto &c : cases) {
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.buttons) + (escape ? " Esc" : " close button"));
+            std::unique_ptr<QMessageBox> box(CreateMessageBoxDialog(QStringLiteral("Question?"), QStringLiteral("Caption"),
+                                                                    MK_Confirmation, c.buttons));
+            box->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+            if (escape)
+                QTest::keyClick(box.get(), Qt::Key_Escape);
+            else
+                box->close();
+            EXPECT_FALSE(box->isVisible());
+            EXPECT_EQ(MessageBoxResult(*box), c.result);
         }
     }
 }

@@ -3,13 +3,16 @@
 // callback is logged as "Exception: class=%s, message=%s" (the class demangled) and, except for the
 // media layer's failures and the streaming threads, shown in an error message; the program goes on.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -25,12 +28,15 @@
 #include <stdexcept>
 #include <thread>
 
+#include "EditorFormUnit.h"
 #include "ExceptionLog.h"
 #include "FileListEditorUnit.h"
+#include "InputFormUnit.h"
 #include "LogFile.h"
 #include "MainUnit.h"
 #include "MediaGraph.h"
 #include "ModalDialogAnswerer.h"
+#include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
 #include "ScratchFolder.h"
@@ -313,6 +319,45 @@ TEST_F(WindowCommands, TheEditorTabPointsTheSearchAtTheMainList)
     }
     frmTranslator->FirstSubOnTop = true;
     frmTranslator->FormShow();
+}
+
+// The tab change's last step: while the editor's function tabs show "Text corrections", going to any
+// main tab runs the editor's tab handler, which loads the spelling library the first time (so the tab is
+// ready when the user comes back, and a workspace that opens on another main tab loads it too). The handler
+// points the keyboard at the editor's tools tab: on any other main tab the keyboard goes back to the
+// window of that tab, which the second step gave it; keys typed there would otherwise reach the hidden
+// editor. On the editor's tab it stays in the editor.
+TEST_F(WindowCommands, TheTextCorrectionsTabLoadsSpellingFromAnyMainTabAndTheKeyboardStaysOnTheNewTab)
+{
+    QTabWidget *tools = frmEditor->PageControlFunctions;
+    QWidget *corrections = tools->findChild<QWidget *>(QStringLiteral("tabsheetTextCorrections"));
+    ASSERT_TRUE(corrections);
+    const auto inside = [](QWidget *Window) {
+        QWidget *focus = frmMain->focusWidget();
+        return focus && (focus == Window || Window->isAncestorOf(focus));
+    };
+    QApplication::setActiveWindow(frmMain);
+    frmMain->mainPageControl->setCurrentIndex(2);
+    for (const int tab : {1, 3, 2}) {
+        SCOPED_TRACE(tab);
+        frmMain->mainPageControl->setCurrentIndex(tab == 2 ? 1 : 2);
+        {
+            // As a workspace leaves it: the tools at "Text corrections", the library not yet loaded.
+            const QSignalBlocker quiet(tools);
+            tools->setCurrentWidget(corrections);
+        }
+        frmEditor->SpellLibLoaded = false;
+        frmEditor->grpSpellCheck->setEnabled(false);
+        frmMain->mainPageControl->setCurrentIndex(tab);
+        EXPECT_TRUE(frmEditor->SpellLibLoaded);
+        EXPECT_TRUE(frmEditor->grpSpellCheck->isEnabled());
+        QWidget *windows[] = {frmEditor, frmPlayer, frmTranslator, frmInput};
+        EXPECT_TRUE(inside(windows[tab])) << (frmMain->focusWidget() ? frmMain->focusWidget()->objectName().toStdString() : "none");
+        EXPECT_FALSE(inside(frmEditor));
+    }
+    frmMain->mainPageControl->setCurrentIndex(0);
+    EXPECT_TRUE(inside(frmEditor));
+    tools->setCurrentIndex(0);
 }
 
 TEST_F(WindowCommands, TheTimeDisplayButtonStepsThroughTheSixTemplates)

@@ -30,9 +30,11 @@
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "PlayListUnit.h"
+#include "PlayerFormUnit.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
 #include "VokButtonValEdit.h"
+#include "VokTransparentButton.h"
 #include "VokValEdit.h"
 #include "VirtualEditTreeExt.h"
 #include "VokOSDMenuPages.h"
@@ -138,6 +140,37 @@ QStringList cutInputs(QWidget *Window)
     return faults;
 }
 
+// The buttons of the value edits shown now in Window that show neither a caption nor a picture, one line
+// each. (The walk above measures a value edit's buttons as parts of it.)
+QStringList blankValueEditButtons(QWidget *Window)
+{
+    QStringList blank;
+    for (QWidget *edit : Window->findChildren<QWidget *>()) {
+        if (!edit->isVisible() || edit->window() != Window->window()
+            || !(qobject_cast<TVokButtonEdit *>(edit) || qobject_cast<TVokValEdit *>(edit)))
+            continue;
+        for (QWidget *part : edit->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible())
+                continue;
+            bool says = true;
+            if (auto *button = qobject_cast<QAbstractButton *>(part)) {
+                says = !button->text().isEmpty() || !button->icon().isNull();
+            } else if (auto *drawn = qobject_cast<TVokTransparentButton *>(part)) {
+                const int image = drawn->ActiveIndex();
+                says = !drawn->Caption().isEmpty()
+                       || (image >= 0 && image < drawn->ActiveImage().size() && !drawn->ActiveImage().at(image).isNull());
+            } else {
+                continue;
+            }
+            if (!says)
+                blank << QStringLiteral("%1: button %2 shows neither a caption nor a picture")
+                             .arg(pathOf(edit))
+                             .arg(part->property("Tag").toString());
+        }
+    }
+    return blank;
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i)
@@ -196,6 +229,44 @@ TEST_P(WindowLayouts, EveryTabOfThePlayListWindowShowsItsInputsWhole)
         settle();
         for (const QString &fault : cutInputs(frmPlayList))
             ADD_FAILURE() << tabs->tabText(t).toStdString() << ": " << fault.toStdString();
+    }
+}
+
+// Every button of every value edit a user sees says what it does, with a caption or a picture: the
+// player's loop edits (seek and play, seek, unset, set to the picture shown), the unit buttons, the
+// playlist window's loop edits.
+TEST_P(WindowLayouts, EveryButtonOfAValueEditShowsACaptionOrAPicture)
+{
+    QTabWidget *tabs = frmMain->mainPageControl;
+    for (int t = 0; t < tabs->count(); ++t) {
+        tabs->setCurrentIndex(t);
+        settle();
+        QTabWidget *tools = tabs->widget(t)->isAncestorOf(frmEditor) ? frmEditor->PageControlFunctions : nullptr;
+        for (int i = 0; i < (tools ? tools->count() : 1); ++i) {
+            if (tools) {
+                tools->setCurrentIndex(i);
+                settle();
+            }
+            for (const QString &fault : blankValueEditButtons(frmMain))
+                ADD_FAILURE() << tabs->tabText(t).toStdString() << (tools ? " / " + tools->tabText(i).toStdString() : "")
+                              << ": " << fault.toStdString();
+        }
+    }
+    // The player's loop edits are among those seen.
+    tabs->setCurrentWidget(frmMain->TabSheetPlayerX);
+    settle();
+    for (TVokButtonValEdit *loop : {frmPlayer->edLoopBegin, frmPlayer->edLoopEnd})
+        EXPECT_TRUE(loop->isVisible()) << loop->objectName().toStdString();
+
+    frmPlayList->ShowPlayList();
+    settle();
+    ASSERT_TRUE(frmPlayList->isVisible());
+    QTabWidget *pages = frmPlayList->tcMovieData;
+    for (int t = 0; t < pages->count(); ++t) {
+        pages->setCurrentIndex(t);
+        settle();
+        for (const QString &fault : blankValueEditButtons(frmPlayList))
+            ADD_FAILURE() << "playlist window / " << pages->tabText(t).toStdString() << ": " << fault.toStdString();
     }
 }
 

@@ -241,7 +241,9 @@ TEST_F(PlayListFiles, LoopTextsAndLengthsAsTheFilesHoldThem)
         TLoopInfo loop;
     } reads[] = {{"B1|0:01:30.500|E0|0:00:00.000", {90.5L, 0, true, false}},
                  {"b1|0:01:30,500|e1|1:00", {90.5L, 60, true, true}},
-                 {"B0|0:01:30.500|E2|0:00:01", {0, 0, false, false}},
+                 // A point switched off keeps its time; only "B1" / "E1" switch a point on.
+                 {"B0|0:01:30.500|E2|0:00:01", {90.5L, 1, false, false}},
+                 {"B0|0:00:10.000|E0|0:00:50.000", {10, 50, false, false}},
                  {"B1|x|E1|0:00:02", {0, 2, false, true}},
                  {"B1", {0, 0, true, false}},  // an empty time is 0
                  {"?", {0, 0, false, false}},
@@ -267,6 +269,122 @@ TEST_F(PlayListFiles, LoopTextsAndLengthsAsTheFilesHoldThem)
     const QByteArray pls = readBytes(path(QStringLiteral("l.pls")));
     EXPECT_TRUE(pls.contains("Length1=60\r\n"));
     EXPECT_TRUE(pls.contains("Length2=2\r\n"));
+}
+
+// A loop set and then switched off keeps its times through a save and an open, in both formats; a loop
+// without a point or a time writes no line, and the lines older saves wrote read as they did.
+TEST_F(PlayListFiles, ALoopSwitchedOffKeepsItsTimesInBothFormats)
+{
+    const struct {
+        const char *why;
+        TLoopInfo loop;
+        const char *line;  // nullptr: no loop line
+    } cases[] = {
+        {"both points off", {10, 50, false, false}, "B0|0:00:10.000|E0|0:00:50.000"},
+        {"begin off, end on", {10, 50, false, true}, "B0|0:00:10.000|E1|0:00:50.000"},
+        {"begin on at 0, end off", {0, 50, true, false}, "B1|0:00:00.000|E0|0:00:50.000"},
+        {"no loop", EmptyLoopInfo, nullptr},
+    };
+    for (const int format : {1, 2}) {
+        TPlayListItem root;
+        for (const auto &c : cases) {
+            TPlayListItem *item = root.AddChild();
+            item->SetFileName(path(QStringLiteral("film.avi")));
+            item->SetName(QString::fromLatin1(c.why));
+            item->SetLength(100);
+            item->SetLoop(c.loop);
+        }
+        const QString file = path(format == 1 ? QStringLiteral("loops.m3u") : QStringLiteral("loops.pls"));
+        ASSERT_TRUE(SavePlayList(&root, file, false, format));
+        const QByteArray bytes = readBytes(file);
+        TPlayListItem back;
+        ASSERT_TRUE(LoadPlayList(&back, file, false, QString(), 0));
+        ASSERT_EQ(back.Count(), int(std::size(cases)));
+        for (int i = 0; i < back.Count(); ++i) {
+            const auto &c = cases[i];
+            SCOPED_TRACE(std::string(c.why) + (format == 1 ? " (M3U)" : " (PLS)"));
+            EXPECT_EQ(back.GetItem(i)->GetLoop(), c.loop);
+            if (c.line) {
+                const QByteArray key = format == 1 ? QByteArray("#LOOPINF:") : "CW_LoopInfo" + QByteArray::number(i + 1) + "=";
+                EXPECT_TRUE(bytes.contains(key + c.line + "\r\n")) << bytes.constData();
+            }
+            // What plays is as before: the points switched off count for nothing.
+            EXPECT_EQ(back.GetItem(i)->PlayDuration(), root.GetItem(i)->PlayDuration());
+        }
+        EXPECT_EQ(bytes.count(format == 1 ? "#LOOPINF:" : "CW_LoopInfo"), 3) << bytes.constData();
+    }
+}
+
+// A file that holds no playlist (a subtitle file opened as one), and a list without entries, are
+// refused before the list in use changes: its entries, its own data and its unsaved changes stay. A list
+// read in its place takes none of the old list's own data.
+TEST_F(PlayListFiles, AFileThatHoldsNoPlayListIsRefusedBeforeItTouchesTheList)
+{
+    const QByteArray styled = "[Script Info]\r\nScriptType: v4.00+\r\nTitle: styled\r\n\r\n[V4+ Styles]\r\n"
+                              "Format: Name, Fontname\r\nStyle: Default,Arial\r\n";
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, write(QStringLiteral("two.m3u"), "#EXTM3U\r\n#PLSMDATA:||Two|||||||||*|CZE|seen|cs|note\r\n"
+                                                                      "PLSSUBS:two.srt\r\na.avi\r\nb.avi\r\n"),
+                             false, QString(), 0));
+    root.MovieData().SetField(mdGenre, QStringLiteral("Drama"));
+    root.Modified = true;
+    const QStringList before = describe(root);
+    int asked = 0;
+    const auto ask = [&asked] {
+        ++asked;
+        return true;
+    };
+    const struct {
+        const char *why;
+        QString file;
+    } refused[] = {
+        {"a subtitle file", write(QStringLiteral("styled.ass"), styled)},
+        {"a text file of paths", write(QStringLiteral("films.txt"), "a.avi\r\nb.avi\r\n")},
+        {"an M3U of no entries", write(QStringLiteral("none.m3u"), "#EXTM3U\r\n#PLSMDATA:||Other|||||||||*||||\r\nPLSSUBS:x.srt\r\n")},
+        {"an M3U of comments", write(QStringLiteral("comments.m3u"), "#EXTM3U\r\n# nothing here\r\n\r\n")},
+        {"a PLS of no entries", write(QStringLiteral("none.pls"), "[playlist]\r\nNumberOfEntries=0\r\nCW_MainMoviedata=||Other|||||||||*||||\r\n")},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.why);
+        EXPECT_FALSE(LoadPlayList(&root, r.file, false, QString(), 0, ask));
+        EXPECT_EQ(describe(root), before);
+        EXPECT_EQ(root.SubtitleFile, path(QStringLiteral("two.srt")));
+        EXPECT_EQ(root.GetDataInfo(), QStringLiteral("||Two||Drama|||||||*|CZE|seen|cs|note"));
+        EXPECT_TRUE(root.Modified);
+        EXPECT_EQ(root.PlayListFormat, 1);
+    }
+    EXPECT_EQ(asked, 0);
+
+    // A text file is a list by its "#EXTM3U" line, or by its extension whatever it holds.
+    for (const QString &file : {write(QStringLiteral("films.txt"), "#EXTM3U\r\nc.avi\r\n"), write(QStringLiteral("styled.m3u"), styled)}) {
+        SCOPED_TRACE(file.toStdString());
+        TPlayListItem other;
+        EXPECT_TRUE(LoadPlayList(&other, file, false, QString(), 0));
+        EXPECT_GT(other.Count(), 0);
+    }
+
+    // The question before the list changes: a No to it keeps the list as it was.
+    const QString three = write(QStringLiteral("three.m3u"), "c.avi\r\nd.avi\r\ne.avi\r\n");
+    EXPECT_FALSE(LoadPlayList(&root, three, false, QString(), 0, [] { return false; }));
+    EXPECT_EQ(describe(root), before);
+    EXPECT_TRUE(root.Modified);
+    // Read in its place, a list of another program takes none of the old list's data and has no changes.
+    ASSERT_TRUE(LoadPlayList(&root, three, false, QString(), 0, ask));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(root.Count(), 3);
+    EXPECT_EQ(root.GetDataInfo(), TPlayListItem().GetDataInfo());
+    EXPECT_TRUE(root.SubtitleFile.isEmpty());
+    EXPECT_FALSE(root.Modified);
+    // Appended, it keeps both, and the question is not asked.
+    root.SetName(QStringLiteral("Mine"));
+    root.Modified = true;
+    ASSERT_TRUE(LoadPlayList(&root, three, true, QString(), 0, [] { return false; }));
+    EXPECT_EQ(root.Count(), 6);
+    EXPECT_EQ(root.GetName(), QStringLiteral("Mine"));
+    EXPECT_TRUE(root.Modified);
+    // Written, it has no changes left.
+    ASSERT_TRUE(SavePlayList(&root, path(QStringLiteral("saved.m3u")), false, 1));
+    EXPECT_FALSE(root.Modified);
 }
 
 // A nested list is as long as its entries, whatever length the list naming it wrote down before they

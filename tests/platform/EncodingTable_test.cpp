@@ -139,3 +139,20 @@ TEST(EncodingTable, LanguageFileReplacesNamesByCharsetName)
     EXPECT_EQ(EncodingTable[EncodingTableIndexOfId(36)].DisplayName, "Escape C99");
     strings.ApplyTexts({{"UTF-8", "Unicode"}, {"icWestE", savedGroup}, {"C99", savedC99}});
 }
+
+// Every legacy code page a user's locale can give the system code page is a row of the table: a
+// subtitle list read in it keeps it as its encoding and is written back in it.
+TEST(EncodingTable, EveryLegacyCodePageOfALocaleIsARow)
+{
+    for (const char *locale : {"cs_CZ", "ru_RU", "en_US", "el_GR", "tr_TR", "he_IL", "ar_EG", "lt_LT", "vi_VN",
+                               "th_TH", "ja_JP", "zh_CN", "zh_TW", "ko_KR"}) {
+        const QString charset = LegacyCodePageOfLocale(QString::fromLatin1(locale));
+        const int id = EncodingTableIdOfCharset(charset);
+        EXPECT_GE(id, 0) << locale << " " << charset.toStdString();
+        const int row = EncodingTableIndexOfId(id);
+        ASSERT_GE(row, 0) << locale;
+        EXPECT_EQ(EncodingTable[size_t(row)].CharsetName.compare(charset, Qt::CaseInsensitive), 0) << locale;
+    }
+    EXPECT_EQ(EncodingTableIdOfCharset(QStringLiteral("windows-1250")), 13);
+    EXPECT_EQ(EncodingTableIdOfCharset(QStringLiteral("no-such-set")), -1);
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "LocaleGuard.h"
+
 namespace {
 
 QByteArray bytes(const char *s, int n = -1) { return n < 0 ? QByteArray(s) : QByteArray(s, n); }
@@ -118,6 +120,62 @@ TEST(TextCodec, SystemCodePage)
     EXPECT_EQ(DecodeSystemCodePage(QString::fromUtf8("žluť").toUtf8()), QString::fromUtf8("žluť"));
     EXPECT_EQ(DecodeSystemCodePage(bytes("\x9E\x80 caf\xE9")), QString::fromUtf8("ž€ café"));
     EXPECT_EQ(EncodeSystemCodePage(QString::fromUtf8("ž")), bytes("\xC5\xBE"));
+    // The same bytes for a Czech user: the legacy code page of the locale is windows-1250. UTF-8 stays
+    // UTF-8, and what is written stays UTF-8.
+    {
+        systemLocaleGuard czech("cs_CZ.UTF-8");
+        EXPECT_EQ(SystemCodePageCharset(), QStringLiteral("windows-1250"));
+        EXPECT_EQ(DecodeSystemCodePage(bytes("P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2")),
+                  QString::fromUtf8("Příliš žluťoučký kůň"));
+        EXPECT_EQ(DecodeSystemCodePage(QString::fromUtf8("žluť").toUtf8()), QString::fromUtf8("žluť"));
+        EXPECT_EQ(EncodeSystemCodePage(QString::fromUtf8("ž")), bytes("\xC5\xBE"));
+    }
+    EXPECT_EQ(SystemCodePageCharset(), QStringLiteral("windows-1252"));
+}
+
+// The user's locale is the first of LC_ALL, LC_CTYPE and LANG that is set and not empty, and its
+// language (for Chinese also its territory, for Serbian, Azeri and Uzbek its script) names the legacy
+// code page as Windows has it for the language.
+TEST(TextCodec, TheLegacyCodePageComesFromTheUsersLocale)
+{
+    const struct {
+        const char *locale;
+        const char *charset;
+    } pages[] = {
+        {"cs_CZ.UTF-8", "windows-1250"}, {"sk_SK", "windows-1250"},  {"pl_PL.UTF-8", "windows-1250"},
+        {"hu_HU", "windows-1250"},       {"hr_HR", "windows-1250"},   {"sl_SI.ISO-8859-2", "windows-1250"},
+        {"ro_RO", "windows-1250"},       {"sr_RS@latin", "windows-1250"}, {"sr_RS", "windows-1251"},
+        {"ru_RU.UTF-8", "windows-1251"}, {"uk_UA", "windows-1251"},   {"bg_BG", "windows-1251"},
+        {"el_GR.UTF-8", "windows-1253"}, {"tr_TR", "windows-1254"},   {"az_AZ", "windows-1254"},
+        {"he_IL", "windows-1255"},       {"ar_EG.UTF-8", "windows-1256"}, {"fa_IR", "windows-1256"},
+        {"lt_LT", "windows-1257"},       {"lv_LV", "windows-1257"},   {"et_EE", "windows-1257"},
+        {"vi_VN", "windows-1258"},       {"th_TH.UTF-8", "windows-874"}, {"ja_JP.UTF-8", "CP932"},
+        {"zh_CN.UTF-8", "CP936"},        {"zh_SG", "CP936"},          {"zh_TW.UTF-8", "CP950"},
+        {"zh_HK", "CP950"},              {"ko_KR.UTF-8", "CP949"},    {"en_US.UTF-8", "windows-1252"},
+        {"de_DE@euro", "windows-1252"},  {"fr", "windows-1252"},      {"C", "windows-1252"},
+        {"C.UTF-8", "windows-1252"},     {"POSIX", "windows-1252"},   {"", "windows-1252"},
+    };
+    for (const auto &p : pages) {
+        SCOPED_TRACE(p.locale);
+        EXPECT_EQ(LegacyCodePageOfLocale(QString::fromLatin1(p.locale)), QString::fromLatin1(p.charset));
+        // Each is a code page the converters have.
+        EXPECT_TRUE(CharsetAvailable(QString::fromLatin1(p.charset)));
+    }
+
+    // The order of the variables: LC_ALL before LC_CTYPE before LANG; an empty one counts as not set.
+    systemLocaleGuard start("en_GB.UTF-8");
+    EXPECT_EQ(CharacterTypeLocale(), QStringLiteral("en_GB.UTF-8"));
+    qputenv("LC_CTYPE", "cs_CZ.UTF-8");
+    EXPECT_EQ(CharacterTypeLocale(), QStringLiteral("cs_CZ.UTF-8"));
+    EXPECT_EQ(SystemCodePageCharset(), QStringLiteral("windows-1250"));
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    EXPECT_EQ(SystemCodePageCharset(), QStringLiteral("windows-1251"));
+    qputenv("LC_ALL", "");
+    EXPECT_EQ(CharacterTypeLocale(), QStringLiteral("cs_CZ.UTF-8"));
+    qunsetenv("LC_CTYPE");
+    qunsetenv("LANG");
+    EXPECT_EQ(CharacterTypeLocale(), QString());
+    EXPECT_EQ(SystemCodePageCharset(), QStringLiteral("windows-1252"));
 }
 
 TEST(TextCodec, LongTextThroughEveryKindOfConverter)

@@ -2,7 +2,7 @@
 // and fill it edge to edge whatever the film's pixel proportions, a paused film's frame is made anew at
 // once at a new size, and the film's own size comes back. Subtitles drawn in the graph come beside the
 // frame, drawn at the size the frame is shown at, and go into the frame again while the picture's
-// colour is changed.
+// colour is changed. A frame is painted by converting it straight into the painted image.
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,6 +103,110 @@ TEST(VideoOutput, FramesComeAtTheSizeAskedForAndAPausedFrameIsMadeAnewAtOnce)
     // Without a film nothing is made anew, and nothing breaks.
     output.SetFrameSize(QSize(50, 50));
     EXPECT_TRUE(output.Frame().isNull());
+}
+
+// A film of many colours (videotestsrc's bars and gradients, I420 320x240) feeding the output's sink bin.
+struct BarsFilm {
+    VideoOutput Output;
+    MediaGraph Graph;
+    bool Linked = false;
+
+    BarsFilm()
+    {
+        GstElement *pipeline = gst_parse_launch(
+            "videotestsrc pattern=smpte num-buffers=2000 ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! "
+            "identity name=feed",
+            nullptr);
+        if (!pipeline)
+            return;
+        GstElement *sink = Output.CreateSink();
+        GstElement *feed = gst_bin_get_by_name(GST_BIN(pipeline), "feed");
+        if (sink && feed) {
+            gst_bin_add(GST_BIN(pipeline), sink);
+            Linked = gst_element_link(feed, sink);
+        }
+        if (feed)
+            gst_object_unref(feed);
+        Graph.Adopt(pipeline);
+    }
+    ~BarsFilm() { Graph.Clear(); }
+};
+
+// The colours of Image's pixels (alpha left out), to compare images of different formats.
+QImage colours(const QImage &Image)
+{
+    return Image.convertToFormat(QImage::Format_RGB32);
+}
+
+// A frame made at the size it is painted at is converted straight into the painted image's pixels, and
+// the picture is the one the frame's RGB picture gives: at the film's own size (the decoder's frame)
+// and at another (its picked pixels), into images of each 32-bit format, at a place moved by the
+// painter. A paint that cannot take the frame straight (scaled, clipped, of another format) draws the
+// RGB picture, with the same pixels where it paints.
+TEST(VideoOutput, AFramePaintedAtItsSizeIsConvertedStraightIntoThePaintedImage)
+{
+    BarsFilm film;
+    ASSERT_TRUE(film.Linked);
+    VideoOutput &output = film.Output;
+    QSignalSpy frames(&output, &VideoOutput::FrameReady);
+    ASSERT_TRUE(film.Graph.SetState(GST_STATE_PAUSED));
+    ASSERT_TRUE(frames.wait(10000));
+    const QColor grey(0x40, 0x50, 0x60);
+    for (const QSize &size : {QSize(320, 240), QSize(200, 130)}) {
+        SCOPED_TRACE(testing::Message() << "shown at " << size.width() << "x" << size.height());
+        output.SetFrameSize(size);
+        ASSERT_EQ(output.FrameSize(), size);
+        const QImage picture = output.Frame();
+        ASSERT_EQ(picture.size(), size);
+        const QRect target(QPoint(13, 7), size);
+        for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_ARGB32}) {
+            SCOPED_TRACE(testing::Message() << "format " << int(format));
+            QImage canvas(400, 300, format);
+            canvas.fill(grey);
+            const quint64 direct = output.DirectPaints();
+            {
+                QPainter painter(&canvas);
+                painter.translate(3, 2);
+                output.PaintFrame(painter, target.translated(-3, -2));
+            }
+            EXPECT_EQ(output.DirectPaints(), direct + 1);
+            EXPECT_EQ(colours(canvas.copy(target)), picture);
+            // Round the picture the canvas is as it was.
+            EXPECT_EQ(canvas.pixelColor(target.left() - 1, target.top()), grey);
+            EXPECT_EQ(canvas.pixelColor(target.right() + 1, target.bottom()), grey);
+            EXPECT_EQ(canvas.pixelColor(target.left(), target.bottom() + 1), grey);
+        }
+
+        // Clipped: the RGB picture where the clip lets it through, nothing elsewhere.
+        QImage canvas(400, 300, QImage::Format_RGB32);
+        canvas.fill(grey);
+        const quint64 pictures = output.PicturePaints();
+        const QRect half(target.topLeft(), QSize(size.width() / 2, size.height()));
+        {
+            QPainter painter(&canvas);
+            painter.setClipRect(half);
+            output.PaintFrame(painter, target);
+        }
+        EXPECT_EQ(output.PicturePaints(), pictures + 1);
+        EXPECT_EQ(canvas.copy(half), picture.copy(QRect(QPoint(0, 0), half.size())));
+        EXPECT_EQ(canvas.pixelColor(half.right() + 1, half.top()), grey);
+        // Of another format, and scaled: drawn from the RGB picture.
+        QImage rgb16(400, 300, QImage::Format_RGB16);
+        {
+            QPainter painter(&rgb16);
+            output.PaintFrame(painter, target);
+        }
+        QImage twice(2 * size, QImage::Format_RGB32);
+        {
+            QPainter painter(&twice);
+            painter.scale(2, 2);
+            output.PaintFrame(painter, QRect(QPoint(0, 0), size));
+        }
+        EXPECT_EQ(output.PicturePaints(), pictures + 3);
+        EXPECT_EQ(twice.pixelColor(2 * 10 + 1, 2 * 10 + 1), picture.pixelColor(10, 10));
+    }
+    film.Graph.Clear();
+    output.Clear();
 }
 
 // A blue film (640x480) with a white cue drawn by the libass renderer, fed as the graph's own subtitle

@@ -90,8 +90,9 @@ TEST_F(PlayListDialogsTest, TheCountryChoicesAreInTheOrderOfTheUsersLanguage)
         // A name with an accented first letter comes before the last plain one.
         const auto lastPlain = std::find_if(shown.crbegin(), shown.crend(), startsPlain);
         const auto firstAccented = std::find_if_not(shown.cbegin(), shown.cend(), startsPlain);
-        if (firstAccented != shown.cend())
+        if (firstAccented != shown.cend()) {
             EXPECT_LT(firstAccented - shown.cbegin(), shown.crend() - lastPlain - 1) << firstAccented->toStdString();
+        }
     }
     // (The names of these languages are not all in the order of their character codes.)
     EXPECT_FALSE(orderedByCodePoint);
@@ -240,9 +241,12 @@ TEST_F(PlayListDialogsTest, TheHistoryEditorTakesItsCaptionsFromTheLanguageFile)
 TEST_F(PlayListDialogsTest, TheTimePromptGivesTheTimeOnOkAndZeroOtherwise)
 {
     QString title;
+    QRect editArea, dialogArea;
     ModalDialogAnswerer answers({[&](QDialog *d) {
                                      auto *edit = d->findChild<TVokValEdit *>(QStringLiteral("edTime"));
                                      title = d->windowTitle();
+                                     editArea = QRect(edit->mapTo(d, QPoint(0, 0)), edit->size());
+                                     dialogArea = d->rect();
                                      edit->SetFloatValue(90.5L);
                                      emit edit->unitClicked(); // the unit changes the sign
                                      d->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
@@ -253,6 +257,11 @@ TEST_F(PlayListDialogsTest, TheTimePromptGivesTheTimeOnOkAndZeroOtherwise)
                                  }});
     EXPECT_EQ(AskTime(S_OFFSET_Caption, QString()), -90.5L);
     EXPECT_EQ(title, S_OFFSET_Caption);
+    // The time and its unit button show whole: the prompt is not only its OK button.
+    EXPECT_GE(editArea.height(), 23);
+    EXPECT_GE(editArea.width(), 160);
+    EXPECT_TRUE(dialogArea.contains(editArea)) << editArea.x() << "," << editArea.y() << " " << editArea.width() << "x"
+                                               << editArea.height();
     EXPECT_EQ(AskTime(S_OFFSET_Caption, QString()), 0);
 }
 

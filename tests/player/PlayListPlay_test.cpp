@@ -449,11 +449,12 @@ TEST_F(PlayListPlay, NilAndMissingEntriesChangeNothingButTheCurrentEntry)
     EXPECT_EQ(root->GetCurrentItem(), nullptr);
     EXPECT_FALSE(frmPlayer->GraphActive());
 
-    // A missing file becomes current; the film loaded stays, and so does the main list.
+    // A missing file becomes current and is told; the film loaded stays, and so does the main list.
     const QString film = media().path(QStringLiteral("short.avi"));
     const QString subs = writeFile(QStringLiteral("kept.srt"), twoSubs);
     TPlayListItem *a = addEntry(film, EmptyLoopInfo, subs);
-    TPlayListItem *gone = addEntry(work.filePath(QStringLiteral("gone.avi")));
+    const QString goneFile = work.filePath(QStringLiteral("gone.avi"));
+    TPlayListItem *gone = addEntry(goneFile);
     PLSPlayItem(a, false, false);
     ASSERT_EQ(MainSubtitles->FileName, subs);
     PLSPlayNext(root, true, false);
@@ -461,7 +462,13 @@ TEST_F(PlayListPlay, NilAndMissingEntriesChangeNothingButTheCurrentEntry)
     EXPECT_EQ(MovieFileName, film);
     EXPECT_EQ(MainSubtitles->FileName, subs);
     EXPECT_EQ(MainSubtitles->Count(), 2);
-    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(texts(box), QStringList{Format(S_MSG_FileNotExist, {goneFile})});
+    // Then the list goes on as at the end of an entry (once through: back to its start, not playing).
+    ASSERT_TRUE(waitFor([&] { return root->GetCurrentItem() == a; }));
+    EXPECT_EQ(MovieFileName, film);
+    EXPECT_FALSE(frmPlayer->Playing());
+    EXPECT_EQ(MainSubtitles->FileName, subs);
+    EXPECT_EQ(box.calls.size(), 1);
 }
 
 // A Matroska film played as an entry becomes the parent of its chapters: the playlist's total is then
@@ -542,6 +549,47 @@ TEST_F(PlayListPlay, AnEntryWhoseFilmDoesNotOpenKeepsItsLengthInTheSavedList)
     EXPECT_TRUE(bytes.contains("#EXTINF:40,Described\r\n./broken.mvd\r\n")) << bytes.constData();
     EXPECT_EQ(box.calls.size(), 3) << texts(box).join(QLatin1Char('\n')).toStdString();
     PlayListFileName.clear();
+}
+
+// A list whose second film is missing and whose third is no film, opened through Open > Playlist: the
+// first film plays to its end, the missing file is told by its name and the film that does not open as
+// always, each once, and the list plays on to the fourth film. A list whose films are all missing, played
+// over and over, tells each once and stops.
+TEST_F(PlayListPlay, AMissingFilmIsToldAndTheListPlaysOnPastIt)
+{
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("short.avi")), work.filePath(QStringLiteral("one.avi"))));
+    writeFile(QStringLiteral("three.avi"), "This is no film.\n");
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("film25.avi")), work.filePath(QStringLiteral("four.avi"))));
+    const QString list = writeFile(QStringLiteral("list.m3u"), "#EXTM3U\r\none.avi\r\ntwo.avi\r\nthree.avi\r\nfour.avi\r\n");
+    ScriptedMessageBox box;
+    {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, list)});
+        frmMain->aOpenPlaylist->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+    ASSERT_EQ(root->Count(), 4);
+    EXPECT_EQ(root->GetCurrentItem(), root->GetItem(0));
+    EXPECT_TRUE(frmPlayer->Playing());
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+    // The first film ends in the play timer; the fourth one plays.
+    ASSERT_TRUE(waitFor([&] { return root->GetCurrentItem() == root->GetItem(3) && frmPlayer->Playing(); }))
+        << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MovieFileName, work.filePath(QStringLiteral("four.avi")));
+    EXPECT_EQ(texts(box), (QStringList{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("two.avi"))}), S_MSG_MovieLoadError}));
+    PauseVideo();
+
+    // All missing, the list over and over: each entry is told once, and the list stops at the last.
+    resetPlayer();
+    frmPlayer->FRepeatMode = 2;
+    TPlayListItem *first = addEntry(work.filePath(QStringLiteral("gone1.avi")));
+    TPlayListItem *second = addEntry(work.filePath(QStringLiteral("gone2.avi")));
+    box.calls.clear();
+    LogLines log(work.path());
+    PLSPlayItem(first, true, false);
+    ASSERT_TRUE(waitFor([&] { return log.read().contains(QStringLiteral("1: gone1.avi did not open before; the list stops.")); }));
+    EXPECT_EQ(texts(box), (QStringList{Format(S_MSG_FileNotExist, {first->FileName()}), Format(S_MSG_FileNotExist, {second->FileName()})}));
+    EXPECT_EQ(root->GetCurrentItem(), second);
+    EXPECT_FALSE(frmPlayer->GraphActive());
 }
 
 // The playing entry's subtitle file removed in the playlist window (its context menu, or the clear button

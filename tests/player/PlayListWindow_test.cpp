@@ -4,6 +4,7 @@
 // player's, for the playing entry); the property grid edits the entry or the whole list; movie
 // description files are exported under names made from the entries, never outside the chosen folder;
 // empty names, huge texts and entries whose files are gone are shown and nothing breaks.
+#include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -21,14 +22,17 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "GlobalUnit.h"
 #include "FilmDataUnit.h"
 #include "GlobalUnitWidgets.h"
 #include "MainUnit.h"
+#include "MediaFixture.h"
 #include "ModalDialogAnswerer.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
@@ -61,7 +65,9 @@ protected:
         StartInFramesAt25Fps();
         root()->SetCurrentItem(nullptr);
         root()->Clear();
-        root()->MovieData().Clear();
+        root()->ClearOwnData();
+        // The list as at start: no changes of the user's (the tests before made some).
+        root()->Modified = false;
         SetMvdWriter({});
         frmPlayList->tcMovieData->setCurrentIndex(1);
         frmPlayList->show();
@@ -785,4 +791,51 @@ TEST_F(PlayListWindowTest, TheSplitterKeeps35PixelsForTheGridAndForTheEditorPane
     EXPECT_GE(frmPlayList->treePlayList->height(), 35);
     EXPECT_EQ(frmPlayList->treePlayList->height() + 35 + handleWidth, splitter->height());
     ASSERT_TRUE(sized(500));
+}
+
+// While a film of the list plays, the window's transport buttons (play, stop, previous, next) are enabled
+// and look it: each picture is drawn as dark as the buttons' captions, and clearly darker than the same
+// button disabled. Play pauses the film and plays it again, stop stops it.
+TEST_F(PlayListWindowTest, TheTransportButtonsLookEnabledWhileAFilmPlays)
+{
+    qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+    ASSERT_TRUE(frmMain->OpenFilmQueue(MediaFixture::instance().path(QStringLiteral("film25.avi")), false));
+    ASSERT_TRUE(frmPlayer->Playing());
+    QApplication::processEvents();
+
+    // The darkest shade (0 black .. 255 white) a button shows.
+    const auto darkest = [](QWidget *Button) {
+        const QImage image = Button->grab().toImage();
+        int shade = 255;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                shade = std::min(shade, qGray(image.pixel(x, y)));
+        return shade;
+    };
+    const int caption = qGray(QApplication::palette().color(QPalette::Active, QPalette::ButtonText).rgb());
+    for (const char *name : {"btnPlaySelected", "btnStop", "btnPrevItem", "btnNextItem"}) {
+        auto *button = frmPlayList->findChild<QToolButton *>(QLatin1String(name));
+        ASSERT_TRUE(button) << name;
+        ASSERT_TRUE(button->isVisible()) << name;
+        EXPECT_TRUE(button->isEnabled()) << name;
+        EXPECT_FALSE(button->icon().isNull()) << name;
+        const int enabled = darkest(button);
+        button->defaultAction()->setEnabled(false);
+        const int disabled = darkest(button);
+        button->defaultAction()->setEnabled(true);
+        EXPECT_LE(enabled, caption + 40) << name << ": the picture is drawn in grey " << enabled << ", the captions in " << caption;
+        EXPECT_GE(disabled - enabled, 40) << name << ": enabled " << enabled << ", disabled " << disabled;
+    }
+
+    // A desktop whose icon theme lacks a picture: the style's picture, drawn the same way.
+    EXPECT_FALSE(ThemeButtonIcon(QStringLiteral("no-such-picture"), QStyle::SP_MediaStop).pixmap(16, 16).isNull());
+
+    // They act.
+    QTest::mouseClick(frmPlayList->findChild<QToolButton *>(QStringLiteral("btnPlaySelected")), Qt::LeftButton);
+    EXPECT_FALSE(frmPlayer->Playing());
+    QTest::mouseClick(frmPlayList->findChild<QToolButton *>(QStringLiteral("btnPlaySelected")), Qt::LeftButton);
+    EXPECT_TRUE(frmPlayer->Playing());
+    QTest::mouseClick(frmPlayList->findChild<QToolButton *>(QStringLiteral("btnStop")), Qt::LeftButton);
+    EXPECT_FALSE(frmPlayer->Playing());
+    UnloadFilm();
 }

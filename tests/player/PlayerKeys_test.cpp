@@ -6,9 +6,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWindow>
+#include <cmath>
+#include <string>
 #include <gtest/gtest.h>
 
 #include "EditorFormUnit.h"
+#include "GlobalUnit.h"
 #include "MainUnit.h"
 #include "PlayerTestSupport.h"
 #include "QStringPrinter.h"
@@ -66,6 +69,72 @@ TEST_F(PlayerKeys, SpaceInAnEditTypesABlankAndLeavesTheFilm)
     EXPECT_EQ(edit->text(), QStringLiteral(" "));
     EXPECT_EQ(frmPlayer->FGraph->TargetState(), state);
     EXPECT_FALSE(playing());
+}
+
+// Ctrl+PgDn pressed again and again on a paused film steps from subtitle to subtitle, in frames and in
+// time, with and without the jump delay of the settings: press N shows the place of subtitle N (in frames
+// one frame before its start, in time its start, each shifted by the delay), also where a subtitle is
+// shown within the one before it or starts the frame after the one before it ends. Ctrl+PgUp from inside the last subtitle steps back to the one
+// before it, and on to the one before that.
+TEST_F(PlayerKeys, TheSubtitleKeysStepFromSubtitleToSubtitle)
+{
+    // Start and end in seconds: a gap, one shown within the one before it, one that follows that at the
+    // next frame, a start between two frames.
+    const double cues[][2] = {{0.48, 1.2}, {2.0, 3.0}, {2.4, 2.8}, {3.04, 3.5}, {5.01, 6.0}, {8.0, 9.0}};
+    for (const auto &cue : cues)
+        addSub(MainSubtitles, cue[0], cue[1], QStringLiteral("cue"));
+    RefreshSubtitleViews();
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    if (QWidget *f = QApplication::focusWidget())
+        f->clearFocus();
+
+    const struct {
+        std::uint8_t mode; // 0 frames, 1 time
+        Extended delay;    // seconds
+        double from;       // where the picture stands before the first press
+        int first;         // the subtitle the first press reaches
+    } cases[] = {
+        {0, 0, 0, 0},
+        {0, 0, 0.44, 1}, // one frame before the first subtitle: its place already
+        {0, 0.2L, 0, 0},
+        {0, -0.25L, 0, 0},
+        {1, 0, 0, 0},
+        {1, 0.2L, 0, 0},
+        {1, -0.25L, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const std::string what = std::string(c.mode == 0 ? "frames" : "time") + ", delay " + std::to_string(double(c.delay))
+                                 + ", from " + std::to_string(c.from);
+        frmMain->ChangeMainMode(c.mode);
+        frmPlayer->FNextSubDelay = c.delay;
+        SeekToTime(c.from);
+        ASSERT_FALSE(playing()) << what;
+        // Where a jump to subtitle I shows the film.
+        auto landed = [&](int I) {
+            const TSubtitle *sub = MainSubtitles->Items(I);
+            if (c.mode == 0)
+                return CurrentPlayFrame == sub->GetFrame(0) - 1 + Int64(c.delay * 25);
+            return std::abs(double(CurrentPlayTime - (sub->GetTime(0) + c.delay))) < 1e-6;
+        };
+        for (int n = c.first; n < MainSubtitles->Count(); ++n) {
+            QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+            EXPECT_TRUE(landed(n)) << what << ": press to subtitle " << n << " shows frame " << CurrentPlayFrame << " ("
+                                   << double(CurrentPlayTime) << " s)";
+        }
+        // After the last one the key does nothing.
+        const Int64 last = CurrentPlayFrame;
+        QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+        EXPECT_EQ(CurrentPlayFrame, last) << what;
+
+        SeekToTime(8.5);
+        for (const int back : {4, 3}) {
+            QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
+            EXPECT_TRUE(landed(back)) << what << ": back to subtitle " << back << " shows frame " << CurrentPlayFrame << " ("
+                                      << double(CurrentPlayTime) << " s)";
+        }
+        EXPECT_FALSE(playing()) << what;
+    }
+    frmMain->ChangeMainMode(0);
 }
 
 } // namespace

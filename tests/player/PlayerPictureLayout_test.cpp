@@ -1,12 +1,14 @@
 // The picture layout: where the frame goes in the video window for each aspect mode, side ratio, zoom
 // and offset, with the offset limits; UpdatePlayerOSD laying a real film out only while the player is
 // seen; films without a picture and windows or values out of all measure; the frame made at the
-// picture's size through resizes, paused or playing, and at full screen; a new frame repainting
-// the picture only.
+// picture's size through resizes, paused or playing, and at full screen; the window's own picture
+// (the frame's pixels with the display over them) at full screen and after a resize; a new frame
+// repainting the picture only.
 #include <QLayout>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QTabWidget>
+#include <QWindow>
 #include <gst/gst.h>
 
 #include "PlayerTestSupport.h"
@@ -298,6 +300,62 @@ TEST_F(PlayerLayout, APlayingFilmsFramesComeAtThePicturesSizeInAWindowAndAtFullS
     frmPlayer->aToggleFullScreen->trigger();
     frmMain->resize(window);
     PauseVideo();
+}
+
+// The window's own picture (what the screen shows of it), at full screen and back in the player's
+// window after a resize: the frame's pixels where the display leaves the picture alone, the display's
+// time line over it, all in one paint in which the frame was converted straight into the window.
+TEST_F(PlayerLayout, AtFullScreenAndAfterAResizeTheWindowShowsTheFramesPixelsWithTheDisplayOverThem)
+{
+    ASSERT_NO_FATAL_FAILURE(loadAndShow(QStringLiteral("film25.avi")));
+    frmPlayer->aOSDInfo->trigger();
+    ASSERT_EQ(frmPlayer->OSD->DisplayState, 1);
+    QScreen *screen = frmPlayer->Video->screen();
+    ASSERT_NE(screen, nullptr);
+    const QSize window = frmMain->size();
+    auto checkPicture = [screen](const char *Where) {
+        SCOPED_TRACE(Where);
+        ASSERT_TRUE(waitFor([] { return frmPlayer->FVideo->FrameSize() == frmPlayer->VideoRect().size(); }));
+        QWindow *shown = frmPlayer->Video->window()->windowHandle();
+        ASSERT_TRUE(waitFor([shown] { return shown && shown->isExposed(); }));
+        const quint64 direct = frmPlayer->FVideo->DirectPaints();
+        frmPlayer->OSDPanel->repaint();
+        EXPECT_GT(frmPlayer->FVideo->DirectPaints(), direct) << "the frame was not painted straight into the window";
+        const QImage shot = screen->grabWindow(frmPlayer->Video->window()->winId()).toImage();
+        const QPoint panelAt = frmPlayer->OSDPanel->mapTo(frmPlayer->Video->window(), QPoint(0, 0));
+        const QImage panel = shot.copy(QRect(panelAt, frmPlayer->OSDPanel->size())).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(panel.size(), frmPlayer->OSDPanel->size());
+        const QImage frame = frmPlayer->FVideo->Frame();
+        const QRect picture = frmPlayer->VideoRect();
+        ASSERT_TRUE(frmPlayer->OSDPanel->rect().contains(picture));
+        const QRegion display = frmPlayer->OSD->PaintedRegion();
+        int framePixels = 0, wrong = 0, displayPixels = 0;
+        for (int y = picture.top(); y <= picture.bottom(); y += 3)
+            for (int x = picture.left(); x <= picture.right(); x += 3) {
+                const QRgb shown = panel.pixel(x, y) | 0xff000000;
+                const QRgb film = frame.pixel(x - picture.left(), y - picture.top()) | 0xff000000;
+                if (display.contains(QPoint(x, y))) {
+                    displayPixels += shown != film;
+                } else {
+                    ++framePixels;
+                    wrong += shown != film;
+                }
+            }
+        // (every third pixel of every third row)
+        EXPECT_GT(framePixels, picture.width() * picture.height() / 9 / 2);
+        EXPECT_EQ(wrong, 0) << "pixels of the picture that are not the frame's";
+        EXPECT_GT(displayPixels, 20) << "the time line is not over the picture";
+    };
+
+    frmPlayer->aToggleFullScreen->trigger();
+    ASSERT_TRUE(waitFor([screen] { return frmPlayer->OSDPanel->size() == screen->size(); }));
+    checkPicture("at full screen");
+    frmPlayer->aToggleFullScreen->trigger();
+    frmMain->resize(window + QSize(120, 60));
+    ASSERT_TRUE(waitFor([] { return !frmPlayer->VideoFullScreen() && frmPlayer->OSDPanel->size() != frmPlayer->Video->screen()->size(); }));
+    checkPicture("in the window, resized");
+    frmMain->resize(window);
+    frmPlayer->HideOSD();
 }
 
 // Records the regions of the paints of a widget.

@@ -101,8 +101,11 @@ inline void resetPlayer()
     // No loop points.
     frmPlayer->SetLoop(true, true, 0, false, false);
     frmPlayer->SetLoop(false, true, 0, false, false);
-    if (frmMain->PlayListRoot)
+    if (frmMain->PlayListRoot) {
         frmMain->PlayListRoot->Clear();
+        frmMain->PlayListRoot->ClearOwnData();
+        frmMain->PlayListRoot->Modified = false;
+    }
     MainSubtitles->Clear();
     SecondSubtitles->Clear();
     MainSubtitles->SetModified(false);

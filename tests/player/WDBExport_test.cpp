@@ -155,6 +155,23 @@ TEST_F(WDBExport, TheRecordHoldsTheFilmsDataInItsFixedForm)
     EXPECT_TRUE(many.startsWith(QStringLiteral("FIv2||||||N|N|720x576x24|25.000|BITFIELDS|1000|100|"))) << many.toStdString();
     EXPECT_EQ(many.count(QStringLiteral("|2|48000|192|2000||")), 100);
 
+    // The record is text: a container marker (a DVD's or an MPEG file's picture) is written as the codec
+    // table names it, empty without a row, and a code's bytes that are no characters are left out.
+    const struct {
+        quint32 FourCC;
+        const char *Codec;
+    } codecs[] = {{0xFFFFFF00, "MPEG 2"}, {0xFFFFFF02, "MPEG 1"}, {0xFFFFFF03, "OggS"}, {0xFFFFFF01, ""},
+                  {0x00424752, "RGB"},    {0x20003859, "Y8 "}};
+    for (const auto &c : codecs) {
+        SCOPED_TRACE(c.Codec);
+        MediaInfo = film(25, 1);
+        MediaInfo.Video.FourCC = c.FourCC;
+        const QString line = record(file);
+        EXPECT_EQ(line.split(QLatin1Char('|')).value(10), QString::fromLatin1(c.Codec));
+        for (const QChar ch : line)
+            EXPECT_NE(ch.category(), QChar::Other_Control) << line.toStdString();
+    }
+
     // The playlist's descriptive data closes the line.
     frmMain->PlayListRoot->MovieData().Clear();
     frmMain->PlayListRoot->SetDataInfo(QStringLiteral("Name|*|cze|seen|eng|a note"), 2);
@@ -235,8 +252,17 @@ TEST_F(WDBExport, ADVDOpenedByItsFolderExportsItsRecordWithTheStreamsLanguages)
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], lines[1]);
+    ASSERT_TRUE(lines[0].endsWith(QStringLiteral("\r\n")));
+    // One line of text: no control character before its end (the codec of a disc was a zero byte).
+    for (const QChar ch : lines[0].chopped(2))
+        EXPECT_NE(ch.category(), QChar::Other_Control) << lines[0].toStdString();
     const QStringList fields = lines[0].trimmed().split(QLatin1Char('|'));
     ASSERT_GT(fields.size(), 28);
+    // The disc's picture as the player takes it from the title: its width, the height its shape gives,
+    // no bit depth; the codec the MPEG-2 mark stands for.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+x\\d+x0$")).match(fields.at(8)).hasMatch()) << fields.at(8).toStdString();
+    EXPECT_EQ(fields.at(10), QStringLiteral("MPEG 2"));
+    EXPECT_EQ(fields.at(11), QStringLiteral("0"));
     EXPECT_EQ(fields.at(12), QStringLiteral("2"));
     // The disc's sound streams are tagged English and German.
     EXPECT_EQ(fields.at(13 + 4), QStringLiteral("English"));

@@ -14,6 +14,10 @@ int main(int argc, char **argv)
     // Each line of the report reaches the log at once: a test that the runner stops for its time limit
     // still shows how far it came and what failed before.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The tests run as an English user's program does, whatever the locale of the one who runs them:
+    // the system code page is windows-1252 for bytes that are not UTF-8. A test of another user's
+    // locale sets its own (systemLocaleGuard, LocaleGuard.h).
+    qputenv("LC_ALL", "C.UTF-8");
     QCoreApplication app(argc, argv);
     DisableMessageBoxes();
     InstallLookupMissFailure();

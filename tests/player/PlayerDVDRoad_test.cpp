@@ -3,11 +3,11 @@
 // title, its length, the toolbar, the display and the time belong to one picture (the disc's source reads
 // a second ahead of it), the time counts from the start of each title and runs on through a title's
 // cells to its end, also while the picture's sink has yet to take a cell or title the source has begun.
-// A disc that has ended comes back with the playlist, with Play/Pause (played once
-// more from its first title, in order) and with a title chosen. Steps and times past a title's end stay
-// in the title and leave the disc playable; a small step forward lands later than it started. A paused
-// disc's position stands still, Play/Pause works in a disc menu after a rate change, and the disc's
-// audio streams have their format, rate and channels.
+// A disc that has ended comes back with the playlist, with Play/Pause (played once more from its first
+// title, in order) and with a title chosen. Steps and times past a title's end stay in the title and
+// leave the disc playable; a small step forward lands later than it started. A paused disc's position
+// stands still, Play/Pause works in a disc menu after a rate change, and the disc's audio streams have
+// their format, rate and channels.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>

@@ -9,6 +9,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
   source scripts/deps.sh
   cw_install_deps
   cw_check_needs program
-  cw_configure_and_build >/dev/null || cw_configure_and_build
+  cw_configure_and_build program >/dev/null || cw_configure_and_build program
 )
 exec "$here/${CW_BUILD_DIR:-build}/cuewright" "$@"

@@ -9,4 +9,4 @@ cw_check_needs all
 cw_configure_and_build tests
 cd "${CW_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-ctest --output-on-failure -j "$(nproc)" "$@"
+ctest --output-on-failure -j "${CW_JOBS:-$(nproc)}" "$@"

@@ -77,19 +77,24 @@ cw_check_needs() {
   return $failed
 }
 
-# Configures the build folder once and builds it on every core. "tests" (test.sh, and CI from a clean
-# clone): a folder made here is built without debug information, which is much cheaper. "debug" (run.sh,
-# the default): the build keeps debug information; a folder that test.sh made is switched over once.
+# Configures the build folder when it is not there yet and builds in it, CW_JOBS jobs at a time (every
+# core without it). "tests" (test.sh, and CI from a clean clone): every target, and a folder made here
+# leaves out debug information, which is much cheaper. "program" (run.sh, the default): only the program
+# folder (target cw_program: cuewright, subtool and their data), and a folder made here keeps debug
+# information. A folder that is already there is built as it was configured, whichever script made it,
+# so neither script recompiles what the other built.
 cw_configure_and_build() {
-  local mode="${1:-debug}" dir="${CW_BUILD_DIR:-build}" debug=ON
-  [ "$mode" = tests ] && debug=OFF
+  local mode="${1:-program}" dir="${CW_BUILD_DIR:-build}" debug=ON target=()
+  case "$mode" in
+    tests) debug=OFF ;;
+    program) target=(--target cw_program) ;;
+    *) echo "cw_configure_and_build: unknown mode \"$mode\" (tests or program)" >&2; return 1 ;;
+  esac
   local launcher=()
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${CW_BUILD_TYPE:-RelWithDebInfo}" -DCW_DEBUG_INFO="$debug" \
       "${launcher[@]}" || return 1
-  elif [ "$mode" = debug ] && grep -q '^CW_DEBUG_INFO:BOOL=OFF' "$dir/CMakeCache.txt"; then
-    cmake -S . -B "$dir" -DCW_DEBUG_INFO=ON || return 1
   fi
-  cmake --build "$dir" -j "$(nproc)" || return 1
+  cmake --build "$dir" -j "${CW_JOBS:-$(nproc)}" "${target[@]}" || return 1
 }

@@ -3,12 +3,14 @@
 #include <utility>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "VTEditors.h"
@@ -312,6 +314,12 @@ void TVirtualEditableColumn::SetText(const QString &t)
 {
     m_text = t;
     m_tree->m_model->headerChanged();
+    // A caption is read whole: a column narrower than its new caption (another language's) widens to it.
+    if (!t.isEmpty() && m_index < m_tree->header()->count()) {
+        const int needs = m_tree->header()->sectionSizeHint(m_index);
+        if (Width() < needs)
+            SetWidth(needs);
+    }
 }
 
 int TVirtualEditableColumn::Width() const
@@ -979,6 +987,46 @@ QRect TVirtualEditTree::ColumnRect(TColumnIndex column) const
     return QRect(header()->sectionViewportPosition(col), 0, header()->sectionSize(col), viewport()->height());
 }
 
+int TVirtualEditTree::CellWidthNeeded(const PVirtualNode &node, TColumnIndex column)
+{
+    // The cell's font as painting makes it, in the row's plain state (neither selected nor hot).
+    TCellPaint paint;
+    paint.font = font();
+    paint.textColor = palette().color(QPalette::Text);
+    DoPaintText(node, column, paint);
+    // The text's own width, not rounded down: painting cuts a text short by its fraction of a pixel too.
+    int width = 2 * textMargin + int(std::ceil(QFontMetricsF(paint.font).horizontalAdvance(CellPaintText(node, column))));
+    if (const QPixmap *pm = CellImage(node, column))
+        width += pm->width() + 2;
+    // The column that shows the levels gives each level its indentation (and the root's buttons one more).
+    const int col = ModelColumn(column);
+    if (header()->visualIndex(col) == std::max(0, treePosition())) {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (QModelIndex p = node.parent(); p.isValid(); p = p.parent())
+            ++depth;
+        width += depth * indentation();
+    }
+    return width;
+}
+
+const QPixmap *TVirtualEditTree::CellImage(const PVirtualNode &node, TColumnIndex column)
+{
+    if (!OnGetImageIndex)
+        return nullptr;
+    int image = -1;
+    OnGetImageIndex(this, node, column, image);
+    if (image >= 0 && Images.isEmpty() && ImagesSource)
+        Images = std::exchange(ImagesSource, nullptr)();
+    return image >= 0 && image < Images.size() ? &Images.at(image) : nullptr;
+}
+
+QString TVirtualEditTree::CellPaintText(const PVirtualNode &node, TColumnIndex column)
+{
+    QString text = Text(node, column);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    return text;
+}
+
 void TVirtualEditTree::DoPaintText(const PVirtualNode &node, TColumnIndex column, TCellPaint &paint)
 {
     if (OnPaintText)
@@ -1018,20 +1066,12 @@ void TVirtualEditTree::PaintCell(QPainter *painter, const QStyleOptionViewItem &
         painter->fillRect(rect, paint.fill);
 
     int left = rect.left() + textMargin;
-    if (OnGetImageIndex) {
-        int image = -1;
-        OnGetImageIndex(this, node, column, image);
-        if (image >= 0 && Images.isEmpty() && ImagesSource)
-            Images = std::exchange(ImagesSource, nullptr)();
-        if (image >= 0 && image < Images.size()) {
-            const QPixmap &pm = Images.at(image);
-            painter->drawPixmap(left, rect.top() + (rect.height() - pm.height()) / 2, pm);
-            left += pm.width() + 2;
-        }
+    if (const QPixmap *pm = CellImage(node, column)) {
+        painter->drawPixmap(left, rect.top() + (rect.height() - pm->height()) / 2, *pm);
+        left += pm->width() + 2;
     }
     const QRect textRect(left, rect.top(), std::max(0, rect.right() - textMargin - left + 1), rect.height());
-    QString text = Text(node, column);
-    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    const QString text = CellPaintText(node, column);
     painter->setFont(paint.font);
     painter->setPen(paint.textColor);
     const Qt::Alignment align = column >= 0 ? m_header->Column(column)->Alignment() : (Qt::AlignLeft | Qt::AlignVCenter);

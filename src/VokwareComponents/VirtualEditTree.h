@@ -245,6 +245,9 @@ public:
     // The display rectangle of a cell in viewport coordinates, and its column's full extent.
     QRect CellRect(const PVirtualNode &node, TColumnIndex column) const;
     QRect ColumnRect(TColumnIndex column) const;
+    // The width the column needs to paint the cell's text whole, not cut short with "...": the
+    // indentation of its level, its image and the margins included (whether or not the row is shown).
+    int CellWidthNeeded(const PVirtualNode &node, TColumnIndex column);
 
     // Model column of a design column and back.
     int ModelColumn(TColumnIndex column) const { return column < 0 ? 0 : column; }
@@ -278,6 +281,10 @@ protected:
     };
     virtual void DoPaintText(const PVirtualNode &node, TColumnIndex column, TCellPaint &paint);
     virtual void PaintCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index);
+    // The image painted before a cell's text (OnGetImageIndex), none when the cell has none.
+    const QPixmap *CellImage(const PVirtualNode &node, TColumnIndex column);
+    // The text painted in a cell: one line.
+    QString CellPaintText(const PVirtualNode &node, TColumnIndex column);
 
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void keyPressEvent(QKeyEvent *e) override;

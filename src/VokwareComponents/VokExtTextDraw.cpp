@@ -59,10 +59,28 @@ QPoint baselineOrigin(std::int32_t x, std::int32_t y, std::int32_t align, int wi
     return {left, baseline};
 }
 
-// The text shaped once in the canvas font; its glyph runs are then drawn as often as needed.
+// The underline and the strike-out line of an underlined or struck-out font under and through a
+// text Width pixels wide, relative to the text's reference point on the baseline. They belong to the
+// text as Windows draws it: every copy (shadow, outline, text) has them.
+QList<QRect> decorationsOf(const QFont &font, const QFontMetrics &fm, int width)
+{
+    QList<QRect> lines;
+    if (width <= 0 || (!font.underline() && !font.strikeOut()))
+        return lines;
+    const int thickness = std::max(1, fm.lineWidth());
+    if (font.underline())
+        lines.append(QRect(0, std::max(1, fm.underlinePos()), width, thickness));
+    if (font.strikeOut())
+        lines.append(QRect(0, -fm.strikeOutPos() - thickness / 2, width, thickness));
+    return lines;
+}
+
+// The text shaped once in the canvas font; its glyph runs and its decorations are then drawn as
+// often as needed.
 struct shapedText {
     QTextLayout layout;
     QList<QGlyphRun> runs;
+    QList<QRect> decorations; // from the reference point on the baseline
     qreal lineAscent = 0;
 
     shapedText(QPainter *canvas, const QString &text) : layout(text, canvas->font(), canvas->device())
@@ -79,6 +97,14 @@ struct shapedText {
         }
         layout.endLayout();
         runs = layout.glyphRuns();
+        // The lines are drawn here, the same for both ways of drawing, not by the glyph runs.
+        for (QGlyphRun &run : runs) {
+            run.setUnderline(false);
+            run.setStrikeOut(false);
+            run.setOverline(false);
+        }
+        const QFontMetrics fm(canvas->font(), canvas->device());
+        decorations = decorationsOf(canvas->font(), fm, fm.horizontalAdvance(text));
     }
 
     void drawAt(QPainter *canvas, int left, int baseline) const
@@ -86,6 +112,8 @@ struct shapedText {
         const QPointF origin(left, baseline - lineAscent);
         for (const QGlyphRun &run : runs)
             canvas->drawGlyphRun(origin, run);
+        for (const QRect &line : decorations)
+            canvas->fillRect(line.translated(left, baseline), canvas->pen().color());
     }
 };
 
@@ -260,7 +288,8 @@ struct placedStamp {
 };
 
 // The stamps of a shaped text at their places (glyph positions rounded as Qt places cached glyphs),
-// relative to the reference point on the baseline; Ink receives their union. False when a glyph has
+// relative to the reference point on the baseline, and its underline and strike-out line as solid
+// stamps; Ink receives their union. False when a glyph has
 // no coverage map (a colour font).
 bool placeStamps(const shapedText &shaped, std::vector<placedStamp> &stamps, QRect &ink)
 {
@@ -282,6 +311,12 @@ bool placeStamps(const shapedText &shaped, std::vector<placedStamp> &stamps, QRe
             stamps.push_back({stamp.Alpha, rect});
             ink |= rect;
         }
+    }
+    for (const QRect &line : shaped.decorations) {
+        QImage full(line.size(), QImage::Format_Alpha8);
+        full.fill(255);
+        stamps.push_back({full, line});
+        ink |= line;
     }
     return true;
 }

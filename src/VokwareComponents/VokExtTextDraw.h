@@ -52,7 +52,8 @@ std::int32_t FontWholePoints(const QFont &Font);
 
 // Shadow (ShadowWidth + 1 copies from (w, w) to (w + s, w + s)), outline (the border of the square
 // of half-side w) and the text at (X, Y) as the alignment flags place it. Negative widths count as
-// 0. With Draw false nothing is painted; the extent is returned either way.
+// 0. An underlined or struck-out canvas font draws its line with every copy, as part of the text.
+// With Draw false nothing is painted; the extent is returned either way.
 void DrawOutlinedText(QPainter *Canvas, const QString &Text, std::int32_t X, std::int32_t Y,
                       std::int32_t OutlineWidth, std::int32_t ShadowWidth, std::int32_t HorzAlign,
                       TColor TextColor, TColor OutlineColor, TColor ShadowColor, bool Draw,

@@ -410,8 +410,8 @@ void TVokValEdit::ArrangeControls()
     const QRect editRect(edit + 1, top, editW, m_editHeight);
     m_plain->setGeometry(editRect);
     m_combo->setGeometry(editRect);
-    m_header->setGeometry(b + 3, b + 1, std::max(0, width() - 2 * b - 6),
-                          std::max(0, height() - m_editHeight - 2 * b - 4));
+    // The caption takes the rows above the box, the box's one-pixel gap aside.
+    m_header->setGeometry(b + 3, b, std::max(0, width() - 2 * b - 6), std::max(0, top - b - 1));
     m_unit->setVisible(m_unitShow);
     m_unit->setGeometry(unit + 1, top, unitW, m_editHeight + 1);
     m_button->setVisible(m_buttonShow);

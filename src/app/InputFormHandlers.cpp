@@ -111,16 +111,8 @@ void TfrmInput::UserIntfOnChangeValue(TVokConfigObject *Sender)
     case 7: {
         // The editor's tool tabs: of one width (at most 200 pixels) or each as wide as its caption,
         // with arrows to step through them then.
-        const bool uniform = Sender->BoolValue;
-        if (!frmEditor)
-            break;
-        QTabWidget *tabs = frmEditor->PageControlFunctions;
-        tabs->tabBar()->setExpanding(uniform);
-        tabs->tabBar()->setStyleSheet(uniform ? QStringLiteral("QTabBar::tab { max-width: 200px; }") : QString());
-        for (const char *name : {"btnFunctionsPrev", "btnFunctionsNext"}) {
-            if (auto *button = FindNamed<QWidget>(frmEditor, QLatin1String(name)))
-                button->setVisible(!uniform);
-        }
+        if (frmEditor)
+            frmEditor->SetUniformFunctionTabs(Sender->BoolValue);
         break;
     }
     default:

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -148,6 +149,7 @@ void TfrmInput::createComponents()
     tree = new TVirtualEditTreeExt(this);
     tree->setObjectName(QStringLiteral("tree"));
     setCentralWidget(tree);
+    tree->installEventFilter(this);
     VokMultiTypeEditlink = new TVokMultiTypeEditlink(this);
     VokMultiTypeEditlink->setObjectName(QStringLiteral("VokMultiTypeEditlink"));
     tree->Header()->AddColumn(QStringLiteral("Variable"), 400)->SetEditable(false);
@@ -365,15 +367,36 @@ void TfrmInput::resizeEvent(QResizeEvent *Event)
     FormResize();
 }
 
+bool TfrmInput::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The grid also changes its width without the window (the toolbar beside it takes another
+    // language's captions): the columns follow it.
+    if (Watched == tree && Event->type() == QEvent::Resize)
+        FormResize();
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TfrmInput::showEvent(QShowEvent *Event)
+{
+    QMainWindow::showEvent(Event);
+    FormResize(); // the names are measured while the grid shows (it makes its images only then)
+}
+
 void TfrmInput::FormResize()
 {
     if (!AutoResizeColumns || !tree)
         return;
-    const int width = (tree->width() - 24) / 2;
-    if (width <= 0)
+    const int both = tree->width() - 24;
+    if (both < 2)
         return;
-    tree->Header()->Column(0)->SetWidth(width);
-    tree->Header()->Column(1)->SetWidth(width);
+    int names = both / 2;
+    if (isVisible()) {
+        for (PVirtualNode node = tree->GetFirst(); node.isValid(); node = tree->GetNext(node))
+            names = std::max(names, tree->CellWidthNeeded(node, 0));
+    }
+    names = std::min(names, both * 2 / 3);
+    tree->Header()->Column(0)->SetWidth(names);
+    tree->Header()->Column(1)->SetWidth(both - names);
 }
 
 void TfrmInput::aFullExpandExecute()

@@ -190,7 +190,8 @@ public:
     // Runs once at creation, before the configuration is loaded: the defaults that depend on the
     // program (extension lists, grid fonts), the language files, the grid.
     void FormCreate();
-    // With AutoResizeColumns, both columns share the grid's width.
+    // With AutoResizeColumns, both columns share the grid's width; the names' column takes more when its
+    // longest name needs it (up to two thirds), so that every name reads whole.
     void FormResize();
     void aFullExpandExecute();
     void aCollapseAllExecute();
@@ -372,6 +373,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     // The configuration file that was there at start but could not be read: the close keeps it.

@@ -490,8 +490,10 @@ void TfrmMain::Translate(const QString &FileName)
     }
     if (config)
         config->InitPickLists();
-    if (frmInput)
+    if (frmInput) {
+        frmInput->FormResize(); // the names' column fits the names of this language
         frmInput->tree->viewport()->update();
+    }
     for (const char *tab : editorToolTabs) {
         QObject *page = frmEditor ? child(frmEditor, QLatin1String(tab)) : nullptr;
         if (!page)
@@ -506,10 +508,12 @@ void TfrmMain::Translate(const QString &FileName)
     setColumnTexts(frmPlayList ? frmPlayList->treePlayList : nullptr,
                    {{1, &S_HEADER_Name}, {2, &S_HEADER_Duration}, {3, &S_HEADER_Loop}, {4, &S_FTYPE_SUB}});
     // The playlist window's loop edits are no time controls of the time mode: they name the unit they
-    // show in the new language here.
+    // show in the new language here. Its property grid's labels are named texts: their column fits them
+    // anew.
     if (frmPlayList) {
         for (TVokButtonValEdit *edit : {frmPlayList->edLoopBegin, frmPlayList->edloopEnd})
             edit->SetBtn1Caption(edit->ValType() == etHMS ? UNIT_Time : UNIT_Frame);
+        frmPlayList->resizeColumns();
     }
 
     // 20. The position label and the combo boxes' choices (the four encoding menus were built again with

@@ -546,12 +546,17 @@ void TfrmMain::resizeEvent(QResizeEvent *Event)
 void TfrmMain::FormResize()
 {
     const Qt::ToolBarArea area = toolBarArea(tlbMain);
-    // The path panel takes the room the toolbar's other items leave; the paths are shortened to it.
+    // The path panel takes the room the toolbar's other items leave; the paths are shortened to it. The
+    // other items' captions come first: a language with long ones leaves the paths little room (their
+    // hints keep them whole), never a button hidden behind the toolbar's arrow.
     if (tlbMain->isFloating() || area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea) {
         const int others = tlbMain->sizeHint().width() - panelPath->width();
-        const int room = qMax(100, width() - others - 16);
+        const int room = qMax(40, width() - others - 16);
         if (room != panelPath->width()) {
             panelPath->setFixedWidth(room);
+            // The toolbar measures its items anew: its size hint would go on counting the panel's old
+            // width, so that a window made narrower again left its last buttons behind the arrow.
+            tlbMain->layout()->invalidate();
             if (panelPath->layout())
                 panelPath->layout()->activate(); // the labels take the new width now, the paths follow
             ShowPaths();

@@ -217,6 +217,7 @@ TfrmOCRErrorEditor::TfrmOCRErrorEditor(QWidget *Parent) : QDialog(Parent)
     make(aLoad, "aLoad", "Load error list", &TfrmOCRErrorEditor::aLoadExecute);
     make(aSave, "aSave", "Save error list", &TfrmOCRErrorEditor::aSaveExecute);
     tlbOCREditor->addSeparator();
+    // "&&" shows the "&" itself (a single one would mark the next letter as the key of the button).
     make(aDefault, "aDefault", "Remove error list && set default error list", &TfrmOCRErrorEditor::aDefaultExecute);
     box->addWidget(tlbOCREditor);
 
@@ -268,6 +269,9 @@ TfrmOCRErrorEditor::TfrmOCRErrorEditor(QWidget *Parent) : QDialog(Parent)
 void TfrmOCRErrorEditor::FormShow()
 {
     TranslateWindow(this);
+    // The fixed width holds the toolbar's buttons whole, in the language in effect.
+    const QMargins margins = layout()->contentsMargins();
+    setFixedWidth(std::max(540, tlbOCREditor->sizeHint().width() + margins.left() + margins.right()));
     OcrTree->Header()->Column(0)->SetText(S_OCRHEADER_SearchFor);
     OcrTree->Header()->Column(1)->SetText(S_OCRHEADER_ReplaceWith);
     OcrTree->Header()->Column(2)->SetText(S_OCRHEADER_ReplaceWhere);

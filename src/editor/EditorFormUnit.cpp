@@ -109,10 +109,11 @@ TfrmEditor::TfrmEditor(QWidget *Parent) : QMainWindow(Parent)
     createTextTools();
     createScriptComponents();
     keepToolFieldsWhole();
-    // A second row of toolbars below the commands: the seeking, the style, and the select and mark
-    // commands once they are shown. The line editor takes little of the grid's height.
+    // A second row of toolbars below the commands: the seeking, the style, the scripts' buttons (beside
+    // the commands they would not all show) and the select and mark commands once they are shown. The
+    // line editor takes little of the grid's height.
     addToolBarBreak(Qt::TopToolBarArea);
-    for (QToolBar *bar : {panelTBEditorSeek, panelTBSubProperties, panelTBSelToolbar, panelTBMarkToolbar})
+    for (QToolBar *bar : {panelTBEditorSeek, panelTBSubProperties, tlbScript, panelTBSelToolbar, panelTBMarkToolbar})
         addToolBar(Qt::TopToolBarArea, bar);
     panelTBSelToolbar->hide();
     panelTBMarkToolbar->hide();

@@ -384,6 +384,11 @@ public:
     // The dockable panel of tool tab Tab (0..8, in tab order); nullptr for any other number.
     static constexpr int FunctionTabCount = 9;
     QDockWidget *FunctionsToolbar(int Tab) const;
+    // The setting "Uniform width tabs": the tool tabs of one width (at most 200 pixels) or each as wide
+    // as its caption. The previous and next buttons show when the tabs are not of one width, and
+    // whenever the tabs' captions, whole, need more than the tab bar's width, so that some tabs are left
+    // out of it.
+    void SetUniformFunctionTabs(bool Uniform);
     // Activate the previous or next visible tab (wrapping round).
     void aFunctionsPrevtabExecute();
     void aFunctionsNextTabExecute();
@@ -585,6 +590,11 @@ private:
     QStringList FTypeNames;
     TScriptLines *FScriptLogLines = nullptr;
     QList<QDockWidget *> FFunctionPanels;
+    QToolButton *FFunctionsPrev = nullptr; // btnFunctionsPrev, btnFunctionsNext
+    QToolButton *FFunctionsNext = nullptr;
+    bool FUniformFunctionTabs = true;
+    bool FFunctionTabsLeftOut = false; // the tab bar leaves tabs out for want of room
+    void updateFunctionTabArrows();
     bool FDragArmed = false;
     bool FPressedOnSelected = false;
     int FPressedRow = -1;

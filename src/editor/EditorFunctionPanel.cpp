@@ -17,12 +17,17 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 
 #include "ColumnEditorUnit.h"
 #include "MainUnit.h"
@@ -33,6 +38,143 @@
 #include "VokValEdit.h"
 
 namespace {
+
+// The tab bar of the function panel. Its ten tabs need more than the window's width: it shows the run of
+// whole tabs around the current one and leaves the others out (they wait behind the panel's previous and
+// next buttons and its list of tabs), so that no tab shows cut at the bar's edge. A tab left out has no
+// width; it comes back when it, or a tab beside the run, becomes the current one.
+class wholeTabBar : public QTabBar
+{
+public:
+    explicit wholeTabBar(QWidget *Parent) : QTabBar(Parent)
+    {
+        setUsesScrollButtons(false);
+        setElideMode(Qt::ElideNone);
+        setExpanding(false);
+        connect(this, &QTabBar::currentChanged, this, [this] { relayout(); });
+    }
+    // The width the tabs may take.
+    void SetRoom(int Room)
+    {
+        if (Room != m_room) {
+            m_room = Room;
+            relayout();
+        }
+    }
+    // Whether the tabs' captions need more than the room, so that tabs are left out.
+    bool LeavesTabsOut() const { return m_room > 0 && runWidth(0, count() - 1) > m_room; }
+    // Told after every layout whether tabs are left out.
+    std::function<void(bool)> OnLeftOut;
+
+protected:
+    QSize tabSizeHint(int Index) const override
+    {
+        QSize size = QTabBar::tabSizeHint(Index);
+        if (!shown(Index))
+            size.setWidth(0);
+        return size;
+    }
+    QSize minimumTabSizeHint(int Index) const override { return tabSizeHint(Index); }
+    void tabLayoutChange() override
+    {
+        QTabBar::tabLayoutChange();
+        // Told once the layout is done: the answer may change the room, and so the layout.
+        if (OnLeftOut)
+            QMetaObject::invokeMethod(this, [this] { OnLeftOut(LeavesTabsOut()); }, Qt::QueuedConnection);
+    }
+    // The tabs of the run, the current one last (over its neighbours): Qt's own painting would draw the
+    // captions of the tabs left out over the run's last tab.
+    void paintEvent(QPaintEvent *Event) override
+    {
+        if (!LeavesTabsOut()) {
+            QTabBar::paintEvent(Event);
+            return;
+        }
+        QStylePainter painter(this);
+        const int selected = currentIndex();
+        auto paintTab = [&](int Index) {
+            QStyleOptionTab option;
+            initStyleOption(&option, Index);
+            painter.drawControl(QStyle::CE_TabBarTab, option);
+        };
+        for (int i = 0; i < count(); ++i)
+            if (i != selected && isTabVisible(i) && !tabRect(i).isEmpty())
+                paintTab(i);
+        if (selected >= 0 && !tabRect(selected).isEmpty())
+            paintTab(selected);
+    }
+    // The bar needs room for its widest tab only: the others can be left out.
+    QSize minimumSizeHint() const override
+    {
+        QSize least(0, 0);
+        for (int i = 0; i < count(); ++i)
+            least = least.expandedTo(QSize(fullWidth(i), QTabBar::tabSizeHint(i).height()));
+        return least;
+    }
+
+private:
+    // Lays the tabs out anew (the run may have moved).
+    void relayout() { setElideMode(Qt::ElideNone); }
+    int fullWidth(int Index) const { return isTabVisible(Index) ? QTabBar::tabSizeHint(Index).width() : 0; }
+    int runWidth(int First, int Last) const
+    {
+        int width = 0;
+        for (int i = First; i <= Last; ++i)
+            width += fullWidth(i);
+        return width;
+    }
+    // Whether the tab is in the run shown: the run keeps its first tab while the current tab lies in it,
+    // and moves only as far as the current tab needs.
+    bool shown(int Index) const
+    {
+        const int last = count() - 1;
+        if (!LeavesTabsOut())
+            return true;
+        const int current = std::max(0, currentIndex());
+        int first = std::clamp(m_first, 0, last);
+        if (current < first)
+            first = current;
+        while (first < current && runWidth(first, current) > m_room)
+            ++first;
+        int end = first;
+        while (end < last && runWidth(first, end + 1) <= m_room)
+            ++end;
+        // At the end of the tabs, the room left takes tabs before the run.
+        while (end == last && first > 0 && runWidth(first - 1, end) <= m_room)
+            --first;
+        m_first = first;
+        return Index >= first && Index <= end;
+    }
+
+    int m_room = 0;
+    mutable int m_first = 0;
+};
+
+// The function panel's tab control: its tab bar has the room the tab control leaves beside the buttons in
+// its corner.
+class functionTabControl : public QTabWidget
+{
+public:
+    explicit functionTabControl(QWidget *Parent) : QTabWidget(Parent), m_bar(new wholeTabBar(this)) { setTabBar(m_bar); }
+    wholeTabBar *Bar() const { return m_bar; }
+
+    // The tabs take what the buttons in the corner leave.
+    void UpdateRoom()
+    {
+        const QWidget *corner = cornerWidget(Qt::TopRightCorner);
+        m_bar->SetRoom(width() - (corner ? corner->sizeHint().width() : 0) - 2);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override
+    {
+        UpdateRoom();
+        QTabWidget::resizeEvent(Event);
+    }
+
+private:
+    wholeTabBar *m_bar;
+};
 
 struct FunctionTab {
     const char *Sheet;   // the tab item; its panel is "tlb" + Sheet + "In" in the dock "dk" + Sheet + "In"
@@ -189,7 +331,7 @@ void TfrmEditor::createFunctionPanel()
     panelFunctions = new QDockWidget(QStringLiteral("Editor functions"), this);
     panelFunctions->setObjectName(QStringLiteral("panelFunctions"));
     panelFunctions->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-    PageControlFunctions = new QTabWidget(panelFunctions);
+    PageControlFunctions = new functionTabControl(panelFunctions);
     PageControlFunctions->setObjectName(QStringLiteral("PageControlFunctions"));
     panelFunctions->setWidget(PageControlFunctions);
     // Below the line editor and the preview.
@@ -219,8 +361,10 @@ void TfrmEditor::createFunctionPanel()
         cornerBox->addWidget(b);
         return b;
     };
-    button("btnFunctionsPrev")->setDefaultAction(aFunctionsPrevtab);
-    button("btnFunctionsNext")->setDefaultAction(aFunctionsNextTab);
+    FFunctionsPrev = button("btnFunctionsPrev");
+    FFunctionsPrev->setDefaultAction(aFunctionsPrevtab);
+    FFunctionsNext = button("btnFunctionsNext");
+    FFunctionsNext->setDefaultAction(aFunctionsNextTab);
     QToolButton *menuButton = button("btnFunctionsMenu");
     menuButton->setText(QStringLiteral("..."));
     menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -239,6 +383,13 @@ void TfrmEditor::createFunctionPanel()
         }
     });
     PageControlFunctions->setCornerWidget(corner, Qt::TopRightCorner);
+    static_cast<functionTabControl *>(PageControlFunctions)->Bar()->OnLeftOut = [this](bool LeftOut) {
+        if (LeftOut != FFunctionTabsLeftOut) {
+            FFunctionTabsLeftOut = LeftOut;
+            updateFunctionTabArrows();
+        }
+    };
+    updateFunctionTabArrows();
 
     for (const FunctionTab &tab : FunctionTabs)
         FunctionsTabSheet(QString::fromLatin1(tab.Sheet), QString::fromLatin1(tab.Caption));
@@ -316,6 +467,26 @@ void TfrmEditor::keepToolFieldsWhole()
     // The repair's progress reads as a progress bar, with its percentage.
     progressOCR->setMaximumHeight(QWIDGETSIZE_MAX);
     progressOCR->setTextVisible(true);
+}
+
+void TfrmEditor::SetUniformFunctionTabs(bool Uniform)
+{
+    FUniformFunctionTabs = Uniform;
+    QTabBar *bar = PageControlFunctions->tabBar();
+    bar->setExpanding(Uniform);
+    bar->setStyleSheet(Uniform ? QStringLiteral("QTabBar::tab { max-width: 200px; }") : QString());
+    updateFunctionTabArrows();
+}
+
+void TfrmEditor::updateFunctionTabArrows()
+{
+    // The tabs left out are reached through these buttons as well as through the list of tabs.
+    const bool shown = !FUniformFunctionTabs || FFunctionTabsLeftOut;
+    if (!FFunctionsPrev || FFunctionsPrev->isVisibleTo(PageControlFunctions) == shown)
+        return;
+    FFunctionsPrev->setVisible(shown);
+    FFunctionsNext->setVisible(shown);
+    static_cast<functionTabControl *>(PageControlFunctions)->UpdateRoom();
 }
 
 QWidget *TfrmEditor::functionTabSheet(const QString &Name, const QString &Caption)

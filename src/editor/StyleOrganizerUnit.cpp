@@ -133,7 +133,8 @@ TfrmStyleOrganizer::TfrmStyleOrganizer(QWidget *Parent) : QDialog(Parent)
     setModal(true);
     setMinimumSize(640, 480);
     setMaximumSize(1280, 964);
-    resize(700, 520);
+    // Wide enough for the six tabs' captions side by side.
+    resize(760, 520);
 
     auto *outer = new QHBoxLayout(this);
 
@@ -306,7 +307,11 @@ TfrmStyleOrganizer::TfrmStyleOrganizer(QWidget *Parent) : QDialog(Parent)
         };
         int r = 0;
         for (const auto &row : rows) {
-            grid->addWidget(caption(tab, row.CaptName, row.Text), r, 0);
+            // A long caption ("Tertiary (ssa) / Outline (ass)") goes on in a second line: the row is as
+            // tall as the alpha edit beside it.
+            QLabel *label = caption(tab, row.CaptName, row.Text);
+            label->setWordWrap(true);
+            grid->addWidget(label, r, 0);
             *row.Picker = colorPicker(tab, row.Name);
             connect(*row.Picker, &TVokColorComboBox::Click, this, store);
             grid->addWidget(*row.Picker, r, 1);

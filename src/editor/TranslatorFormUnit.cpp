@@ -255,9 +255,12 @@ void TfrmTranslator::createToolbars()
 
     newToolbar(tlbPlayTranslator, "tlbPlayTranslator", QStringLiteral("Translator play tools"));
 
+    // Each pane's tools above and below the panes; the mode and copy buttons stand beside them, one above
+    // the other, so that every caption shows whole at the size the program opens with (in a row they
+    // need far more than its width, in Czech more than a wide screen's).
     addToolBar(Qt::TopToolBarArea, tlbLineTop);
-    addToolBar(Qt::TopToolBarArea, tlbTranslatorMode);
-    addToolBar(Qt::TopToolBarArea, tlbTranslatorCopy);
+    addToolBar(Qt::RightToolBarArea, tlbTranslatorMode);
+    addToolBar(Qt::RightToolBarArea, tlbTranslatorCopy);
     addToolBar(Qt::BottomToolBarArea, tlbLineBottom);
     addToolBar(Qt::BottomToolBarArea, tlbPlayTranslator);
 

@@ -538,6 +538,11 @@ bool IsDefaultStyleName(const QString &Name)
     return Name.isEmpty() || Name == DefaultStyleName;
 }
 
+bool IsFileDefaultStyleName(const QString &Name)
+{
+    return Name == QLatin1String("Default");
+}
+
 int CharsetToIndex(std::uint8_t Code)
 {
     for (int i = 0; i < 19; ++i)

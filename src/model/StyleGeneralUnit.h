@@ -145,6 +145,10 @@ void StyleRecClearDefaults(TStyleRec &Rec, TStyleCol *Styles);
 bool StyleRecIsEmpty(const TStyleRec &Rec);
 // True for the empty name and for "*Default" (exact case).
 bool IsDefaultStyleName(const QString &Name);
+// True for "Default" (exact case): the name an SSA or ASS script gives its own default style. The
+// reader keeps that name in the events and adds the style under a name of its own, which becomes the
+// document's DefaultStyleOverride; in a document with an override, "Default" stands for it.
+bool IsFileDefaultStyleName(const QString &Name);
 // Index of Code in StyleCharsets; 1 when it is not there.
 int CharsetToIndex(std::uint8_t Code);
 // The code at Index of StyleCharsets; 1 outside 0..18.

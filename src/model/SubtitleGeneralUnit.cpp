@@ -357,9 +357,8 @@ void TSubtitle::SetStyle(const QString &Value)
 
 QString TSubtitle::GetEffectiveStyleName() const
 {
-    if (!IsDefaultStyleName(Style()))
-        return Style();
-    if (FCollection && !FCollection->DefaultStyleOverride.isEmpty())
+    if (FCollection && !FCollection->DefaultStyleOverride.isEmpty()
+        && (IsDefaultStyleName(Style()) || IsFileDefaultStyleName(Style())))
         return FCollection->DefaultStyleOverride;
     return Style();
 }

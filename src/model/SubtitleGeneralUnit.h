@@ -116,7 +116,8 @@ public:
 
     const QString &Style() const { return FRec.Texts ? FRec.Texts->Style : NoSubText(); }
     void SetStyle(const QString &Value);
-    // Style, or the document's DefaultStyleOverride for the default style when that is set.
+    // Style, or the document's DefaultStyleOverride when that is set and Style names the default
+    // style: the program's ("" or "*Default") or the file's own ("Default", IsFileDefaultStyleName).
     QString GetEffectiveStyleName() const;
     std::int32_t SubType() const { return FRec.SubType; }
     void SetSubType(std::int32_t Value);

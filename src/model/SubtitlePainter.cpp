@@ -29,9 +29,20 @@ void setCanvasFont(QPainter *canvas, QFont &font, TStyle *style, std::int32_t si
     canvas->setFont(font);
 }
 
-bool isDefaultName(const QString &name)
+// The outline colour of a line: the style's Color3 in an ASS document, otherwise its ColorS. The
+// outline is there to keep the text readable over any picture, so a text is never outlined in its
+// own colour (the built-in default style's Color3 is its yellow text colour): then the style's other
+// colour of the two is taken, and when that too is the text's, black (white round black text).
+TColor outlineColour(TStyle *style, bool ass)
 {
-    return name.isEmpty() || name == QLatin1String("*Default");
+    const QRgb text = ColorToQColor(style->GetColor(0)).rgb();
+    const TColor chosen = style->GetColor(ass ? 2 : 3);
+    if (ColorToQColor(chosen).rgb() != text)
+        return chosen;
+    const TColor other = style->GetColor(ass ? 3 : 2);
+    if (ColorToQColor(other).rgb() != text)
+        return other;
+    return qGray(text) < 128 ? TColor(0xFFFFFF) : TColor(0x000000);
 }
 
 bool allDigits(QStringView text)
@@ -153,6 +164,8 @@ std::int32_t layoutSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect,
     if (!base)
         return -1;
     const std::uint8_t format = Sub->Collection() ? Sub->Collection()->Format : 0;
+    // A line of the file's own default style ("Default") takes the style the document keeps for it.
+    const QString fileDefault = Sub->Collection() ? Sub->Collection()->DefaultStyleOverride : QString();
     const bool tags = format == formatSSA || format == formatASS;
 
     std::uint8_t stacking = base->GetIntValue(4) == 2 ? 0 : 1; // SubPosition 2: from the top
@@ -166,7 +179,12 @@ std::int32_t layoutSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect,
     for (std::size_t i = 0; i < count; ++i) {
         const TSubLine &line = lines.at(static_cast<qsizetype>(i));
         TRenderLine &r = info[i];
-        r.Style = (overridden || isDefaultName(line.Style)) ? base : GlobalStyles->GetStyleOrDefault(line.Style);
+        if (overridden || IsDefaultStyleName(line.Style))
+            r.Style = base;
+        else if (IsFileDefaultStyleName(line.Style) && !fileDefault.isEmpty())
+            r.Style = GlobalStyles->GetStyleOrDefault(fileDefault);
+        else
+            r.Style = GlobalStyles->GetStyleOrDefault(line.Style);
         if (!r.Style)
             r.Style = base;
         const TFontStyles styles = r.Style->GetFontOptions();
@@ -243,7 +261,7 @@ std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, 
     for (std::size_t i = 0; i < count; ++i) {
         const TRenderLine &r = info[i];
         const TColor text = r.Style->GetColor(0);
-        const TColor outline = ass ? r.Style->GetColor(2) : r.Style->GetColor(3);
+        const TColor outline = outlineColour(r.Style, ass);
         const std::int32_t x = Rect.left() + r.X;
         const std::int32_t y = Rect.top() + r.Y;
         if (r.Runs.size() == 1) {

@@ -54,7 +54,10 @@ extern TRenderInfo tRenderInfo;
 // StyleName, when not empty, replaces the style of the subtitle and of all its lines; Scale
 // multiplies every font size; Mode 0 stacks from the top, 1 from the bottom, other values as the
 // base style says, and a negative Mode lets lines with a position be drawn there.
-// The outline is the style's Color3 for a subtitle of an ASS document, else its ColorS.
+// The outline is the style's Color3 for a subtitle of an ASS document, else its ColorS; a text is
+// never outlined in its own colour (the other of the two is taken, else black or white).
+// A line whose style is "Default" in a document with a DefaultStyleOverride (the SSA/ASS file's own
+// default style) is painted in the override, like the subtitle's own style (GetEffectiveStyleName).
 std::int32_t PaintSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect, double Scale, std::int32_t Mode,
                            const QString &StyleName);
 

@@ -226,6 +226,10 @@ public:
     bool OwnSubtitlesShown() const { return m_ownShown; }
     // The graph has its own subtitle renderer.
     bool HasSubtitleRenderer() const;
+    // A paused picture whose cues the renderer shows is drawn again where it stands, the renderer
+    // drawing its cues anew (at the size the video sink now asks for); the seek is answered in the
+    // background. False when nothing is drawn again (not paused, no cues shown, the seek refused).
+    bool RedrawPausedPicture();
     QString SubtitleFile() const { return m_subtitleFile; }
 
     // The audio stream heard: playbin's audio stream index (0-based) from now on. A playing or paused
@@ -364,6 +368,8 @@ private:
     GstElement *makeSubtitleRenderer();
     // Feeds the renderer the file's events when they are shown, no events otherwise.
     void applyOwnFeed();
+    // Seeks the paused picture to where it stands, to be drawn again (answered in the background).
+    bool redrawPausedAt(Extended position);
     bool isFromSubtitleRenderer(GstMessage *message) const;
 
     GstElement *m_pipeline = nullptr;

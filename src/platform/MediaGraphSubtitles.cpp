@@ -230,14 +230,24 @@ void MediaGraph::applyOwnFeed()
     if (segmentEvent)
         gst_event_unref(segmentEvent);
     // A paused picture is drawn again with the new events: the seek is answered in the background.
-    if (!segment && state == GST_STATE_PAUSED && placed) {
-        if (SeekTime(position)) {
-            m_redrawPending = true;
-            m_redrawPosition = position;
-        } else {
-            LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
-        }
-    }
+    if (!segment && state == GST_STATE_PAUSED && placed && !redrawPausedAt(position))
+        LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
+}
+
+bool MediaGraph::redrawPausedAt(Extended position)
+{
+    if (!SeekTime(position))
+        return false;
+    m_redrawPending = true;
+    m_redrawPosition = position;
+    return true;
+}
+
+bool MediaGraph::RedrawPausedPicture()
+{
+    Extended position = 0;
+    return HasSubtitleRenderer() && m_ownShown && TargetState() == GST_STATE_PAUSED && QueryPosition(position)
+           && redrawPausedAt(position);
 }
 
 bool MediaGraph::isFromSubtitleRenderer(GstMessage *message) const

@@ -170,6 +170,7 @@ TPlayListItem *TfrmPlayList::editTarget() const
 void TfrmPlayList::SetupPropertyRows()
 {
     treeProps->CancelEditNode();
+    resizeColumns(); // the tab's labels
     treeProps->Invalidate();
 }
 

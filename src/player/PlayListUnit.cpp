@@ -644,6 +644,10 @@ void TfrmPlayList::resizeColumns()
                      - h->Column(colLoop)->Width() - h->Column(colSubtitles)->Width() - 22;
     h->Column(colName)->SetWidth(std::max(40, rest));
     TVTEditHeader *p = treeProps->Header();
+    int labels = 100;
+    for (int row = 0; row < treeProps->RootNodeCount(); ++row)
+        labels = std::max(labels, treeProps->CellWidthNeeded(treeProps->RootNode(row), 0));
+    p->Column(0)->SetWidth(labels);
     p->Column(1)->SetWidth(std::max(40, treeProps->viewport()->width() - p->Column(0)->Width() - 22));
     FResizing = false;
 }

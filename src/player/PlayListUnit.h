@@ -80,6 +80,9 @@ public:
     void SetupPropertyRows();
     // The width of the image column, as the last refill set it.
     int ImageColumnWidth() const;
+    // Column widths after a resize of the window or of a column, and after a switch of language: the
+    // property grid's label column is as wide as its longest label needs (100 pixels at least).
+    void resizeColumns();
 
     // ---- Handlers ----
     void treePlayListChange();
@@ -178,8 +181,6 @@ private:
     void createProperties();
     void wireTree();
     void wireProperties();
-    // Column widths after a resize of the window or of a column.
-    void resizeColumns();
     // After the splitter's panes were laid out for a new height: the pane that was pushed down to its
     // least height keeps just that, the other one takes the rest.
     void keepSplitterInside();

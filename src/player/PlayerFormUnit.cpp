@@ -72,7 +72,7 @@ QList<QPixmap> markButtonImages()
 }
 
 // A read-only loop or bookmark edit: unset (Tag 1) with "---" on its first button.
-TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name, bool Loop)
+TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name)
 {
     auto *edit = new TVokButtonValEdit(Parent);
     edit->setObjectName(QString::fromLatin1(Name));
@@ -85,11 +85,9 @@ TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name, bool Loop)
     const int images[] = {9, 7, 30, 29};
     for (int b = 2; b <= 5; ++b)
         edit->SetBtnImageIndex(b, images[b - 2]);
-    if (Loop) {
-        // Room for the time beside the unit and the four buttons: a toolbar gives an edit no more than
-        // its minimum.
-        edit->setMinimumSize(230, 23);
-    }
+    // Room for the time beside the unit and the four buttons: a toolbar gives an edit no more than
+    // its minimum.
+    edit->setMinimumSize(230, 23);
     return edit;
 }
 
@@ -189,12 +187,12 @@ void TfrmPlayer::createComponents()
     panelProgress->addWidget(ProgressSeek);
 
     panelLoop = makeToolBar(this, "panelLoop", Qt::BottomToolBarArea);
-    edLoopBegin = makeMarkEdit(panelLoop, "edLoopBegin", true);
-    edLoopEnd = makeMarkEdit(panelLoop, "edLoopEnd", true);
+    edLoopBegin = makeMarkEdit(panelLoop, "edLoopBegin");
+    edLoopEnd = makeMarkEdit(panelLoop, "edLoopEnd");
     panelLoop->addWidget(edLoopBegin);
     panelLoop->addWidget(edLoopEnd);
     panelBookmark = makeToolBar(this, "panelBookmark", Qt::BottomToolBarArea);
-    edBookmark1 = makeMarkEdit(panelBookmark, "edBookmark1", false);
+    edBookmark1 = makeMarkEdit(panelBookmark, "edBookmark1");
     panelBookmark->addWidget(edBookmark1);
 
     panelAudio = makeToolBar(this, "panelAudio", Qt::BottomToolBarArea);
@@ -208,6 +206,18 @@ void TfrmPlayer::createComponents()
     createDVD();
     createMenus();
     createEditPanels();
+    // The toolbars in rows that show every input and caption whole at the size the program opens with
+    // (in Czech too): above the picture the mode and monitor buttons with where a DVD stands, then the
+    // DVD's buttons; below it speed, position and loop, then the bookmark and the streams.
+    for (QToolBar *bar : {panelMainToolbar, tlbMonitor, tlbDVDInfo})
+        addToolBar(Qt::TopToolBarArea, bar);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, tlbDVD);
+    for (QToolBar *bar : {panelSeeking, panelProgress, panelLoop})
+        addToolBar(Qt::BottomToolBarArea, bar);
+    addToolBarBreak(Qt::BottomToolBarArea);
+    for (QToolBar *bar : {panelBookmark, panelAudio})
+        addToolBar(Qt::BottomToolBarArea, bar);
     updateToolbarToggles();
 }
 

@@ -8,6 +8,7 @@
 
 #include "DelphiMath.h"
 #include "MainUnit.h"
+#include "MediaGraph.h"
 #include "MediaState.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
@@ -121,7 +122,12 @@ void UpdatePlayerOSD()
         player->FOffsetY = layout.OffsetY;
         // 8. Where the frame is painted.
         player->SetVideoRect(layout.Picture);
+        const bool laidOutBefore = !player->FVideo->WantedFrameSize().isEmpty();
         player->FVideo->SetFrameSize(ShownFrameSize(layout.Picture.size(), window.size(), film));
+        // A film opened behind another tab had its paused picture drawn at its own size, the renderer's
+        // cues too: shown now, they are drawn again at the size shown (scaled up they would blur).
+        if (!laidOutBefore && !player->FVideo->WantedFrameSize().isEmpty())
+            player->FGraph->RedrawPausedPicture();
         // 9. Colour, volume, and the display's see-through rectangle.
         player->ApplyColorControl();
         player->ApplyVolume();

@@ -303,6 +303,83 @@ TEST(VokExtTextDraw, AntialiasedTextKeepsToTheClipAndFollowsItsColours)
 }
 
 
+// The longest unbroken run of Colour's pixels in a row of Picture, and that row.
+struct pixelRun {
+    int Length = 0;
+    int Row = -1;
+};
+pixelRun longestRun(const QImage &Picture, QRgb Colour, int FirstRow = 0, int LastRow = -1)
+{
+    pixelRun best;
+    if (LastRow < 0)
+        LastRow = Picture.height() - 1;
+    for (int y = FirstRow; y <= LastRow; ++y) {
+        int run = 0;
+        for (int x = 0; x < Picture.width(); ++x) {
+            run = Picture.pixel(x, y) == Colour ? run + 1 : 0;
+            if (run > best.Length)
+                best = {run, y};
+        }
+    }
+    return best;
+}
+
+TEST(VokExtTextDraw, UnderlineAndStrikeOutAreDrawnWithEveryCopy)
+{
+    // An underlined or struck-out font: the line runs unbroken across the text in the text's colour,
+    // under the baseline or through the letters, and the outline goes round it as round the letters;
+    // whether the glyphs are composed from their coverages (antialiased, with an outline) or drawn by
+    // Qt (no outline, or no antialiasing).
+    struct row {
+        const char *Name;
+        bool Antialiased;
+        int Outline;
+    };
+    const row rows[] = {{"composed", true, 2}, {"Qt, no outline", true, 0}, {"Qt, no antialiasing", false, 2}};
+    const QString text = QStringLiteral("Wide halls");
+    const QRgb textPx = qRgb(0, 0, 0), outlinePx = qRgb(255, 0, 0);
+    for (const row &r : rows) {
+        for (int line = 0; line < 3; ++line) { // none, underline, strike-out
+            SCOPED_TRACE(testing::Message() << r.Name << ", line " << line);
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPixelSize(30);
+            if (!r.Antialiased)
+                f.setStyleStrategy(QFont::NoAntialias);
+            f.setUnderline(line == 1);
+            f.setStrikeOut(line == 2);
+            QImage img = blankImage(300, 80);
+            QPainter p(&img);
+            p.setFont(f);
+            const QFontMetrics fm = p.fontMetrics();
+            const int width = fm.horizontalAdvance(text);
+            const int baseline = 20 + fm.ascent();
+            TOutlinedTextExtent e;
+            DrawOutlinedText(&p, text, 10, 20, r.Outline, 0, TA_LEFT, black, red, clNone, true, TA_TOP, e);
+            p.end();
+            EXPECT_EQ(e.Width, width);
+            const pixelRun run = longestRun(img, textPx);
+            if (line == 0) {
+                EXPECT_LT(run.Length, width / 3) << "no line without the font's flag";
+                continue;
+            }
+            EXPECT_GE(run.Length, width - 4);
+            if (line == 1) {
+                EXPECT_GT(run.Row, baseline);
+                EXPECT_LE(run.Row, baseline + fm.descent());
+            } else {
+                EXPECT_LT(run.Row, baseline - 2);
+                EXPECT_GT(run.Row, baseline - fm.ascent() / 2 - 2);
+            }
+            if (r.Outline > 0 && line == 1) {
+                // Under the underline, where no letter reaches, its outline.
+                const pixelRun below = longestRun(img, outlinePx, run.Row + 1, run.Row + r.Outline + fm.lineWidth());
+                EXPECT_GE(below.Length, width - 4);
+            }
+        }
+    }
+}
+
+
 // The picture of outlined text with its shadow, pixel for pixel as kept in tests/data/outlined (drawn
 // by the layered composition the faster one replaced): each case over a transparent canvas and over
 // a half-transparent one, the second time from the kept composition.

@@ -43,7 +43,9 @@ TEST(VokValEdit, FreshControlHoldsZeroFramesAndLaysOutItsChildren)
     EXPECT_EQ(f.edit->EditBox()->geometry(), QRect(3, 16, 85, 21));
     EXPECT_EQ(f.edit->UnitLabel()->geometry(), QRect(89, 16, 30, 22));
     EXPECT_EQ(f.edit->Button()->geometry(), QRect(120, 16, 21, 21));
-    EXPECT_EQ(f.edit->HeaderLabel()->geometry(), QRect(4, 2, 136, 13));
+    // The caption above, a line of text high (the rows above the box but its gap).
+    EXPECT_EQ(f.edit->HeaderLabel()->geometry(), QRect(4, 1, 136, 14));
+    EXPECT_GE(f.edit->HeaderLabel()->height(), f.edit->HeaderLabel()->fontMetrics().height());
 
     f.edit->SetButtonPosition(bpLeft);
     EXPECT_EQ(f.edit->Button()->geometry().x(), 3);

@@ -216,12 +216,29 @@ void expectCueAsLibassDrawsIt(const QString &Subtitles, const char *Where, bool 
     }
 }
 
-// Plays a few frames and stops again: the frames shown since were drawn at the size shown.
+// Whether the renderer drew each overlay of the frame shown for the size it is shown at: its pixels are
+// as many as its place in the film's frame takes at that size.
+bool overlaysDrawnForTheSizeShown()
+{
+    const QSize shown = frmPlayer->FVideo->FrameSize();
+    const QSize film = frmPlayer->FVideo->SourceSize();
+    if (shown.isEmpty() || film.isEmpty())
+        return false;
+    for (const VideoOutput::Overlay &overlay : frmPlayer->FVideo->Overlays())
+        if (std::abs(overlay.Pixels.width() - overlay.Place.width() * double(shown.width()) / film.width()) > 3)
+            return false;
+    return true;
+}
+
+// Plays a few frames and stops again: the frames shown since were drawn at the size shown. The frames
+// that were on their way when the size changed carry the overlays drawn for the size before: played on
+// until the renderer's answer to the new size is shown.
 void playAFewFrames()
 {
     PlayVideo();
     const quint64 frames = frmPlayer->FVideo->FrameCount();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 5; }, MediaDeadlineMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 5 && overlaysDrawnForTheSizeShown(); },
+                                MediaDeadlineMs));
     PauseVideo();
     ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->Playing(); }, MediaDeadlineMs));
 }
@@ -328,6 +345,32 @@ TEST(InVideoSubtitles, AnMp4FilmOnTheCommandLineOpensAsAFilm)
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// A film opened with its subtitles while the editor shows (as the program starts) stands paused with
+// the cue drawn at the film's own size; the Player tab shown, the picture is drawn again and the cue is
+// drawn at the size shown, as libass draws it there, while the film still stands.
+TEST(InVideoSubtitles, ACueDrawnBehindAnotherTabIsDrawnAgainAtTheSizeShown)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const auto [film, srt] = filmWithSubtitles(work);
+    ScriptedMessageBox box;
+    StartedProgram program({film, srt});
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
+    ASSERT_NE(frmMain->mainPageControl->currentWidget(), frmMain->TabSheetPlayerX);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->FVideo->Overlays().isEmpty(); }, MediaDeadlineMs));
+    const VideoOutput::Overlay atFilmSize = frmPlayer->FVideo->Overlays().first();
+    EXPECT_EQ(atFilmSize.Pixels.size(), atFilmSize.Place.size()) << "the cue was drawn at the film's own size";
+    EXPECT_FALSE(frmPlayer->GraphPlaying());
+
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    ASSERT_TRUE(QTest::qWaitFor([] { return overlaysDrawnForTheSizeShown() && !frmPlayer->FVideo->Overlays().isEmpty(); },
+                                MediaDeadlineMs));
+    EXPECT_FALSE(frmPlayer->GraphPlaying());
+    expectCueAsLibassDrawsIt(srt, "shown after it was drawn behind another tab", true);
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
 // The cue the renderer draws is where and as large as libass draws it into a picture of the size it is
 // shown at, on a film shown larger than its own size and on one shown smaller, in the Player tab and at
 // full screen, also at once when full screen comes while the film stands. When the renderer then fails
@@ -351,7 +394,9 @@ TEST(InVideoSubtitles, TheCueIsWhereAndAsLargeAsLibassDrawsItAtTheSizeShownAlsoA
         StartedProgram program({film, srt}, true);
         ASSERT_TRUE(frmPlayer->GraphActive());
         ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
-        ASSERT_TRUE(pictureShows([](const QImage &p) { return pixels(p, white) > 30; }));
+        // The film may start before the Player tab is laid out: its first cues then come drawn at the
+        // film's own size, until the renderer answers the size shown (the film plays on meanwhile).
+        ASSERT_TRUE(pictureShows([](const QImage &p) { return pixels(p, white) > 30 && overlaysDrawnForTheSizeShown(); }));
         ASSERT_NE(frmPlayer->VideoRect().size(), frmPlayer->FVideo->SourceSize()) << "the film is shown at its own size";
         expectCueAsLibassDrawsIt(srt, "in the window, at once", false);
         playAFewFrames();

@@ -3,6 +3,10 @@
 // panel, the player's, translator's and settings' tabs and each tab of the playlist window. An input is
 // whole when it is as large as it needs to show itself (its minimum size hint: a field its box and text,
 // a check box its caption) and no part of it lies outside what its window shows of it.
+// Every caption shows whole as well, there and in every other window: labels, buttons, check boxes, tabs,
+// group and panel titles, grid headers, toolbar buttons and the names of a property grid's rows, none
+// of them cut, cut short with "..." or hidden behind a toolbar's arrow, in whatever texts the language
+// files hold.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -10,12 +14,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QComboBox>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
 #include <QSlider>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -25,19 +37,42 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "AboutUnit.h"
+#include "AllDragDropUnit.h"
+#include "AskOCRUnit.h"
+#include "AskTimeUnit.h"
+#include "ColumnEditorUnit.h"
+#include "ControlEditorUnit.h"
 #include "EditorFormUnit.h"
+#include "FileListEditorUnit.h"
+#include "GenreEditorUnit.h"
+#include "GlobalUnit.h"
+#include "HistoryEditorFormUnit.h"
+#include "HtmlParserFormUnit.h"
 #include "InputFormUnit.h"
 #include "MainUnit.h"
 #include "MemIniFile.h"
-#include "PlayListUnit.h"
+#include "MemoEditorUnit.h"
+#include "ModalDialogAnswerer.h"
+#include "MovieConvertUnit.h"
 #include "PlayerFormUnit.h"
+#include "PlayListUnit.h"
+#include "ProgramTexts.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
+#include "SearchUnit.h"
+#include "SplitSubtitleUnit.h"
+#include "StyleOrganizerUnit.h"
+#include "SubSettingsUnit.h"
+#include "TextEditorUnit.h"
+#include "TranslatorFormUnit.h"
+#include "VirtualEditTreeExt.h"
+#include "VokButtonEdit.h"
 #include "VokButtonValEdit.h"
+#include "VokKeyboardControl.h"
+#include "VokOSDMenuPages.h"
 #include "VokTransparentButton.h"
 #include "VokValEdit.h"
-#include "VirtualEditTreeExt.h"
-#include "VokOSDMenuPages.h"
 
 namespace {
 
@@ -140,6 +175,198 @@ QStringList cutInputs(QWidget *Window)
     return faults;
 }
 
+// --- Captions ---------------------------------------------------------------------------------------
+// A caption is whole when the room its control gives it holds all of its text (no letter clipped, no
+// "..." in place of its end), when no toolbar hides it behind its arrow for more buttons, and when its
+// window shows all of it.
+
+QString shown(const QString &Text)
+{
+    return QLatin1Char('"') + QString(Text).replace(QLatin1Char('\n'), QLatin1Char(' ')) + QLatin1Char('"');
+}
+
+int textWidth(const QWidget *W, const QString &Text)
+{
+    return W->fontMetrics().size(Qt::TextShowMnemonic, Text).width();
+}
+
+// The caption of a button as its style paints it, or nothing when the button shows only an image.
+QString buttonCaption(const QAbstractButton *B)
+{
+    if (auto *tool = qobject_cast<const QToolButton *>(B);
+        tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+        return QString();
+    return B->text();
+}
+
+// The width a push button needs for its caption: the caption and what the style puts around it (Qt's
+// own size hint gives every button a least width, which a short caption does not need).
+int pushButtonNeeds(const QPushButton *B)
+{
+    QStyleOptionButton option;
+    option.initFrom(B);
+    option.features = B->autoDefault() ? QStyleOptionButton::AutoDefaultButton : QStyleOptionButton::None;
+    if (B->isFlat())
+        option.features |= QStyleOptionButton::Flat;
+    if (B->menu())
+        option.features |= QStyleOptionButton::HasMenu;
+    int contents = textWidth(B, B->text());
+    if (!B->icon().isNull())
+        contents += B->iconSize().width() + 4;
+    if (B->menu())
+        contents += B->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, B);
+    return B->style()->sizeFromContents(QStyle::CT_PushButton, &option, QSize(contents, 0), B).width();
+}
+
+// The rectangle of a group box's title in the box.
+QRect groupTitleRect(const QGroupBox *G)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(G);
+    option.text = G->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = G->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (G->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (G->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    return G->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, G);
+}
+
+// The room a dock panel's title bar leaves for its title, and what the title needs.
+std::pair<int, int> dockTitleRoom(const QDockWidget *D)
+{
+    QStyleOptionDockWidget option;
+    option.initFrom(D);
+    option.title = D->windowTitle();
+    option.closable = D->features().testFlag(QDockWidget::DockWidgetClosable);
+    option.movable = D->features().testFlag(QDockWidget::DockWidgetMovable);
+    option.floatable = D->features().testFlag(QDockWidget::DockWidgetFloatable);
+    option.verticalTitleBar = D->features().testFlag(QDockWidget::DockWidgetVerticalTitleBar);
+    const int height = D->fontMetrics().height() + 2 * D->style()->pixelMetric(QStyle::PM_DockWidgetTitleMargin, nullptr, D);
+    option.rect = option.verticalTitleBar ? QRect(0, 0, height, D->height()) : QRect(0, 0, D->width(), height);
+    const QRect room = D->style()->subElementRect(QStyle::SE_DockWidgetTitleBarText, &option, D);
+    return {option.verticalTitleBar ? room.height() : room.width(), D->fontMetrics().horizontalAdvance(option.title)};
+}
+
+// The captions shown now in Window that are cut, cut short or hidden, one line each.
+QStringList cutCaptions(QWidget *Window)
+{
+    QStringList faults;
+    auto fault = [&](const QWidget *W, const QString &Text, const QString &What) {
+        faults << QStringLiteral("%1 %2 %3").arg(pathOf(W), shown(Text), What);
+    };
+    // What the window shows of the part Part of W: all of it.
+    auto checkShown = [&](const QWidget *W, const QString &Text, const QRect &Part) {
+        const QRect visible = shownPart(W);
+        if (!visible.contains(Part))
+            fault(W, Text, QStringLiteral("shows only %1x%2 of its %3x%4").arg((visible & Part).width()).arg((visible & Part).height())
+                               .arg(Part.width()).arg(Part.height()));
+    };
+    for (QWidget *w : Window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != Window->window())
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            const QString text = label->text();
+            if (text.isEmpty())
+                continue;
+            const QSize need = label->sizeHint();
+            if (label->wordWrap() ? label->heightForWidth(label->width()) > label->height()
+                                  : label->width() < need.width() || label->height() < need.height())
+                fault(w, text, QStringLiteral("is %1x%2, needs %3x%4").arg(label->width()).arg(label->height())
+                                   .arg(need.width()).arg(label->wordWrap() ? label->heightForWidth(label->width()) : need.height()));
+            checkShown(w, text, QStyle::alignedRect(label->layoutDirection(), label->alignment(), need.boundedTo(label->size()), label->rect()));
+        } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+            const QString text = buttonCaption(button);
+            if (text.isEmpty())
+                continue;
+            // The parts of a value edit are laid out a few pixels tighter than Qt lays out a button alone.
+            bool part = false;
+            for (const QWidget *p = w->parentWidget(); p && !part; p = p->parentWidget())
+                part = qobject_cast<const TVokValEdit *>(p) || qobject_cast<const TVokButtonEdit *>(p);
+            int needs = 0;
+            if (auto *push = qobject_cast<QPushButton *>(w))
+                needs = pushButtonNeeds(push);
+            else if (part)
+                needs = textWidth(w, text) + 2;
+            else
+                needs = w->sizeHint().width();
+            if (w->width() < needs)
+                fault(w, text, QStringLiteral("is %1 wide, its caption needs %2").arg(w->width()).arg(needs));
+            // A part may overlap its control's frame by a pixel: what counts is where its caption stands.
+            checkShown(w, text, part ? QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter,
+                                                           QSize(textWidth(w, text), w->fontMetrics().height()).boundedTo(w->size()), w->rect())
+                                     : w->rect());
+        } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
+            // Tabs narrower than their captions are cut short or scrolled.
+            const bool across = bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth
+                                || bar->shape() == QTabBar::TriangularNorth || bar->shape() == QTabBar::TriangularSouth;
+            const QSize need = bar->sizeHint();
+            if (across ? bar->width() < need.width() : bar->height() < need.height()) {
+                QStringList tabs;
+                for (int i = 0; i < bar->count(); ++i)
+                    tabs << bar->tabText(i);
+                fault(w, tabs.join(QLatin1String(" | ")),
+                      QStringLiteral("has %1 for tabs that need %2").arg(across ? bar->width() : bar->height()).arg(across ? need.width() : need.height()));
+                continue;
+            }
+            if (bar->currentIndex() >= 0 && bar->tabRect(bar->currentIndex()).isEmpty())
+                fault(w, bar->tabText(bar->currentIndex()), QStringLiteral("is the current tab but not shown"));
+            // A tab that the bar leaves out for lack of room waits behind its arrows, whole.
+            for (int i = 0; i < bar->count(); ++i)
+                if (bar->isTabVisible(i) && !bar->tabRect(i).isEmpty())
+                    checkShown(w, bar->tabText(i), bar->tabRect(i));
+        } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            if (group->title().isEmpty())
+                continue;
+            const QRect title = groupTitleRect(group);
+            if (!group->rect().contains(title))
+                fault(w, group->title(), QStringLiteral("is %1 wide, its title needs %2").arg(group->width()).arg(title.right() + 1));
+            checkShown(w, group->title(), title & group->rect());
+        } else if (auto *dock = qobject_cast<QDockWidget *>(w); dock && !dock->titleBarWidget() && !dock->isFloating()) {
+            const auto [room, needs] = dockTitleRoom(dock);
+            if (room < needs)
+                fault(w, dock->windowTitle(), QStringLiteral("has %1 for a title that needs %2").arg(room).arg(needs));
+        } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
+            for (int section = 0; section < header->count(); ++section) {
+                const QString text = header->model() ? header->model()->headerData(section, header->orientation()).toString() : QString();
+                if (text.isEmpty() || header->isSectionHidden(section) || header->sectionSize(section) == 0)
+                    continue;
+                if (header->sectionSize(section) < header->sectionSizeHint(section))
+                    fault(w, text, QStringLiteral("is %1 wide, needs %2").arg(header->sectionSize(section)).arg(header->sectionSizeHint(section)));
+            }
+        } else if (auto *toolbar = qobject_cast<QToolBar *>(w)) {
+            // A button that shows a caption stays out of the arrow for more buttons.
+            for (QAction *action : toolbar->actions()) {
+                QWidget *item = toolbar->widgetForAction(action);
+                if (!action->isVisible() || action->isSeparator() || !item || item->isVisibleTo(toolbar))
+                    continue;
+                const auto *tool = qobject_cast<const QToolButton *>(item);
+                const QString text = tool ? buttonCaption(tool) : qobject_cast<const QLabel *>(item) ? static_cast<const QLabel *>(item)->text() : QString();
+                if (!text.isEmpty())
+                    fault(item, text, QStringLiteral("is hidden behind the toolbar's arrow"));
+            }
+        }
+    }
+    return faults;
+}
+
+// The names a grid shows in Column that it does not show whole, every row (the rows of closed branches
+// and the rows scrolled away included).
+QStringList cutNames(TVirtualEditTree *Grid, TColumnIndex Column)
+{
+    QStringList faults;
+    const int width = Grid->Header()->Column(Column)->Width();
+    for (PVirtualNode node = Grid->GetFirst(); node.isValid(); node = Grid->GetNext(node)) {
+        const QString text = Grid->Text(node, Column);
+        if (const int needs = Grid->CellWidthNeeded(node, Column); !text.isEmpty() && width < needs)
+            faults << QStringLiteral("%1 column %2: %3 needs %4, has %5").arg(pathOf(Grid)).arg(Column).arg(shown(text)).arg(needs).arg(width);
+    }
+    return faults;
+}
+
 // The buttons of the value edits shown now in Window that show neither a caption nor a picture, one line
 // each. (The walk above measures a value edit's buttons as parts of it.)
 QStringList blankValueEditButtons(QWidget *Window)
@@ -180,7 +407,18 @@ void settle()
 class WindowLayouts : public ::testing::TestWithParam<bool>
 {
 protected:
-    static void SetUpTestSuite() { ShowProgramWindowsOnce(); }
+    static void SetUpTestSuite()
+    {
+        ShowProgramWindowsOnce();
+        // The buttons of the scripts the program loads at start, from its own folder (the test program
+        // runs from another one), on the script toolbar as a user sees them.
+        QStringList scripts;
+        for (const QString &script : std::as_const(frmEditor->ScriptList))
+            scripts << QDir(QStringLiteral(CW_PROGRAM_DIR)).absoluteFilePath(script);
+        frmEditor->ScriptList = scripts;
+        frmEditor->EnumerateScripts();
+        ASSERT_GE(frmEditor->tlbScript->actions().size(), 3) << scripts.join(QLatin1Char(' ')).toStdString();
+    }
     void SetUp() override
     {
         // The size the program opens with (the main window makes itself this large).
@@ -196,7 +434,9 @@ protected:
     }
 };
 
-TEST_P(WindowLayouts, EveryTabOfTheMainWindowShowsItsInputsWhole)
+// Shows each tab of the main window in turn, and within the editor's each tool tab of its function panel,
+// and reports what Check finds there with the names of the tabs.
+void eachTabOfTheMainWindow(const std::function<QStringList()> &Check)
 {
     QTabWidget *tabs = frmMain->mainPageControl;
     for (int t = 0; t < tabs->count(); ++t) {
@@ -208,17 +448,18 @@ TEST_P(WindowLayouts, EveryTabOfTheMainWindowShowsItsInputsWhole)
             for (int i = 0; i < tools->count(); ++i) {
                 tools->setCurrentIndex(i);
                 settle();
-                for (const QString &fault : cutInputs(frmMain))
+                for (const QString &fault : Check())
                     ADD_FAILURE() << tabs->tabText(t).toStdString() << " / " << tools->tabText(i).toStdString() << ": " << fault.toStdString();
             }
         } else {
-            for (const QString &fault : cutInputs(frmMain))
+            for (const QString &fault : Check())
                 ADD_FAILURE() << tabs->tabText(t).toStdString() << ": " << fault.toStdString();
         }
     }
 }
 
-TEST_P(WindowLayouts, EveryTabOfThePlayListWindowShowsItsInputsWhole)
+// The same for each tab of the playlist window.
+void eachTabOfThePlayListWindow(const std::function<QStringList()> &Check)
 {
     frmPlayList->ShowPlayList();
     settle();
@@ -227,9 +468,186 @@ TEST_P(WindowLayouts, EveryTabOfThePlayListWindowShowsItsInputsWhole)
     for (int t = 0; t < tabs->count(); ++t) {
         tabs->setCurrentIndex(t);
         settle();
-        for (const QString &fault : cutInputs(frmPlayList))
+        for (const QString &fault : Check())
             ADD_FAILURE() << tabs->tabText(t).toStdString() << ": " << fault.toStdString();
     }
+}
+
+TEST_P(WindowLayouts, EveryTabOfTheMainWindowShowsItsInputsWhole)
+{
+    eachTabOfTheMainWindow([] { return cutInputs(frmMain); });
+}
+
+TEST_P(WindowLayouts, EveryTabOfThePlayListWindowShowsItsInputsWhole)
+{
+    eachTabOfThePlayListWindow([] { return cutInputs(frmPlayList); });
+}
+
+TEST_P(WindowLayouts, EveryTabOfTheMainWindowShowsItsCaptionsWhole)
+{
+    eachTabOfTheMainWindow([] { return cutCaptions(frmMain); });
+    // Every page of the settings: the names of its branches and values (the keyboard's categories and
+    // actions among them) whole in the grid's first column.
+    for (const QString &fault : cutNames(frmInput->tree, 0))
+        ADD_FAILURE() << fault.toStdString();
+}
+
+TEST_P(WindowLayouts, EveryTabOfThePlayListWindowShowsItsCaptionsWhole)
+{
+    eachTabOfThePlayListWindow([] { return cutCaptions(frmPlayList) + cutNames(frmPlayList->treeProps, 0); });
+}
+
+// A window made wider and then as wide as it opens: the main toolbar gives its path panel back, and every
+// caption shows again.
+TEST_P(WindowLayouts, CaptionsShowWholeAgainAfterTheWindowWasWider)
+{
+    for (const int width : {1600, 1000}) {
+        frmMain->resize(width, 700);
+        settle();
+    }
+    eachTabOfTheMainWindow([] { return cutCaptions(frmMain); });
+}
+
+// Checks the captions of Window as it shows now, each tab of its tab controls in turn.
+void checkCaptionsOf(QWidget *Window, const QString &Where)
+{
+    settle();
+    EXPECT_TRUE(Window->isVisible()) << Where.toStdString();
+    const QList<QTabWidget *> tabs = Window->findChildren<QTabWidget *>();
+    if (tabs.isEmpty()) {
+        for (const QString &fault : cutCaptions(Window))
+            ADD_FAILURE() << Where.toStdString() << ": " << fault.toStdString();
+    }
+    for (QTabWidget *pages : tabs) {
+        const int shown = pages->currentIndex();
+        for (int t = 0; t < pages->count(); ++t) {
+            pages->setCurrentIndex(t);
+            settle();
+            for (const QString &fault : cutCaptions(Window))
+                ADD_FAILURE() << Where.toStdString() << " / " << pages->tabText(t).toStdString() << ": " << fault.toStdString();
+        }
+        pages->setCurrentIndex(shown);
+    }
+}
+
+// A modal window that Open opens as the program opens it: checked while it is open, then closed.
+void checkCaptionsOfModal(const QString &Where, const std::function<void()> &Open)
+{
+    bool seen = false;
+    ModalDialogAnswerer answerer({[&](QDialog *Dialog) {
+        seen = true;
+        checkCaptionsOf(Dialog, Where);
+        Dialog->reject();
+    }});
+    Open();
+    EXPECT_TRUE(seen) << Where.toStdString() << " did not open";
+}
+
+// The windows the program opens besides its main window, at the size they open with: each of their
+// tabs, and the keyboard control editor with each of the keyboard's actions.
+TEST_P(WindowLayouts, EveryOtherWindowShowsItsCaptionsWhole)
+{
+    for (QWidget *window : std::initializer_list<QWidget *>{frmStyleOrganizer, frmSubSettings, frmSearch, frmSplitSubtitle,
+                                                            frmAskOCR, frmMovieConvert, frmColumnEditor, frmFileListEditor}) {
+        window->show();
+        checkCaptionsOf(window, window->objectName());
+        window->hide();
+    }
+    {
+        TfrmAllDragDrop dropped(frmMain); // the question about dropped files
+        dropped.show();
+        checkCaptionsOf(&dropped, dropped.objectName());
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString wordList = dir.filePath(QStringLiteral("words.txt"));
+    {
+        QFile file(wordList);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("word\n");
+    }
+    QString answer;
+    checkCaptionsOfModal(QStringLiteral("About"), [] { ShowAboutForm(); });
+    checkCaptionsOfModal(QStringLiteral("OCR statistics"), [] { ShowOcrStats(); });
+    checkCaptionsOfModal(QStringLiteral("OCR error list"), [] { EditOCRErrorList(); });
+    checkCaptionsOfModal(QStringLiteral("Text editor"), [&] { EditTextFile(wordList, false); });
+    checkCaptionsOfModal(QStringLiteral("Time"), [] { AskTime(S_OFFSET_Caption, QString()); });
+    checkCaptionsOfModal(QStringLiteral("Memo"), [&] { EditMemo(S_MD_Actors, QString(), answer); });
+    checkCaptionsOfModal(QStringLiteral("Genres"), [&] { EditGenres(PlayListGenres, QString(), S_MD_Genre, answer); });
+    checkCaptionsOfModal(QStringLiteral("History"), [&] { EditHistory(S_History, QString(), answer); });
+    checkCaptionsOfModal(QStringLiteral("Movie data"), [] { ConfigureParser(frmMain->PlayListRoot, DefaultParserFile); });
+    TVokKbdItems &actions = *frmMain->Keyboard->Actions();
+    for (int i = 0; i < actions.Count(); ++i)
+        checkCaptionsOfModal(actions.Items(i)->Name, [&] { EditControl(actions.Items(i)); });
+}
+
+// The editor's ten tool tabs need more than the width the program opens with: the bar shows a run of
+// whole tabs with the current one among them, the others wait behind the previous and next buttons
+// (shown then) and the list of tabs; a window wide enough shows them all and no buttons.
+TEST(EditorToolTabs, TheTabsLeftOutWaitWholeBehindTheArrows)
+{
+    ShowProgramWindowsOnce();
+    frmMain->resize(1000, 700);
+    frmMain->mainPageControl->setCurrentIndex(0);
+    settle();
+    QTabWidget *tools = frmEditor->PageControlFunctions;
+    QTabBar *bar = tools->tabBar();
+    auto *next = tools->findChild<QToolButton *>(QStringLiteral("btnFunctionsNext"));
+    auto *previous = tools->findChild<QToolButton *>(QStringLiteral("btnFunctionsPrev"));
+    ASSERT_TRUE(next && previous);
+    EXPECT_TRUE(next->isVisible() && previous->isVisible());
+    auto shownTabs = [&] {
+        QStringList shown;
+        for (int i = 0; i < bar->count(); ++i)
+            if (!bar->tabRect(i).isEmpty())
+                shown << bar->tabText(i);
+        return shown;
+    };
+    EXPECT_LT(shownTabs().size(), tools->count());
+    QSet<QString> seen;
+    for (int step = 0; step < tools->count(); ++step) {
+        const QString current = tools->tabText(tools->currentIndex());
+        seen << current;
+        EXPECT_TRUE(shownTabs().contains(current)) << current.toStdString();
+        EXPECT_TRUE(bar->rect().contains(bar->tabRect(tools->currentIndex()))) << current.toStdString();
+        EXPECT_GE(bar->width(), bar->sizeHint().width()) << current.toStdString();
+        EXPECT_FALSE(bar->geometry().intersects(next->parentWidget()->geometry())) << current.toStdString();
+        next->click();
+        settle();
+    }
+    EXPECT_EQ(seen.size(), tools->count());
+    frmMain->resize(1600, 700);
+    settle();
+    EXPECT_EQ(shownTabs().size(), tools->count());
+    EXPECT_FALSE(next->isVisible() || previous->isVisible());
+    frmMain->resize(1000, 700);
+    settle();
+    tools->setCurrentIndex(0);
+}
+
+// The settings' names switch language while the settings show: the names' column takes what the new
+// language's longest name needs, and gives it back to the values in a language whose names fit half.
+TEST(SettingsNames, ReadWholeAfterASwitchOfLanguageWhileTheSettingsShow)
+{
+    ShowProgramWindowsOnce();
+    frmMain->resize(1000, 700);
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetSettingsX);
+    settle();
+    TVirtualEditTree *grid = frmInput->tree;
+    // Half the grid's width (the settings' toolbar beside it is as wide as its captions).
+    auto half = [grid] { return (grid->width() - 24) / 2; };
+    frmMain->Translate(czechFile);
+    settle();
+    EXPECT_GT(grid->Header()->Column(0)->Width(), half());
+    for (const QString &fault : cutNames(grid, 0))
+        ADD_FAILURE() << fault.toStdString();
+    EXPECT_EQ(grid->Header()->Column(0)->Width() + grid->Header()->Column(1)->Width(), grid->width() - 24);
+    frmMain->Translate(QString());
+    settle();
+    EXPECT_EQ(grid->Header()->Column(0)->Width(), half());
+    for (const QString &fault : cutNames(grid, 0))
+        ADD_FAILURE() << fault.toStdString();
+    frmMain->mainPageControl->setCurrentIndex(0);
 }
 
 // Every button of every value edit a user sees says what it does, with a caption or a picture: the
@@ -317,3 +735,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, WindowLayouts, ::testing::Values(false, true
                          });
 
 } // namespace
+

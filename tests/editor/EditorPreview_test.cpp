@@ -27,6 +27,7 @@
 namespace {
 
 const QString styledAss = QStringLiteral(CW_TEST_DATA_DIR "/formats/styled.ass");
+const QString decoratedAss = QStringLiteral(CW_TEST_DATA_DIR "/formats/decorated.ass");
 
 // Rows of Picture that hold light (text) pixels, grouped into bands of neighbouring rows.
 QList<QPair<int, int>> textBands(const QImage &Picture, QRect *Box = nullptr)
@@ -51,6 +52,34 @@ QImage previewShot()
 {
     frmEditor->panelPreview->repaint();
     return frmEditor->panelPreview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The user clicks the text of the grid's row Index.
+void pickCue(int Index)
+{
+    TVirtualEditTreeExt *grid = frmEditor->SubtitleTree;
+    const QModelIndex cell = grid->CellIndex(grid->RootNode(Index), 5);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// A pixel of a colour (not black, white or a grey between them).
+bool coloured(QRgb Pixel)
+{
+    return std::max({qRed(Pixel), qGreen(Pixel), qBlue(Pixel)}) - std::min({qRed(Pixel), qGreen(Pixel), qBlue(Pixel)}) > 40;
+}
+
+// The longest unbroken run of white pixels in a row of Picture, and that row.
+QPair<int, int> longestWhiteRun(const QImage &Picture)
+{
+    QPair<int, int> best{0, -1};
+    for (int y = 0; y < Picture.height(); ++y)
+        for (int x = 0, run = 0; x < Picture.width(); ++x) {
+            run = Picture.pixel(x, y) == qRgb(255, 255, 255) ? run + 1 : 0;
+            if (run > best.first)
+                best = {run, y};
+        }
+    return best;
 }
 
 } // namespace
@@ -135,4 +164,75 @@ TEST(EditorPreview, AnAssCueOfTwoLinesShowsBothLinesWithoutTagsAtEveryZoom)
     frmEditor->TrackBarZoom->setValue(3);
     previewShot();
     EXPECT_GT(tRenderInfo.Lines.at(1).FontSize, farthest);
+}
+
+// The cues of styled.ass name the file's own style "Default" (white letters, a black outline): the
+// preview paints them in it, not in the program's default style, whose ASS outline colour is its
+// yellow text colour. No pixel of a colour, and the letters do not run into each other.
+TEST(EditorPreview, AnAssCueIsPaintedInTheFilesOwnDefaultStyle)
+{
+    StartedProgram program({styledAss});
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetEditorX);
+    ASSERT_EQ(MainSubtitles->Count(), 2);
+    ASSERT_EQ(MainSubtitles->Items(1)->Style(), QStringLiteral("Default"));
+    TStyle *fileDefault = GlobalStyles->FindStyle(MainSubtitles->DefaultStyleOverride);
+    ASSERT_NE(fileDefault, nullptr);
+    for (int cue : {0, 1}) {
+        SCOPED_TRACE(cue);
+        pickCue(cue);
+        ASSERT_EQ(CurrentSubtitleIndex, cue);
+        const QImage shot = previewShot();
+        for (int line = 0; line < MainSubtitles->Items(cue)->GetLineCount(); ++line) {
+            const TStyle *style = tRenderInfo.Lines.at(line).Style;
+            ASSERT_EQ(style, fileDefault);
+            EXPECT_EQ(style->GetStrValue(1), QStringLiteral("DejaVu Sans"));
+            EXPECT_EQ(style->GetColor(0), TColor(0xFFFFFF));
+            EXPECT_EQ(style->GetColor(2), TColor(0x000000));
+        }
+        int white = 0, colouredPixels = 0;
+        QRect box;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                colouredPixels += coloured(p);
+                if (p == qRgb(255, 255, 255)) {
+                    ++white;
+                    box |= QRect(x, y, 1, 1);
+                }
+            }
+        EXPECT_EQ(colouredPixels, 0) << "the letters are white and their outline black, as the file says";
+        ASSERT_GT(white, 50);
+        // Letters with black between them: well under half of their box is white.
+        EXPECT_LT(white, box.width() * box.height() / 2) << white << " white pixels in " << box.width() << "x" << box.height();
+    }
+}
+
+// Underline and strike-out, from the tags \u1 and \s1 and from a style's own Underline flag, show in
+// the preview as a white line across the whole text; a plain cue has none.
+TEST(EditorPreview, UnderlinedAndStruckOutCuesShowTheirLines)
+{
+    StartedProgram program({decoratedAss});
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetEditorX);
+    ASSERT_EQ(MainSubtitles->Count(), 4);
+    enum Line { none, under, through };
+    const Line lines[] = {under, through, under, none};
+    for (int cue = 0; cue < 4; ++cue) {
+        SCOPED_TRACE(MainSubtitles->Items(cue)->GetText().toStdString());
+        pickCue(cue);
+        ASSERT_EQ(CurrentSubtitleIndex, cue);
+        const QImage shot = previewShot();
+        const QRect box = boxOf(shot, qRgb(255, 255, 255));
+        ASSERT_TRUE(box.isValid());
+        const QPair<int, int> run = longestWhiteRun(shot);
+        if (lines[cue] == none) {
+            EXPECT_LT(run.first, box.width() / 3);
+            continue;
+        }
+        EXPECT_GE(run.first, box.width() - 4) << "the line runs across the text";
+        const int at = run.second - box.top();
+        if (lines[cue] == under)
+            EXPECT_GE(at, box.height() * 3 / 4) << at << " of " << box.height();
+        else
+            EXPECT_TRUE(at > box.height() / 4 && at < box.height() * 3 / 4) << at << " of " << box.height();
+    }
 }

@@ -18,6 +18,10 @@ TEST(SharedServices, EffectiveStyleNameTakesTheOverrideOnlyForTheDefaultStyle)
         {"*Default", "Signs", "Signs"},
         {"Title", "Signs", "Title"},
         {"*default", "Signs", "*default"},  // the default name is matched exactly
+        // "Default" is the SSA/ASS file's own default style, which the document keeps as its override.
+        {"Default", "SSA_Default_0", "SSA_Default_0"},
+        {"Default", "", "Default"},
+        {"default", "SSA_Default_0", "default"},
     };
     for (const Case &c : cases) {
         TGenSubtitles subs;

@@ -179,6 +179,75 @@ TEST_F(SubtitlePainter, OutlineColourIsColor3ForASSAndColorSOtherwise)
     }
 }
 
+TEST_F(SubtitlePainter, ATextIsNeverOutlinedInItsOwnColour)
+{
+    // The format's outline colour unless it is the text's: then the style's other one, and when both
+    // are, black (white round black text). Colours are Windows 0x00BBGGRR.
+    constexpr TColor black = 0x000000, yellow = 0x00FFFF;
+    struct row {
+        std::uint8_t format;
+        TColor text, color3, colorS;
+        QRgb outline;
+    };
+    const row rows[] = {
+        {5, yellow, yellow, black, qRgb(0, 0, 0)},   // the built-in default style's colours in ASS
+        {5, white, white, blue, qRgb(0, 0, 255)},
+        {2, white, red, white, qRgb(255, 0, 0)},
+        {5, white, white, white, qRgb(0, 0, 0)},
+        {2, black, black, black, qRgb(255, 255, 255)},
+        {5, white, red, white, qRgb(255, 0, 0)},     // as the format says when that differs
+    };
+    setLines({block});
+    QImage img(200, 100, QImage::Format_RGB32);
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::Message() << int(r.format) << " " << std::hex << r.text << " " << r.color3 << " " << r.colorS);
+        doc.Format = r.format;
+        style->SetColor(0, r.text);
+        style->SetColor(2, r.color3);
+        style->SetColor(3, r.colorS);
+        img.fill(qRgb(128, 128, 128));
+        QPainter p(&img);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        sub->Render(&p, img.rect(), 1.0, -1, QString());
+        p.end();
+        const QRect text = boxOf(img, ColorToQColor(r.text).rgb());
+        ASSERT_TRUE(text.isValid());
+        EXPECT_EQ(img.pixel(text.left() - 2, text.center().y()), r.outline);
+        EXPECT_EQ(img.pixel(text.right() + 2, text.center().y()), r.outline);
+        EXPECT_EQ(img.pixel(text.center().x(), text.bottom() + 2), r.outline);
+        EXPECT_EQ(img.pixel(text.center()), ColorToQColor(r.text).rgb());
+    }
+}
+
+TEST_F(SubtitlePainter, TheFilesOwnDefaultStyleIsTheDocumentsOverride)
+{
+    // An SSA/ASS file's style "Default" is kept under a name of its own as the document's override;
+    // subtitles and lines that name "Default" are painted in it. Without an override "Default" is an
+    // ordinary name (here one that no style has: the default style).
+    setLines({block, block});
+    sub->SetStyle(QStringLiteral("Default"));
+    sub->SetLineValue(1, 1, QStringLiteral("Default"));
+    QImage img(300, 200, QImage::Format_RGB32);
+    paint(img, QRect(0, 0, 300, 200), 1.0, -1);
+    EXPECT_EQ(tRenderInfo.Lines[0].Style, GlobalStyles->GetDefaultStyle());
+    EXPECT_EQ(tRenderInfo.Lines[1].Style, GlobalStyles->GetDefaultStyle());
+
+    doc.DefaultStyleOverride = QStringLiteral("PaintTest");
+    paint(img, QRect(0, 0, 300, 200), 1.0, -1);
+    EXPECT_EQ(tRenderInfo.Lines[0].Style, style);
+    EXPECT_EQ(tRenderInfo.Lines[1].Style, style);
+    EXPECT_TRUE(boxOf(img, qRgb(255, 255, 255)).isValid());
+    // A line of the file's default under a subtitle of another style keeps the file's default.
+    TStyle *own = GlobalStyles->AddNewStyle();
+    own->SetStrValue(0, QStringLiteral("PaintTestFileDefault"));
+    doc.DefaultStyleOverride = QStringLiteral("PaintTestFileDefault");
+    sub->SetStyle(QStringLiteral("PaintTest"));
+    paint(img, QRect(0, 0, 300, 200), 1.0, -1);
+    EXPECT_EQ(tRenderInfo.Lines[0].Style, style);
+    EXPECT_EQ(tRenderInfo.Lines[1].Style, own);
+    GlobalStyles->DeleteStyle(QStringLiteral("PaintTestFileDefault"));
+}
+
 TEST_F(SubtitlePainter, StyleArgumentReplacesEveryLineStyleAndUnknownNamesGiveTheDefault)
 {
     setLines({block, block});

@@ -320,8 +320,10 @@ private:
     // Sends the DVD source one of its own stream events (it reaches the demuxer at once). SourceChoice:
     // the source's own last choice, given again.
     void sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice = false);
-    // The title and chapter of the picture shown, and the sink's stream time less the title's time (ns).
-    bool pictureTitle(int &title, int &chapter, gint64 &offset) const;
+    // The title, chapter and (when Ns is given) time in its title (ns) of the picture shown, all three of one
+    // segment of the picture's sink; false with Ns when the sink has no position (after a flush, until the
+    // next segment).
+    bool shownPicture(int &title, int &chapter, gint64 *ns) const;
     // The length of the title shown (QueryDuration).
     bool dvdPictureLength(Extended &seconds) const;
     // Where the DVD source reads: its title (0 in a menu) and chapter; false when it cannot tell (it

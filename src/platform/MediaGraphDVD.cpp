@@ -23,6 +23,7 @@
 #include <deque>
 #include <mutex>
 
+#include <gst/base/gstbasesink.h>
 #include <gst/video/navigation.h>
 
 // The stream choice of one DVD graph, shared by the graph and the probe on the source's streaming
@@ -75,13 +76,17 @@ struct DVDStreamChoice
 //   title). A segment's time is the title's own time at its first picture; the stream times that the sink
 //   counts from there do not restart (a new title without a flush counts on from the title before; a cell
 //   of another file counts on from where its time stamps run). The picture's time in its title is the
-//   sink's stream time less the stream time at which the segment's first picture came, plus the
-//   segment's time.
+//   stream time less the stream time at which the segment's first picture came, plus the segment's time.
 // - Which title a segment plays is known where the source starts it: a probe on the source's output notes
 //   the title of each segment it starts, in their order, with the segment's time. The sink's segment
 //   without a flush of the same time is that one (a cell within a title, starting later, has a later
 //   time); the first segment after a flush is the first the source started after it.
 // - The chapter is the title's chapter at the picture's time, by the title's chapter table.
+// A segment reaches the sink's input some time before its first picture is shown (the sink takes it only
+// after the probe has seen it, and shows the picture only at its time), so every segment of the sink is kept
+// with where its pictures lie in running time, and a reading takes the segment whose picture is on screen
+// at the sink's running time: one segment for the title, chapter and time alike, never the count of one
+// with the title or offset of the next.
 // The sink also tells when the DVD has played to its end (and a flush that it plays again).
 struct DVDTitleClock
 {
@@ -95,15 +100,22 @@ struct DVDTitleClock
     static constexpr int FlushMark = -100;
     static constexpr size_t MaxSourceSegments = 64;
     std::deque<SourceSegment> sourceSegments;
-    // The sink's side.
-    bool afterFlush = true;   // the next segment follows a flush (or the start)
-    bool pending = false;     // the first picture of the segment is still to come
-    GstSegment segment{};
-    gint64 offset = 0;        // the sink's stream time less the title's time (ns)
+    // The sink's side: the segments that reached the sink since the last flush, oldest first.
+    struct SinkSegment {
+        GstSegment segment{};
+        int title = -1;               // -1 when not known
+        gint64 offset = 0;            // the stream time less the title's time (ns)
+        bool offsetKnown = false;     // from the first picture (or a flush); until then from the picture before
+        GstClockTime firstRunning = GST_CLOCK_TIME_NONE;  // the running time at which its first picture shows
+        GstClockTime lastStart = GST_CLOCK_TIME_NONE;     // the stream times of its last picture so far
+        GstClockTime lastEnd = GST_CLOCK_TIME_NONE;
+        bool hasPicture() const { return GST_CLOCK_TIME_IS_VALID(firstRunning); }
+    };
+    static constexpr size_t MaxSinkSegments = 8;
+    std::deque<SinkSegment> sinkSegments;
+    bool flushed = true;          // a flush (or the start) came, and no segment since
     GstClockTime nextPts = GST_CLOCK_TIME_NONE;  // where the picture after the last one starts
-    int title = -1;           // of the picture shown: -1 before the first one (or when not known)
-    int chapter = -1;         // -1 when the title has no chapter table
-    int toldTitle = -1;       // what the bus was told last
+    int toldTitle = -1;           // what the bus was told last
     int toldChapter = -1;
     std::atomic<bool> ended{false};
     // The disc's titles (set before the graph plays, read only afterwards).
@@ -121,6 +133,55 @@ struct DVDTitleClock
             if (starts[i] <= seconds)
                 chapter = int(i) + 1;
         return chapter;
+    }
+
+    // How the sink stands: playing (its position runs with the clock), paused (its position stands at the
+    // running time it was paused at, the last picture that came on screen) or without a clock to go by
+    // (the last picture that came on screen gives its position).
+    enum class Stand { Playing, Paused, LastPicture };
+
+    // What the sink shows (with the lock held) at its running time Running (unused for LastPicture): Title
+    // -1 when not known; Time the picture's time in its title (ns), -1 after a flush until the next segment;
+    // Chapter -1 when the title has no chapter table. False before the first segment.
+    bool shownAt(Stand How, GstClockTime Running, int &Title, int &Chapter, gint64 &Time) const
+    {
+        if (sinkSegments.empty())
+            return false;
+        // Playing: the newest segment whose first picture is due; else the newest with a picture (the one the
+        // sink stands on); before any picture has come, the newest segment.
+        const SinkSegment *shown = nullptr;
+        for (auto it = sinkSegments.rbegin(); it != sinkSegments.rend() && !shown; ++it)
+            if (it->hasPicture() && (How != Stand::Playing || it->firstRunning <= Running))
+                shown = &*it;
+        // Playing, a first picture shown ahead of its time (prerolled after a seek, played on at once).
+        for (auto it = sinkSegments.begin(); it != sinkSegments.end() && !shown; ++it)
+            if (it->hasPicture())
+                shown = &*it;
+        if (!shown)
+            shown = &sinkSegments.back();
+        const GstSegment &segment = shown->segment;
+        const gint64 segmentTime = GST_CLOCK_TIME_IS_VALID(segment.time) ? gint64(segment.time) : 0;
+        gint64 stream = -1;
+        if (flushed) {
+            // No position until the next segment.
+        } else if (How != Stand::LastPicture) {
+            // As the sink counts its position: the segment's time and the running time since its base at the
+            // segment's rate, never past the end of the last picture that came.
+            const gint64 since = Running > segment.base ? gint64(Running - segment.base) : 0;
+            stream = segmentTime + gint64(segment.offset) + gint64(double(since) * segment.rate * segment.applied_rate);
+            if (GST_CLOCK_TIME_IS_VALID(shown->lastEnd))
+                stream = std::min(stream, gint64(shown->lastEnd));
+        } else {
+            stream = GST_CLOCK_TIME_IS_VALID(shown->lastStart) ? gint64(shown->lastStart) : segmentTime;
+        }
+        Title = shown->title;
+        Time = stream < 0 ? -1 : std::max<gint64>(stream - shown->offset, 0);
+        // After a flush: the chapter of the last picture shown.
+        const gint64 at = Time >= 0                                   ? Time
+                          : GST_CLOCK_TIME_IS_VALID(shown->lastStart) ? gint64(shown->lastStart) - shown->offset
+                                                                      : segmentTime;
+        Chapter = chapterAt(Title, at);
+        return true;
     }
 };
 
@@ -163,7 +224,8 @@ GstPadProbeReturn noteSourceSegments(GstPad *pad, GstPadProbeInfo *info, gpointe
     return GST_PAD_PROBE_OK;
 }
 
-// On the picture's sink, in its streaming thread: the title, chapter and time of the picture shown.
+// On the picture's sink, in its streaming thread: the segments the sink takes, their titles and where
+// their pictures lie.
 GstPadProbeReturn followPicture(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     DVDTitleClock &clock = **static_cast<ClockRef *>(data);
@@ -173,34 +235,41 @@ GstPadProbeReturn followPicture(GstPad *pad, GstPadProbeInfo *info, gpointer dat
         if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
             return GST_PAD_PROBE_OK;
         std::lock_guard guard(clock.lock);
-        if (clock.segment.format != GST_FORMAT_TIME)
+        if (clock.sinkSegments.empty() || clock.flushed)
             return GST_PAD_PROBE_OK;
+        DVDTitleClock::SinkSegment &current = clock.sinkSegments.back();
         const GstClockTime pts = GST_BUFFER_PTS(buffer);
-        const guint64 stream = gst_segment_to_stream_time(&clock.segment, GST_FORMAT_TIME, pts);
-        if (stream == GST_CLOCK_TIME_NONE)
+        const guint64 stream = gst_segment_to_stream_time(&current.segment, GST_FORMAT_TIME, pts);
+        const guint64 running = gst_segment_to_running_time(&current.segment, GST_FORMAT_TIME, pts);
+        if (stream == GST_CLOCK_TIME_NONE || running == GST_CLOCK_TIME_NONE)
             return GST_PAD_PROBE_OK;  // before the segment: the sink drops it
-        if (clock.pending) {
-            clock.offset = gint64(stream) - gint64(clock.segment.time);
-            clock.pending = false;
+        const GstClockTime duration = GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0;
+        if (!current.hasPicture()) {
+            current.firstRunning = running;
+            if (!current.offsetKnown)
+                current.offset = gint64(stream) - gint64(current.segment.time);
+            current.offsetKnown = true;
         }
-        clock.nextPts = pts + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
-        clock.chapter = clock.chapterAt(clock.title, gint64(stream) - clock.offset);
-        tell = clock.title != clock.toldTitle || clock.chapter != clock.toldChapter;
-        clock.toldTitle = clock.title;
-        clock.toldChapter = clock.chapter;
+        current.lastStart = stream;
+        current.lastEnd = stream + duration;
+        clock.nextPts = pts + duration;
+        const int chapter = clock.chapterAt(current.title, gint64(stream) - current.offset);
+        tell = current.title != clock.toldTitle || chapter != clock.toldChapter;
+        clock.toldTitle = current.title;
+        clock.toldChapter = chapter;
     } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info)) {
         switch (GST_EVENT_TYPE(event)) {
         case GST_EVENT_FLUSH_STOP: {
             std::lock_guard guard(clock.lock);
-            // What the source started before this flush is gone.
+            // What the source started before this flush is gone. The picture on screen stays until the next
+            // segment (its title and chapter with it).
             std::deque<DVDTitleClock::SourceSegment> &starts = clock.sourceSegments;
             const auto mark = std::find_if(starts.begin(), starts.end(), [](const DVDTitleClock::SourceSegment &s) {
                 return s.title == DVDTitleClock::FlushMark;
             });
             if (mark != starts.end())
                 starts.erase(starts.begin(), mark + 1);
-            clock.afterFlush = true;
-            clock.pending = false;
+            clock.flushed = true;
             clock.nextPts = GST_CLOCK_TIME_NONE;
             clock.ended = false;
             break;
@@ -211,9 +280,12 @@ GstPadProbeReturn followPicture(GstPad *pad, GstPadProbeInfo *info, gpointer dat
             if (!segment || segment->format != GST_FORMAT_TIME)
                 break;
             std::lock_guard guard(clock.lock);
+            DVDTitleClock::SinkSegment taken;
+            gst_segment_copy_into(segment, &taken.segment);
+            taken.title = clock.sinkSegments.empty() ? -1 : clock.sinkSegments.back().title;
             std::deque<DVDTitleClock::SourceSegment> &starts = clock.sourceSegments;
             auto from = starts.begin();
-            if (!clock.afterFlush) {
+            if (!clock.flushed) {
                 // The source's segment of the same time (segments between were not passed on).
                 from = std::find_if(starts.begin(), starts.end(), [segment](const DVDTitleClock::SourceSegment &s) {
                     return s.title != DVDTitleClock::FlushMark && s.time >= 0
@@ -221,20 +293,20 @@ GstPadProbeReturn followPicture(GstPad *pad, GstPadProbeInfo *info, gpointer dat
                 });
             }
             if (from != starts.end() && from->title != DVDTitleClock::FlushMark) {
-                clock.title = from->title;
+                taken.title = from->title;
                 starts.erase(starts.begin(), from + 1);
             }
-            clock.chapter = clock.chapterAt(clock.title, gint64(segment->time));
             // After a flush the sink's stream time is the title's own. Without one, the segment's first
             // picture is at the segment's time; until it comes, the segment is taken to go on from the last
             // picture (it does unless the disc's time stamps jump).
-            if (clock.afterFlush || clock.nextPts == GST_CLOCK_TIME_NONE)
-                clock.offset = 0;
-            else
-                clock.offset = gint64(clock.nextPts) - gint64(segment->start);
-            gst_segment_copy_into(segment, &clock.segment);
-            clock.pending = !clock.afterFlush;
-            clock.afterFlush = false;
+            taken.offsetKnown = clock.flushed || clock.nextPts == GST_CLOCK_TIME_NONE;
+            taken.offset = taken.offsetKnown ? 0 : gint64(clock.nextPts) - gint64(segment->start);
+            if (std::exchange(clock.flushed, false))
+                clock.sinkSegments.clear();
+            clock.sinkSegments.push_back(taken);
+            // A few are kept: the one on screen is one of the newest.
+            while (clock.sinkSegments.size() > DVDTitleClock::MaxSinkSegments)
+                clock.sinkSegments.pop_front();
             break;
         }
         case GST_EVENT_EOS:
@@ -270,6 +342,38 @@ GstElementRef innermostSink(GstElement *sink)
         found = inner;
     }
     return found;
+}
+
+// How the picture's sink stands and its running time, as it reckons its position (GstBaseSink): playing, the
+// clock's time less the sink's base time; paused or on its way to another state, the running time it was
+// paused at; either less its latency. Without a clock, or not synchronised to one, it goes by its last
+// picture.
+DVDTitleClock::Stand sinkStand(GstElement *sink, GstClockTime &running)
+{
+    gboolean synchronised = TRUE;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "sync"))
+        g_object_get(sink, "sync", &synchronised, nullptr);
+    GST_OBJECT_LOCK(sink);
+    const bool playing = GST_STATE(sink) == GST_STATE_PLAYING && GST_STATE_PENDING(sink) == GST_STATE_VOID_PENDING;
+    GstClock *clock = GST_ELEMENT_CLOCK(sink) ? GST_CLOCK(gst_object_ref(GST_ELEMENT_CLOCK(sink))) : nullptr;
+    const GstClockTime base = GST_ELEMENT_CAST(sink)->base_time;
+    const GstClockTime start = GST_ELEMENT_START_TIME(sink);
+    GST_OBJECT_UNLOCK(sink);
+    if (!clock || !synchronised) {
+        if (clock)
+            gst_object_unref(clock);
+        return DVDTitleClock::Stand::LastPicture;
+    }
+    if (playing) {
+        const GstClockTime now = gst_clock_get_time(clock);
+        running = now > base ? now - base : 0;
+    } else {
+        running = GST_CLOCK_TIME_IS_VALID(start) ? start : 0;
+    }
+    gst_object_unref(clock);
+    const GstClockTime latency = GST_IS_BASE_SINK(sink) ? gst_base_sink_get_latency(GST_BASE_SINK(sink)) : 0;
+    running = running > latency ? running - latency : 0;
+    return playing ? DVDTitleClock::Stand::Playing : DVDTitleClock::Stand::Paused;
 }
 
 // The fields that mark the stream events the graph sends itself, and among them the source's own last
@@ -311,6 +415,17 @@ int numberOf(const std::array<int, N> &physical, int played)
     return -1;
 }
 
+// Whether the DVD source reads a menu (1) or a title (0) now, asked through the demuxer's input; -1 when it
+// does not tell (it runs the disc's first commands).
+int sourceReadsMenu(GstPad *demuxerInput)
+{
+    const GstFormat titleFormat = dvdFormat("title");
+    gint64 title = -1;
+    if (titleFormat == GST_FORMAT_UNDEFINED || !gst_pad_peer_query_position(demuxerInput, titleFormat, &title) || title < 0)
+        return -1;
+    return title == 0 ? 1 : 0;
+}
+
 GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -325,20 +440,26 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
     const bool subpicture = g_strcmp0(kind, DVDBinInternals::SetSubpicture) == 0;
     if (!list && !audio && !subpicture)
         return GST_PAD_PROBE_OK;
+    // The source's own choices come as it starts a menu or a title: whether they are a menu's is asked of
+    // the source itself (in its streaming thread, which holds none of its locks while it sends them). The
+    // graph's notion follows from the bus a moment later; by then the source has read on (about a second),
+    // and a title's first choices would have passed without the chosen streams, a menu's with them.
+    const bool own = gst_structure_has_field(s, OwnEventMark);
+    const int readsMenu = !list && !own ? sourceReadsMenu(pad) : -1;
 
     DVDStreamChoice &choice = **static_cast<ChoiceRef *>(data);
     bool changed = false;
     {
         std::lock_guard guard(choice.lock);
+        const bool inMenu = readsMenu >= 0 ? readsMenu == 1 : choice.inMenu;
         // A choice of the graph that reaches a menu is not the menu's.
-        if (!list && choice.inMenu && gst_structure_has_field(s, OwnEventMark)
-            && !gst_structure_has_field(s, SourceChoiceMark))
+        if (!list && inMenu && own && !gst_structure_has_field(s, SourceChoiceMark))
             return GST_PAD_PROBE_DROP;
         if (list) {
             readStreamList(choice, s);
             changed = true;
         } else if (audio) {
-            const int physical = choice.inMenu ? -1 : choice.chosenAudioPhysical();
+            const int physical = inMenu ? -1 : choice.chosenAudioPhysical();
             if (physical >= 0) {
                 event = gst_event_make_writable(event);
                 gst_structure_set(gst_event_writable_structure(event), "logical-id", G_TYPE_INT, choice.audio,
@@ -352,7 +473,7 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
             choice.currentAudio = stream;
         } else {
             // The source's own choice (the graph's events carry a mark of their own).
-            if (!gst_structure_has_field(s, OwnEventMark)) {
+            if (!own) {
                 gboolean forcedOnly = TRUE;
                 choice.sourceSubpicture = -1;
                 gst_structure_get_int(s, "physical-id", &choice.sourceSubpicture);
@@ -361,8 +482,8 @@ GstPadProbeReturn holdStreamChoice(GstPad *pad, GstPadProbeInfo *info, gpointer 
                 gst_structure_get_boolean(s, "forced-only", &forcedOnly);
                 choice.sourceForcedOnly = forcedOnly;
             }
-            const int physical = choice.inMenu ? -1 : choice.chosenSubpicturePhysical();
-            if (!choice.inMenu && (physical >= 0 || choice.shown >= 0)) {
+            const int physical = inMenu ? -1 : choice.chosenSubpicturePhysical();
+            if (!inMenu && (physical >= 0 || choice.shown >= 0)) {
                 event = gst_event_make_writable(event);
                 GstStructure *w = gst_event_writable_structure(event);
                 if (physical >= 0)
@@ -496,40 +617,42 @@ void MediaGraph::prepareDVDGraph(GstElement *playbin)
 
 bool MediaGraph::DVDPicture(int &title, int &chapter, Extended &seconds) const
 {
-    if (!m_pipeline || !m_dvd || !m_dvdClock)
+    gint64 ns = 0;
+    if (!m_pipeline || !m_dvd || !m_dvdClock || !shownPicture(title, chapter, &ns))
         return false;
-    // The sink's own count of stream time (it runs on between the pictures), taken before the title and
-    // offset: they change just before the sink takes the segment they belong to, so a count of the
-    // segment before gives the new title's start, never a time of the old title in the new one.
+    seconds = Extended(ns) / 1e9L;
+    return true;
+}
+
+bool MediaGraph::shownPicture(int &title, int &chapter, gint64 *ns) const
+{
+    // The sink's running time first, then the segment on screen then, its title, chapter and time, from
+    // one look at the clock (the sink's own count of its position could belong to another segment than the
+    // one the clock has last seen).
     GstElement *sink = nullptr;
     g_object_get(m_pipeline, "video-sink", &sink, nullptr);
     const GstElementRef shows = innermostSink(sink);
     if (sink)
         gst_object_unref(sink);
-    gint64 ns = -1;
-    if (!shows || !gst_element_query_position(shows.get(), GST_FORMAT_TIME, &ns) || ns < 0)
-        return false;
-    gint64 offset = 0;
-    if (!pictureTitle(title, chapter, offset))
-        return false;
-    seconds = Extended(std::max<gint64>(ns - offset, 0)) / 1e9L;
-    return true;
-}
-
-bool MediaGraph::pictureTitle(int &title, int &chapter, gint64 &offset) const
-{
+    GstClockTime running = 0;
+    const DVDTitleClock::Stand stand = shows ? sinkStand(shows.get(), running) : DVDTitleClock::Stand::LastPicture;
     int shownTitle = -1, shownChapter = -1;
+    gint64 time = -1;
+    bool shown = false;
     {
         std::lock_guard guard(m_dvdClock->lock);
-        shownTitle = m_dvdClock->title;
-        shownChapter = m_dvdClock->chapter;
-        offset = m_dvdClock->offset;
+        shown = m_dvdClock->shownAt(stand, running, shownTitle, shownChapter, time);
+    }
+    if (ns) {
+        // No time after a flush until the sink has the next segment.
+        if (!shown || time < 0)
+            return false;
+        *ns = time;
     }
     int sourceTitle = 0, sourceChapter = 0;
-    const bool reads = dvdSourcePosition(sourceTitle, sourceChapter);
     // Before the first picture: where the source reads.
-    if (shownTitle < 0) {
-        if (!reads)
+    if (!shown || shownTitle < 0) {
+        if (!dvdSourcePosition(sourceTitle, sourceChapter))
             return false;
         title = sourceTitle;
         chapter = sourceChapter;
@@ -538,7 +661,8 @@ bool MediaGraph::pictureTitle(int &title, int &chapter, gint64 &offset) const
     title = shownTitle;
     // A title without a chapter table, or a menu (whose "chapter" is the menu's kind): as the source
     // tells while it reads there.
-    chapter = shownChapter >= 0 ? shownChapter : (reads && sourceTitle == shownTitle ? sourceChapter : 0);
+    chapter = shownChapter >= 0 ? shownChapter
+                                : (dvdSourcePosition(sourceTitle, sourceChapter) && sourceTitle == shownTitle ? sourceChapter : 0);
     return true;
 }
 
@@ -776,8 +900,7 @@ bool MediaGraph::dvdSourcePosition(int &title, int &chapter) const
 
 bool MediaGraph::DVDPosition(int &title, int &chapter) const
 {
-    gint64 offset = 0;
-    return m_pipeline && m_dvd && m_dvdClock && pictureTitle(title, chapter, offset);
+    return m_pipeline && m_dvd && m_dvdClock && shownPicture(title, chapter, nullptr);
 }
 
 int MediaGraph::DVDChapterCount() const

@@ -163,6 +163,34 @@ bool frameShows(GstElement *sink, bool upper, bool lower, double *at = nullptr)
     return false;
 }
 
+// Frames until one of the title (black where the menu is navy); false when none comes. At: its time.
+bool titleFrame(GstElement *sink, double *at)
+{
+    while (GstSample *sample = NextSample(sink)) {
+        int width = 0, height = 0;
+        const GstStructure *caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+        gst_structure_get_int(caps, "width", &width);
+        gst_structure_get_int(caps, "height", &height);
+        GstBuffer *buffer = gst_sample_get_buffer(sample);
+        const GstSegment *segment = gst_sample_get_segment(sample);
+        bool black = false;
+        GstMapInfo map;
+        if (width > 0 && height > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            // Near the top left corner, away from the boxes and the button: the title's black is 16, the
+            // menu's navy 29.
+            const int stride = int(map.size / size_t(height));
+            black = map.data[size_t(40 * height / 576) * size_t(stride) + size_t(40 * width / 720)] < 22;
+            gst_buffer_unmap(buffer, &map);
+        }
+        if (black && segment && GST_BUFFER_PTS_IS_VALID(buffer))
+            *at = double(gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))) / GST_SECOND;
+        gst_sample_unref(sample);
+        if (black)
+            return true;
+    }
+    return false;
+}
+
 // Frames until one shows the menu's button (white, or yellow while highlighted); false when none comes.
 bool frameShowsButton(GstElement *sink)
 {
@@ -318,13 +346,17 @@ TEST(DVDStreamChoice, TheDiscsMenuKeepsItsOwnSubpicturesAndTheTitleGetsTheChoice
     int title = -1, chapter = -1;
     EXPECT_TRUE(disc.graph.DVDPosition(title, chapter));
     EXPECT_EQ(title, 0);
-    // The title again (the menu command resumes it): the German subpictures come back at once, before the
-    // next cell (at 4 s) would bring the choice.
+    // The title again (the menu command resumes it where it left): the German subpictures come back at once,
+    // with the first of their showings (one every 1.2 s from 0.5 s) that starts after the title's first
+    // picture, not only at the next cell (at 4 s), which would bring the choice anyway.
     ASSERT_TRUE(disc.graph.SendDVDCommand(GST_NAVIGATION_COMMAND_DVD_MENU));
+    double resumed = 0;
+    ASSERT_TRUE(titleFrame(disc.frames, &resumed)) << "the title did not come back";
     ASSERT_TRUE(StreamsDisc::waitFor([&] { return disc.graph.SelectDVDAudioStream(0); }));
     double at = 0;
     ASSERT_TRUE(frameShows(disc.frames, false, true, &at)) << "the German box did not show after the menu";
-    EXPECT_LT(at, 4.0);
+    const double showing = 0.5 + 1.2 * std::ceil((resumed - 0.5) / 1.2);
+    EXPECT_LE(at, showing + 0.05) << "the title came back at " << resumed << " s";
 }
 
 TEST(DVDStreamChoice, StreamsTheDiscLacksAndGraphsWithoutADVDChooseNothing)

@@ -48,9 +48,17 @@ protected:
     static void SetUpTestSuite()
     {
         home = new QTemporaryDir;
+        previousHome = qgetenv("HOME");
         qputenv("HOME", home->path().toLocal8Bit());
         qputenv("LANG", "C.UTF-8");
         ShowProgramWindowsOnce();
+    }
+
+    static void TearDownTestSuite()
+    {
+        qputenv("HOME", previousHome);
+        delete home;
+        home = nullptr;
     }
 
     void SetUp() override
@@ -126,10 +134,12 @@ protected:
     }
 
     static QTemporaryDir *home;
+    static QByteArray previousHome;
     TfrmEditor *e = nullptr;
 };
 
 QTemporaryDir *EditorSpellCheck::home = nullptr;
+QByteArray EditorSpellCheck::previousHome;
 
 TEST(NextSpellWord, FindsRunsOfLetters)
 {

@@ -2,11 +2,12 @@
 // its second, whose two cells come from two files, and to its end: at every tick of the play timer the
 // title, its length, the toolbar, the display and the time belong to one picture (the disc's source reads
 // a second ahead of it), the time counts from the start of each title and runs on through a title's
-// cells to its end. A disc that has ended comes back with the playlist, with Play/Pause (played once
-// more from its first title, in order) and with a title chosen. Steps and times past a title's end stay
-// in the title and leave the disc playable; a small step forward lands later than it started. A paused
-// disc's position stands still, Play/Pause works in a disc menu after a rate change, and the disc's
-// audio streams have their format, rate and channels.
+// cells to its end, also while the picture's sink has yet to take a cell or title the source has begun.
+// A disc that has ended comes back with the playlist, with Play/Pause (played once more from its first
+// title, in order) and with a title chosen. Steps and times past a title's end stay in the title and
+// leave the disc playable; a small step forward lands later than it started. A paused disc's position
+// stands still, Play/Pause works in a disc menu after a rate change, and the disc's audio streams have
+// their format, rate and channels.
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,9 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "FourCC.h"
 #include "MediaChapters.h"
@@ -32,13 +36,21 @@ namespace {
 
 QString seamlessDisc;
 QString menuDisc;
+QString cellDisc;
 
-// The seamless disc's titles as it was made (6 s, and 2.5 s + 2 s; dvdauthor adds a little to each):
-// their lengths, with room for that.
+// A disc's titles as it was made: their lengths (dvdauthor adds a little to each, so with room for that)
+// and their chapters.
 struct TitleLength {
     double Min, Max;
 };
-const TitleLength SeamlessLengths[] = {{5.9, 6.4}, {4.3, 4.9}};
+struct DiscTitles {
+    QList<TitleLength> Lengths;
+    QList<int> Chapters;
+};
+// The seamless disc: 6 s of two chapters, and 2.5 s + 2 s, a chapter each.
+const DiscTitles Seamless{{{5.9, 6.4}, {4.3, 4.9}}, {2, 2}};
+// The disc of cells: three cells of 1 s, and two, each cell a chapter.
+const DiscTitles Cells{{{2.9, 3.3}, {1.9, 2.3}}, {3, 2}};
 
 // What the player showed at each tick of its play timer.
 struct Tick {
@@ -48,17 +60,19 @@ struct Tick {
     Extended Duration;
     QString Toolbar;
     QString OSDTitle;
+    bool Held = false;  // the picture's sink was held back when the tick had read the position (SinkHold)
 };
 
 struct TickLog {
     QList<Tick> ticks;
     QMetaObject::Connection connection;
-    TickLog()
+    // Holding: whether the picture's sink is held back now.
+    explicit TickLog(std::function<bool()> Holding = {})
     {
         // Connected after the player's own handler: it runs right after each tick.
-        connection = QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [this] {
+        connection = QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [this, Holding] {
             ticks.append({DVDLocation.Title, DVDLocation.Chapter, CurrentPlayTime, MediaInfo.Duration,
-                          frmPlayer->lblDVDTitle->text(), frmPlayer->OSD->TitleText()});
+                          frmPlayer->lblDVDTitle->text(), frmPlayer->OSD->TitleText(), Holding && Holding()});
         });
     }
     ~TickLog() { QObject::disconnect(connection); }
@@ -68,10 +82,10 @@ struct TickLog {
     }
 };
 
-// What is wrong with the ticks of one play of the seamless disc: a time outside the title shown, a
+// What is wrong with the ticks of one play of a disc of two titles: a time outside the title shown, a
 // length, toolbar or display title of another title, a time that goes back within a title, titles out of
 // the disc's order. Titles: the titles in the order they were shown.
-QStringList playFaults(const QList<Tick> &Ticks, QList<quint32> &Titles)
+QStringList playFaults(const QList<Tick> &Ticks, const DiscTitles &Disc, QList<quint32> &Titles)
 {
     QStringList faults;
     const Tick *previous = nullptr;
@@ -81,14 +95,14 @@ QStringList playFaults(const QList<Tick> &Ticks, QList<quint32> &Titles)
             faults << at + QStringLiteral("no title of the disc");
             continue;
         }
-        const TitleLength &length = SeamlessLengths[t.Title - 1];
+        const TitleLength &length = Disc.Lengths[int(t.Title) - 1];
         if (t.Duration < length.Min || t.Duration > length.Max)
             faults << at + QStringLiteral("length %1 s is not this title's").arg(double(t.Duration));
         if (t.Time > t.Duration + 0.05L)
             faults << at + QStringLiteral("past the title's length %1 s").arg(double(t.Duration));
         if (t.Toolbar != QStringLiteral("T:%1").arg(t.Title, 2, 10, QLatin1Char('0')))
             faults << at + QStringLiteral("the toolbar says ") + t.Toolbar;
-        if (!t.OSDTitle.endsWith(QStringLiteral(" (DVD - Chapter %1/2)").arg(t.Chapter)))
+        if (!t.OSDTitle.endsWith(QStringLiteral(" (DVD - Chapter %1/%2)").arg(t.Chapter).arg(Disc.Chapters[int(t.Title) - 1])))
             faults << at + QStringLiteral("the display says ") + t.OSDTitle;
         if (!previous || previous->Title != t.Title)
             Titles << t.Title;
@@ -99,6 +113,98 @@ QStringList playFaults(const QList<Tick> &Ticks, QList<quint32> &Titles)
     return faults;
 }
 
+// The input of the element that shows the program's picture at its time (the last one of its video sink);
+// null without one.
+GstPadRef pictureSinkInput()
+{
+    GstElement *sink = nullptr;
+    g_object_get(frmPlayer->FGraph->Pipeline(), "video-sink", &sink, nullptr);
+    GstElementRef shows = GstElementRef::adopt(sink);
+    while (shows && GST_IS_BIN(shows.get())) {
+        GstIterator *it = gst_bin_iterate_sinks(GST_BIN(shows.get()));
+        GValue value = G_VALUE_INIT;
+        GstElementRef inner;
+        if (gst_iterator_next(it, &value) == GST_ITERATOR_OK)
+            inner = GstElementRef::share(GST_ELEMENT(g_value_get_object(&value)));
+        g_value_unset(&value);
+        gst_iterator_free(it);
+        shows = inner;
+    }
+    return shows ? GstPadRef::adopt(gst_element_get_static_pad(shows.get(), "sink")) : GstPadRef();
+}
+
+// Holds back every segment that reaches the picture's sink without a flush before it (a cell or title the
+// DVD source went on to), as a sink late to take it would, until the test lets it pass: the picture shown
+// stays the last one before it, while the source, and the graph's own look at the sink's input (made
+// before this one, so it runs first), have gone on. The first segment after a flush passes.
+class SinkHold
+{
+public:
+    explicit SinkHold(GstPadRef Pad) : m_pad(std::move(Pad))
+    {
+        if (m_pad)
+            m_probe = gst_pad_add_probe(m_pad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                                        &SinkHold::seen, new std::shared_ptr<State>(m_state),
+                                        [](gpointer d) { delete static_cast<std::shared_ptr<State> *>(d); });
+    }
+    ~SinkHold()
+    {
+        {
+            std::lock_guard guard(m_state->lock);
+            m_state->closed = true;
+        }
+        m_state->changed.notify_all();
+        if (m_probe)
+            gst_pad_remove_probe(m_pad.get(), m_probe);
+    }
+    bool installed() const { return m_probe != 0; }
+    // A segment is held now.
+    bool holding() const
+    {
+        std::lock_guard guard(m_state->lock);
+        return m_state->holding;
+    }
+    // Lets the segment held now pass.
+    void release()
+    {
+        {
+            std::lock_guard guard(m_state->lock);
+            m_state->holding = false;
+        }
+        m_state->changed.notify_all();
+    }
+
+private:
+    // Shared with the probe, which may outlive the hold for a moment.
+    struct State {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool afterFlush = false;
+        bool holding = false;
+        bool closed = false;
+    };
+    static GstPadProbeReturn seen(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+    {
+        State &state = **static_cast<std::shared_ptr<State> *>(Data);
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+        std::unique_lock guard(state.lock);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+            state.afterFlush = true;
+        if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+            return GST_PAD_PROBE_OK;
+        if (std::exchange(state.afterFlush, false) || state.closed)
+            return GST_PAD_PROBE_OK;
+        state.holding = true;
+        state.changed.wait(guard, [&] { return !state.holding || state.closed; });
+        state.holding = false;
+        return GST_PAD_PROBE_OK;
+    }
+
+    GstPadRef m_pad;
+    gulong m_probe = 0;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
 class PlayerDVDRoad : public ::testing::Test
 {
 protected:
@@ -106,6 +212,7 @@ protected:
     static void SetUpTestSuite()
     {
         seamlessDisc = MediaFixture::instance().dvdSeamless();
+        cellDisc = MediaFixture::instance().dvdOfCells();
         menuDisc = MediaFixture::instance().dvdOfStreams();
         startProgram();
     }
@@ -172,7 +279,7 @@ TEST_F(PlayerDVDRoad, TheDiscPlaysItsTitlesToItsEndAndOnceMoreWithTitleAndTimeOf
         ASSERT_GT(played, 10);
         const QList<Tick> ticks = log.ticks.mid(0, played);
         QList<quint32> titles;
-        const QStringList faults = playFaults(ticks, titles);
+        const QStringList faults = playFaults(ticks, Seamless, titles);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(titles, (QList<quint32>{1, 2}));
         // Each title from its start and through its chapters (title 2's second chapter is its second cell)
@@ -184,7 +291,7 @@ TEST_F(PlayerDVDRoad, TheDiscPlaysItsTitlesToItsEndAndOnceMoreWithTitleAndTimeOf
                     times << t.Time;
             ASSERT_FALSE(times.isEmpty());
             EXPECT_LT(double(times.first()), 1.5) << "title " << title;
-            EXPECT_GT(double(times.last()), SeamlessLengths[title - 1].Min - 1.0) << "title " << title;
+            EXPECT_GT(double(times.last()), Seamless.Lengths[int(title) - 1].Min - 1.0) << "title " << title;
         }
         EXPECT_TRUE(log.titleSeen(QStringLiteral(" (DVD - Chapter 2/2)")));
 
@@ -215,6 +322,56 @@ TEST_F(PlayerDVDRoad, TheDiscPlaysItsTitlesToItsEndAndOnceMoreWithTitleAndTimeOf
     ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:02"); }));
     EXPECT_TRUE(frmPlayer->GraphPlaying());
     PauseVideo();
+}
+
+TEST_F(PlayerDVDRoad, WhileThePicturesSinkHasYetToTakeANewCellOrTitleThePlayerShowsThePictureOnScreen)
+{
+    // The disc of 1 s cells from files of their own: at every cell the source starts a segment whose time
+    // stamps jump, and at title 2 one whose time starts anew. Each is held back at the picture's sink
+    // while the play timer ticks on: the title and time it shows stay those of the picture on screen, the
+    // last before the segment, and go on from there once the sink has it.
+    ASSERT_TRUE(open(cellDisc)) << qPrintable(frmPlayer->FGraph->LastError());
+    PauseVideo();
+    SinkHold hold(pictureSinkInput());
+    ASSERT_TRUE(hold.installed());
+    // Played from the start of title 1, so that every cell and title change comes while the hold is there.
+    ASSERT_TRUE(PlayDVDTitle(frmPlayer->FGraph, 1));
+    QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
+    TickLog log([&hold] { return hold.holding(); });
+    qsizetype played = -1;
+    const QMetaObject::Connection end =
+        QObject::connect(frmPlayer->FGraph, &MediaGraph::EndOfStream, [&] { played = log.ticks.size(); });
+    frmPlayer->aPlayPause->trigger();
+    ASSERT_TRUE(frmPlayer->Playing());
+    int holds = 0;
+    for (;;) {
+        ASSERT_TRUE(waitFor([&] { return hold.holding() || ended.count() > 0; }, 60000));
+        if (!hold.holding())
+            break;
+        ++holds;
+        // The last tick that had read the position before the segment was held, and three ticks read
+        // while it is held.
+        const qsizetype from = log.ticks.size();
+        ASSERT_TRUE(waitFor([&] { return log.ticks.size() >= from + 3; }));
+        hold.release();
+        const auto before = std::find_if(log.ticks.crbegin() + (log.ticks.size() - from), log.ticks.crend(),
+                                         [](const Tick &t) { return !t.Held; });
+        ASSERT_NE(before, log.ticks.crend()) << "hold " << holds;
+        for (const Tick &t : log.ticks.mid(from, 3)) {
+            EXPECT_EQ(t.Title, before->Title) << "hold " << holds << " at " << double(t.Time) << " s";
+            EXPECT_GE(double(t.Time), double(before->Time) - 0.05) << "hold " << holds << ", title " << t.Title;
+        }
+    }
+    QObject::disconnect(end);
+    // Two cells after the first of title 1, title 2, and its second cell.
+    EXPECT_EQ(holds, 4);
+    ASSERT_GT(played, 10);
+    QList<quint32> titles;
+    const QStringList faults = playFaults(log.ticks.mid(0, played), Cells, titles);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(titles, (QList<quint32>{1, 2}));
+    EXPECT_TRUE(log.titleSeen(QStringLiteral(" (DVD - Chapter 3/3)")));
+    EXPECT_TRUE(log.titleSeen(QStringLiteral(" (DVD - Chapter 2/2)")));
 }
 
 TEST_F(PlayerDVDRoad, WithoutAPlaylistAnEndedDiscStandsAtItsEndAndPlayPauseOrATitleBringsItBack)
@@ -251,7 +408,7 @@ TEST_F(PlayerDVDRoad, StepsPastATitlesEndStayInTheTitleAndStepsForwardLandLater)
     ASSERT_TRUE(open(seamlessDisc));
     PauseVideo();
     const Extended length = MediaInfo.Duration;
-    ASSERT_GT(double(length), SeamlessLengths[0].Min);
+    ASSERT_GT(double(length), Seamless.Lengths[0].Min);
     // Every road to a time past the title's end (a script's or the seek edit's time, the display's +30
     // and +5) lands in the title's last piece of picture, paused, and the disc stays where it is: the
     // source has read on into title 2 by then, but the picture and every step are title 1's.

@@ -14,6 +14,7 @@
 //   dvd-streams    a DVD-Video folder whose title has two audio and two subpicture streams (dvdOfStreams)
 //   dvd-seamless   a DVD-Video folder that plays its two titles without a break, the second of two cells
 //                  (dvdSeamless)
+//   dvd-cells      a DVD-Video folder of two titles of 1 s cells, each cell from a file of its own (dvdOfCells)
 //   chapters.mkv   6 s of MPEG-4 video in Matroska with chapters at 0, 2 and 4 s (chapterFilm)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
@@ -306,6 +307,49 @@ public:
         env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
         if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd-seamless.xml"))}, env))
             writeRecipe(QStringLiteral("dvd-seamless"), recipe);
+        return folder;
+    }
+
+    // A PAL DVD-Video folder whose disc plays title 1, three cells of 1 s, each from a file of its own (so
+    // each a chapter, and the time stamps of each start anew), and then, without a break, title 2 of two
+    // such cells, and ends there. Made on first use.
+    QString dvdOfCells()
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        QByteArray recipe = "dvdauthor -x\n";
+        QStringList files;
+        for (int c = 1; c <= 5; ++c) {
+            const QString name = QStringLiteral("dvd-cells-c%1.mpg").arg(c);
+            make(name, QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("testsrc=size=720x576:rate=25"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(300 + 100 * c),
+                  QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-target"),
+                  QStringLiteral("pal-dvd"), QStringLiteral("-aspect"), QStringLiteral("4:3"), path(name)});
+            files.append(path(name));
+            recipe += recipeOf(name);
+        }
+        const QString folder = path(QStringLiteral("dvd-cells"));
+        const QByteArray disc =
+            QStringLiteral("<dvdauthor dest=\"%1\">\n<vmgm><fpc>jump title 1;</fpc></vmgm>\n<titleset>\n<titles>"
+                           "<video format=\"pal\" aspect=\"4:3\"/>\n"
+                           "<pgc><vob file=\"%2\"/><vob file=\"%3\"/><vob file=\"%4\"/><post>jump title 2;</post></pgc>\n"
+                           "<pgc><vob file=\"%5\"/><vob file=\"%6\"/><post>exit;</post></pgc>\n</titles>\n</titleset>\n"
+                           "</dvdauthor>\n")
+                .arg(folder, files[0], files[1], files[2], files[3], files[4])
+                .toUtf8();
+        write(QStringLiteral("dvd-cells.xml"), disc);
+        recipe += disc;
+        if (recipeOf(QStringLiteral("dvd-cells")) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
+            return folder;
+        QFile::remove(recipeFile(QStringLiteral("dvd-cells")));
+        QDir(folder).removeRecursively();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd-cells.xml"))}, env))
+            writeRecipe(QStringLiteral("dvd-cells"), recipe);
         return folder;
     }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "LookupMisses.h"
+#include "OwnProcess.h"
 #include "ProgramTexts.h"
 
 int main(int argc, char **argv)
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     // the system code page is windows-1252 for bytes that are not UTF-8. A test of another user's
     // locale sets its own (systemLocaleGuard, LocaleGuard.h).
     qputenv("LC_ALL", "C.UTF-8");
+    KeepOwnProcessTemporaryFilesTogether(argc, argv);
     QCoreApplication app(argc, argv);
     DisableMessageBoxes();
     InstallLookupMissFailure();

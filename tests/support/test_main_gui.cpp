@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "LookupMisses.h"
+#include "OwnProcess.h"
 #include "ProgramTexts.h"
 #include "RendererSubtitleFeed.h"
 #include "VokMediaDetect.h"
@@ -22,6 +23,7 @@ int main(int argc, char **argv)
     // the system code page is windows-1252 for bytes that are not UTF-8. A test of another user's
     // locale sets its own (systemLocaleGuard, LocaleGuard.h).
     qputenv("LC_ALL", "C.UTF-8");
+    KeepOwnProcessTemporaryFilesTogether(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TCWApplication app(argc, argv);

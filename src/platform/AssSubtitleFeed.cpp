@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <gst/app/gstappsrc.h>
 #include <mutex>
+#include <utility>
 
 #include "TextCodec.h"
 
@@ -51,8 +52,10 @@ struct SourceState
     std::mutex Lock;
     std::shared_ptr<const TAssSubtitleFeed> Feed;
     int Next = 0;
-    // The stream starts over with the picture's segment once (set by TAssSubtitleSource::Replace).
+    // The stream's segment of the start-over asked for last (the seek numbered PendingSeek) is replaced
+    // with the picture's segment (set by TAssSubtitleSource::startOver).
     bool SegmentPending = false;
+    guint32 PendingSeek = GST_SEQNUM_INVALID;
     GstSegment Segment;
 };
 
@@ -91,8 +94,9 @@ gboolean seekData(GstAppSrc *, guint64 Offset, gpointer Data)
     return TRUE;
 }
 
-// A stream started over by Replace goes on with the picture's segment, so that its times meet the
-// picture's (the appsrc's own segment of that seek would count its running time from the position).
+// A stream that started over goes on with the picture's segment, so that its times meet the picture's
+// (the appsrc's own segment of that seek would count its running time from the position). A segment of
+// an earlier start-over, overtaken by the last one, keeps its own: the last one's flush drops it.
 GstPadProbeReturn takePictureSegment(GstPad *, GstPadProbeInfo *Info, gpointer Data)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
@@ -100,7 +104,7 @@ GstPadProbeReturn takePictureSegment(GstPad *, GstPadProbeInfo *Info, gpointer D
         return GST_PAD_PROBE_OK;
     auto *state = static_cast<SourceState *>(Data);
     std::lock_guard<std::mutex> lock(state->Lock);
-    if (!state->SegmentPending)
+    if (!state->SegmentPending || gst_event_get_seqnum(event) != state->PendingSeek)
         return GST_PAD_PROBE_OK;
     state->SegmentPending = false;
     GstEvent *replaced = gst_event_new_segment(&state->Segment);
@@ -218,6 +222,7 @@ std::shared_ptr<const TAssSubtitleFeed> EmptyAssSubtitleFeed()
 TAssSubtitleSource::TAssSubtitleSource(GstElement *AppSrc, std::shared_ptr<const TAssSubtitleFeed> Feed)
     : m_appSrc(GST_ELEMENT(gst_object_ref(AppSrc)))
 {
+    gst_segment_init(&m_picture, GST_FORMAT_TIME);
     if (!Feed)
         Feed = EmptyAssSubtitleFeed();
     GstCaps *caps = feedCaps(*Feed);
@@ -245,48 +250,62 @@ TAssSubtitleSource::~TAssSubtitleSource()
     gst_object_unref(m_appSrc);
 }
 
-void TAssSubtitleSource::Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, const GstSegment *PictureSegment,
-                                 qint64 Position)
+void TAssSubtitleSource::Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, bool PictureFlows, qint64 Position)
 {
     if (!Feed)
         Feed = EmptyAssSubtitleFeed();
     auto *state = static_cast<SourceState *>(m_state);
     GstCaps *caps = feedCaps(*Feed);
+    std::lock_guard<std::mutex> restart(m_restartLock);
     {
         std::lock_guard<std::mutex> lock(state->Lock);
         state->Feed = std::move(Feed);
-        state->Next = state->Feed ? firstEventAt(*state->Feed, std::max<qint64>(Position, 0)) : 0;
-        state->SegmentPending = PictureSegment != nullptr;
-        if (PictureSegment)
-            gst_segment_copy_into(PictureSegment, &state->Segment);
+        state->Next = firstEventAt(*state->Feed, std::max<qint64>(Position, 0));
     }
     // The new script header goes with the stream's next data.
     g_object_set(m_appSrc, "caps", caps, nullptr);
     gst_caps_unref(caps);
-    if (!PictureSegment)
+    // The stream alone starts over at the position: the renderer drops what it holds of the old events,
+    // and the picture goes on untouched. A picture that was flushed starts it over with its next segment.
+    if (PictureFlows && m_havePicture && !m_pictureFlushed)
+        startOver(m_picture, Position);
+}
+
+void TAssSubtitleSource::PictureFlushed()
+{
+    std::lock_guard<std::mutex> restart(m_restartLock);
+    m_pictureFlushed = true;
+}
+
+void TAssSubtitleSource::PictureSegment(const GstSegment &Segment)
+{
+    std::lock_guard<std::mutex> restart(m_restartLock);
+    gst_segment_copy_into(&Segment, &m_picture);
+    m_havePicture = true;
+    if (!std::exchange(m_pictureFlushed, false) || Segment.format != GST_FORMAT_TIME)
         return;
-    // The stream alone starts over at the position: the renderer drops what it holds of the old
-    // events, and the picture goes on untouched.
+    // Forwards the picture plays from the segment's start, backwards from its end.
+    const bool backwards = Segment.rate < 0 && GST_CLOCK_TIME_IS_VALID(Segment.stop);
+    startOver(Segment, qint64(backwards ? Segment.stop : Segment.start));
+}
+
+void TAssSubtitleSource::startOver(const GstSegment &Segment, qint64 Position)
+{
+    auto *state = static_cast<SourceState *>(m_state);
     const qint64 at = std::max<qint64>(Position, 0);
-    const double rate = PictureSegment->rate != 0 ? PictureSegment->rate : 1.0;
+    const double rate = Segment.rate != 0 ? Segment.rate : 1.0;
     GstEvent *seek = rate > 0 ? gst_event_new_seek(rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, at,
                                                    GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)
                               : gst_event_new_seek(rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, 0,
                                                    GST_SEEK_TYPE_SET, at);
-    const gboolean sent = gst_element_send_event(m_appSrc, seek);
-    if (!sent) {
-        std::lock_guard<std::mutex> lock(state->Lock);
-        state->SegmentPending = false;
-    }
-}
-
-bool TAssSubtitleSource::Seek(GstEvent *Seek)
-{
-    auto *state = static_cast<SourceState *>(m_state);
     {
-        // The seek's own segment is the one the picture gets too.
+        std::lock_guard<std::mutex> lock(state->Lock);
+        gst_segment_copy_into(&Segment, &state->Segment);
+        state->SegmentPending = true;
+        state->PendingSeek = gst_event_get_seqnum(seek);
+    }
+    if (!gst_element_send_event(m_appSrc, seek)) {
         std::lock_guard<std::mutex> lock(state->Lock);
         state->SegmentPending = false;
     }
-    return gst_element_send_event(m_appSrc, Seek);
 }

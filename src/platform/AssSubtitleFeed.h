@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 #include <gst/gst.h>
 
@@ -34,7 +35,15 @@ bool ParseAssSubtitleFeed(const QString &Text, TAssSubtitleFeed &Feed);
 std::shared_ptr<const TAssSubtitleFeed> EmptyAssSubtitleFeed();
 
 // The subtitle stream of a graph's own renderer: an appsrc that feeds the events of the feed it was
-// given last, from the position each seek asks for. The feed can be replaced while the graph runs.
+// given last, from where the picture the renderer draws on stands. The feed can be replaced while the
+// graph runs.
+//
+// The stream starts over in two ways, each a flushing seek of the appsrc alone: when the feed is replaced
+// while the picture flows (Replace), and when the picture starts a new segment after a flush, that is,
+// after a flushing seek of the graph (PictureSegment). The second is asked for by the thread that streams
+// the picture, before the segment's first picture reaches the renderer, so that the renderer draws that
+// picture with the events of its own time (the renderer waits for them). No thread that answers the user
+// ever waits for the subtitle stream's own thread while a graph's seek is under way.
 class TAssSubtitleSource
 {
 public:
@@ -44,17 +53,28 @@ public:
     TAssSubtitleSource(const TAssSubtitleSource &) = delete;
     TAssSubtitleSource &operator=(const TAssSubtitleSource &) = delete;
 
-    // Feed (an empty one for none) replaces the events and the script header. With PictureSegment
-    // (the segment of the picture the renderer draws on), the subtitle stream alone starts over at
-    // Position (nanoseconds of the film) with that segment, so the new events meet the picture that
-    // flows now; without it, the events are taken from Position at the graph's next seek.
-    void Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, const GstSegment *PictureSegment, qint64 Position);
-    // The subtitle stream alone starts over as Seek (a flushing seek of the graph, taken) asks: the
-    // renderer drops the events it holds and waits for those of the seek's position. A graph's seek
-    // reaches the renderer's picture input before its subtitle input, so the graph sends it here first.
-    bool Seek(GstEvent *Seek);
+    // Feed (an empty one for none) replaces the events and the script header. While the picture flows
+    // (PictureFlows), the subtitle stream alone starts over at Position (nanoseconds of the film) with the
+    // picture's segment, so the new events meet the picture that flows now; otherwise, and while the
+    // picture waits for its segment after a flush, the events are taken from Position, or from where the
+    // picture's next segment starts.
+    void Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, bool PictureFlows, qint64 Position);
+
+    // What the renderer's picture input takes, told by whoever streams the picture: a flush, and a
+    // segment. The first segment after a flush starts the subtitle stream over where that segment starts,
+    // with that segment.
+    void PictureFlushed();
+    void PictureSegment(const GstSegment &Segment);
 
 private:
+    // The subtitle stream alone starts over at Position with Segment (called with m_restartLock held).
+    void startOver(const GstSegment &Segment, qint64 Position);
+
     GstElement *m_appSrc;
     void *m_state;  // owned by the appsrc's callbacks
+    // One start-over at a time, each with the picture's segment as it stands then.
+    std::mutex m_restartLock;
+    bool m_pictureFlushed = false;  // the picture was flushed and has no new segment yet
+    bool m_havePicture = false;     // m_picture holds the picture's segment
+    GstSegment m_picture;
 };

@@ -788,9 +788,9 @@ bool MediaGraph::seekWithRate(Extended rate, gint64 position)
     m_redrawPending = false;
     if (!m_pipeline)
         return false;
-    // The graph's subtitle renderer starts its subtitle stream over before the picture
-    // (MediaGraphSubtitles.cpp), so the picture of the new position is drawn with the events of the
-    // subtitles handed over last.
+    // The graph's subtitle renderer starts its subtitle stream over where the picture's new segment
+    // starts, before it draws that segment's first picture (MediaGraphSubtitles.cpp), so the picture of
+    // the new position is drawn with the events of the subtitles handed over last.
     return gst_element_send_event(m_pipeline, seekEvent(rate, position));
 }
 

@@ -11,17 +11,18 @@
 // replaces the events the appsrc feeds (hidden subtitles are no events): while the film plays, the
 // subtitle stream alone starts over at the position with the picture's segment, so the picture never
 // stops; while it is paused, a seek to where it stands (answered in the background) draws the paused
-// picture again; every seek of the graph starts the subtitle stream over before the picture
-// (seekSubtitlesFirst below), so that the picture is drawn with the new events whatever the timing.
+// picture again. Every flushing seek of the graph starts the subtitle stream over where the picture's new
+// segment starts, from the thread that streams the picture, and the renderer waits for the subtitles of
+// a picture before it draws it (followPicture below), so that the picture is drawn with the new events
+// whatever the timing. A seek of the graph never has the thread that seeks (the UI thread) wait for the
+// subtitle stream's thread, and that thread never waits for the picture.
 #include "MediaGraph.h"
 
 #include "AssSubtitleFeed.h"
 #include "LogFile.h"
 #include "RuntimeNeeds.h"
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 
 namespace {
 
@@ -36,70 +37,59 @@ bool isInside(GstObject *Object, GstElement *Ancestor)
     return Object && Ancestor && (Object == GST_OBJECT(Ancestor) || gst_object_has_as_ancestor(Object, GST_OBJECT(Ancestor)));
 }
 
-// A seek that reaches the renderer from the picture's side. The libass renderer would pass it on to its
-// picture input first, and meanwhile drop the subtitle it holds and stop waiting for subtitles: on a busy
-// machine the new picture was then drawn before the subtitle stream had started over, without its cue
-// (which a paused picture keeps). Here a flushing seek starts the subtitle stream over first and only
-// then goes on to the picture, so the renderer waits for the cue of the new position before it draws.
-struct SeekOrder
-{
-    std::weak_ptr<TAssSubtitleSource> Source;
-    GstPad *Picture = nullptr;  // the renderer's picture input, held
-    ~SeekOrder()
-    {
-        if (Picture)
-            gst_object_unref(Picture);
-    }
-    // The subtitle stream's new segment, which the renderer needs before it knows to wait for the cue.
-    std::mutex Lock;
-    std::condition_variable Started;
-    guint32 Awaited = GST_SEQNUM_INVALID;
-    bool Seen = false;
-};
-
-// Notes the subtitle stream's segment of the seek a SeekOrder waits for, or its end: a stream with no
-// event from the position on sends only its end (with the seek's number), and the renderer then draws
-// the picture without waiting.
-GstPadProbeReturn noteSubtitleSegment(GstPad *, GstPadProbeInfo *Info, gpointer Data)
-{
-    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
-    if (event && (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT || GST_EVENT_TYPE(event) == GST_EVENT_EOS)) {
-        SeekOrder *order = static_cast<std::shared_ptr<SeekOrder> *>(Data)->get();
-        std::lock_guard<std::mutex> lock(order->Lock);
-        if (gst_event_get_seqnum(event) == order->Awaited) {
-            order->Seen = true;
-            order->Started.notify_all();
-        }
-    }
-    return GST_PAD_PROBE_OK;
-}
-
-GstPadProbeReturn seekSubtitlesFirst(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+// A flushing seek that reaches the renderer from the picture's side goes on to the picture's input
+// alone. (The libass renderer would pass it on to its subtitle input as well, from the thread that
+// seeks: the subtitle stream starts over where the picture's new segment starts, below.)
+GstPadProbeReturn seekThePictureAlone(GstPad *, GstPadProbeInfo *Info, gpointer Data)
 {
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
     if (!event || GST_EVENT_TYPE(event) != GST_EVENT_SEEK)
         return GST_PAD_PROBE_OK;
     GstSeekFlags flags = GST_SEEK_FLAG_NONE;
     gst_event_parse_seek(event, nullptr, nullptr, &flags, nullptr, nullptr, nullptr, nullptr);
-    SeekOrder *order = static_cast<std::shared_ptr<SeekOrder> *>(Data)->get();
-    const std::shared_ptr<TAssSubtitleSource> source = order->Source.lock();
-    if (!(flags & GST_SEEK_FLAG_FLUSH) || !source)
+    if (!(flags & GST_SEEK_FLAG_FLUSH))
         return GST_PAD_PROBE_OK;
-    {
-        std::unique_lock<std::mutex> lock(order->Lock);
-        order->Awaited = gst_event_get_seqnum(event);
-        order->Seen = false;
-    }
-    if (source->Seek(gst_event_ref(event))) {
-        // The subtitle stream's thread sends its segment at once; the wait is capped only so that a
-        // stream that cannot start over does not hold the picture's seek.
-        std::unique_lock<std::mutex> lock(order->Lock);
-        order->Started.wait_for(lock, std::chrono::seconds(2), [order] { return order->Seen; });
-    }
-    const gboolean taken = gst_pad_push_event(order->Picture, event);  // takes the event
+    const gboolean taken = gst_pad_push_event(GST_PAD(Data), event);  // takes the event
     GST_PAD_PROBE_INFO_DATA(Info) = nullptr;
     GST_PAD_PROBE_INFO_FLOW_RETURN(Info) = taken ? GST_FLOW_OK : GST_FLOW_ERROR;
     return GST_PAD_PROBE_HANDLED;
+}
+
+// The renderer's picture input tells the subtitle stream of each flush and segment, from the thread that
+// streams the picture: the first segment after a flush (a flushing seek of the graph) starts the subtitle
+// stream over with it before the segment's first picture reaches the renderer, which waits for the
+// subtitles of that picture (its "wait-text"), so a paused picture is drawn with the cue of its new time
+// whatever the timing of the threads.
+GstPadProbeReturn followPicture(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+    if (!event || (GST_EVENT_TYPE(event) != GST_EVENT_FLUSH_STOP && GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT))
+        return GST_PAD_PROBE_OK;
+    const std::shared_ptr<TAssSubtitleSource> source = static_cast<std::weak_ptr<TAssSubtitleSource> *>(Data)->lock();
+    if (!source)
+        return GST_PAD_PROBE_OK;
+    if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+        source->PictureFlushed();
+    } else {
+        const GstSegment *segment = nullptr;
+        gst_event_parse_segment(event, &segment);
+        source->PictureSegment(*segment);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+// The subtitle stream's start stays at the renderer's subtitle input (kept there as the input's own).
+// The renderer would pass it on through its picture output: behind a paused picture held in its sink it
+// waited there, and the subtitle stream's thread with it (a seek that started the subtitle stream over
+// then waited for that thread for good); let through, it would stand in the picture's stream for the
+// picture's own start.
+GstPadProbeReturn keepSubtitleStreamStart(GstPad *Pad, GstPadProbeInfo *Info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+    if (!event || GST_EVENT_TYPE(event) != GST_EVENT_STREAM_START)
+        return GST_PAD_PROBE_OK;
+    gst_pad_store_sticky_event(Pad, event);
+    return GST_PAD_PROBE_DROP;
 }
 
 } // namespace
@@ -147,19 +137,22 @@ GstElement *MediaGraph::makeSubtitleRenderer()
     }
     guardRendererInputs(overlay);
     m_subtitleSource = std::make_shared<TAssSubtitleSource>(source, EmptyAssSubtitleFeed());
+    // The picture waits in the renderer for the subtitles of its time (the subtitle stream feeds every
+    // event at once and then its end, so it waits only while the stream starts over).
+    g_object_set(overlay, "wait-text", TRUE, nullptr);
     GstPad *output = gst_element_get_static_pad(overlay, "src");
-    // Both probes share the order; each holds it as long as its pad.
-    auto order = std::make_shared<SeekOrder>();
-    order->Source = m_subtitleSource;
-    order->Picture = gst_element_get_static_pad(overlay, "video_sink");
-    const GDestroyNotify release = [](gpointer Data) { delete static_cast<std::shared_ptr<SeekOrder> *>(Data); };
-    gst_pad_add_probe(output, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, seekSubtitlesFirst, new std::shared_ptr<SeekOrder>(order),
-                      release);
+    GstPad *pictureInput = gst_element_get_static_pad(overlay, "video_sink");
+    GstPad *subtitleInput = gst_element_get_static_pad(overlay, "text_sink");
+    // The output's probe holds the picture input for as long as it lives.
+    gst_pad_add_probe(output, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, seekThePictureAlone, gst_object_ref(pictureInput),
+                      gst_object_unref);
+    gst_pad_add_probe(pictureInput, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      followPicture, new std::weak_ptr<TAssSubtitleSource>(m_subtitleSource),
+                      [](gpointer Data) { delete static_cast<std::weak_ptr<TAssSubtitleSource> *>(Data); });
+    gst_pad_add_probe(subtitleInput, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, keepSubtitleStreamStart, nullptr, nullptr);
     gst_object_unref(output);
-    GstPad *subtitles = gst_element_get_static_pad(source, "src");
-    gst_pad_add_probe(subtitles, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, noteSubtitleSegment,
-                      new std::shared_ptr<SeekOrder>(order), release);
-    gst_object_unref(subtitles);
+    gst_object_unref(pictureInput);
+    gst_object_unref(subtitleInput);
     m_subtitleOverlay = overlay;
     return bin;
 }
@@ -213,24 +206,10 @@ void MediaGraph::applyOwnFeed()
     const bool placed = QueryPosition(position);
     const gint64 at = placed ? gint64(position * GST_SECOND) : 0;
     const GstState state = TargetState();
-    GstEvent *segmentEvent = nullptr;
-    if (state == GST_STATE_PLAYING) {
-        GstPad *video = gst_element_get_static_pad(m_subtitleOverlay, "video_sink");
-        segmentEvent = video ? gst_pad_get_sticky_event(video, GST_EVENT_SEGMENT, 0) : nullptr;
-        if (video)
-            gst_object_unref(video);
-    }
-    const GstSegment *segment = nullptr;
-    if (segmentEvent)
-        gst_event_parse_segment(segmentEvent, &segment);
-    if (segment && segment->format != GST_FORMAT_TIME)
-        segment = nullptr;
-    // A playing picture takes the new events as it flows; any other keeps them for the next seek.
-    m_subtitleSource->Replace(m_ownShown ? m_ownFeed : nullptr, segment, at);
-    if (segmentEvent)
-        gst_event_unref(segmentEvent);
+    // A playing picture takes the new events as it flows; any other gets them with its next segment.
+    m_subtitleSource->Replace(m_ownShown ? m_ownFeed : nullptr, state == GST_STATE_PLAYING, at);
     // A paused picture is drawn again with the new events: the seek is answered in the background.
-    if (!segment && state == GST_STATE_PAUSED && placed && !redrawPausedAt(position))
+    if (state == GST_STATE_PAUSED && placed && !redrawPausedAt(position))
         LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
 }
 

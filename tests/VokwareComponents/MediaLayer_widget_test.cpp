@@ -2,7 +2,7 @@
 // its own, the video output hands frames to the UI thread in the program's pixel format and applies
 // picture colour, the player's seek waits for the graph's answer and keeps the rate, a subtitle file
 // of our own is rendered into the picture as the first subtitle row (a paused picture shows the file
-// just handed over however late the seek reaches the subtitle stream), a renderer inserted into a graph
+// just handed over however late its subtitles reach the renderer), a renderer inserted into a graph
 // of our own leaves a graph that still plays, the sound sink is chosen as the program says, and the
 // graph's waits last until the graph answers however often the waiting thread is interrupted.
 #include <QSignalSpy>
@@ -432,11 +432,12 @@ TEST_F(MediaLayer, AFileHandedToAPlayingFilmShowsWhileItPlaysOn)
     EXPECT_EQ(graph.CurrentState(), GST_STATE_PLAYING);
 }
 
-// The renderer passes a seek on to its picture input first and to its subtitle input after: on a busy
-// machine the picture of the seek can be drawn before the subtitle stream has started over. Here the
-// seek is held back from the subtitle stream until that picture has reached the sink, every time: the
-// paused picture still shows the file just handed over, and the next file in its place.
-TEST_F(MediaLayer, APausedPictureShowsTheNewFileThoughTheSeekReachesTheSubtitlesAfterThePicture)
+// The subtitle stream starts over when the picture of a seek starts its new segment, and its thread may
+// be slow to send the events of the new position: on a busy machine the picture could reach the renderer
+// first and be drawn with none. Here, after each start-over, the subtitle stream's first event (or its
+// end) is held back until that picture has reached the renderer, every time: the renderer waits for it,
+// and the paused picture still shows the file just handed over, and the next file in its place.
+TEST_F(MediaLayer, APausedPictureShowsTheNewFileThoughItsSubtitlesReachTheRendererAfterThePicture)
 {
     struct Hold
     {
@@ -455,11 +456,14 @@ TEST_F(MediaLayer, APausedPictureShowsTheNewFileThoughTheSeekReachesTheSubtitles
     ASSERT_TRUE(sink);
     GstElement *source = gst_bin_get_by_name(GST_BIN(graph.Pipeline()), "cw-subtitle-source");
     ASSERT_NE(source, nullptr) << "the renderer's subtitle stream is not in the graph";
+    GstElement *overlay = gst_bin_get_by_name(GST_BIN(graph.Pipeline()), "cw-subtitle-overlay");
+    ASSERT_NE(overlay, nullptr) << "the renderer is not in the graph";
     GstPad *sourcePad = gst_element_get_static_pad(source, "src");
-    GstPad *picturePad = gst_element_get_static_pad(sink.get(), "sink");
+    GstPad *picturePad = gst_element_get_static_pad(overlay, "video_sink");
     gst_object_unref(source);
+    gst_object_unref(overlay);
     ASSERT_TRUE(sourcePad && picturePad);
-    // A picture reaching the sink after the hold is armed ends it.
+    // A picture reaching the renderer after the hold is armed ends it.
     const gulong pictureProbe = gst_pad_add_probe(
         picturePad, GST_PAD_PROBE_TYPE_BUFFER,
         [](GstPad *, GstPadProbeInfo *, gpointer Data) {
@@ -472,15 +476,18 @@ TEST_F(MediaLayer, APausedPictureShowsTheNewFileThoughTheSeekReachesTheSubtitles
             return GST_PAD_PROBE_OK;
         },
         &hold, nullptr);
-    // The graph's seek reaches the subtitle stream only once that picture is there. The cap on the wait
-    // only keeps a graph that waits for its subtitles before the picture from hanging the test.
-    const gulong seekProbe = gst_pad_add_probe(
-        sourcePad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM,
+    // The subtitle stream's first event or its end reaches the renderer only once that picture is there.
+    // The cap on the wait only keeps a renderer that draws the picture before its subtitles come from
+    // hanging the test.
+    const gulong subtitleProbe = gst_pad_add_probe(
+        sourcePad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
         [](GstPad *, GstPadProbeInfo *Info, gpointer Data) {
-            GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
             auto *h = static_cast<Hold *>(Data);
+            GstEvent *event = (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) ? nullptr : GST_PAD_PROBE_INFO_EVENT(Info);
+            if (event && GST_EVENT_TYPE(event) != GST_EVENT_EOS)
+                return GST_PAD_PROBE_OK;
             std::unique_lock<std::mutex> lock(h->Lock);
-            if (event && GST_EVENT_TYPE(event) == GST_EVENT_SEEK && h->Armed) {
+            if (h->Armed) {
                 h->Changed.wait_for(lock, std::chrono::milliseconds(MediaDeadlineMs), [h] { return h->PictureArrived; });
                 h->Armed = false;
             }
@@ -517,7 +524,7 @@ TEST_F(MediaLayer, APausedPictureShowsTheNewFileThoughTheSeekReachesTheSubtitles
         EXPECT_NE(picture, before) << file.name << ": the paused picture still shows what it showed before";
         before = picture;
     }
-    gst_pad_remove_probe(sourcePad, seekProbe);
+    gst_pad_remove_probe(sourcePad, subtitleProbe);
     gst_pad_remove_probe(picturePad, pictureProbe);
     gst_object_unref(sourcePad);
     gst_object_unref(picturePad);

@@ -98,6 +98,17 @@ QStringList timeTemplateWords()
             UNIT_MSec,                 UNIT_Frame,                 S_TimeCat_PLS_Short,    S_TimeCat_Short};
 }
 
+// The width Text needs on two lines broken at one of its spaces, the one that leaves the wider line
+// narrowest (with the default templates the " / " between the position and the length); a text
+// without a space needs its width on one line.
+int twoLineWidth(const QFontMetrics &Metrics, const QString &Text)
+{
+    int width = Metrics.horizontalAdvance(Text);
+    for (qsizetype space = Text.indexOf(QLatin1Char(' ')); space >= 0; space = Text.indexOf(QLatin1Char(' '), space + 1))
+        width = std::min(width, std::max(Metrics.horizontalAdvance(Text.left(space)), Metrics.horizontalAdvance(Text.mid(space + 1))));
+    return width;
+}
+
 } // namespace
 
 void TfrmMain::ChangeMainMode(std::uint8_t Mode)
@@ -209,7 +220,22 @@ void TfrmMain::DisplayPositions()
     lblPosition->setText(text);
     // The label keeps the widest text it has shown, so that the toolbar does not clip it nor move the
     // path panel at every tick of a running film.
-    const int needed = lblPosition->fontMetrics().horizontalAdvance(text) + 2 * lblPosition->margin() + 8;
-    if (needed > lblPosition->minimumWidth())
-        lblPosition->setMinimumWidth(needed);
+    const QFontMetrics metrics = lblPosition->fontMetrics();
+    const int around = 2 * lblPosition->margin() + 8;
+    FPositionWidth = std::max(FPositionWidth, metrics.horizontalAdvance(text) + around);
+    FPositionWidth2 = std::max(FPositionWidth2, twoLineWidth(metrics, text) + around);
+    fitPositionLabel();
+}
+
+void TfrmMain::fitPositionLabel()
+{
+    // Two lines are broken where the label's width ends (at a space: twoLineWidth).
+    if (lblPosition->wordWrap() != FPositionWrapped)
+        lblPosition->setWordWrap(FPositionWrapped);
+    if (FPositionWrapped) {
+        lblPosition->setFixedWidth(FPositionWidth2);
+    } else {
+        lblPosition->setMaximumWidth(QWIDGETSIZE_MAX);
+        lblPosition->setMinimumWidth(FPositionWidth);
+    }
 }

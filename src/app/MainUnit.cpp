@@ -307,7 +307,7 @@ void TfrmMain::createComponents()
 
     lblPosition = new QLabel(tlbMain);
     lblPosition->setObjectName(QStringLiteral("lblPosition"));
-    lblPosition->setMinimumWidth(120);
+    lblPosition->setMinimumWidth(FPositionWidth);
     lblPosition->setAlignment(Qt::AlignCenter);
     tlbMain->addWidget(lblPosition);
     createTimeMenu();
@@ -549,9 +549,19 @@ void TfrmMain::FormResize()
     // The path panel takes the room the toolbar's other items leave; the paths are shortened to it. The
     // other items' captions come first: a language with long ones leaves the paths little room (their
     // hints keep them whole), never a button hidden behind the toolbar's arrow.
+    // Where the other items with the position label on one line would leave the path panel less than
+    // its least room, the label shows its text on two lines (the toolbar is three lines high for the
+    // path panel anyway), and one line again once there is room.
     if (tlbMain->isFloating() || area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea) {
-        const int others = tlbMain->sizeHint().width() - panelPath->width();
-        const int room = qMax(40, width() - others - 16);
+        // The label as the toolbar counts it now (shown or moved behind the arrow).
+        const int label = qBound(lblPosition->minimumWidth(), lblPosition->sizeHint().width(), lblPosition->maximumWidth());
+        const int others = tlbMain->sizeHint().width() - panelPath->width() - label;
+        const bool wrap = width() - others - FPositionWidth - 16 < 40;
+        if (wrap != FPositionWrapped) {
+            FPositionWrapped = wrap;
+            fitPositionLabel();
+        }
+        const int room = qMax(40, width() - others - (wrap ? FPositionWidth2 : FPositionWidth) - 16);
         if (room != panelPath->width()) {
             panelPath->setFixedWidth(room);
             // The toolbar measures its items anew: its size hint would go on counting the panel's old
@@ -561,6 +571,10 @@ void TfrmMain::FormResize()
                 panelPath->layout()->activate(); // the labels take the new width now, the paths follow
             ShowPaths();
         }
+    } else if (FPositionWrapped) {
+        // Upright, the label takes no room from the path panel: one line.
+        FPositionWrapped = false;
+        fitPositionLabel();
     }
 }
 
@@ -590,7 +604,12 @@ void TfrmMain::closeEvent(QCloseEvent *Event)
 void TfrmMain::ShowPaths()
 {
     const QFontMetrics metrics(lblSub1File->font());
-    const int width = qMax(1, lblSub1File->width());
+    // The labels are as wide as the panel's layout makes them, measured from the panel: a panel that the
+    // toolbar has just moved behind its arrow lays its labels out only once shown again. The shortening
+    // measures a text to the nearest pixel, the label asks for its width rounded up: the text gets a
+    // pixel less than the label so that its last letter is never cut.
+    const QMargins margins = panelPath->layout() ? panelPath->layout()->contentsMargins() : QMargins();
+    const int width = qMax(1, panelPath->contentsRect().width() - margins.left() - margins.right() - 1);
     // A list without subtitles shows a blank; the hint keeps its file name all the same.
     auto show = [&](QLabel *Value, QLabel *Header, const QString &FileName, bool Shown, bool BlankWhenEmpty) {
         QString text = Shown ? WideCompactPath(&metrics, FileName, width, false) : QString();

@@ -425,6 +425,8 @@ private:
     void openDocumentDialog(QAction *Command, TVokOpenDialog *Dialog, const std::function<void(const QString &)> &Open);
     // The pop-up menu of the position label with its six template items (MainTimeMode.cpp).
     void createTimeMenu();
+    // Gives the position label the width of its form now: one line, or two (FPositionWrapped).
+    void fitPositionLabel();
     // The options filled for a load, or for a save in Format.
     TSubtitleOptions loadOptions() const;
     TSubtitleOptions saveOptions(std::uint8_t Format) const;
@@ -445,6 +447,11 @@ private:
     // tab (none: the window itself takes it on the way back).
     int FShownTab = 0;
     std::array<QPointer<QWidget>, 4> FTabFocus;
+    // The widths the position label needs for the widest text it has shown, on one line and on two;
+    // it shows two lines where on one the main toolbar's items would not fit (FormResize decides).
+    int FPositionWidth = 120;
+    int FPositionWidth2 = 0;
+    bool FPositionWrapped = false;
 };
 
 extern TfrmMain *frmMain;

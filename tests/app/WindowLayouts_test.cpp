@@ -51,15 +51,19 @@
 #include "HtmlParserFormUnit.h"
 #include "InputFormUnit.h"
 #include "MainUnit.h"
+#include "MediaFixture.h"
+#include "MediaWait.h"
 #include "MemIniFile.h"
 #include "MemoEditorUnit.h"
 #include "ModalDialogAnswerer.h"
 #include "MovieConvertUnit.h"
 #include "PlayerFormUnit.h"
 #include "PlayListUnit.h"
+#include "PlayerControlUnit.h"
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
+#include "ScriptedMessageBox.h"
 #include "SearchUnit.h"
 #include "SplitSubtitleUnit.h"
 #include "StyleOrganizerUnit.h"
@@ -506,6 +510,67 @@ TEST_P(WindowLayouts, CaptionsShowWholeAgainAfterTheWindowWasWider)
         settle();
     }
     eachTabOfTheMainWindow([] { return cutCaptions(frmMain); });
+}
+
+// A film opened, and then the save commands with the longest captions and each open command used in turn
+// (their file dialogs closed unanswered): the Open and Save buttons show the commands used last, the
+// position label the film's length, and the main toolbar shows every item it holds, none behind its
+// arrow, and every caption of the window whole; so again after the window was made wider and back.
+TEST_P(WindowLayouts, TheMainToolbarShowsEveryItemWithAFilmAndTheCommandsUsedLast)
+{
+    qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+    const QString film = MediaFixture::instance().path(QStringLiteral("film25.avi"));
+    {
+        ScriptedMessageBox box;
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, film)});
+        frmMain->aOpenMovie->trigger(); // Open > Media file > Movie...
+        ASSERT_TRUE(frmPlayer->GraphActive()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    // Stopped, as a user stops it to time subtitles: the position label shows its start and its length.
+    StopVideo();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QString text = frmMain->lblPosition->text();
+            return !frmPlayer->Playing() && text.startsWith(QLatin1String("0 [0:00:00,000] / "))
+                   && !text.endsWith(QLatin1String(" / 0 [0:00:00,000]"));
+        },
+        MediaDeadlineMs))
+        << frmMain->lblPosition->text().toStdString();
+    const auto useCommand = [](QAction *Command) {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, QString())});
+        Command->trigger();
+    };
+    const auto expectWhole = [] {
+        SCOPED_TRACE(QStringLiteral("%1 | %2 | %3 | %4 px")
+                         .arg(frmMain->btnLoad->text(), frmMain->btnSave->text(), frmMain->lblPosition->text())
+                         .arg(frmMain->width())
+                         .toStdString());
+        QToolBar *bar = frmMain->tlbMain;
+        for (QAction *action : bar->actions()) {
+            QWidget *item = bar->widgetForAction(action);
+            if (!action->isSeparator()) {
+                EXPECT_TRUE(item && item->isVisibleTo(bar)) << (item ? pathOf(item) : action->objectName()).toStdString();
+            }
+        }
+        for (const QString &fault : cutCaptions(frmMain))
+            ADD_FAILURE() << fault.toStdString();
+    };
+    for (QAction *save : {frmMain->aSaveMVD, frmMain->aSaveWorkspace}) {
+        useCommand(save);
+        for (QAction *open : {frmMain->aOpenMainSub, frmMain->aOpen2ndSub, frmMain->aOpenMovie, frmMain->aOpenDVD,
+                              frmMain->aOpenMovieDescription, frmMain->aOpenWorkspace, frmMain->aOpenPlaylist}) {
+            useCommand(open);
+            settle();
+            ASSERT_EQ(frmMain->btnLoad->defaultAction(), open);
+            expectWhole();
+        }
+    }
+    for (const int width : {1600, 1000}) {
+        frmMain->resize(width, 700);
+        settle();
+        expectWhole();
+    }
+    UnloadFilm();
 }
 
 // Checks the captions of Window as it shows now, each tab of its tab controls in turn.

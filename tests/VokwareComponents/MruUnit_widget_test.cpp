@@ -251,11 +251,14 @@ TEST(MostRecentFiles, ListWithAFileOfItsOwn)
     // A bare name lies in the program folder; no name means the configuration file there.
     const QString oldFolder = ProgramFolder;
     ProgramFolder = dir.path() + QLatin1Char('/');
-    TMostRecentFiles bare;
-    bare.SetIniFile(QStringLiteral("lists.ini"));
-    EXPECT_EQ(bare.OwnIniFileName(), dir.filePath(QStringLiteral("lists.ini")));
-    TMostRecentFiles none;
-    EXPECT_EQ(none.OwnIniFileName(), dir.filePath(QStringLiteral("Cuewright.ini")));
+    {
+        // The lists go while the folder is still the test's: they write themselves back when they go.
+        TMostRecentFiles bare;
+        bare.SetIniFile(QStringLiteral("lists.ini"));
+        EXPECT_EQ(bare.OwnIniFileName(), dir.filePath(QStringLiteral("lists.ini")));
+        TMostRecentFiles none;
+        EXPECT_EQ(none.OwnIniFileName(), dir.filePath(QStringLiteral("Cuewright.ini")));
+    }
     ProgramFolder = oldFolder;
 
     // A file that exists but cannot be read is not replaced by the list alone.

@@ -343,6 +343,9 @@ TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
     // The time prompt, from the playlist window's menu on the selected entry.
     frmMain->aWndPlayList->trigger();
     ASSERT_TRUE(frmPlayList->isVisible());
+    // The window's own activation comes first: arriving after the prompt had the keyboard, it would
+    // take the keyboard from the prompt's field (which then writes its time out whole) on a busy machine.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList));
     frmPlayList->SelectPlayListItem(frmMain->PlayListRoot->GetItem(0));
     QString typed;
     bool asked = false;

@@ -2,7 +2,7 @@
 // selected subtitle, the window layout, the values of the editor's tools and of the player's modes, the
 // main tab, the folders of the file dialogs and the time mode — written into an INI object and read back
 // from it. The same writer and reader serve workspace files and the workspace kept in the configuration
-// file. Part of TfrmInput (InputFormUnit.h).
+// file. A piece of TfrmInput (InputFormUnit.h).
 //
 // Keys are the controls' object names followed by the suffixes of the layout code, so they must stay as
 // the windows name their controls; a control a window does not have is passed over.

@@ -1,6 +1,6 @@
 // The main window's time mode and position display: switching the program between frames and time
 // with every registered time control converted in place, and the position label with its six
-// templates. Part of TfrmMain (MainUnit.h).
+// templates. A piece of TfrmMain (MainUnit.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>

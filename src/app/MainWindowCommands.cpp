@@ -2,7 +2,7 @@
 // subtitle properties), the movie conversion, the layout files, the about window, the language and theme
 // menus, the main toolbar's pop-up menu, the time-display button; what a switch of the four tabs does; the path panel's width when the toolbar stands upright;
 // the folder the file dialogs start in; and the handler of every exception that reaches the end of an
-// event. Part of TfrmMain (MainUnit.h).
+// event. A piece of TfrmMain (MainUnit.h).
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>

@@ -49,7 +49,7 @@ public:
     Q_INVOKABLE void FormShow();
     // The text column of each pane takes the room the other three leave.
     void FormResize();
-    // The panes' row counts from their lists by the order flag; both repainted. Part of the full
+    // The panes' row counts from their lists by the order flag; both repainted. One step of the full
     // refresh (RefreshSubtitleViews).
     void UpdatePaneCounts();
 

@@ -1,6 +1,6 @@
 // The player's commands: its actions (toolbar buttons, menu items and the keyboard actions' player
 // commands), the loop and bookmark edits' buttons, the modes with their messages on the display, the
-// volume and picture steps, the aspect modes, the subtitle offset and full screen. Part of TfrmPlayer
+// volume and picture steps, the aspect modes, the subtitle offset and full screen. A piece of TfrmPlayer
 // (PlayerFormUnit.h); playback itself goes through the control routines of PlayerControlUnit.h.
 #include <QAction>
 #include <QApplication>

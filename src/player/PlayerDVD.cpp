@@ -1,7 +1,7 @@
 // The player on a DVD: the DVD state that follows what the DVD source tells on the graph's bus (title,
 // chapter, menus, angles), the refresh of the DVD toolbars and the media information that follows it
 // (ChangeDVDStatus), and the DVD commands: the disc menus, menu buttons by key and mouse, angles.
-// Part of TfrmPlayer (PlayerFormUnit.h).
+// A piece of TfrmPlayer (PlayerFormUnit.h).
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>

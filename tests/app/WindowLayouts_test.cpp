@@ -262,12 +262,12 @@ QStringList cutCaptions(QWidget *Window)
     auto fault = [&](const QWidget *W, const QString &Text, const QString &What) {
         faults << QStringLiteral("%1 %2 %3").arg(pathOf(W), shown(Text), What);
     };
-    // What the window shows of the part Part of W: all of it.
-    auto checkShown = [&](const QWidget *W, const QString &Text, const QRect &Part) {
+    // What the window shows of the rectangle Area of W: all of it.
+    auto checkShown = [&](const QWidget *W, const QString &Text, const QRect &Area) {
         const QRect visible = shownPart(W);
-        if (!visible.contains(Part))
-            fault(W, Text, QStringLiteral("shows only %1x%2 of its %3x%4").arg((visible & Part).width()).arg((visible & Part).height())
-                               .arg(Part.width()).arg(Part.height()));
+        if (!visible.contains(Area))
+            fault(W, Text, QStringLiteral("shows only %1x%2 of its %3x%4").arg((visible & Area).width()).arg((visible & Area).height())
+                               .arg(Area.width()).arg(Area.height()));
     };
     for (QWidget *w : Window->findChildren<QWidget *>()) {
         if (!w->isVisible() || w->window() != Window->window())

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -169,7 +170,18 @@ void TVideoFrameMaker::pick(const GstVideoFrame &Frame, const QSize &Size, guint
         wsub[c] = GST_VIDEO_FORMAT_INFO_W_SUB(format, c);
         hsub[c] = GST_VIDEO_FORMAT_INFO_H_SUB(format, c);
     }
-    const int *columns = m_columns.data();
+    // Each shown column's byte in the luma plane and in the two chroma planes.
+    m_lumaColumns.resize(size_t(width));
+    m_uColumns.resize(size_t(width));
+    m_vColumns.resize(size_t(width));
+    for (int x = 0; x < width; ++x) {
+        m_lumaColumns[size_t(x)] = m_columns[size_t(x)] >> wsub[0];
+        m_uColumns[size_t(x)] = m_columns[size_t(x)] >> wsub[1];
+        m_vColumns[size_t(x)] = m_columns[size_t(x)] >> wsub[2];
+    }
+    const int *lumaColumns = m_lumaColumns.data();
+    const int *uColumns = m_uColumns.data();
+    const int *vColumns = m_vColumns.data();
     for (int y = 0; y < height; ++y) {
         guint8 *out = Out + rowBytes * size_t(y);
         const int row = m_rows[size_t(y)];
@@ -181,14 +193,18 @@ void TVideoFrameMaker::pick(const GstVideoFrame &Frame, const QSize &Size, guint
         const guint8 *luma = planes[0] + qsizetype(row >> hsub[0]) * strides[0];
         const guint8 *u = planes[1] + qsizetype(row >> hsub[1]) * strides[1];
         const guint8 *v = planes[2] + qsizetype(row >> hsub[2]) * strides[2];
-        const int ws0 = wsub[0], ws1 = wsub[1], ws2 = wsub[2];
-        // AYUV: alpha, luma, the two chroma components.
+        // AYUV: alpha, luma, the two chroma components, a pixel written as one word.
         for (int x = 0; x < width; ++x, out += 4) {
-            const int column = columns[x];
-            out[0] = 0xff;
-            out[1] = luma[column >> ws0];
-            out[2] = u[column >> ws1];
-            out[3] = v[column >> ws2];
+            const guint32 pixel = 0xffu | guint32(luma[lumaColumns[x]]) << 8 | guint32(u[uColumns[x]]) << 16
+                                  | guint32(v[vColumns[x]]) << 24;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(out, &pixel, 4);
+            } else {
+                out[0] = 0xff;
+                out[1] = guint8(pixel >> 8);
+                out[2] = guint8(pixel >> 16);
+                out[3] = guint8(pixel >> 24);
+            }
         }
     }
 }

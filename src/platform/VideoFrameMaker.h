@@ -89,6 +89,7 @@ private:
     gsize m_poolBytes = 0;
     std::vector<int> m_columns;  // the frame's column of each shown column
     std::vector<int> m_rows;     // and row of each shown row
+    std::vector<int> m_lumaColumns, m_uColumns, m_vColumns; // each shown column's byte in each plane
     QSize m_tablesFrom;
     QSize m_tablesTo;
 };

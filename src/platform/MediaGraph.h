@@ -70,6 +70,10 @@ private:
     GstCaps *m_c = nullptr;
 };
 
+// The element at the end of a sink that may be a bin (the one that shows the picture at its time);
+// Sink itself when it is no bin.
+GstElementRef InnermostSink(GstElement *Sink);
+
 // How the last RenderFile or RenderDVD went. A graph that was built may still have lost streams
 // (Partial with StreamsFailed); every other result but Ok leaves the graph empty.
 enum class TMediaOpenResult {

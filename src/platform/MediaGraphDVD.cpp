@@ -325,24 +325,6 @@ GstPadProbeReturn followPicture(GstPad *pad, GstPadProbeInfo *info, gpointer dat
     return GST_PAD_PROBE_OK;
 }
 
-// The element at the end of a sink that may be a bin (the one that shows the picture at its time).
-GstElementRef innermostSink(GstElement *sink)
-{
-    GstElementRef found = GstElementRef::share(sink);
-    while (found && GST_IS_BIN(found.get())) {
-        GstIterator *it = gst_bin_iterate_sinks(GST_BIN(found.get()));
-        GValue value = G_VALUE_INIT;
-        GstElementRef inner;
-        if (gst_iterator_next(it, &value) == GST_ITERATOR_OK)
-            inner = GstElementRef::share(GST_ELEMENT(g_value_get_object(&value)));
-        g_value_unset(&value);
-        gst_iterator_free(it);
-        if (!inner)
-            break;
-        found = inner;
-    }
-    return found;
-}
 
 // How the picture's sink stands and its running time, as it reckons its position (GstBaseSink): playing, the
 // clock's time less the sink's base time; paused or on its way to another state, the running time it was
@@ -565,6 +547,24 @@ QString languageOf(const QList<TDVDStream> &streams, int number)
 
 } // namespace
 
+GstElementRef InnermostSink(GstElement *Sink)
+{
+    GstElementRef found = GstElementRef::share(Sink);
+    while (found && GST_IS_BIN(found.get())) {
+        GstIterator *it = gst_bin_iterate_sinks(GST_BIN(found.get()));
+        GValue value = G_VALUE_INIT;
+        GstElementRef inner;
+        if (gst_iterator_next(it, &value) == GST_ITERATOR_OK)
+            inner = GstElementRef::share(GST_ELEMENT(g_value_get_object(&value)));
+        g_value_unset(&value);
+        gst_iterator_free(it);
+        if (!inner)
+            break;
+        found = inner;
+    }
+    return found;
+}
+
 bool TDVDStreams::HasAudio(int Number) const
 {
     return hasStream(Audio, Number);
@@ -603,7 +603,7 @@ void MediaGraph::prepareDVDGraph(GstElement *playbin)
                           +[](gpointer d, GClosure *) { delete static_cast<DVDBinHooks *>(d); }, GConnectFlags(0));
     GstElement *sink = nullptr;
     g_object_get(playbin, "video-sink", &sink, nullptr);
-    const GstElementRef shows = innermostSink(sink);
+    const GstElementRef shows = InnermostSink(sink);
     if (GstPad *input = shows ? gst_element_get_static_pad(shows.get(), "sink") : nullptr) {
         gst_pad_add_probe(input,
                           GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
@@ -631,7 +631,7 @@ bool MediaGraph::shownPicture(int &title, int &chapter, gint64 *ns) const
     // one the clock has last seen).
     GstElement *sink = nullptr;
     g_object_get(m_pipeline, "video-sink", &sink, nullptr);
-    const GstElementRef shows = innermostSink(sink);
+    const GstElementRef shows = InnermostSink(sink);
     if (sink)
         gst_object_unref(sink);
     GstClockTime running = 0;

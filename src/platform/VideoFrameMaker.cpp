@@ -154,12 +154,6 @@ void TVideoFrameMaker::pick(const GstVideoFrame &Frame, const QSize &Size, guint
     const int width = Size.width();
     const int height = Size.height();
     const QSize from(GST_VIDEO_FRAME_WIDTH(&Frame), GST_VIDEO_FRAME_HEIGHT(&Frame));
-    if (m_tablesFrom != from || m_tablesTo != Size) {
-        nearestTable(m_columns, width, from.width());
-        nearestTable(m_rows, height, from.height());
-        m_tablesFrom = from;
-        m_tablesTo = Size;
-    }
     const size_t rowBytes = size_t(width) * 4;
     const GstVideoFormatInfo *format = Frame.info.finfo;
     const guint8 *planes[3];
@@ -170,14 +164,22 @@ void TVideoFrameMaker::pick(const GstVideoFrame &Frame, const QSize &Size, guint
         wsub[c] = GST_VIDEO_FORMAT_INFO_W_SUB(format, c);
         hsub[c] = GST_VIDEO_FORMAT_INFO_H_SUB(format, c);
     }
-    // Each shown column's byte in the luma plane and in the two chroma planes.
-    m_lumaColumns.resize(size_t(width));
-    m_uColumns.resize(size_t(width));
-    m_vColumns.resize(size_t(width));
-    for (int x = 0; x < width; ++x) {
-        m_lumaColumns[size_t(x)] = m_columns[size_t(x)] >> wsub[0];
-        m_uColumns[size_t(x)] = m_columns[size_t(x)] >> wsub[1];
-        m_vColumns[size_t(x)] = m_columns[size_t(x)] >> wsub[2];
+    if (m_tablesFrom != from || m_tablesTo != Size || m_tablesFormat != GST_VIDEO_FORMAT_INFO_FORMAT(format)) {
+        // The frame's column of each shown column, and its byte in the luma plane and the two chroma planes.
+        std::vector<int> columns;
+        nearestTable(columns, width, from.width());
+        nearestTable(m_rows, height, from.height());
+        m_lumaColumns.resize(size_t(width));
+        m_uColumns.resize(size_t(width));
+        m_vColumns.resize(size_t(width));
+        for (int x = 0; x < width; ++x) {
+            m_lumaColumns[size_t(x)] = columns[size_t(x)] >> wsub[0];
+            m_uColumns[size_t(x)] = columns[size_t(x)] >> wsub[1];
+            m_vColumns[size_t(x)] = columns[size_t(x)] >> wsub[2];
+        }
+        m_tablesFrom = from;
+        m_tablesTo = Size;
+        m_tablesFormat = GST_VIDEO_FORMAT_INFO_FORMAT(format);
     }
     const int *lumaColumns = m_lumaColumns.data();
     const int *uColumns = m_uColumns.data();

@@ -87,9 +87,9 @@ private:
     std::vector<Converter> m_converters;
     GstBufferPool *m_pool = nullptr; // buffers of picked frames, back in it when the picture goes
     gsize m_poolBytes = 0;
-    std::vector<int> m_columns;  // the frame's column of each shown column
-    std::vector<int> m_rows;     // and row of each shown row
+    std::vector<int> m_rows;     // the frame's row of each shown row
     std::vector<int> m_lumaColumns, m_uColumns, m_vColumns; // each shown column's byte in each plane
     QSize m_tablesFrom;
     QSize m_tablesTo;
+    GstVideoFormat m_tablesFormat = GST_VIDEO_FORMAT_UNKNOWN; // the subsampling the column tables are for
 };

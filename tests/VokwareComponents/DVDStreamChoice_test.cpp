@@ -107,6 +107,52 @@ bool near(double tone, double frequency)
     return std::fabs(tone - frequency) < frequency * 0.1;
 }
 
+// The next frame of the sink, mapped for reading its luma at the points of the disc's picture (720x576),
+// and its time; Ok is false at the end of the stream.
+class DiscFrame
+{
+public:
+    explicit DiscFrame(GstElement *Sink) : m_sample(NextSample(Sink))
+    {
+        if (!m_sample)
+            return;
+        const GstStructure *caps = gst_caps_get_structure(gst_sample_get_caps(m_sample), 0);
+        gst_structure_get_int(caps, "width", &m_width);
+        gst_structure_get_int(caps, "height", &m_height);
+        GstBuffer *buffer = gst_sample_get_buffer(m_sample);
+        const GstSegment *segment = gst_sample_get_segment(m_sample);
+        if (segment && GST_BUFFER_PTS_IS_VALID(buffer))
+            At = double(gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))) / GST_SECOND;
+        m_mapped = m_width > 0 && m_height > 0 && gst_buffer_map(buffer, &m_map, GST_MAP_READ);
+    }
+    ~DiscFrame()
+    {
+        if (m_mapped)
+            gst_buffer_unmap(gst_sample_get_buffer(m_sample), &m_map);
+        if (m_sample)
+            gst_sample_unref(m_sample);
+    }
+    DiscFrame(const DiscFrame &) = delete;
+    DiscFrame &operator=(const DiscFrame &) = delete;
+
+    bool Ok() const { return m_sample != nullptr; }
+    // The luma at (x, y) of the disc's picture; -1 when the frame could not be read.
+    int Luma(int x, int y) const
+    {
+        if (!m_mapped)
+            return -1;
+        const size_t stride = m_map.size / size_t(m_height);
+        return m_map.data[size_t(y * m_height / 576) * stride + size_t(x * m_width / 720)];
+    }
+    double At = 0;
+
+private:
+    GstSample *m_sample;
+    GstMapInfo m_map{};
+    int m_width = 0, m_height = 0;
+    bool m_mapped = false;
+};
+
 // Which subpicture boxes the next frame shows.
 struct Boxes {
     bool upper = false;
@@ -116,38 +162,24 @@ struct Boxes {
 
 std::optional<Boxes> nextFrame(GstElement *sink)
 {
-    GstSample *sample = NextSample(sink);
-    if (!sample)
+    const DiscFrame frame(sink);
+    if (!frame.Ok())
         return std::nullopt;
-    Boxes boxes;
-    int width = 0, height = 0;
-    const GstStructure *caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
-    gst_structure_get_int(caps, "width", &width);
-    gst_structure_get_int(caps, "height", &height);
-    GstBuffer *buffer = gst_sample_get_buffer(sample);
-    const GstSegment *segment = gst_sample_get_segment(sample);
-    if (segment && GST_BUFFER_PTS_IS_VALID(buffer))
-        boxes.at = double(gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))) / GST_SECOND;
-    GstMapInfo map;
-    if (width > 0 && height > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        const int stride = int(map.size / size_t(height));
-        // The middle of a box, in the frame's pixels (the disc's picture is 720x576).
-        auto lit = [&](int stream) {
-            const QRect box = MediaFixture::DVDStreamBox(stream);
-            long sum = 0, count = 0;
-            for (int y = box.top() + 20; y < box.bottom() - 20; y += 4)
-                for (int x = box.left() + 20; x < box.right() - 20; x += 4) {
-                    sum += map.data[size_t(y * height / 576) * size_t(stride) + size_t(x * width / 720)];
-                    ++count;
-                }
-            return count > 0 && sum / count > 128;
-        };
-        boxes.upper = lit(0);
-        boxes.lower = lit(1);
-        gst_buffer_unmap(buffer, &map);
-    }
-    gst_sample_unref(sample);
-    return boxes;
+    // The middle of a box.
+    auto lit = [&](int stream) {
+        const QRect box = MediaFixture::DVDStreamBox(stream);
+        long sum = 0, count = 0;
+        for (int y = box.top() + 20; y < box.bottom() - 20; y += 4)
+            for (int x = box.left() + 20; x < box.right() - 20; x += 4) {
+                const int luma = frame.Luma(x, y);
+                if (luma < 0)
+                    return false;
+                sum += luma;
+                ++count;
+            }
+        return count > 0 && sum / count > 128;
+    };
+    return Boxes{lit(0), lit(1), frame.At};
 }
 
 // Frames until one matches; false at the end of the title.
@@ -166,52 +198,31 @@ bool frameShows(GstElement *sink, bool upper, bool lower, double *at = nullptr)
 // Frames until one of the title (black where the menu is navy); false when none comes. At: its time.
 bool titleFrame(GstElement *sink, double *at)
 {
-    while (GstSample *sample = NextSample(sink)) {
-        int width = 0, height = 0;
-        const GstStructure *caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
-        gst_structure_get_int(caps, "width", &width);
-        gst_structure_get_int(caps, "height", &height);
-        GstBuffer *buffer = gst_sample_get_buffer(sample);
-        const GstSegment *segment = gst_sample_get_segment(sample);
-        bool black = false;
-        GstMapInfo map;
-        if (width > 0 && height > 0 && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            // Near the top left corner, away from the boxes and the button: the title's black is 16, the
-            // menu's navy 29.
-            const int stride = int(map.size / size_t(height));
-            black = map.data[size_t(40 * height / 576) * size_t(stride) + size_t(40 * width / 720)] < 22;
-            gst_buffer_unmap(buffer, &map);
-        }
-        if (black && segment && GST_BUFFER_PTS_IS_VALID(buffer))
-            *at = double(gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer))) / GST_SECOND;
-        gst_sample_unref(sample);
-        if (black)
+    for (;;) {
+        const DiscFrame frame(sink);
+        if (!frame.Ok())
+            return false;
+        // Near the top left corner, away from the boxes and the button: the title's black is 16, the
+        // menu's navy 29.
+        const int luma = frame.Luma(40, 40);
+        if (luma >= 0 && luma < 22) {
+            *at = frame.At;
             return true;
+        }
     }
-    return false;
 }
 
 // Frames until one shows the menu's button (white, or yellow while highlighted); false when none comes.
 bool frameShowsButton(GstElement *sink)
 {
-    while (GstSample *sample = NextSample(sink)) {
-        int width = 0, height = 0;
-        const GstStructure *caps = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
-        gst_structure_get_int(caps, "width", &width);
-        gst_structure_get_int(caps, "height", &height);
-        bool lit = false;
-        GstMapInfo map;
-        if (width > 0 && height > 0 && gst_buffer_map(gst_sample_get_buffer(sample), &map, GST_MAP_READ)) {
-            const QPoint centre = MediaFixture::DVDMenuButton().center();
-            const int stride = int(map.size / size_t(height));
-            lit = map.data[size_t(centre.y() * height / 576) * size_t(stride) + size_t(centre.x() * width / 720)] > 128;
-            gst_buffer_unmap(gst_sample_get_buffer(sample), &map);
-        }
-        gst_sample_unref(sample);
-        if (lit)
+    const QPoint centre = MediaFixture::DVDMenuButton().center();
+    for (;;) {
+        const DiscFrame frame(sink);
+        if (!frame.Ok())
+            return false;
+        if (frame.Luma(centre.x(), centre.y()) > 128)
             return true;
     }
-    return false;
 }
 
 } // namespace

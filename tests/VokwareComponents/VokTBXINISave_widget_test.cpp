@@ -31,10 +31,16 @@ struct Window {
         a = addBar(QStringLiteral("tlbA"), QStringLiteral("AAAA"));
         b = addBar(QStringLiteral("tlbB"), QStringLiteral("BBBB"));
         c = addBar(QStringLiteral("tlbC"), QStringLiteral("CCCC"));
-        panel = new QDockWidget(QStringLiteral("Panel"), &window);
-        panel->setObjectName(QStringLiteral("dockPanel"));
-        panel->setWidget(new QWidget);
+        panel = newPanel(QStringLiteral("Panel"));
         window.addDockWidget(Qt::RightDockWidgetArea, panel);
+    }
+    // A panel named "dock" + Title, not yet laid anywhere.
+    QDockWidget *newPanel(const QString &Title)
+    {
+        auto *dock = new QDockWidget(Title, &window);
+        dock->setObjectName(QStringLiteral("dock") + Title);
+        dock->setWidget(new QWidget);
+        return dock;
     }
     QToolBar *addBar(const QString &Name, const QString &Action)
     {
@@ -166,12 +172,8 @@ TEST(ToolbarPositions, TheKeysPlaceTheBarsWithoutQtsRecord)
 TEST(ToolbarPositions, TheKeysLeavePanelsOnTheirSideWhereTheyStand)
 {
     Window w;
-    auto *second = new QDockWidget(QStringLiteral("Second"), &w.window);
-    second->setObjectName(QStringLiteral("dockSecond"));
-    second->setWidget(new QWidget);
-    auto *third = new QDockWidget(QStringLiteral("Third"), &w.window);
-    third->setObjectName(QStringLiteral("dockThird"));
-    third->setWidget(new QWidget);
+    auto *second = w.newPanel(QStringLiteral("Second"));
+    auto *third = w.newPanel(QStringLiteral("Third"));
     w.window.addDockWidget(Qt::BottomDockWidgetArea, second);
     w.window.splitDockWidget(second, third, Qt::Horizontal);
     w.window.addDockWidget(Qt::BottomDockWidgetArea, w.panel, Qt::Vertical);
@@ -255,15 +257,9 @@ qsizetype nameAt(const QByteArray &Record, const QString &Name)
 TEST(ToolbarPositions, QtsRecordIsTakenOnlyWhenItReadsAsALayout)
 {
     Window w;
-    auto *second = new QDockWidget(QStringLiteral("Second"), &w.window);
-    second->setObjectName(QStringLiteral("dockSecond"));
-    second->setWidget(new QWidget);
-    auto *third = new QDockWidget(QStringLiteral("Third"), &w.window);
-    third->setObjectName(QStringLiteral("dockThird"));
-    third->setWidget(new QWidget);
-    auto *loose = new QDockWidget(QStringLiteral("Loose"), &w.window);
-    loose->setObjectName(QStringLiteral("dockLoose"));
-    loose->setWidget(new QWidget);
+    auto *second = w.newPanel(QStringLiteral("Second"));
+    auto *third = w.newPanel(QStringLiteral("Third"));
+    auto *loose = w.newPanel(QStringLiteral("Loose"));
     w.window.addDockWidget(Qt::RightDockWidgetArea, second);
     w.window.tabifyDockWidget(w.panel, second);
     w.window.addDockWidget(Qt::BottomDockWidgetArea, third);
@@ -369,9 +365,7 @@ QByteArray int32Bytes(quint32 Value)
 TEST(ToolbarPositions, AFloatingBarOrPanelLargerThanTheScreensIsRefused)
 {
     const auto withLoosePanel = [](Window &W) {
-        auto *loose = new QDockWidget(QStringLiteral("Loose"), &W.window);
-        loose->setObjectName(QStringLiteral("dockLoose"));
-        loose->setWidget(new QWidget);
+        auto *loose = W.newPanel(QStringLiteral("Loose"));
         W.window.addDockWidget(Qt::BottomDockWidgetArea, loose);
         return loose;
     };

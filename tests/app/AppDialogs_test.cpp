@@ -107,6 +107,18 @@ protected:
         ASSERT_TRUE(frmMain->isActiveWindow());
     }
 
+    // The same with the film's subtitles opened from a file, and the film played on (opening them paused it).
+    void playFilmWithSubtitlesOnThePlayerTab()
+    {
+        playFilmOnThePlayerTab();
+        if (HasFatalFailure())
+            return;
+        writeFile(work.filePath(QStringLiteral("film.srt")), twoSubs);
+        ASSERT_TRUE(frmMain->OpenSubFile(work.filePath(QStringLiteral("film.srt")), 0, -1));
+        frmPlayer->aPlayPause->trigger();
+        ASSERT_TRUE(frmPlayer->Playing());
+    }
+
     // Runs Command, which opens a file dialog, and User on the dialog once it is on the screen. False when
     // no file dialog came.
     static bool inFileDialog(QAction *Command, const std::function<void(QFileDialog *)> &User)
@@ -250,12 +262,8 @@ std::ostream &operator<<(std::ostream &Out, const PlayerLook &L)
 TEST_F(FileDialogKeys, KeysThatMoveAndEditStayInTheOpenDialogWhileAFilmPlays)
 {
     ScriptedMessageBox box;
-    playFilmOnThePlayerTab();
-    writeFile(work.filePath(QStringLiteral("film.srt")), twoSubs);
-    ASSERT_TRUE(frmMain->OpenSubFile(work.filePath(QStringLiteral("film.srt")), 0, -1));
-    // Opening the subtitles paused the film: the user plays on.
-    frmPlayer->aPlayPause->trigger();
-    ASSERT_TRUE(frmPlayer->Playing());
+    playFilmWithSubtitlesOnThePlayerTab();
+    ASSERT_FALSE(HasFatalFailure());
     frmMain->aWndPlayList->trigger();
     ASSERT_TRUE(frmPlayList->isVisible());
     ShowProgramWindowsOnce(true);
@@ -316,12 +324,8 @@ TEST_F(FileDialogKeys, KeysThatMoveAndEditStayInTheOpenDialogWhileAFilmPlays)
 TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
 {
     ScriptedMessageBox box;
-    playFilmOnThePlayerTab();
-    writeFile(work.filePath(QStringLiteral("film.srt")), twoSubs);
-    ASSERT_TRUE(frmMain->OpenSubFile(work.filePath(QStringLiteral("film.srt")), 0, -1));
-    // Opening the subtitles paused the film: the user plays on.
-    frmPlayer->aPlayPause->trigger();
-    ASSERT_TRUE(frmPlayer->Playing());
+    playFilmWithSubtitlesOnThePlayerTab();
+    ASSERT_FALSE(HasFatalFailure());
     const PlayerLook before = playerLook();
 
     // Types into Field of Dialog through its window, as a keyboard does, and checks what each key did.

@@ -17,19 +17,16 @@
 
 namespace {
 
-// A graph of videotestsrc (a red picture, I420, 320x240 whose pixels are twice as wide as high) feeding
-// the output's sink bin; Linked says the graph was made.
-struct RedFilm {
+// A graph of videotestsrc as Source describes it, ending in an element named "feed", feeding the
+// output's sink bin; Linked says the graph was made.
+struct TestFilm {
     VideoOutput Output;
     MediaGraph Graph;
     bool Linked = false;
 
-    RedFilm()
+    explicit TestFilm(const char *Source)
     {
-        GstElement *pipeline = gst_parse_launch(
-            "videotestsrc pattern=red num-buffers=2000 ! "
-            "video/x-raw,format=I420,width=320,height=240,framerate=25/1,pixel-aspect-ratio=2/1 ! identity name=feed",
-            nullptr);
+        GstElement *pipeline = gst_parse_launch(Source, nullptr);
         if (!pipeline)
             return;
         GstElement *sink = Output.CreateSink();
@@ -42,7 +39,16 @@ struct RedFilm {
             gst_object_unref(feed);
         Graph.Adopt(pipeline);
     }
-    ~RedFilm() { Graph.Clear(); }
+    ~TestFilm() { Graph.Clear(); }
+};
+
+// A red picture, I420, 320x240 whose pixels are twice as wide as high.
+struct RedFilm : TestFilm {
+    RedFilm()
+        : TestFilm("videotestsrc pattern=red num-buffers=2000 ! "
+                   "video/x-raw,format=I420,width=320,height=240,framerate=25/1,pixel-aspect-ratio=2/1 ! identity name=feed")
+    {
+    }
 };
 
 bool isRed(const QColor &C)
@@ -105,31 +111,13 @@ TEST(VideoOutput, FramesComeAtTheSizeAskedForAndAPausedFrameIsMadeAnewAtOnce)
     EXPECT_TRUE(output.Frame().isNull());
 }
 
-// A film of many colours (videotestsrc's bars and gradients, I420 320x240) feeding the output's sink bin.
-struct BarsFilm {
-    VideoOutput Output;
-    MediaGraph Graph;
-    bool Linked = false;
-
+// A film of many colours (videotestsrc's bars and gradients, I420 320x240).
+struct BarsFilm : TestFilm {
     BarsFilm()
+        : TestFilm("videotestsrc pattern=smpte num-buffers=2000 ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! "
+                   "identity name=feed")
     {
-        GstElement *pipeline = gst_parse_launch(
-            "videotestsrc pattern=smpte num-buffers=2000 ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 ! "
-            "identity name=feed",
-            nullptr);
-        if (!pipeline)
-            return;
-        GstElement *sink = Output.CreateSink();
-        GstElement *feed = gst_bin_get_by_name(GST_BIN(pipeline), "feed");
-        if (sink && feed) {
-            gst_bin_add(GST_BIN(pipeline), sink);
-            Linked = gst_element_link(feed, sink);
-        }
-        if (feed)
-            gst_object_unref(feed);
-        Graph.Adopt(pipeline);
     }
-    ~BarsFilm() { Graph.Clear(); }
 };
 
 // The colours of Image's pixels (alpha left out), to compare images of different formats.

@@ -119,17 +119,8 @@ GstPadRef pictureSinkInput()
 {
     GstElement *sink = nullptr;
     g_object_get(frmPlayer->FGraph->Pipeline(), "video-sink", &sink, nullptr);
-    GstElementRef shows = GstElementRef::adopt(sink);
-    while (shows && GST_IS_BIN(shows.get())) {
-        GstIterator *it = gst_bin_iterate_sinks(GST_BIN(shows.get()));
-        GValue value = G_VALUE_INIT;
-        GstElementRef inner;
-        if (gst_iterator_next(it, &value) == GST_ITERATOR_OK)
-            inner = GstElementRef::share(GST_ELEMENT(g_value_get_object(&value)));
-        g_value_unset(&value);
-        gst_iterator_free(it);
-        shows = inner;
-    }
+    const GstElementRef bin = GstElementRef::adopt(sink);
+    const GstElementRef shows = InnermostSink(bin.get());
     return shows ? GstPadRef::adopt(gst_element_get_static_pad(shows.get(), "sink")) : GstPadRef();
 }
 

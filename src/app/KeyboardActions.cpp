@@ -1,13 +1,18 @@
 // The table of keyboard actions, the allow rule, the gates and what each action does.
 #include "KeyboardActions.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QWindow>
 #include <QTabWidget>
 
@@ -401,6 +406,19 @@ bool closeDialog()
     return false;
 }
 
+// The top-level widget of the window the key being offered was typed into; nullptr when none is known.
+QWidget *keyWidget()
+{
+    const TVokKeyboardControl *keyboard = CurrentKeyboardControl();
+    QWindow *window = keyboard ? keyboard->KeyWindow() : nullptr;
+    if (!window)
+        return nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->windowHandle() == window)
+            return top;
+    return nullptr;
+}
+
 // The key being offered goes to a dialog: one of the common dialogs is open (the keyboard reaches no
 // other window then), or the window the key was typed into is a dialog, or a list that a field of a
 // dialog opened (a completer's, a combo box's).
@@ -408,19 +426,48 @@ bool keyTypedIntoDialog()
 {
     if (OpenDialogCount > 0)
         return true;
-    const TVokKeyboardControl *keyboard = CurrentKeyboardControl();
-    QWindow *window = keyboard ? keyboard->KeyWindow() : nullptr;
-    if (!window)
-        return false;
-    for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (top->windowHandle() != window)
-            continue;
-        for (QWidget *w = top; w; w = w->parentWidget())
-            if (qobject_cast<QDialog *>(w))
-                return true;
-        return false;
-    }
+    for (QWidget *w = keyWidget(); w; w = w->parentWidget())
+        if (qobject_cast<QDialog *>(w))
+            return true;
     return false;
+}
+
+// The focused widget is an in-place editor of a grid (a child of the grid's viewport).
+bool inPlaceEditorFocused(const QWidget *Focused)
+{
+    for (const QWidget *w = Focused ? Focused->parentWidget() : nullptr; w && !w->isWindow(); w = w->parentWidget())
+        if (const auto *view = qobject_cast<const QAbstractItemView *>(w))
+            return view->viewport()->isAncestorOf(Focused);
+    return false;
+}
+
+// The key being offered (one that types, moves or edits) stays in a field of a window that is not the
+// main window (the playlist window, say, beside the player): the key window is such a window's own, a
+// text field or a grid's in-place editor of it has the keyboard, or a list that one of its fields opened
+// is the key window. Esc stays only in an in-place editor or an open list, which it cancels; without
+// one it is the window's own Esc. The main window, its panels and the picture at full screen keep the
+// keys' rules.
+bool keyTypedIntoOtherWindowsField(std::uint16_t Key)
+{
+    QWidget *top = keyWidget();
+    if (!top)
+        return false;
+    QWidget *owner = top;
+    while (QWidget *parent = owner->parentWidget())
+        owner = parent->window();
+    if (owner == frmMain || (frmPlayer && owner == frmPlayer->Video))
+        return false;
+    if (top->windowType() == Qt::Popup)
+        return true;
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !owner->isAncestorOf(focused))
+        return false;
+    const bool editing = inPlaceEditorFocused(focused);
+    if (Key == VK::Escape)
+        return editing;
+    return editing || qobject_cast<QLineEdit *>(focused) || qobject_cast<QTextEdit *>(focused)
+           || qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QComboBox *>(focused)
+           || qobject_cast<QAbstractSpinBox *>(focused);
 }
 
 // Shows a window through the main window's command, unless it is already visible.
@@ -758,12 +805,15 @@ void TfrmMain::KeyboardActionActivate(TVokKbdItem *Sender, TKeyFlags Flags, bool
 {
     // A key typed into a dialog that types into it (a path's "/", a letter of a name) or moves or edits in
     // it (Tab to the next field, Home to the start of the text, Esc to cancel) is the dialog's, whatever
-    // its action's conditions say; keys held with Ctrl, Alt or Win follow the rules below.
-    if (!Flags.Contains(TKeyFlag::kfMouse) && !Flags.Contains(TKeyFlag::kfString) && keyTypedIntoDialog()) {
+    // its action's conditions say; so is such a key typed into a field of another window than the main
+    // window (a name edited in the playlist window while a film plays). Keys held with Ctrl, Alt or Win
+    // follow the rules below.
+    if (!Flags.Contains(TKeyFlag::kfMouse) && !Flags.Contains(TKeyFlag::kfString)) {
         const bool secondary = Flags.Contains(TKeyFlag::kfAlternate);
         const std::uint16_t key = secondary ? Sender->AltKeyCode : Sender->KeyCode;
         const TKeyModifiers modifiers = secondary ? Sender->AltKeyModifiers : Sender->KeyModifiers;
-        if (KeyTypesCharacter(key, modifiers) || KeyMovesInDialog(key, modifiers))
+        if ((KeyTypesCharacter(key, modifiers) || KeyMovesInDialog(key, modifiers))
+            && (keyTypedIntoDialog() || keyTypedIntoOtherWindowsField(key)))
             return;
     }
     if (!KeyboardGatePasses(Sender, Flags))

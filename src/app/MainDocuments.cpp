@@ -5,6 +5,7 @@
 #include "MainUnit.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
 #include <QStorageInfo>
@@ -233,7 +234,22 @@ bool TfrmMain::SavePlayListAs()
 {
     KillFocus();
     btnSave->setDefaultAction(aSavePlaylistQuick);
-    SavePlsDialog->SetInitialDir(WideExtractFileDir(MovieFileName));
+    // The list's own file where it has one; else the film's folder, and the list's name (or the film's)
+    // as the name offered.
+    QString folder = WideExtractFileDir(MovieFileName);
+    QString offered;
+    if (!PlayListFileName.isEmpty()) {
+        folder = WideExtractFileDir(PlayListFileName);
+        offered = WideExtractFileName(PlayListFileName);
+    } else if (PlayListRoot && !PlayListRoot->GetName().trimmed().isEmpty()) {
+        offered = PlayListRoot->GetName().trimmed();
+    } else if (frmPlayer && !frmPlayer->DVDMode() && !MovieFileName.isEmpty()) {
+        offered = QFileInfo(MovieFileName).completeBaseName();
+    }
+    // A name is no path: it must not lead the dialog into another folder.
+    offered.replace(QLatin1Char('/'), QLatin1Char(' '));
+    SavePlsDialog->SetInitialDir(folder);
+    SavePlsDialog->SetFileName(offered);
     if (!SavePlsDialog->Execute())
         return false;
     QString name = SavePlsDialog->FileName();

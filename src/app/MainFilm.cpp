@@ -389,7 +389,14 @@ bool TfrmMain::ReleasePlayList()
     const int answer = ShowMessageBox(S_MSG_PlayListNotSaved, MK_Confirmation, MB_YESNOCANCEL);
     if (!wasEnabled)
         DisableMessageBoxes();
-    if (answer == IDNO || (answer == IDYES && SavePlayListAs()))
+    // Yes writes a list that has a file to that file, as the quick save does; only a list never saved
+    // asks for a name.
+    const auto saved = [this] {
+        if (PlayListFileName.isEmpty())
+            return SavePlayListAs();
+        return savePlayListFile(PlayListFileName, PlayListRoot->PlayListFormat);
+    };
+    if (answer == IDNO || (answer == IDYES && saved()))
         return true;
     LogWrite(QStringLiteral("The playlist was not released; it stays as it is."));
     PlayListKept = true;
@@ -416,9 +423,19 @@ bool TfrmMain::openPlayList(const QString &FileName, bool Append)
     struct MenuRefresh {
         ~MenuRefresh() { BuildPlayListMenu(); }
     } menuRefresh;
-    // The list in use is asked about once the file is known to hold a list that would replace it.
-    const bool loaded = PlayListRoot && LoadPlayList(PlayListRoot, fileName, Append, requestedName, 0,
-                                                     [this] { return ReleasePlayList(); });
+    // The list in use is asked about once the file is known to hold a list that would replace it; so is
+    // the main list that the list's first entry would replace (as for a film opened): both questions come
+    // before the list, the film or the disc in the player change, so that Cancel keeps them all.
+    const auto mayReplace = [this] {
+        if (!ReleasePlayList())
+            return false;
+        if (!MainSubtitles->FileName.isEmpty() && !ReleaseMainSubtitles(MB_YESNO)) {
+            PlayListKept = true;
+            return false;
+        }
+        return true;
+    };
+    const bool loaded = PlayListRoot && LoadPlayList(PlayListRoot, fileName, Append, requestedName, 0, mayReplace);
     if (!loaded && PlayListKept)
         return false;
     if (!loaded) {

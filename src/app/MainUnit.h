@@ -159,15 +159,16 @@ public:
     bool openPlayList(const QString &FileName, bool Append);
     // Before the playlist in use is replaced (or the program ends): when the user changed it
     // (PlayListRoot->Modified) and it has entries, the question S_MSG_PlayListNotSaved, shown also while
-    // message boxes are off and after leaving full screen. Yes saves it through the save dialog, No lets
-    // the changes go; Cancel, a box closed without an answer and a save that did not happen keep it and
-    // answer false.
+    // message boxes are off and after leaving full screen. Yes saves it to its file, or through the save
+    // dialog when it has none; No lets the changes go; Cancel, a box closed without an answer and a save
+    // that did not happen keep it and answer false.
     bool ReleasePlayList();
-    // The playlist save command: the save dialog, then the list written in the format of the filter
-    // chosen; true when it was written.
+    // The playlist save command: the save dialog (in the list's folder with its file's name, or for a
+    // list without a file in the film's folder with the list's or the film's name), then the list
+    // written in the format of the filter chosen; true when it was written.
     bool SavePlayListAs();
     // Set when the last opening road (a film, description or playlist opened, or a DVD) stopped because
-    // the user kept the playlist in use; the drop road then counts it as no failure.
+    // the user kept the playlist or the main list in use; the drop road then counts it as no failure.
     bool PlayListKept = false;
 
     // ---- Window ---------------------------------------------------------------------------------

@@ -764,6 +764,7 @@ void TPlayListItem::SplitItem(int Index, Extended Time)
     second.LoopBegin = Time;
     second.LoopBEnabled = true;
     copy->SetLoop(second);
+    Modified = true;
 }
 
 void TPlayListItem::SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Time)
@@ -782,8 +783,11 @@ void TPlayListItem::SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Tim
         if (Enabled)
             loop.LoopEnd = Time;
     }
+    if (loop == current->FLoop)
+        return;
     current->SetLoop(loop);
     root->UpdatePlayOffset();
+    root->Modified = true;
 }
 
 // ---- Entries from the media ----

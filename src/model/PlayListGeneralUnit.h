@@ -130,9 +130,10 @@ public:
     // 1 M3U, 2 PLS: the format this item's playlist file was last read or written in.
     std::uint8_t PlayListFormat = 1;
     // Set on the root by the windows where the user changes the list (its entries, their data, the
-    // list's own data); cleared when the list is read from its file (not appended to), written, or
-    // replaced. Nothing in the tree sets it by itself: a length or chapters found while playing are no
-    // change of the user's.
+    // list's own data) and by the two edits of the playing entry that only the user's commands make
+    // (SplitItem, SetCurrentLoopPoint); cleared when the list is read from its file (not appended to),
+    // written, or replaced. Nothing else in the tree sets it: a length or chapters found while playing
+    // are no change of the user's.
     bool Modified = false;
 
     TMovieData &MovieData() { return FMovieData; }
@@ -237,10 +238,11 @@ public:
     void OffsetChildrenLoops(const std::vector<int> &Indices, Extended Seconds);
 
     // On the root: splits the top-level leaf at Index (-1: the current item) at Time into two entries
-    // (..Time and Time..); nothing unless EffectiveLoopBegin < Time < EffectiveLoopEnd.
+    // (..Time and Time..) and marks the list Modified; nothing unless EffectiveLoopBegin < Time <
+    // EffectiveLoopEnd.
     void SplitItem(int Index, Extended Time);
     // On the root: sets the begin (IsBegin) or end point of the current item's loop; the time is
-    // stored only when Enabled.
+    // stored only when Enabled. A loop that changes marks the list Modified.
     void SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Time);
 
     // ---- Entries from the media ----

@@ -152,12 +152,43 @@ int nextJumpTarget(const TSubtitles *Subtitles, Int64 Frame)
     return next;
 }
 
+// The previous subtitle before Frame that a jump moves the picture back to, the mirror of the next one:
+// the subtitle the picture stands at is the latest starting of those shown at Frame and of those whose
+// jump landed at or before Frame while they have yet to start (a jump lands one frame before its
+// subtitle, inside the one before it where the two touch, or earlier still with a negative delay). The
+// target is the latest starting subtitle but that one whose jump lands before Frame; when no other one
+// does, the subtitle the picture stands at, when its jump lands before Frame.
+int prevJumpTarget(const TSubtitles *Subtitles, Int64 Frame)
+{
+    // Start order, equal starts by index.
+    auto later = [Subtitles](int A, int B) {
+        const Int64 a = Subtitles->Items(A)->GetFrame(0), b = Subtitles->Items(B)->GetFrame(0);
+        return a != b ? a > b : A > B;
+    };
+    int here = -1;
+    for (int i = 0; i < Subtitles->Count(); ++i) {
+        const TSubtitle *sub = Subtitles->Items(i);
+        const Int64 start = sub->GetFrame(0);
+        const bool shown = start <= Frame && Frame <= sub->GetFrame(2);
+        const bool landedBefore = Frame < start && jumpLanding(sub) <= Frame;
+        if ((shown || landedBefore) && (here < 0 || later(i, here)))
+            here = i;
+    }
+    int target = -1;
+    for (int i = 0; i < Subtitles->Count(); ++i)
+        if (i != here && jumpLanding(Subtitles->Items(i)) < Frame && (target < 0 || later(i, target)))
+            target = i;
+    if (target < 0 && here >= 0 && jumpLanding(Subtitles->Items(here)) < Frame)
+        target = here;
+    return target;
+}
+
 void jumpToSub(TSubtitles *Subtitles, Int64 Frame, bool Next)
 {
     if (!graphActive() || dvdMode() || !Subtitles)
         return;
     const bool stayPaused = !graphIsPlaying();
-    const int index = Next ? nextJumpTarget(Subtitles, Frame) : Subtitles->FindPrevAtFrame(Frame);
+    const int index = Next ? nextJumpTarget(Subtitles, Frame) : prevJumpTarget(Subtitles, Frame);
     if (index < 0 || index >= Subtitles->Count())
         return;
     TSubtitle *sub = Subtitles->Items(index);

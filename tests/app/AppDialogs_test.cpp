@@ -54,6 +54,9 @@
 #include "VokOSDMenu.h"
 #include "VokOSDMenuPages.h"
 #include "VokValEdit.h"
+#include "VirtualEditTreeExt.h"
+#include "VokButtonValEdit.h"
+#include "FilmDataUnit.h"
 
 namespace {
 
@@ -391,6 +394,98 @@ TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
     typeInto(frmSearch, frmSearch->edSearchFor, QStringLiteral("a/b"), "search window");
     EXPECT_EQ(frmSearch->edSearchFor->text(), QStringLiteral("a/b"));
     frmSearch->close();
+    EXPECT_TRUE(frmPlayer->Playing());
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// The playlist window is no dialog, but its fields take what is typed into them as a dialog's do while a
+// film plays on the Player tab: none of the keys that type, move or edit there reaches the player (Tab is
+// its full-screen key, Enter a synchronisation key). The property grid's editor of the list's name keeps
+// Tab and takes its text with Enter; Esc there cancels the edit (the old name back, the list not
+// changed) and leaves the window open. In the loop time field Tab goes on to the next field; Esc where
+// no edit is open closes the window, as before.
+TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmPlays)
+{
+    ScriptedMessageBox box;
+    playFilmOnThePlayerTab();
+    ASSERT_FALSE(HasFatalFailure());
+    TPlayListItem *root = frmMain->PlayListRoot;
+    ASSERT_FALSE(root->Modified);
+    frmMain->aWndPlayList->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList));
+    QWindow *window = frmPlayList->windowHandle();
+    const PlayerLook before = playerLook();
+    KeyboardSpy spy;
+    auto nothingElseHappened = [&](const char *What) {
+        EXPECT_EQ(playerLook(), before) << What;
+        EXPECT_TRUE(spy.Fired.isEmpty()) << What << ": " << spy.Fired.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(frmPlayList->isVisible()) << What;
+        EXPECT_TRUE(frmPlayer->Playing()) << What;
+        spy.Clear();
+    };
+
+    // The list's name, on the grid's "PlayList" tab.
+    frmPlayList->tcMovieData->setCurrentIndex(1);
+    TVirtualEditTreeExt *props = frmPlayList->treeProps;
+    ASSERT_EQ(frmPlayList->PropertyCode(0), mdName);
+    auto editName = [&]() -> QWidget * {
+        if (!props->EditNode(props->RootNode(0), 1))
+            return nullptr;
+        QWidget *editor = nullptr;
+        const bool focused = QTest::qWaitFor([&] {
+            editor = QApplication::focusWidget();
+            return editor && props->viewport()->isAncestorOf(editor);
+        });
+        return focused ? editor : nullptr;
+    };
+    QWidget *editor = editName();
+    ASSERT_TRUE(editor);
+    for (const char c : {'a', 'b', 'c'})
+        QTest::keyClick(window, c);
+    QTest::keyClick(window, Qt::Key_Home);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(props->IsEditing());
+    EXPECT_EQ(root->GetName(), QString());
+    EXPECT_FALSE(root->Modified);
+    nothingElseHappened("Esc in the name's editor");
+
+    editor = editName();
+    ASSERT_TRUE(editor);
+    for (const char c : {'a', 'b', 'c'})
+        QTest::keyClick(window, c);
+    // The grid's editor keeps Tab (the text stays as typed); Enter takes the text.
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_TRUE(props->IsEditing());
+    EXPECT_EQ(editor->property("text").toString(), QStringLiteral("abc"));
+    nothingElseHappened("Tab in the name's editor");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(props->IsEditing());
+    EXPECT_EQ(root->GetName(), QStringLiteral("abc"));
+    EXPECT_TRUE(root->Modified);
+    nothingElseHappened("Enter in the name's editor");
+
+    // The loop's begin of the playing entry, a time field of the window.
+    frmPlayList->SelectPlayListItem(root->GetItem(0));
+    QLineEdit *loop = frmPlayList->edLoopBegin->InnerEdit();
+    ASSERT_TRUE(loop);
+    loop->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loop->hasFocus(); }));
+    loop->selectAll();
+    for (const char c : {'1', '2'})
+        QTest::keyClick(window, c);
+    QTest::keyClick(window, Qt::Key_Home);
+    EXPECT_EQ(loop->cursorPosition(), 0);
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_FALSE(loop->hasFocus());
+    EXPECT_TRUE(loop->text().contains(QStringLiteral("12"))) << loop->text().toStdString();
+    nothingElseHappened("keys in the loop field");
+
+    // Esc without an edit open is the window's: it closes.
+    loop->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loop->hasFocus(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(frmPlayList->isVisible());
+    EXPECT_EQ(playerLook(), before);
     EXPECT_TRUE(frmPlayer->Playing());
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -853,3 +853,85 @@ TEST_F(FilmOpening, TheSaveQuestionClosedWithoutAnAnswerKeepsEverything)
         UnloadFilm();
     }
 }
+
+// A playlist of films opened (from the recent list, or the menu) while a DVD is in the player and the main
+// list holds unsaved work: the question about the work comes before the disc goes. Esc keeps the disc
+// where it stood, its titles as the playlist, and the work; No lets the work go, and the list's first film
+// takes the disc's place.
+TEST_F(FilmOpening, APlayListOpenedOverADVDAsksBeforeTheDiscGoes)
+{
+    const QString a = work.filePath(QStringLiteral("a.avi"));
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("short.avi")), a));
+    const QString list = writeFile(work.filePath(QStringLiteral("films.m3u")), "#EXTM3U\r\na.avi\r\n");
+    TPlayListItem *root = frmMain->PlayListRoot;
+    const QString question = Format(S_MSG_SubtitlesNotSaved, {S_SUB_Main});
+    const auto recentList = [&](QList<ModalDialogAnswerer::Handler> Answers) {
+        frmMain->mruPLS->AddFile(list);
+        QAction *entry = nullptr;
+        for (QAction *action : frmMain->mruPLS->OwnerMenuItem()->actions())
+            if (!entry && action->property("cwTag").toInt() == TMostRecentFiles::MruTag && action->toolTip() == list)
+                entry = action;
+        ASSERT_TRUE(entry);
+        ModalDialogAnswerer user(Answers);
+        entry->trigger();
+    };
+    const auto openPlayList = [&](QList<ModalDialogAnswerer::Handler> Answers) {
+        Answers.prepend(ModalDialogAnswerer::fileDialog(0, list));
+        ModalDialogAnswerer user(Answers);
+        frmMain->aOpenPlaylist->trigger();
+    };
+    const struct {
+        const char *name;
+        std::function<void(QList<ModalDialogAnswerer::Handler>)> road;
+        int answer; // 0: Esc
+    } cases[] = {
+        {"recent playlist, Esc", recentList, 0},
+        {"Open > Playlist, Esc", openPlayList, 0},
+        {"recent playlist, No", recentList, IDNO},
+    };
+    RealMessageBoxes boxes;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ScriptedMessageBox quiet;
+            frmMain->OpenFilm(media().dvd(), true, false, false);
+        }
+        ASSERT_TRUE(frmPlayer->DVDMode());
+        ASSERT_TRUE(waitFor([] { return DVDLocation.Title == 1 && CurrentPlayTime > 0.2; }));
+        frmPlayer->aPlayPause->trigger(); // the user pauses the disc to look at it
+        ASSERT_TRUE(waitFor([] { return !frmPlayer->Playing() && frmPlayer->FGraph->TargetState() == GST_STATE_PAUSED; }));
+        loadUnsavedWork();
+        UpdatePlayPosition();
+        const Extended at = CurrentPlayTime;
+        const int titles = root->Count();
+
+        QString asked;
+        bool discAtQuestion = false;
+        c.road({[&](QDialog *Box) {
+            discAtQuestion = frmPlayer->DVDMode() && frmPlayer->GraphActive();
+            if (auto *box = qobject_cast<QMessageBox *>(Box))
+                asked = box->text();
+            (c.answer == 0 ? pressEscape() : clickButton(c.answer))(Box);
+        }});
+        EXPECT_EQ(asked, question);
+        EXPECT_TRUE(discAtQuestion) << "the disc was unloaded before the question";
+        if (c.answer == 0) {
+            EXPECT_TRUE(frmPlayer->DVDMode());
+            EXPECT_TRUE(frmPlayer->GraphActive());
+            EXPECT_EQ(DVDLocation.Title, 1);
+            UpdatePlayPosition();
+            EXPECT_NEAR(double(CurrentPlayTime), double(at), 0.05);
+            EXPECT_EQ(root->Count(), titles);
+            EXPECT_EQ(root->GetItem(0)->FileKind(), 7);
+            EXPECT_NE(PlayListFileName, list);
+            expectUnsavedWorkKept();
+        } else {
+            EXPECT_FALSE(frmPlayer->DVDMode());
+            EXPECT_EQ(MovieFileName, a);
+            EXPECT_EQ(PlayListFileName, list);
+            EXPECT_EQ(MainSubtitles->Count(), 0);
+        }
+        MainSubtitles->SetModified(false);
+        UnloadFilm();
+    }
+}

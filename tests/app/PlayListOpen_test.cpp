@@ -3,6 +3,7 @@
 // first entry is played; a copy in the playlist patch folder replaces the list; a list that cannot be
 // read is told.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,9 +29,11 @@
 #include "ProgramTexts.h"
 #include "SubtitlesUnit.h"
 #include "VTEditors.h"
+#include "VokButtonValEdit.h"
 #include "VirtualEditTreeExt.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -345,18 +348,21 @@ TEST_F(PlayListOpenTest, ChangesTypedIntoThePlayListWindowAreAskedAboutBeforeThe
         expectKept();
     }
 
-    // Yes at the close saves the list through its save dialog, with what was typed.
-    const QString saved = work.filePath(QStringLiteral("saved.m3u"));
+    // Yes at the close saves the list to its own file, with what was typed, as the quick save does: no
+    // dialog asks for a name.
     {
         ScriptedMessageBox box({IDYES});
-        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(1, saved)});
+        ModalDialogAnswerer user;
         EXPECT_TRUE(frmMain->FormCloseQuery());
         EXPECT_EQ(box.Texts(), QStringList{question});
-        EXPECT_EQ(user.seen.size(), 1);
+        EXPECT_TRUE(user.seen.isEmpty());
     }
-    QFile savedFile(saved);
+    QFile savedFile(list);
     ASSERT_TRUE(savedFile.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(savedFile.readAll().contains("#PLSMDATA:||||Drama|")) << saved.toStdString();
+    const QByteArray written = savedFile.readAll();
+    EXPECT_TRUE(written.contains("#PLSMDATA:||||Drama|")) << written.toStdString();
+    EXPECT_TRUE(written.contains("a.avi") && written.contains("b.avi")) << written.toStdString();
+    EXPECT_EQ(PlayListFileName, list);
     EXPECT_FALSE(root->Modified);
     // Saved, it is not asked about again.
     {
@@ -366,6 +372,7 @@ TEST_F(PlayListOpenTest, ChangesTypedIntoThePlayListWindowAreAskedAboutBeforeThe
     }
 
     // No lets the changes go: the other list replaces it, and its file keeps nothing of them.
+    twoFilmList(work);
     openAndType();
     {
         ScriptedMessageBox box({IDNO});
@@ -377,6 +384,122 @@ TEST_F(PlayListOpenTest, ChangesTypedIntoThePlayListWindowAreAskedAboutBeforeThe
     EXPECT_FALSE(root->Modified);
     EXPECT_EQ(PlayListFileName, otherList);
     frmPlayList->hide();
+}
+
+// A list that was never saved (a film opened from the menu makes it) and then changed: Yes to the
+// question goes through the save dialog, which offers the film's folder and the list's name (the film's
+// while the list has none); what it writes becomes the list's file.
+TEST_F(PlayListOpenTest, AListNeverSavedIsSavedThroughTheDialogWithItsNameAndFolderOffered)
+{
+    const QString film = work.filePath(QStringLiteral("films/Holiday.avi"));
+    QDir().mkpath(QFileInfo(film).absolutePath());
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), film));
+    TPlayListItem *root = frmMain->PlayListRoot;
+    const struct {
+        const char *name;
+        QString listName; // typed into the list's Name before the question
+        QString offered;  // the name the dialog offers
+    } cases[] = {
+        {"a list without a name", QString(), QStringLiteral("Holiday")},
+        {"a named list", QStringLiteral("Summer films"), QStringLiteral("Summer films")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ScriptedMessageBox quiet;
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, film)});
+            frmMain->aOpenMovie->trigger();
+        }
+        ASSERT_EQ(MovieFileName, film);
+        ASSERT_TRUE(PlayListFileName.isEmpty());
+        ASSERT_FALSE(root->Modified);
+        frmPlayList->show();
+        frmPlayList->tcMovieData->setCurrentIndex(1);
+        typeProperty(mdGenre, QStringLiteral("Drama"));
+        if (!c.listName.isEmpty())
+            typeProperty(mdName, c.listName);
+        ASSERT_TRUE(root->Modified);
+
+        const QString saved = work.filePath(QStringLiteral("%1.m3u").arg(c.offered));
+        QString folder, offered;
+        {
+            ScriptedMessageBox box({IDYES});
+            ModalDialogAnswerer user({[&](QDialog *Dialog) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(Dialog)) {
+                    folder = dialog->directory().absolutePath();
+                    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                        offered = name->text();
+                }
+                ModalDialogAnswerer::fileDialog(1, saved)(Dialog);
+            }});
+            EXPECT_TRUE(frmMain->FormCloseQuery());
+            EXPECT_EQ(box.Texts(), QStringList{S_MSG_PlayListNotSaved});
+            EXPECT_EQ(user.seen.size(), 1);
+        }
+        EXPECT_EQ(folder, QFileInfo(film).absolutePath());
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_TRUE(bytesOf(saved).contains("Drama")) << saved.toStdString();
+        EXPECT_EQ(PlayListFileName, saved);
+        EXPECT_FALSE(root->Modified);
+        frmPlayList->hide();
+        UnloadFilm();
+    }
+}
+
+// Loop points and splits made from the player change the playing entry of the list as the playlist
+// window's edits do: each marks the list changed, so that closing the program asks about it. A point set
+// where it already stands changes nothing.
+TEST_F(PlayListOpenTest, LoopPointsSetFromThePlayerAreChangesOfTheList)
+{
+    const QString list = twoFilmList(work);
+    TPlayListItem *root = frmMain->PlayListRoot;
+    {
+        ScriptedMessageBox quiet;
+        ASSERT_TRUE(frmMain->openPlayList(list, false));
+    }
+    ASSERT_EQ(MovieFileName, work.filePath(QStringLiteral("a.avi")));
+    frmMain->resize(1000, 700);
+    frmMain->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmPlayer->edLoopBegin->isVisible(); }));
+    PauseVideo();
+    SeekToTime(1.0);
+    UpdatePlayPosition();
+    ASSERT_FALSE(root->Modified);
+    auto button = [](TVokButtonValEdit *Edit, int N) {
+        return [Edit, N] {
+            QWidget *b = Edit->Button(N);
+            ASSERT_TRUE(b && b->isVisible());
+            QTest::mouseClick(b, Qt::LeftButton);
+        };
+    };
+    const struct {
+        const char *name;
+        std::function<void()> road;
+        bool changes;
+    } roads[] = {
+        {"loop begin at the picture (its edit's button)", button(frmPlayer->edLoopBegin, 5), true},
+        {"the same loop begin again", button(frmPlayer->edLoopBegin, 5), false},
+        {"loop end at the picture", button(frmPlayer->edLoopEnd, 5), true},
+        {"loop end switched off", [] { frmPlayer->aLoopEnd->trigger(); }, true},
+        {"loop begin cleared", button(frmPlayer->edLoopBegin, 4), true},
+        {"the entry split at the picture (the player's Split loop)", [] { frmPlayer->aLoopSplit->trigger(); }, true},
+    };
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.name);
+        const int entries = root->Count();
+        const TLoopInfo before = root->GetCurrentItem()->GetLoop();
+        r.road();
+        EXPECT_TRUE(r.changes ? root->Count() != entries || !(root->GetCurrentItem()->GetLoop() == before)
+                              : root->GetCurrentItem()->GetLoop() == before);
+        EXPECT_EQ(root->Modified, r.changes);
+        ScriptedMessageBox box({IDCANCEL});
+        EXPECT_EQ(frmMain->FormCloseQuery(), !r.changes);
+        EXPECT_EQ(box.Texts(), r.changes ? QStringList{S_MSG_PlayListNotSaved} : QStringList());
+        root->Modified = false;
+    }
+    frmMain->hide();
 }
 
 // A file that holds no playlist, typed into the playlist dialog (a subtitle file), and an M3U without

@@ -383,6 +383,7 @@ TEST(PlayListTree, SplitMakesTwoEntriesOnlyStrictlyInsideTheLoop)
         addLeaf(&root, "after", 10);
         root.SplitItem(0, c.at);
         ASSERT_EQ(root.Count(), c.splits ? 3 : 2);
+        EXPECT_EQ(root.Modified, c.splits) << "a split is a change of the list, and only a split";
         if (!c.splits)
             continue;
         TPlayListItem *copy = root.GetItem(1);
@@ -421,12 +422,22 @@ TEST(PlayListTree, LoopEditsOfThePlayingAndListedEntries)
     TPlayListItem *b = addLeaf(&root, "b", 100);
     root.SetCurrentLoopPoint(true, true, 10);  // no current item: nothing
     EXPECT_EQ(a->GetLoop(), EmptyLoopInfo);
+    EXPECT_FALSE(root.Modified);
 
+    // A loop point set, switched or cleared on the playing entry is a change of the list; one set as it
+    // stands is none.
     root.SetCurrentItem(b);
     a->SetCurrentLoopPoint(true, true, 12.5);  // asked of any item
     EXPECT_EQ(b->GetLoop(), loop(12.5, true, 0, false));
+    EXPECT_TRUE(root.Modified);
+    root.Modified = false;
     root.SetCurrentLoopPoint(false, false, 99);  // a disabled point keeps its time
     EXPECT_EQ(b->GetLoop(), loop(12.5, true, 0, false));
+    EXPECT_FALSE(root.Modified);
+    root.SetCurrentLoopPoint(true, false, 0);
+    EXPECT_EQ(b->GetLoop(), loop(12.5, false, 0, false));
+    EXPECT_TRUE(root.Modified);
+    root.SetCurrentLoopPoint(true, true, 12.5);
 
     a->SetLoop(loop(5, true, 50, false));
     b->SetLoop(loop(20, true, 80, true));

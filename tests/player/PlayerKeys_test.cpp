@@ -12,9 +12,11 @@
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "InputFormUnit.h"
 #include "MainUnit.h"
 #include "PlayerTestSupport.h"
 #include "QStringPrinter.h"
+#include "VokOSDMenuPages.h"
 
 namespace {
 
@@ -37,6 +39,16 @@ protected:
     void TearDown() override { UnloadFilm(); }
 
     static bool playing() { return frmPlayer->FGraph->TargetState() == GST_STATE_PLAYING; }
+
+    // The jump delay as the settings window sets it ("Player.NextSub", seconds).
+    static void setJumpDelay(Extended Seconds)
+    {
+        TVokOSDMenuPage *page = frmInput->Config->FindPage(QStringLiteral("Player.NextSub"));
+        ASSERT_TRUE(page && page->Config() && page->CfgOnChangeValue);
+        page->Config()->FloatValue = Seconds;
+        page->CfgOnChangeValue(page->Config());
+        ASSERT_EQ(frmPlayer->FNextSubDelay, Seconds);
+    }
 
     QWindow *window = nullptr;
 };
@@ -133,6 +145,58 @@ TEST_F(PlayerKeys, TheSubtitleKeysStepFromSubtitleToSubtitle)
                                       << double(CurrentPlayTime) << " s)";
         }
         EXPECT_FALSE(playing()) << what;
+    }
+    frmMain->ChangeMainMode(0);
+}
+
+// Cues that touch (each ends where the next starts, as most SubRip files have them) and cues whose gaps
+// are shorter than a negative jump delay: a jump lands inside the cue before its own. Ctrl+PgDn pressed
+// once for each cue visits them in turn, and Ctrl+PgUp pressed as often walks back over every one of
+// them to the first; in frames and in time, with the delay at 0 and below the gap.
+TEST_F(PlayerKeys, TheSubtitleKeysVisitTouchingCuesInTurnBothWays)
+{
+    const struct {
+        const char *name;
+        double length; // of each cue, in seconds; cues start every second from 1 s
+    } lists[] = {{"touching", 1.0}, {"gaps of 0.2 s", 0.8}};
+    const struct {
+        std::uint8_t mode; // 0 frames, 1 time
+        Extended delay;    // seconds
+    } cases[] = {{0, 0}, {0, -0.5L}, {1, 0}, {1, -0.5L}};
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    if (QWidget *f = QApplication::focusWidget())
+        f->clearFocus();
+    for (const auto &list : lists) {
+        MainSubtitles->Clear();
+        for (int n = 1; n <= 6; ++n)
+            addSub(MainSubtitles, n, n + list.length, QStringLiteral("cue %1").arg(n));
+        RefreshSubtitleViews();
+        const int count = MainSubtitles->Count();
+        for (const auto &c : cases) {
+            const std::string what = std::string(list.name) + (c.mode == 0 ? ", frames" : ", time") + ", delay "
+                                     + std::to_string(double(c.delay));
+            frmMain->ChangeMainMode(c.mode);
+            setJumpDelay(c.delay);
+            SeekToTime(0);
+            ASSERT_FALSE(playing()) << what;
+            auto landed = [&](int I) {
+                const TSubtitle *sub = MainSubtitles->Items(I);
+                if (c.mode == 0)
+                    return CurrentPlayFrame == sub->GetFrame(0) - 1 + Int64(c.delay * 25);
+                return std::abs(double(CurrentPlayTime - (sub->GetTime(0) + c.delay))) < 1e-6;
+            };
+            for (int n = 0; n < count; ++n) {
+                QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+                EXPECT_TRUE(landed(n)) << what << ": forward to cue " << n << " shows frame " << CurrentPlayFrame;
+            }
+            for (int n = count - 2; n >= 0; --n) {
+                QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
+                EXPECT_TRUE(landed(n)) << what << ": back to cue " << n << " shows frame " << CurrentPlayFrame;
+            }
+            // Before the first cue's place there is none: the key leaves the picture where it is.
+            QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
+            EXPECT_TRUE(landed(0)) << what << ": the key went back past the first cue to frame " << CurrentPlayFrame;
+        }
     }
     frmMain->ChangeMainMode(0);
 }

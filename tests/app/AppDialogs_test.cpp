@@ -55,6 +55,7 @@
 #include "VokOSDMenuPages.h"
 #include "VokValEdit.h"
 #include "VirtualEditTreeExt.h"
+#include "VokwareCombo.h"
 #include "VokButtonValEdit.h"
 #include "FilmDataUnit.h"
 
@@ -463,6 +464,32 @@ TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmP
     EXPECT_EQ(root->GetName(), QStringLiteral("abc"));
     EXPECT_TRUE(root->Modified);
     nothingElseHappened("Enter in the name's editor");
+
+    // The list's language, picked from its editor's list: Esc closes the open list, the next Esc the edit.
+    int languageRow = -1;
+    for (int row = 0; row < TfrmPlayList::PropertyRowCount; ++row)
+        if (frmPlayList->PropertyCode(row) == 15)
+            languageRow = row;
+    ASSERT_GE(languageRow, 0);
+    root->Modified = false;
+    ASSERT_TRUE(props->EditNode(props->RootNode(languageRow), 1));
+    TVokCombo *combo = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        combo = qobject_cast<TVokCombo *>(QApplication::focusWidget());
+        return combo && props->viewport()->isAncestorOf(combo);
+    }));
+    QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier); // opens the list
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->DroppedDown() && QApplication::activePopupWidget(); }));
+    QWidget *list = QApplication::activePopupWidget();
+    QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible() && !combo->DroppedDown(); }));
+    EXPECT_TRUE(props->IsEditing());
+    nothingElseHappened("Esc in the language's open list");
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(props->IsEditing());
+    EXPECT_EQ(root->Language(), QString());
+    EXPECT_FALSE(root->Modified);
+    nothingElseHappened("Esc in the language's editor");
 
     // The loop's begin of the playing entry, a time field of the window.
     frmPlayList->SelectPlayListItem(root->GetItem(0));

@@ -184,6 +184,7 @@ bool TCustomEditLink::EndEdit()
             m_tree->SetText(m_node, m_column, text);
     }
     m_editing = false;
+    keepFocusInTree();
     DetachEditControl();
     if (m_tree)
         m_tree->finishEditing(true);
@@ -196,6 +197,7 @@ bool TCustomEditLink::CancelEdit()
     if (m_stopping)
         return false;
     m_stopping = true;
+    keepFocusInTree();
     if (m_control)
         m_control->hide();
     m_editing = false;
@@ -204,6 +206,15 @@ bool TCustomEditLink::CancelEdit()
         m_tree->finishEditing(false);
     m_stopping = false;
     return true;
+}
+
+void TCustomEditLink::keepFocusInTree()
+{
+    // An editor that had the keyboard hands it back to its grid before it is hidden: hidden first, it
+    // would pass it on to the window's next field (an edit ended with Enter or Esc left the keyboard in
+    // whatever field followed the grid).
+    if (m_tree && m_control && (m_control->hasFocus() || m_control->isAncestorOf(QApplication::focusWidget())))
+        m_tree->setFocus(Qt::OtherFocusReason);
 }
 
 void TCustomEditLink::DetachEditControl()

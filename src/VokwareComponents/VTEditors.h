@@ -76,6 +76,7 @@ protected:
 
 private:
     void exitHandler();
+    void keepFocusInTree();
 
     TVirtualEditTree *m_tree = nullptr;
     QPersistentModelIndex m_node;

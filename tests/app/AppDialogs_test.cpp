@@ -403,8 +403,8 @@ TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
 // film plays on the Player tab: none of the keys that type, move or edit there reaches the player (Tab is
 // its full-screen key, Enter a synchronisation key). The property grid's editor of the list's name keeps
 // Tab and takes its text with Enter; Esc there cancels the edit (the old name back, the list not
-// changed) and leaves the window open. In the loop time field Tab goes on to the next field; Esc where
-// no edit is open closes the window, as before.
+// changed), leaves the keyboard in the grid and the window open. In the loop time field Tab goes on to
+// the next field; Esc where no edit is open closes the window, as before.
 TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmPlays)
 {
     ScriptedMessageBox box;
@@ -446,6 +446,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmP
     QTest::keyClick(window, Qt::Key_Home);
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(props->IsEditing());
+    EXPECT_EQ(QApplication::focusWidget(), props) << "the keyboard left the grid for another field";
     EXPECT_EQ(root->GetName(), QString());
     EXPECT_FALSE(root->Modified);
     nothingElseHappened("Esc in the name's editor");
@@ -461,6 +462,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmP
     nothingElseHappened("Tab in the name's editor");
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_FALSE(props->IsEditing());
+    EXPECT_EQ(QApplication::focusWidget(), props) << "the keyboard left the grid for another field";
     EXPECT_EQ(root->GetName(), QStringLiteral("abc"));
     EXPECT_TRUE(root->Modified);
     nothingElseHappened("Enter in the name's editor");

@@ -93,9 +93,9 @@ Int64 difference(Int64 a, Int64 b)
 }
 
 // A time as the display shows it: rounded once to whole milliseconds, so that all its parts agree
-// (10.03 s, held as 10.02999..., is 0:00:10 and 030; 10.9996 s is 0:00:11 and 000). Times beyond a
-// million million seconds, and those that are no number, keep their value: their milliseconds would
-// not be whole in the value's precision, and the parts show them as before.
+// (10.03 s, held as 10.02999..., is 0:00:10 and 030; 10.9996 s is 0:00:11 and 000). Times of a million
+// million seconds and more (far beyond any film, on the way to where whole milliseconds leave the 64-bit
+// range) and those that are no number keep their value, and the parts show them as before.
 struct shownTime {
     Extended Seconds; // the rounded time
     bool Whole;       // Milliseconds holds it exactly

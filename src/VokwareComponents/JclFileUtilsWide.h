@@ -46,6 +46,11 @@ QString WidePathCanonicalize(const QString &Path);
 // give way first (or, with EndEllipsis, the end of the text). Empty without metrics, for an empty
 // path or for Width < 1.
 QString WideCompactPath(const QFontMetrics *DC, const QString &Path, int Width, bool EndEllipsis);
+// Path made to fit Width in the font however narrow it is (where WideCompactPath gives ".../name"
+// all the same): the folders give way first, then the "..." before the file's name, and last the
+// name's middle (one "…" in its place), its start and its extension kept as far as they fit, the
+// extension only while as many letters of the start stay with it. Empty when not even "…" fits.
+QString WideFitPath(const QFontMetrics *DC, const QString &Path, int Width);
 // Path with a trailing "/" added when it has none; an empty path gives "/".
 QString WidePathAddSeparator(const QString &Path);
 // Path with one trailing "/" removed.

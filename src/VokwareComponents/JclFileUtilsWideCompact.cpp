@@ -66,3 +66,34 @@ QString WideCompactPath(const QFontMetrics *DC, const QString &Path, int Width, 
     });
     return Path.left(n < 0 ? 0 : safeCut(Path, n)) + ellipsis();
 }
+
+QString WideFitPath(const QFontMetrics *DC, const QString &Path, int Width)
+{
+    const QString compact = WideCompactPath(DC, Path, Width, false);
+    if (compact.isEmpty() || DC->horizontalAdvance(compact) <= Width)
+        return compact;
+    const QFontMetrics &fm = *DC;
+    // Not even ".../name" fits: the "..." before the name goes next.
+    const QString name = Path.mid(Path.lastIndexOf(pathDelim) + 1);
+    if (name.isEmpty()) // a folder's path: its end is what it names
+        return fm.elidedText(compact, Qt::ElideMiddle, Width);
+    if (fm.horizontalAdvance(name) <= Width)
+        return name;
+    // Then the name's middle, marked with one "…": its start and its extension stay as far as they fit.
+    // The start says which file it is: the extension stays only while at least as many letters of the
+    // start stay with it as it has itself.
+    const QString mark = QStringLiteral("\u2026");
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    const QString stem = name.left(name.size() - extension.size());
+    const qsizetype kept = longestFitting(fm, Width, stem.size(), [&](qsizetype k) {
+        return stem.left(safeCut(stem, k)) + mark + extension;
+    });
+    if (kept > 0 && kept >= extension.size())
+        return stem.left(safeCut(stem, kept)) + mark + extension;
+    // Less room: the name's start alone.
+    const qsizetype start = longestFitting(fm, Width, name.size(), [&](qsizetype k) {
+        return name.left(safeCut(name, k)) + mark;
+    });
+    return start < 0 ? QString() : name.left(safeCut(name, start)) + mark;
+}

@@ -54,7 +54,8 @@ enum TTimeTemplateWord {
 // replaced by its value, or with Describe by a caption of two or three of the Words joined by
 // blanks; all other text stays as it is. The template is never used as a format: unknown, unclosed
 // and repeated placeholders are plain text or expanded again. Remaining times below zero count as
-// zero. Now is the clock the {ch }, {khi} and {khp} placeholders read.
+// zero. A time is rounded to whole milliseconds before it is shown, so that its hours, seconds and
+// thousandths agree. Now is the clock the {ch }, {khi} and {khp} placeholders read.
 QString FormatTimeTemplate(const QString &Template, bool Describe, const QStringList &Words,
                            const TOSDTimeValues &Values, const QDateTime &Now);
 

@@ -92,12 +92,38 @@ Int64 difference(Int64 a, Int64 b)
     return d;
 }
 
-QString thousandths(Extended seconds)
+// A time as the display shows it: rounded once to whole milliseconds, so that all its parts agree
+// (10.03 s, held as 10.02999..., is 0:00:10 and 030; 10.9996 s is 0:00:11 and 000). Times of a million
+// million seconds and more (far beyond any film, on the way to where whole milliseconds leave the 64-bit
+// range) and those that are no number keep their value, and the parts show them as before.
+struct shownTime {
+    Extended Seconds; // the rounded time
+    bool Whole;       // Milliseconds holds it exactly
+    Int64 Milliseconds;
+};
+
+shownTime shown(Extended seconds)
 {
-    if (!std::isfinite(seconds))
+    if (!std::isfinite(seconds) || std::fabs(seconds) >= 1.0e12L)
+        return {seconds, false, 0};
+    const Int64 ms = DelphiRound(seconds * 1000);
+    return {Extended(ms) / 1000, true, ms};
+}
+
+// The seconds truncated towards zero.
+Int64 wholeSeconds(const shownTime &t)
+{
+    if (t.Whole)
+        return t.Milliseconds / 1000;
+    return std::isfinite(t.Seconds) ? DelphiTrunc(t.Seconds) : 0;
+}
+
+// "%.3d" of the thousandths of the seconds; negative times keep their sign.
+QString thousandths(const shownTime &t)
+{
+    if (!std::isfinite(t.Seconds))
         return QStringLiteral("000");
-    // "%.3d" of the fraction's thousandths, truncated; negative times keep their sign.
-    const Int64 value = DelphiTrunc(DelphiFrac(seconds) * 1000);
+    const Int64 value = t.Whole ? t.Milliseconds % 1000 : DelphiTrunc(DelphiFrac(t.Seconds) * 1000);
     const QString digits = QString::number(value < 0 ? -value : value).rightJustified(3, QLatin1Char('0'));
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
@@ -168,13 +194,9 @@ QString FormatTimeTemplate(const QString &Template, bool Describe, const QString
                     result.append(QLatin1Char(' ')).append(word(p->Words[k]));
         } else {
             switch (p->Kind) {
-            case valueKind::time: result.append(SecondsToHMS(seconds(p->Value), 0)); break;
-            case valueKind::wholeSeconds: {
-                const Extended s = seconds(p->Value);
-                result.append(QString::number(std::isfinite(s) ? DelphiTrunc(s) : 0));
-                break;
-            }
-            case valueKind::thousandths: result.append(thousandths(seconds(p->Value))); break;
+            case valueKind::time: result.append(SecondsToHMS(shown(seconds(p->Value)).Seconds, 0)); break;
+            case valueKind::wholeSeconds: result.append(QString::number(wholeSeconds(shown(seconds(p->Value))))); break;
+            case valueKind::thousandths: result.append(thousandths(shown(seconds(p->Value)))); break;
             case valueKind::frames: result.append(QString::number(frames(p->Value))); break;
             case valueKind::clock: result.append(clock(p->Value)); break;
             }

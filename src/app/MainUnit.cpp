@@ -612,11 +612,9 @@ void TfrmMain::ShowPaths()
     const int width = qMax(1, panelPath->contentsRect().width() - margins.left() - margins.right() - 1);
     // A list without subtitles shows a blank; the hint keeps its file name all the same.
     auto show = [&](QLabel *Value, QLabel *Header, const QString &FileName, bool Shown, bool BlankWhenEmpty) {
-        QString text = Shown ? WideCompactPath(&metrics, FileName, width, false) : QString();
-        // The path's shortening keeps the file's name whole; where even that is too wide for the
-        // panel, its middle gives way too (the hint keeps the whole name).
-        if (metrics.horizontalAdvance(text) > width)
-            text = metrics.elidedText(text, Qt::ElideMiddle, width);
+        // The folders give way first, then the "..." before the file's name, then the name's middle:
+        // the name shows as long as the panel allows (the hint keeps the whole path).
+        QString text = Shown ? WideFitPath(&metrics, FileName, width) : QString();
         if (text.isEmpty() && BlankWhenEmpty)
             text = QStringLiteral(" ");
         Value->setText(text);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
 #include <memory>
 
 #include "LocaleGuard.h"
@@ -556,6 +557,52 @@ TEST(VokOSDTimeTemplate, RemainingTimesDoNotGoBelowZero)
     v.ItemFrameCount = std::numeric_limits<Int64>::max();
     EXPECT_EQ(FormatTimeTemplate(QStringLiteral("{evi} {rfi}"), false, words, v, now),
               QStringLiteral("9223372036854775807 9223372036854775807"));
+}
+
+// A time is rounded to whole milliseconds once, so that its parts agree: a position held a hair below
+// its millisecond (10.03 s as a double, frame 449 at 25 fps) shows that millisecond, and one a hair
+// below the next second shows that second with 000; so for negative times and remaining times.
+TEST(VokOSDTimeTemplate, TimesShowTheirNearestMillisecondInEveryPart)
+{
+    const localeGuard c(QLocale::C);
+    struct Case {
+        const char *What;
+        Extended Position;
+        Extended Length;
+        Extended NextSubtitle;
+        const char16_t *Template;
+        const char16_t *Result;
+    };
+    const Extended just17_96 = std::nextafter(17.96L, 0.0L); // frame 449 at 25 fps, a hair short
+    const Case cases[] = {
+        {"a seek to 10.030", Extended(10.03), 60, 0, u"{ehi},{eti} {evi}", u"0:00:10,030 10"},
+        {"frame 449 at 25 fps", just17_96, 60, 0, u"{ehi},{eti}", u"0:00:17,960"},
+        {"the next second", 10.9996L, 60, 0, u"{ehi},{eti} {evi}", u"0:00:11,000 11"},
+        {"the next hour", 3599.9996L, 7200, 0, u"{ehi},{eti}", u"1:00:00,000"},
+        {"half a millisecond after", 10.0004L, 60, 0, u"{ehi},{eti}", u"0:00:10,000"},
+        {"the length", 0, Extended(3600.03), 0, u"{thi},{tti} {tvi}", u"1:00:00,030 3600"},
+        {"remaining, a hair short", 10, Extended(30.03), 0, u"{rhi},{rti} {rvi}", u"0:00:20,030 20"},
+        {"remaining, the next second", 49.0004L, 60, 0, u"{rhi},{rti} {rvi}", u"0:00:11,000 11"},
+        {"a subtitle 10.030 back", Extended(10.03), 60, 0, u"{sh } {sv } {st }", u"-0:00:10 -10 -030"},
+        {"a subtitle 10.9996 back", 10.9996L, 60, 0, u"{sh } {sv } {st }", u"-0:00:11 -11 000"},
+        {"a subtitle 0.4 ms ahead", 5, 60, 5.0004L, u"{sh } {sv } {st }", u"0:00:00 0 000"},
+        {"a subtitle 0.4 ms back", 5.0004L, 60, 5, u"{sh } {sv } {st }", u"0:00:00 0 000"},
+        {"a subtitle half a second back", 5.5L, 60, 5, u"{sh } {sv } {st }", u"-0:00:00 0 -500"},
+    };
+    for (const Case &k : cases) {
+        TOSDTimeValues v;
+        v.ItemPosition = k.Position;
+        v.ItemLength = k.Length;
+        v.NextSubtitleTime = k.NextSubtitle;
+        // The playlist's values are read the same way.
+        v.PlayListPosition = k.Position;
+        v.PlayListLength = k.Length;
+        QString playList = QString::fromUtf16(k.Template);
+        playList.replace(QLatin1String("i}"), QLatin1String("p}"));
+        EXPECT_EQ(FormatTimeTemplate(QString::fromUtf16(k.Template), false, words, v, QDateTime()), QString::fromUtf16(k.Result))
+            << k.What;
+        EXPECT_EQ(FormatTimeTemplate(playList, false, words, v, QDateTime()), QString::fromUtf16(k.Result)) << k.What;
+    }
 }
 
 TEST(VokOSDTimeTemplate, DisplayExpandsWithItsOwnValues)

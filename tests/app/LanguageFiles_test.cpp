@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMetaProperty>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -708,6 +709,45 @@ TEST_F(LanguageTest, SwitchingToCzechAndBackRetitlesEverythingAndReturnsEveryCap
             EXPECT_FALSE(line.contains(QLatin1String("Language file:"))) << line.toStdString();
         }
     }
+}
+
+// Czech names the playlist with one term, "seznam stop" in its cases, or "seznam" alone where the
+// context says which list (the player's playlist menu): every text of the windows, their menus, the
+// settings and keyboard pages and the named texts that names the playlist in English, as the program
+// shows it after a switch to Czech. (The Open menu said "Seznam skladeb" where everything else said
+// "Seznam stop".)
+TEST_F(LanguageTest, CzechNamesThePlaylistWithOneTerm)
+{
+    TfrmAllDragDrop dropped(frmMain); // made when files are dropped: "Open selected file as PlayList"
+    auto everyText = [] {
+        std::map<QString, QString> texts = captions();
+        texts.merge(menuPageNames());
+        texts.merge(keyboardTexts());
+        for (const TProgramText &t : ProgramTextTable())
+            texts[QLatin1String(t.Name)] = *t.Variable;
+        return texts;
+    };
+    const std::map<QString, QString> english = everyText();
+    ASSERT_TRUE(english.count(QStringLiteral("frmMain/aOpenPlaylist/Caption"))); // the Open menu's item is walked
+    frmMain->Translate(czechFile);
+    const std::map<QString, QString> czech = everyText();
+    static const QRegularExpression playListWord(QStringLiteral("play ?list"), QRegularExpression::CaseInsensitiveOption);
+    // "seznam" in any case and the word after it, if any.
+    static const QRegularExpression list(QStringLiteral("\\bseznam\\w*(?:\\s+(\\w+))?"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    for (const auto &[key, text] : english) {
+        if (!text.contains(playListWord) || !czech.count(key))
+            continue;
+        const QString &translated = czech.at(key);
+        const QRegularExpressionMatch m = list.match(translated);
+        EXPECT_TRUE(m.hasMatch() && (m.captured(1).isEmpty() || m.captured(1).compare(QLatin1String("stop"), Qt::CaseInsensitive) == 0))
+            << key.toStdString() << ": \"" << text.toStdString() << "\" is \"" << translated.toStdString() << "\"";
+    }
+    // No other word for it anywhere ("skladba", a piece of music, in any case).
+    static const QRegularExpression otherWord(QStringLiteral("\\bsklad(?:b|eb)"),
+                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    for (const auto &[key, text] : czech)
+        EXPECT_FALSE(text.contains(otherWord)) << key.toStdString() << ": " << text.toStdString();
 }
 
 TEST_F(LanguageTest, TheLanguageSettingsLiveInTheSettingsTree)

@@ -11,6 +11,7 @@
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "GlobalUnitWidgets.h"
 #include "MainUnit.h"
 #include "MediaState.h"
 #include "PlayerControlUnit.h"
@@ -18,6 +19,8 @@
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
 #include "MediaFixture.h"
+#include "MediaWait.h"
+#include "ModalDialogAnswerer.h"
 #include "VTEditors.h"
 #include "ValEditCommon.h"
 #include "VirtualEditTree.h"
@@ -225,3 +228,31 @@ TEST_F(TimeMode, DisplayTemplateChoice)
     // The items are reachable by their names.
     EXPECT_EQ(frmMain->findChild<QAction *>(QStringLiteral("mitm4")), frmMain->mitm[4]);
 }
+
+// A film opened from the menu and the player's jump edit used in frames: the position label shows each
+// frame's time to its millisecond, though the frame's time is held a hair below it (frame 26 at 25 fps is
+// 1.03999... s, which truncated to thousandths showed 0:00:01,039).
+TEST_F(TimeMode, ThePositionLabelShowsTheMillisecondOfTheFrameJumpedTo)
+{
+    {
+        ScriptedMessageBox box;
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, MediaFixture::instance().path(QStringLiteral("film25.avi")))});
+        frmMain->aOpenMovie->trigger(); // Open > Media file
+        ASSERT_TRUE(frmPlayer->GraphActive()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    frmMain->SetTimeDisplayMode(0);
+    const struct {
+        Int64 Frame;
+        const char *Shown;
+    } cases[] = {{26, "26 [0:00:01,040]"}, {301, "301 [0:00:12,040]"}, {59, "59 [0:00:02,360]"}, {250, "250 [0:00:10,000]"}};
+    for (const auto &c : cases) {
+        SetButtonValEditFrames(frmPlayer->editSeekJmp, true, c.Frame);
+        frmPlayer->editSeekJmpButtonClick(frmPlayer->editSeekJmp, 2);
+        const QString prefix = QString::number(c.Frame) + QStringLiteral(" [");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frmMain->lblPosition->text().startsWith(prefix); }, MediaDeadlineMs))
+            << frmMain->lblPosition->text().toStdString();
+        const QString text = frmMain->lblPosition->text();
+        EXPECT_EQ(text.left(text.indexOf(QStringLiteral(" / "))), QString::fromLatin1(c.Shown));
+    }
+}
+

@@ -549,14 +549,16 @@ void TfrmMain::FormResize()
     // The path panel takes the room the toolbar's other items leave; the paths are shortened to it. The
     // other items' captions come first: a language with long ones leaves the paths little room (their
     // hints keep them whole), never a button hidden behind the toolbar's arrow.
-    // Where the other items with the position label on one line would leave the path panel less than
-    // its least room, the label shows its text on two lines (the toolbar is three lines high for the
-    // path panel anyway), and one line again once there is room.
+    // Where the other items with the position label on one line would leave the path panel too little
+    // room to show a file's name (twenty average characters), the label shows its text on two lines
+    // (the toolbar is three lines high for the path panel anyway), and one line again once there is
+    // room. The panel never gets less than its least room.
     if (tlbMain->isFloating() || area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea) {
         // The label as the toolbar counts it now (shown or moved behind the arrow).
         const int label = qBound(lblPosition->minimumWidth(), lblPosition->sizeHint().width(), lblPosition->maximumWidth());
         const int others = tlbMain->sizeHint().width() - panelPath->width() - label;
-        const bool wrap = width() - others - FPositionWidth - 16 < 40;
+        const int readable = 20 * lblSub1File->fontMetrics().averageCharWidth();
+        const bool wrap = width() - others - FPositionWidth - 16 < readable;
         if (wrap != FPositionWrapped) {
             FPositionWrapped = wrap;
             fitPositionLabel();

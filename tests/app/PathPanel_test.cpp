@@ -84,6 +84,9 @@ TEST_P(PathPanel, ShowsTheNamesOfTheFilmAndTheSubtitlesLoaded)
         EXPECT_TRUE(label->isVisibleTo(bar));
         EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
         EXPECT_TRUE(showsTheName(path, label->text()));
+        // At the size the program opens with, the position label gives way (two lines) so that a
+        // file's name of this length shows whole.
+        EXPECT_TRUE(label->text().endsWith(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1)));
         EXPECT_EQ(label->toolTip(), path);
     }
 }

@@ -275,7 +275,12 @@ TEST_F(WindowCommands, TheMainToolbarShowsThePositionAndThePathsWhole)
         const QRect inside = bar->contentsRect();
         for (QLabel *label : {frmMain->lblPosition, frmMain->lblSub1File, frmMain->lblMovieFile}) {
             SCOPED_TRACE(label->objectName().toStdString());
-            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+            // A label on two lines (the position where the names would have too little room) is whole
+            // when the lines its text breaks into fit it.
+            const QRect text = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                                 label->wordWrap() ? int(Qt::TextWordWrap) : 0, label->text());
+            EXPECT_LE(text.width(), label->width());
+            EXPECT_LE(text.height(), label->height());
             if (!label->isVisibleTo(bar))
                 continue; // behind the extension button
             const QRect on = QRect(label->mapTo(bar, QPoint(0, 0)), label->size());

@@ -99,10 +99,16 @@ bool decodeUtf8Strict(const QByteArray &bytes, qsizetype from, QString &text)
     return !decoder.hasError();
 }
 
-QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes, qsizetype from)
+// The text after a UTF-16 or UTF-32 byte order mark. The charset's converter reads a surrogate without
+// its other half, or a UTF-32 value that is no character, as U+FFFD (Qt's decoders hand both on as
+// code units). A second mark right after the first is dropped, as the UTF-8 road drops it.
+QString decodeAfterMark(const char *charset, const QByteArray &bytes, qsizetype from)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder(QByteArrayView(bytes).sliced(from));
+    QString text = DecodeText(QByteArray::fromRawData(bytes.constData() + from, bytes.size() - from),
+                              QLatin1String(charset));
+    if (text.startsWith(QChar(QChar::ByteOrderMark)))
+        text.remove(0, 1);
+    return text;
 }
 
 // The whole content of a file, read into one block of fresh memory.
@@ -455,10 +461,10 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
                 used = encUtf8;
                 break;
             }
-            case TBomKind::Utf16LE: text = decodeWith(QStringConverter::Utf16LE, bytes, bomLength); used = encUtf16LE; break;
-            case TBomKind::Utf16BE: text = decodeWith(QStringConverter::Utf16BE, bytes, bomLength); used = encUtf16BE; break;
-            case TBomKind::Utf32LE: text = decodeWith(QStringConverter::Utf32LE, bytes, bomLength); used = encUtf32LE; break;
-            case TBomKind::Utf32BE: text = decodeWith(QStringConverter::Utf32BE, bytes, bomLength); used = encUtf32BE; break;
+            case TBomKind::Utf16LE: text = decodeAfterMark("UTF-16LE", bytes, bomLength); used = encUtf16LE; break;
+            case TBomKind::Utf16BE: text = decodeAfterMark("UTF-16BE", bytes, bomLength); used = encUtf16BE; break;
+            case TBomKind::Utf32LE: text = decodeAfterMark("UTF-32LE", bytes, bomLength); used = encUtf32LE; break;
+            case TBomKind::Utf32BE: text = decodeAfterMark("UTF-32BE", bytes, bomLength); used = encUtf32BE; break;
             case TBomKind::None:
                 if (utf8Lines(bytes)) {
                     used = encUtf8;
@@ -632,10 +638,11 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         while (i < text.size() && i < back.size() && text[i] == back[i])
             ++i;
         const int line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1;
-        const char32_t c = i < text.size() ? (text[i].isHighSurrogate() && i + 1 < text.size()
-                                                  ? QChar::surrogateToUcs4(text[i], text[i + 1])
-                                                  : char32_t(text[i].unicode()))
-                                           : 0;
+        // The character at i: a pair of surrogates is one, any other unit is one on its own.
+        const bool pair = i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+        const char32_t c = i >= text.size() ? 0
+                           : pair           ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                            : char32_t(text[i].unicode());
         return failed(QStringLiteral("%1 cannot hold every character of the subtitles (the first is U+%2 on line "
                                      "%3 of the file): choose another encoding, for example UTF-8.")
                           .arg(charset)

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -277,10 +278,27 @@ IcuPtr openIcu(const QByteArray &name)
     return U_SUCCESS(err) ? std::move(c) : IcuPtr();
 }
 
+// Every sequence the converter cannot read becomes U+FFFD. ICU's own substitute would be U+001A for
+// a single bad byte in many multibyte tables (CP932, CP949, CP950, EUC-JP), a control character that
+// those tables write back as another byte (0x7F in CP932): the damage would go unnoticed on save.
+void toReplacementCharacter(const void *, UConverterToUnicodeArgs *args, const char *, int32_t,
+                            UConverterCallbackReason reason, UErrorCode *err)
+{
+    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR)
+        return;
+    static const UChar replacement = 0xFFFD;
+    *err = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, err);
+}
+
 bool icuDecode(const QByteArray &name, const QByteArray &bytes, QString &out)
 {
     IcuPtr c = openIcu(name);
     if (!c)
+        return false;
+    UErrorCode cbErr = U_ZERO_ERROR;
+    ucnv_setToUCallBack(c.get(), toReplacementCharacter, nullptr, nullptr, nullptr, &cbErr);
+    if (U_FAILURE(cbErr))
         return false;
     out.clear();
     if (bytes.isEmpty())
@@ -717,6 +735,22 @@ Out convert(const In &in, const QString &charsetName, QString *error,
     return ok ? out : Out();
 }
 
+// A surrogate without its other half is no character: U+FFFD in its place. Some converters hand them
+// on as they find them (ICU's UTF-7, CESU-8 and SCSU, the JAVA escapes of our own), and a save would
+// write one back as it came in UTF-16 but as "?" in UTF-8.
+void replaceUnpairedSurrogates(QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+}
+
 }  // namespace
 
 TBomKind DetectBom(const QByteArray &b, int *bomLength)
@@ -747,7 +781,9 @@ bool CharsetAvailable(const QString &charsetName)
 
 QString DecodeText(const QByteArray &bytes, const QString &charsetName, QString *error)
 {
-    return convert(bytes, charsetName, error, icuDecode, iconvDecode, decodeOwn);
+    QString text = convert(bytes, charsetName, error, icuDecode, iconvDecode, decodeOwn);
+    replaceUnpairedSurrogates(text);
+    return text;
 }
 
 QByteArray EncodeText(const QString &text, const QString &charsetName, QString *error)

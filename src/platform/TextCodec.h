@@ -8,8 +8,11 @@
 // never guessed. UCS-2 and UCS-4 are UTF-16 and UTF-32. The converters never read or write a byte
 // order mark themselves: that is up to the file layer (DetectBom, BomBytes).
 //
-// Bytes that are not valid in the charset decode to U+FFFD; characters that the charset cannot
-// hold are written as "?" (or the charset's own substitute where "?" does not exist).
+// Bytes that the charset does not define or that are not valid in it decode to U+FFFD, whichever
+// converter reads them, and so does a surrogate without its other half: decoded text holds only
+// characters. Characters that the charset cannot hold are written as "?" (or the charset's own
+// substitute where "?" does not exist): the subtitle and text-editor saves read the bytes back and
+// refuse to write what does not read back as the text.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

@@ -33,6 +33,12 @@ QByteArray fileBytes(const QString &Path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Bytes as hexadecimal digits, for messages that show where two files differ.
+std::string hex(const QByteArray &Bytes)
+{
+    return Bytes.toHex(' ').toStdString();
+}
+
 QMenu *submenu(QMenu *Menu, const QString &Text)
 {
     for (QAction *a : Menu->actions())
@@ -242,6 +248,79 @@ TEST_F(DocumentCommands, AFileInTheUsersCodePageOpensAutomaticallyAndSavesToTheS
         }
         EXPECT_EQ(fileBytes(path), bytes);
         EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Damaged files opened with the automatic encoding (Open > First subtitles) read what they cannot hold
+// as U+FFFD, and no save writes anything else in its place without a word: a SubRip in the code page of
+// a Japanese user (CP932) with a lead byte whose trail byte is missing, and a UTF-16 file with a high
+// surrogate alone. The quick save refuses the code page, which cannot hold U+FFFD, and leaves the file
+// as it was; UTF-16 holds U+FFFD and is written with it. Saved in UTF-8 from the Save menu's encodings,
+// both hold U+FFFD as EF BF BD.
+TEST_F(DocumentCommands, DamagedBytesReadAsTheReplacementCharacterAndAreNeverWrittenBackSilently)
+{
+    const QByteArray head = "1\r\n00:00:01,000 --> 00:00:02,000\r\n";
+    const auto utf16 = [](const QByteArray &ascii) {
+        QByteArray out;
+        for (char c : ascii)
+            out += QByteArray(1, c) + '\0';
+        return out;
+    };
+    const struct {
+        const char *locale;
+        QByteArray bytes;
+        QString shown;
+        QByteArray quickSaved;  // empty: refused
+        QByteArray utf8;
+    } files[] = {
+        {"ja_JP.UTF-8", head + "\x82\xA0\x81\x3C\r\n\r\n", QStringLiteral("\u3042\uFFFD<"), QByteArray(),
+         head + "\xE3\x81\x82\xEF\xBF\xBD<\r\n\r\n"},
+        {"en_US.UTF-8", "\xFF\xFE" + utf16(head + "a") + QByteArray("\x00\xD8", 2) + utf16("b\r\n\r\n"),
+         QStringLiteral("a\uFFFDb"), "\xFF\xFE" + utf16(head + "a") + QByteArray("\xFD\xFF", 2) + utf16("b\r\n\r\n"),
+         "\xEF\xBB\xBF" + head + "a\xEF\xBF\xBD" "b\r\n\r\n"},
+    };
+    QMenu *encoding = submenu(submenu(saveMenu(), QStringLiteral("First subtitles")), QStringLiteral("Encoding"));
+    ASSERT_TRUE(encoding);
+    QAction *utf8 = item(submenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-8)"));
+    ASSERT_TRUE(utf8);
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.locale);
+        systemLocaleGuard user(f.locale);
+        const QString path = work.filePath(QStringLiteral("%1.srt").arg(QString::fromLatin1(f.locale).left(2)));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.bytes);
+        file.close();
+        {
+            ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, path)});
+            frmMain->aOpenMainSub->trigger();
+            ASSERT_EQ(answerer.seen.size(), 1);
+        }
+        ASSERT_EQ(MainSubtitles->Count(), 1);
+        EXPECT_EQ(MainSubtitles->Items(0)->GetText(), f.shown);
+
+        ScriptedMessageBox box;
+        {
+            ModalDialogAnswerer answerer;
+            frmMain->aSave1SubQuick->trigger();
+            EXPECT_TRUE(answerer.seen.isEmpty());
+        }
+        if (f.quickSaved.isEmpty()) {
+            EXPECT_EQ(box.Texts(), QStringList{S_MSG_ErrorWritingSub});
+            EXPECT_EQ(hex(fileBytes(path)), hex(f.bytes));
+        } else {
+            EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(hex(fileBytes(path)), hex(f.quickSaved));
+        }
+
+        const QString inUtf8 = work.filePath(QStringLiteral("%1-utf8.srt").arg(QString::fromLatin1(f.locale).left(2)));
+        {
+            ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, inUtf8)});
+            utf8->trigger();
+            ASSERT_EQ(answerer.seen.size(), 1);
+        }
+        EXPECT_TRUE(frmMain->LastSaveOK);
+        EXPECT_EQ(hex(fileBytes(inUtf8)), hex(f.utf8));
     }
 }
 

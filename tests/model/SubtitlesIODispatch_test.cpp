@@ -559,6 +559,50 @@ TEST_F(FileLayer, RefusedAndFailedSavesKeepTheOldFile)
     EXPECT_TRUE(subs.Modified());
 }
 
+// A file behind a UTF-16 or UTF-32 mark holding a unit that is no character (a surrogate without its
+// other half, a UTF-32 value that is a surrogate or lies above U+10FFFF) reads it as U+FFFD, as the
+// UTF-8 reader reads a bad byte. Saved in its own encoding the file holds U+FFFD there; saved in UTF-8
+// it holds EF BF BD, never "?"; saved in an encoding without U+FFFD the save is refused naming it.
+TEST_F(FileLayer, UnitsThatAreNoCharacterReadAndSaveAsTheReplacementCharacter)
+{
+    const QString head = QStringLiteral("1\r\n00:00:01,000 --> 00:00:02,000\r\na");
+    const QString tail = QStringLiteral("b\r\n\r\n");
+    const auto utf32 = [&](const char *unit) {
+        return QByteArray("\xFF\xFE\x00\x00", 4) + utf32le(head) + QByteArray(unit, 4) + utf32le(tail);
+    };
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QByteArray saved;  // in its own encoding
+    } cases[] = {
+        {"UTF-16 LE, a high surrogate alone", "\xFF\xFE" + utf16(head, false) + QByteArray("\x00\xD8", 2) + utf16(tail, false),
+         "\xFF\xFE" + utf16(head, false) + QByteArray("\xFD\xFF", 2) + utf16(tail, false)},
+        {"UTF-16 BE, a low surrogate alone", "\xFE\xFF" + utf16(head, true) + QByteArray("\xDC\x00", 2) + utf16(tail, true),
+         "\xFE\xFF" + utf16(head, true) + QByteArray("\xFF\xFD", 2) + utf16(tail, true)},
+        {"UTF-32 LE, a surrogate", utf32("\x00\xD8\x00\x00"), utf32("\xFD\xFF\x00\x00")},
+        {"UTF-32 LE, above U+10FFFF", utf32("\x00\x00\x11\x00"), utf32("\xFD\xFF\x00\x00")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = write(QStringLiteral("damaged.srt"), c.bytes);
+        TSubtitles subs;
+        ASSERT_TRUE(subs.LoadFromFile(file, options, 0, -1, nullptr)) << qPrintable(subs.LastIOError);
+        ASSERT_EQ(subs.Count(), 1);
+        EXPECT_EQ(subs.Items(0)->GetText(), QStringLiteral("a\uFFFDb"));
+
+        ASSERT_TRUE(subs.SaveToFile(file, options, 2, -1)) << qPrintable(subs.LastIOError);
+        EXPECT_EQ(read(QStringLiteral("damaged.srt")).toHex(' ').toStdString(), c.saved.toHex(' ').toStdString());
+
+        const QString western = write(QStringLiteral("western.srt"), "the old content\n");
+        EXPECT_FALSE(subs.SaveToFile(western, options, 2, 15));
+        EXPECT_TRUE(subs.LastIOError.contains(QLatin1String("U+FFFD on line 3"))) << qPrintable(subs.LastIOError);
+        EXPECT_EQ(read(QStringLiteral("western.srt")), QByteArray("the old content\n"));
+
+        ASSERT_TRUE(subs.SaveToFile(path(QStringLiteral("utf8.srt")), options, 2, 27)) << qPrintable(subs.LastIOError);
+        EXPECT_EQ(read(QStringLiteral("utf8.srt")), "\xEF\xBB\xBF" + head.toUtf8() + "\xEF\xBF\xBD" + tail.toUtf8());
+    }
+}
+
 TEST_F(FileLayer, ShippedUserFormatsReadAndWriteThroughTheArchive)
 {
     QStringList errors;

@@ -81,9 +81,28 @@ TEST(TextCodec, LoneSurrogatesAreReplaced)
     EXPECT_EQ(EncodeText(text, "MacThai"), bytes("?a"));
 }
 
+// Whatever converter reads them, bytes that the charset does not define, sequences cut off or
+// broken, and surrogates without their other half read as U+FFFD: never as a control character that a
+// save would write back as another byte, never as a unit that is no character.
 TEST(TextCodec, InvalidBytesDecodeToReplacementCharacter)
 {
     struct { const char *charset; QByteArray data; QString expected; } cases[] = {
+        // The legacy code pages of Japanese, Korean and Taiwanese users: a lead byte without its
+        // trail byte, and bytes the table leaves out (ICU's own substitute here is U+001A, which
+        // CP932 writes back as 0x7F).
+        {"CP932", bytes("\x82\xA0\x81\x3C"), QStringLiteral("\u3042\uFFFD<")},
+        {"CP932", bytes("\x80 \xA0 \xFF a\x81"), QStringLiteral("\uFFFD \uFFFD \uFFFD a\uFFFD")},
+        {"CP949", bytes("\xC7\xD1\xA0<\xFF a\xC7"), QStringLiteral("\uD55C\uFFFD<\uFFFD a\uFFFD")},
+        {"CP950", bytes("\xA4\xA4\x81<\x80 \xA0 \xFF a\xA4"), QStringLiteral("\u4E2D\uFFFD<\uFFFD \uFFFD \uFFFD a\uFFFD")},
+        {"EUC-JP", bytes("\xA0\xFF"), QStringLiteral("\uFFFD\uFFFD")},
+        {"Windows-1253", bytes("\xD2\xFF"), QStringLiteral("\uFFFD\uFFFD")},
+        {"Windows-1255", bytes("\xD9\xFB"), QStringLiteral("\uFFFD\uFFFD")},
+        // Surrogates without their other half, and UTF-32 values that are no character.
+        {"UTF-16LE", bytes("a\x00\x00\xD8" "b\x00", 6), QStringLiteral("a\uFFFDb")},
+        {"UTF-16BE", bytes("\xDC\x00\x00" "b\xD8\x3D", 6), QStringLiteral("\uFFFDb\uFFFD")},
+        {"UTF-32LE", bytes("\x00\xD8\x00\x00\x00\x00\x11\x00" "b\x00\x00\x00", 12), QStringLiteral("\uFFFD\uFFFDb")},
+        {"UTF-7", bytes("a+2AA-b"), QStringLiteral("a\uFFFDb")},
+        {"JAVA", bytes("\\ud800x\\ud83d\\ude00\\ude00"), QStringLiteral("\uFFFDx\U0001F600\uFFFD")},
         {"UTF-8", bytes("a\xFF" "b"), QStringLiteral("a\uFFFDb")},
         {"ISO-IR-14", bytes("a\x80" "b"), QStringLiteral("a\uFFFDb")},  // through iconv
         {"C99", bytes("\\u12 \\uD800x\xE9"), QStringLiteral("\\u12 \\uD800x\uFFFD")},

@@ -497,6 +497,15 @@ void TfrmMain::KillFocus()
         return;
     KillFocusBusy = true;
     QWidget *focused = QApplication::focusWidget();
+    // Only a control of this window (its tabs' windows and its panels, also floating) is committed: a
+    // field of a dialog or of the playlist window takes over what is typed into it when the user leaves
+    // it. The play timer commits the editor's edit at every tick that shows no subtitle; reaching into
+    // the time prompt, it rewrote the "1" being typed there as "0:00:01.000".
+    QWidget *owner = focused ? focused->window() : nullptr;
+    while (owner && owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    if (owner != this)
+        focused = nullptr;
     bool inTreeEditor = false;
     for (QWidget *w = focused; w; w = w->parentWidget()) {
         if (w->objectName() == QLatin1String("__TreeEditor")) {

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QLineEdit>
 #include <QMenu>
@@ -332,13 +333,24 @@ TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
     ASSERT_FALSE(HasFatalFailure());
     const PlayerLook before = playerLook();
 
+    // The film plays on past its subtitles: at every tick of the play timer the editor commits its
+    // pending edit (there is no subtitle to follow).
+    SeekToTime(5.0);
+    PlayVideo();
+    ASSERT_TRUE(frmPlayer->Playing());
     // Types into Field of Dialog through its window, as a keyboard does, and checks what each key did.
+    // The user is slower than the play timer: it ticks between the typing and the next key, and what is
+    // typed stays as typed.
     auto typeInto = [&](QWidget *Dialog, QLineEdit *Field, const QString &Text, const char *What) {
         QWindow *window = Dialog->windowHandle();
         ASSERT_TRUE(Field->hasFocus()) << What;
         KeyboardSpy spy;
         for (const QChar c : Text)
             QTest::keyClick(window, c.toLatin1());
+        const QString typed = Field->text();
+        QSignalSpy ticks(frmPlayer->PlayTimer, &QTimer::timeout);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 2; })) << What;
+        EXPECT_EQ(Field->text(), typed) << What;
         QTest::keyClick(window, Qt::Key_Home);
         EXPECT_EQ(Field->cursorPosition(), 0) << What;
         QTest::keyClick(window, Qt::Key_Tab);

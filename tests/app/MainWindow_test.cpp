@@ -343,7 +343,8 @@ TEST_F(MainWindowTest, RecentFileMenusOpenIntoTheirListAndReportMissingFiles)
 // A command first takes over what is typed into the focused control, except in a grid's in-place editor.
 TEST_F(MainWindowTest, KillFocusEndsTheEditOfTheFocusedControlButNotOfTheGridEditor)
 {
-    QWidget window;
+    // A panel of the main window, floating.
+    QWidget window(frmMain, Qt::Tool);
     auto *edit = new QLineEdit(&window);
     auto *treeEditor = new QLineEdit(&window);
     treeEditor->setObjectName(QStringLiteral("__TreeEditor"));
@@ -365,13 +366,27 @@ TEST_F(MainWindowTest, KillFocusEndsTheEditOfTheFocusedControlButNotOfTheGridEdi
     frmMain->KillFocus();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(frmMain->KillFocusBusy);
+
+    // A field of another window (a dialog, the playlist window) is left alone: it takes over what is
+    // typed into it when the user leaves it.
+    QWidget other;
+    auto *otherEdit = new QLineEdit(&other);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QObject::connect(otherEdit, &QLineEdit::editingFinished, [&] { ended += 10; });
+    otherEdit->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), otherEdit);
+    frmMain->KillFocus();
+    EXPECT_EQ(ended, 1);
 }
 
 // The commit runs the focused control's own leave handling (validation, undo text), not only its exit
 // signal: a value typed into a value edit is taken over as when the focus leaves it.
 TEST_F(MainWindowTest, KillFocusRunsTheFocusedControlsOwnLeaveHandling)
 {
-    QWidget window;
+    // A panel of the main window, floating.
+    QWidget window(frmMain, Qt::Tool);
     auto *value = new TVokValEdit(&window);
     value->SetValType(etExtended);
     auto *button = new TVokButtonValEdit(&window);

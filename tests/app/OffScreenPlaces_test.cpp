@@ -76,8 +76,8 @@ void dragBarOut(QToolBar *Bar)
 const QPoint farAway(5000, 5000);
 
 // The main toolbar and the editor's subtitle panel floating where a second monitor stood. The bar is
-// narrowed to fit this screen's room, as a record from a screen of that width holds it (at the main
-// window's width it would be larger than the screen, and its layout refused whole).
+// made narrower than this test screen (800 pixels; its items take more), as a record edited or written
+// on a wider screen may hold it: a layout with a floating bar wider than the screens is refused whole.
 void floatFarAway()
 {
     QToolBar *bar = frmMain->tlbMain;

@@ -152,6 +152,36 @@ void floatToolBar(QMainWindow *Window, QToolBar *Bar, const QRect &Place)
         emit Bar->topLevelChanged(true);
 }
 
+// Moves each floating one of Bars and Panels that does not lie wholly on a screen onto the nearest
+// one. Qt fits a floating panel of its record to the whole screen (not to its available area, and not
+// its frame), a floating bar not at all, and the keys' places are taken as they are: a bar left on a
+// monitor that is gone would stay out of reach, and be written back at every close.
+void fitFloatingOnScreens(const QList<QToolBar *> &Bars, const QList<QDockWidget *> &Panels)
+{
+    QList<QWidget *> floating;
+    for (QToolBar *bar : Bars) {
+        if (bar->isFloating())
+            floating.append(bar);
+    }
+    for (QDockWidget *panel : Panels) {
+        if (panel->isFloating())
+            floating.append(panel);
+    }
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas.append(screen->availableGeometry());
+    for (QWidget *w : std::as_const(floating)) {
+        // With its frame, where the window system gives it one, so that its title bar is reached too.
+        const QRect frame = w->frameGeometry();
+        const QRect fitted = PlaceOnScreens(frame, areas);
+        if (fitted != frame) {
+            LogFormat(QStringLiteral("Floating \"%s\" moved onto the screen: %d,%d to %d,%d"),
+                      {w->objectName(), frame.left(), frame.top(), fitted.left(), fitted.top()});
+            w->move(fitted.topLeft());
+        }
+    }
+}
+
 // Qt's layout record of a window (QMainWindow::saveState, byte stream in big-endian order), read as a
 // whole before Qt gets it: Qt reads its counts and positions unchecked, so that a damaged count keeps it
 // reading for a long time and a damaged side index reaches past its table. The places and sizes of
@@ -420,6 +450,36 @@ private:
 
 } // namespace
 
+QRect PlaceOnScreens(const QRect &Place, const QList<QRect> &Areas)
+{
+    const QRect *best = nullptr;
+    qint64 bestOverlap = 0, bestDistance = 0;
+    for (const QRect &area : Areas) {
+        if (area.contains(Place))
+            return Place;
+        const QRect common = area.intersected(Place);
+        const qint64 overlap = qint64(common.width()) * common.height();
+        // Squared distance between the two rectangles (none when they touch or overlap).
+        const qint64 dx = std::max({qint64(0), qint64(area.left()) - Place.right(), qint64(Place.left()) - area.right()});
+        const qint64 dy = std::max({qint64(0), qint64(area.top()) - Place.bottom(), qint64(Place.top()) - area.bottom()});
+        const qint64 distance = dx * dx + dy * dy;
+        if (!best || overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
+            best = &area;
+            bestOverlap = overlap;
+            bestDistance = distance;
+        }
+    }
+    if (!best)
+        return Place;
+    // Along each side: as near its place as the area allows, or at the area's start when it is larger.
+    const auto along = [](int At, int Length, int Start, int AreaLength) {
+        return Length > AreaLength ? Start : std::clamp(At, Start, Start + AreaLength - Length);
+    };
+    return QRect(QPoint(along(Place.left(), Place.width(), best->left(), best->width()),
+                        along(Place.top(), Place.height(), best->top(), best->height())),
+                 Place.size());
+}
+
 QSize ScreensRoom()
 {
     QRect all;
@@ -596,5 +656,6 @@ bool IniLoadToolbarPositions(QWidget *Owner, TMemIniFile *Ini, const QString &Se
     for (QWidget *w : panels)
         if (Ini->ValueExists(SectionPrefix + w->objectName(), keyVisible))
             w->setVisible(Ini->ReadBool(SectionPrefix + w->objectName(), keyVisible, true));
+    fitFloatingOnScreens(bars, panels);
     return true;
 }

@@ -15,7 +15,13 @@
 // it is missing, the keys of the sections place the bars and panels.
 // A layout that cannot be taken (a "State" that is not a record as this program writes it, a floating
 // bar, panel or group larger than the screens) is refused whole: the window stands as it did.
+// Once a layout is taken, a floating bar or panel that does not lie wholly on one screen's available
+// area (placed on a monitor that is gone, or beyond every screen) is moved onto the nearest screen,
+// whole and at its size: the place written later is then one on a screen.
 // Toolbars and panels of windows embedded in this one belong to those windows, not to this one.
+#include <QList>
+#include <QRect>
+
 class QByteArray;
 class QSize;
 class QString;
@@ -39,3 +45,8 @@ QString ToolbarLayoutRecordFault(const QByteArray &Record, const QSize &Room);
 QString ToolbarLayoutRecordFault(const QByteArray &Record);
 // The room the screens give a floating window: the size of the rectangle around all of them.
 QSize ScreensRoom();
+// Where a floating window at Place stands wholly on one of the screens' available Areas: where it is
+// when one area holds it whole; else on the area it overlaps most (the nearest one when it overlaps
+// none), moved no further than needed and keeping its size. Along a side where it is larger than that
+// area, it starts where the area starts. Without areas, Place.
+QRect PlaceOnScreens(const QRect &Place, const QList<QRect> &Areas);

@@ -87,7 +87,7 @@ TEST(ToolbarPositions, AFloatingBarComesBackToItsPlace)
         w.window.addToolBar(Qt::LeftToolBarArea, w.c);
         w.c->show();
         w.show();
-        dragBarTo(w.b, w.window.mapToGlobal(QPoint(900, 700)));
+        dragBarTo(w.b, w.window.mapToGlobal(QPoint(500, 600)));
         ASSERT_TRUE(w.b->isFloating());
         floatingAt = w.b->geometry();
         w.panel->hide();
@@ -203,7 +203,7 @@ TEST(ToolbarPositions, TheFloatKeysPlaceFloatingBarsWithoutQtsRecord)
     {
         Window w;
         w.show();
-        dragBarTo(w.b, w.window.mapToGlobal(QPoint(900, 700)));
+        dragBarTo(w.b, w.window.mapToGlobal(QPoint(500, 600)));
         ASSERT_TRUE(w.b->isFloating());
         barAt = w.b->geometry();
         w.panel->setFloating(true);
@@ -435,6 +435,33 @@ TEST(ToolbarPositions, AFloatingBarOrPanelLargerThanTheScreensIsRefused)
     EXPECT_FALSE(IniLoadToolbarPositions(&target.window, &keys, QStringLiteral("TBPlayerWindow")));
     EXPECT_FALSE(target.b->isFloating());
     EXPECT_LE(target.b->height(), room.height());
+}
+
+// Where a floating bar or panel is put when it does not lie wholly on one screen's available area: two
+// monitors side by side, the left one with a task bar along its bottom.
+TEST(ToolbarPositions, APlaceOffTheScreensMovesWholeOntoTheNearest)
+{
+    const QRect left(0, 0, 1920, 1040), right(1920, 0, 2560, 1440);
+    const struct {
+        const char *Why;
+        QRect Place, Expected;
+    } cases[] = {
+        {"on the left screen", {100, 100, 300, 40}, {100, 100, 300, 40}},
+        {"on the right screen", {3000, 1380, 300, 60}, {3000, 1380, 300, 60}},
+        {"across both, more on the right", {1800, 100, 300, 40}, {1920, 100, 300, 40}},
+        {"across both, more on the left", {1700, 100, 300, 40}, {1620, 100, 300, 40}},
+        {"over the task bar", {100, 1030, 300, 40}, {100, 1000, 300, 40}},
+        {"beyond every screen, the right one nearest", {5000, 5000, 900, 50}, {3580, 1390, 900, 50}},
+        {"above and left of every screen", {-3000, -200, 300, 40}, {0, 0, 300, 40}},
+        {"below the left screen only", {200, 1200, 300, 40}, {200, 1000, 300, 40}},
+        {"wider than the nearest screen", {5000, 700, 2700, 50}, {1920, 700, 2700, 50}},
+        {"larger than the nearest screen", {5000, 5000, 2700, 1500}, {1920, 0, 2700, 1500}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Why);
+        EXPECT_EQ(PlaceOnScreens(c.Place, {left, right}), c.Expected);
+    }
+    EXPECT_EQ(PlaceOnScreens(QRect(5000, 5000, 90, 50), {}), QRect(5000, 5000, 90, 50));
 }
 
 TEST(ToolbarPositions, PrefixesKeepWindowsApart)

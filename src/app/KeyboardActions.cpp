@@ -452,9 +452,7 @@ bool keyTypedIntoOtherWindowsField(std::uint16_t Key)
     QWidget *top = keyWidget();
     if (!top)
         return false;
-    QWidget *owner = top;
-    while (QWidget *parent = owner->parentWidget())
-        owner = parent->window();
+    QWidget *owner = TfrmMain::OwningWindow(top);
     if (owner == frmMain || (frmPlayer && owner == frmPlayer->Video))
         return false;
     if (top->windowType() == Qt::Popup)

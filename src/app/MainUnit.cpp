@@ -491,6 +491,14 @@ void TfrmMain::OnFirstExecute()
     OpenCommandLineFiles();
 }
 
+QWidget *TfrmMain::OwningWindow(QWidget *Widget)
+{
+    QWidget *owner = Widget ? Widget->window() : nullptr;
+    while (owner && owner->parentWidget())
+        owner = owner->parentWidget()->window();
+    return owner;
+}
+
 void TfrmMain::KillFocus()
 {
     if (KillFocusBusy)
@@ -501,10 +509,7 @@ void TfrmMain::KillFocus()
     // field of a dialog or of the playlist window takes over what is typed into it when the user leaves
     // it. The play timer commits the editor's edit at every tick that shows no subtitle; reaching into
     // the time prompt, it rewrote the "1" being typed there as "0:00:01.000".
-    QWidget *owner = focused ? focused->window() : nullptr;
-    while (owner && owner->parentWidget())
-        owner = owner->parentWidget()->window();
-    if (owner != this)
+    if (OwningWindow(focused) != this)
         focused = nullptr;
     bool inTreeEditor = false;
     for (QWidget *w = focused; w; w = w->parentWidget()) {

@@ -173,8 +173,13 @@ public:
 
     // ---- Window ---------------------------------------------------------------------------------
 
-    // Takes over what is typed into the focused control before a command acts.
+    // Takes over what is typed into the focused control before a command acts; only a control of this
+    // window (see OwningWindow) is committed.
     void KillFocus();
+    // The outermost window Widget belongs to: its own window, or the window of what that window's parent
+    // belongs to, up the parents. This window for the tabs' windows and the panels, also floating; the
+    // window of the field for a list a field opened; a dialog or the playlist window for themselves.
+    static QWidget *OwningWindow(QWidget *Widget);
     // True when an edit box, memo or combo box has the focus.
     bool EditIsFocused() const;
     // The first show: tabs, time-control lists, program folder, user formats, configuration and the

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
 namespace {
 
@@ -171,6 +172,15 @@ struct Alias {
 };
 
 const Alias aliases[] = {
+    // The legacy code pages of Windows in East Asia, read and written with Windows' own tables. ICU gives
+    // these names to IBM's tables, which differ: IBM's 949 reads 0x5C as the won sign and 0x80..0x84 as
+    // symbols (Windows has the backslash there and the Hangul syllables of its Unified Hangul Code from 0x81
+    // on), IBM's 950 lacks Windows' box drawings at F9F9..F9FE, and IBM's 943 (ICU's CP932) swaps the control
+    // bytes 0x1A, 0x1C and 0x7F. ICU has no Windows table for 932; glibc's CP932 is Microsoft's.
+    {"CP932", Backend::Iconv, "CP932", OwnKind::None},
+    {"CP936", Backend::Icu, "windows-936-2000", OwnKind::None},
+    {"CP949", Backend::Icu, "windows-949-2000", OwnKind::None},
+    {"CP950", Backend::Icu, "windows-950-2000", OwnKind::None},
     {"UCS-2BE", Backend::Icu, "UTF-16BE", OwnKind::None},
     {"UCS-2LE", Backend::Icu, "UTF-16LE", OwnKind::None},
     {"UCS-4BE", Backend::Icu, "UTF-32BE", OwnKind::None},
@@ -360,11 +370,28 @@ struct IconvHandle {
     bool ok() const { return cd != iconv_t(-1); }
 };
 
+// Single bytes that Windows reads in code page 932 beside the pairs of its published table, and writes
+// back: MultiByteToWideChar gives these characters, glibc's CP932 (the published table) none. None of them
+// begins a pair of bytes, so where iconv stops at one, it stands alone.
+struct WindowsByte {
+    unsigned char byte;
+    char16_t ch;
+};
+const WindowsByte cp932Bytes[] = {{0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+
+std::span<const WindowsByte> windowsBytesOf(const QByteArray &iconvName)
+{
+    if (iconvName == "CP932")
+        return cp932Bytes;
+    return {};
+}
+
 bool iconvDecode(const QByteArray &name, const QByteArray &bytes, QString &out)
 {
     IconvHandle h("UTF-16LE", name.constData());
     if (!h.ok())
         return false;
+    const std::span<const WindowsByte> windowsBytes = windowsBytesOf(name);
     out.clear();
     QByteArray buf(4096, Qt::Uninitialized);
     char *in = const_cast<char *>(bytes.constData());
@@ -374,17 +401,25 @@ bool iconvDecode(const QByteArray &name, const QByteArray &bytes, QString &out)
         char *o = buf.data();
         size_t oLeft = size_t(buf.size());
         size_t r = inLeft ? iconv(h.cd, &in, &inLeft, &o, &oLeft) : iconv(h.cd, nullptr, nullptr, &o, &oLeft);
+        const int failure = errno;
         utf16.append(buf.constData(), buf.size() - qsizetype(oLeft));
         if (r != size_t(-1)) {
             if (inLeft == 0)
                 break;
             continue;
         }
-        if (errno == E2BIG)
+        if (failure == E2BIG)
             continue;
-        // Invalid (EILSEQ) or cut-off (EINVAL) input: one replacement character per byte skipped.
-        utf16.append("\xFD\xFF", 2);
-        if (errno == EINVAL) {
+        // Invalid (EILSEQ) or cut-off (EINVAL) input: one replacement character per byte skipped, unless
+        // Windows reads the byte on its own.
+        char16_t ch = 0xFFFD;
+        if (failure == EILSEQ)
+            for (const WindowsByte &w : windowsBytes)
+                if (uchar(*in) == w.byte)
+                    ch = w.ch;
+        utf16.append(char(ch & 0xFF));
+        utf16.append(char(ch >> 8));
+        if (failure == EINVAL) {
             inLeft = 0;
             break;
         }
@@ -402,6 +437,7 @@ bool iconvEncode(const QByteArray &name, const QString &text, QByteArray &out)
     IconvHandle h(name.constData(), "UTF-16LE");
     if (!h.ok())
         return false;
+    const std::span<const WindowsByte> windowsBytes = windowsBytesOf(name);
     out.clear();
     QByteArray buf(4096, Qt::Uninitialized);
     char *in = reinterpret_cast<char *>(const_cast<QChar *>(text.constData()));
@@ -421,10 +457,15 @@ bool iconvEncode(const QByteArray &name, const QString &text, QByteArray &out)
         out.append(buf.constData(), buf.size() - qsizetype(oLeft));
         if (r != size_t(-1) || errno == E2BIG)
             continue;
-        // A character the charset lacks (or a lone surrogate): "?" in its place.
+        // A character the charset lacks (or a lone surrogate): "?" in its place, but the byte of a
+        // character that Windows writes on its own.
+        const char16_t u = inLeft >= 2 ? char16_t(uchar(in[0]) | (uchar(in[1]) << 8)) : 0;
+        char written = '?';
+        for (const WindowsByte &w : windowsBytes)
+            if (u == w.ch)
+                written = char(w.byte);
         size_t skip = 2;
         if (inLeft >= 4) {
-            const char16_t u = char16_t(uchar(in[0]) | (uchar(in[1]) << 8));
             const char16_t next = char16_t(uchar(in[2]) | (uchar(in[3]) << 8));
             if (QChar::isHighSurrogate(u) && QChar::isLowSurrogate(next))
                 skip = 4;
@@ -434,7 +475,7 @@ bool iconvEncode(const QByteArray &name, const QString &text, QByteArray &out)
             break;
         in += skip;
         inLeft -= skip;
-        out.append('?');
+        out.append(written);
     }
     return true;
 }

@@ -5,7 +5,9 @@
 // own (C99 and JAVA escapes, the JIS X 0201/0208/0212 sets on their own, MacArabic, MacHebrew,
 // MacIceland (glibc maps its eth to D with stroke),
 // MacThai, MacCroatian, NEXTSTEP). A charset that none of them has is refused with a clear error,
-// never guessed. UCS-2 and UCS-4 are UTF-16 and UTF-32. The converters never read or write a byte
+// never guessed. The code pages of Windows in East Asia (CP932, CP936, CP949, CP950) are Windows' own
+// tables, as its MultiByteToWideChar reads them, not IBM's of the same numbers. UCS-2 and UCS-4 are UTF-16
+// and UTF-32. The converters never read or write a byte
 // order mark themselves: that is up to the file layer (DetectBom, BomBytes).
 //
 // Bytes that the charset does not define or that are not valid in it decode to U+FFFD, whichever

@@ -251,6 +251,66 @@ TEST_F(DocumentCommands, AFileInTheUsersCodePageOpensAutomaticallyAndSavesToTheS
     }
 }
 
+// A Korean user's SSA script in CP949 opened with the automatic encoding (Open > First subtitles) under a
+// Korean locale, as Windows reads it: 0x5C is the backslash (not the won sign), so the hard line break "\N"
+// splits the event into its two lines and the tag "{\i1}" stays a tag, and 82 A0 is the syllable of
+// Unified Hangul Code. The Save button's quick save writes the event's bytes back unchanged (the script's
+// head as the program writes it); the script so saved, opened and saved again, is written to the same bytes.
+TEST_F(DocumentCommands, AKoreanScriptInTheUsersCodePageKeepsItsTagsAndSyllables)
+{
+    // 한글\N궇 {\i1}끝
+    const QByteArray event = "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0000,0000,0000,,"
+                             "\xC7\xD1\xB1\xDB\\N\x82\xA0 {\\i1}\xB3\xA1\r\n";
+    const QByteArray script = "[Script Info]\r\nTitle: \xC7\xD1\xB1\xDB\r\nScriptType: v4.00\r\n\r\n[v4 Styles]\r\n"
+                              "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, TertiaryColour, "
+                              "BackColour, Bold, Italic, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+                              "MarginV, AlphaLevel, Encoding\r\n"
+                              "Style: Default,Gulim,24,16777215,65535,65535,0,0,0,1,2,2,2,10,10,10,0,129\r\n\r\n"
+                              "[Events]\r\nFormat: Marked, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, "
+                              "Text\r\n" + event;
+    systemLocaleGuard korean("ko_KR.UTF-8");
+    const QString path = work.filePath(QStringLiteral("korean.ssa"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(script);
+    f.close();
+    ScriptedMessageBox box;
+    QByteArray saved;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the user's script" : "the script as the program saved it");
+        {
+            ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, path)});
+            frmMain->aOpenMainSub->trigger();
+            ASSERT_EQ(answerer.seen.size(), 1);
+        }
+        ASSERT_EQ(MainSubtitles->Count(), 1);
+        EXPECT_EQ(MainSubtitles->Items(0)->Lines().size(), 2);
+        EXPECT_EQ(EncodingTable[size_t(EncodingTableIndexOfId(MainSubtitles->Encoding))].CharsetName,
+                  QStringLiteral("CP949"));
+        // The editor's grid shows the two lines (joined by "|", the first keeping its break) and the syllables.
+        QAbstractItemModel *grid = frmEditor->SubtitleTree->model();
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            cells << grid->index(0, c).data(Qt::DisplayRole).toString();
+        EXPECT_TRUE(cells.contains(QStringLiteral("\uD55C\uAE00\\N|\uAD87 {\\i1}\uB05D")))
+            << cells.join(QLatin1Char('|')).toStdString();
+
+        ASSERT_TRUE(QFile::remove(path));
+        {
+            ModalDialogAnswerer answerer;
+            frmMain->aSave1SubQuick->trigger();
+            EXPECT_TRUE(answerer.seen.isEmpty());
+        }
+        const QByteArray written = fileBytes(path);
+        EXPECT_TRUE(written.contains(event)) << hex(written);
+        if (round == 1) {
+            EXPECT_EQ(hex(written), hex(saved));
+        }
+        saved = written;
+    }
+    EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
 // Damaged files opened with the automatic encoding (Open > First subtitles) read what they cannot hold
 // as U+FFFD, and no save writes anything else in its place without a word: a SubRip in the code page of
 // a Japanese user (CP932) with a lead byte whose trail byte is missing, and a UTF-16 file with a high

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LocaleGuard.h"
+#include "QStringPrinter.h"
 
 namespace {
 
@@ -88,12 +89,13 @@ TEST(TextCodec, InvalidBytesDecodeToReplacementCharacter)
 {
     struct { const char *charset; QByteArray data; QString expected; } cases[] = {
         // The legacy code pages of Japanese, Korean and Taiwanese users: a lead byte without its
-        // trail byte, and bytes the table leaves out (ICU's own substitute here is U+001A, which
-        // CP932 writes back as 0x7F).
+        // trail byte, and pairs the table leaves out (ICU's own substitute for some is U+001A, a
+        // control character that a save would write back). Single bytes such as 0x80 and 0xFF are
+        // characters in Windows' tables (TextCodecEastAsia_test.cpp).
         {"CP932", bytes("\x82\xA0\x81\x3C"), QStringLiteral("\u3042\uFFFD<")},
-        {"CP932", bytes("\x80 \xA0 \xFF a\x81"), QStringLiteral("\uFFFD \uFFFD \uFFFD a\uFFFD")},
-        {"CP949", bytes("\xC7\xD1\xA0<\xFF a\xC7"), QStringLiteral("\uD55C\uFFFD<\uFFFD a\uFFFD")},
-        {"CP950", bytes("\xA4\xA4\x81<\x80 \xA0 \xFF a\xA4"), QStringLiteral("\u4E2D\uFFFD<\uFFFD \uFFFD \uFFFD a\uFFFD")},
+        {"CP932", bytes("\x81\x7F \x85\x40 a\x81"), QStringLiteral("\uFFFD\u007F \uFFFD@ a\uFFFD")},
+        {"CP949", bytes("\xC7\xD1\xA0<\xA2\xE8 a\xC7"), QStringLiteral("\uD55C\uFFFD<\uFFFD a\uFFFD")},
+        {"CP950", bytes("\xA4\xA4\x81<\xA0 \xA3\xC0 a\xA4"), QStringLiteral("\u4E2D\uFFFD<\uFFFD \uFFFD a\uFFFD")},
         {"EUC-JP", bytes("\xA0\xFF"), QStringLiteral("\uFFFD\uFFFD")},
         {"Windows-1253", bytes("\xD2\xFF"), QStringLiteral("\uFFFD\uFFFD")},
         {"Windows-1255", bytes("\xD9\xFB"), QStringLiteral("\uFFFD\uFFFD")},

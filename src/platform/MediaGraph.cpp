@@ -77,6 +77,20 @@ GstPadProbeReturn handOverDescription(GstPad *pad, GstPadProbeInfo *info, gpoint
     return GST_PAD_PROBE_HANDLED;
 }
 
+// The DVD subpicture renderer (dvdspu) passes the subpicture stream's descriptions on through its picture
+// output too, and there they wait for the way to the sink, which the picture's own thread holds while it
+// hands pictures on to a sink that shows each at its time; the subpicture packets behind them wait with
+// them. A switch of the DVD's subpicture stream (a title that plays again after the disc's menu, a stream
+// chosen) brings the stream's language just before its first packet: on a busy machine that packet reached
+// the renderer up to a second late, after the pictures it was to be drawn on. The renderer makes no use of
+// the descriptions itself: they end at its input.
+GstPadProbeReturn endSubpictureDescription(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    return event && (GST_EVENT_TYPE(event) == GST_EVENT_TAG || GST_EVENT_TYPE(event) == GST_EVENT_TOC) ? GST_PAD_PROBE_DROP
+                                                                                                      : GST_PAD_PROBE_OK;
+}
+
 void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer)
 {
     if (isSubtitleOverlay(GST_OBJECT(subBin)))
@@ -95,6 +109,12 @@ void guardSubtitleRenderers(GstElement *pipeline)
 
 void MediaGraph::guardRendererInputs(GstElement *element)
 {
+    // The DVD subpicture renderer, by its subpicture input.
+    if (GstPad *subpicture = gst_element_get_static_pad(element, "subpicture")) {
+        gst_pad_add_probe(subpicture, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, endSubpictureDescription, nullptr, nullptr);
+        gst_object_unref(subpicture);
+        return;
+    }
     GstPad *video = gst_element_get_static_pad(element, "video_sink");
     if (!video)
         return;  // a parser, a converter: no picture output of its own

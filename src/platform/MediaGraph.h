@@ -216,7 +216,9 @@ public:
     static double VolumeFactor(int hundredthsOfDb);
     // Makes a subtitle renderer (an element with a "video_sink" pad and subtitle inputs) keep the subtitle
     // stream's descriptions (tags, table of contents) to itself: refused downstream while a seek flushes
-    // the picture, they would stop the subtitle stream with an error.
+    // the picture, they would stop the subtitle stream with an error. The DVD subpicture renderer (its
+    // input "subpicture") does without them: passed on, they would hold its subpictures back behind the
+    // picture.
     static void guardRendererInputs(GstElement *renderer);
 
     // The subtitle file drawn into the picture by the graph's own renderer (MediaGraphSubtitles.cpp), its

@@ -17,8 +17,9 @@
 
 namespace {
 
-// A DVD graph whose picture (grey) and sound (mono float samples) go to app sinks of the test. The
-// picture sink keeps only the newest frame; the sound sink keeps every sample.
+// A DVD graph whose picture (grey, at a quarter of its size) and sound (mono float samples) go to app sinks
+// of the test. Both keep all that comes until the test takes it: a test that falls behind on a busy machine
+// still reads every frame, in its order.
 struct StreamsDisc {
     MediaGraph graph;
     GstElement *frames = nullptr;
@@ -27,7 +28,8 @@ struct StreamsDisc {
     StreamsDisc()
     {
         graph.SetVideoSink(gst_parse_bin_from_description(
-            "videoconvert ! video/x-raw,format=GRAY8 ! appsink name=frames sync=true max-buffers=1 drop=true", TRUE, nullptr));
+            "videoconvert ! videoscale ! video/x-raw,format=GRAY8,width=180,height=144 ! appsink name=frames sync=true",
+            TRUE, nullptr));
         graph.SetAudioSink(gst_parse_bin_from_description(
             "audioconvert ! audio/x-raw,format=F32LE,channels=1 ! appsink name=sound sync=true", TRUE, nullptr));
     }

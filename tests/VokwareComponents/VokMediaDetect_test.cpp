@@ -541,18 +541,19 @@ QByteArray pictureOf(GstSample *sample, GstClockTime *pts = nullptr)
     return bytes;
 }
 
-// Watches the subtitle renderers (textoverlay) of a graph: tells when a text buffer has reached one since
-// the last flush, and makes them hold each picture until its text is there. Playbin makes its renderer
-// with that hold switched off, so that a picture may pass before its text; a test that looks at one
-// picture needs it on. Renderers are made by playbin on a streaming thread when subtitles are switched
-// on: every renderer there is or comes is watched.
+// Watches the subtitle renderers (textoverlay, or the factory named with its subtitle input) of a graph:
+// tells when a subtitle buffer has reached one since the last flush, and makes a textoverlay hold each
+// picture until its text is there. Playbin makes its renderer with that hold switched off, so that a
+// picture may pass before its text; a test that looks at one picture needs it on. Renderers are made by
+// playbin on a streaming thread when subtitles are switched on: every renderer there is or comes is watched.
 class CueAtRenderer
 {
 public:
-    explicit CueAtRenderer(GstElement *pipeline) : m_pipeline(pipeline)
+    explicit CueAtRenderer(GstElement *pipeline, const char *factory = "textoverlay", const char *input = "text_sink")
+        : m_pipeline(pipeline), m_factory(factory), m_input(input)
     {
         m_handler = g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(&CueAtRenderer::added), this);
-        GstIterator *it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(pipeline), "textoverlay");
+        GstIterator *it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(pipeline), factory);
         GValue item = G_VALUE_INIT;
         while (it && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
             watch(GST_ELEMENT(g_value_get_object(&item)));
@@ -589,13 +590,15 @@ private:
     static void added(GstBin *, GstBin *, GstElement *element, gpointer self)
     {
         GstElementFactory *factory = gst_element_get_factory(element);
-        if (factory && qstrcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "textoverlay") == 0)
-            static_cast<CueAtRenderer *>(self)->watch(element);
+        auto *me = static_cast<CueAtRenderer *>(self);
+        if (factory && qstrcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), me->m_factory) == 0)
+            me->watch(element);
     }
     void watch(GstElement *renderer)
     {
-        g_object_set(renderer, "wait-text", TRUE, nullptr);
-        GstPad *pad = gst_element_get_static_pad(renderer, "text_sink");
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), "wait-text"))
+            g_object_set(renderer, "wait-text", TRUE, nullptr);
+        GstPad *pad = gst_element_get_static_pad(renderer, m_input);
         if (!pad)
             return;
         const gulong probe = gst_pad_add_probe(
@@ -616,6 +619,8 @@ private:
     }
 
     GstElement *m_pipeline;
+    const char *m_factory;
+    const char *m_input;
     gulong m_handler = 0;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
@@ -699,6 +704,68 @@ TEST(MediaDetect, SubtitleTagsMeetingAFlushingPictureLeaveTheSubtitlesOn)
     ASSERT_TRUE(pushCue(10 * GST_SECOND, "there"));
     EXPECT_TRUE(cues.waitForCues(2)) << "the subtitles were switched off";
     gst_pad_send_event(picture.get(), gst_event_new_flush_stop(TRUE));
+}
+
+TEST(MediaDetect, SubpictureTagsDoNotHoldTheSubpicturesBackBehindTheWaitingPicture)
+{
+    // A DVD subpicture stream brings its language just before its first packet when it is switched to (a
+    // title playing again after the disc's menu, a stream chosen). The picture's thread meanwhile waits in
+    // its sink, the way there held, as a sink holds it until each picture's time; here the sink's input
+    // holds the picture until the test lets it go. The packet behind the language reaches the subpicture
+    // renderer all the same. The picture keeps coming until then (a live source, playing): the overlay puts
+    // its renderer in with the first picture after the subpicture stream's type is known.
+    MediaGraph graph;
+    graph.Adopt(gst_parse_launch("videotestsrc is-live=true ! video/x-raw,width=720,height=576,framerate=25/1 ! "
+                                 "subtitleoverlay name=overlay ! fakesink name=picture sync=false "
+                                 "appsrc name=subpictures format=time caps=subpicture/x-dvd ! queue ! "
+                                 "overlay.subtitle_sink",
+                                 nullptr));
+    ASSERT_TRUE(graph.Pipeline());
+    GstElementRef subpictures = FindFilterByName(&graph, QStringLiteral("subpictures"));
+    GstElementRef picture = FindFilterByName(&graph, QStringLiteral("picture"));
+    ASSERT_TRUE(subpictures && picture);
+    // An empty packet (its size field 0): the renderer takes it in and draws nothing.
+    auto pushPacket = [&](GstClockTime at) {
+        GstBuffer *packet = gst_buffer_new_and_alloc(2);
+        gst_buffer_memset(packet, 0, 0, 2);
+        GST_BUFFER_PTS(packet) = at;
+        return gst_app_src_push_buffer(GST_APP_SRC(subpictures.get()), packet) == GST_FLOW_OK;
+    };
+    CueAtRenderer packets(graph.Pipeline(), "dvdspu", "subpicture");
+    ASSERT_TRUE(pushPacket(0));
+    ASSERT_TRUE(ReachState(graph, GST_STATE_PLAYING));
+    ASSERT_TRUE(packets.waitForCues(1)) << "the first packet never reached the subpicture renderer";
+
+    // The sink's input holds the next picture (and its thread) until the probe goes.
+    struct Hold {
+        std::mutex mutex;
+        std::condition_variable held;
+        bool holding = false;
+    } hold;
+    GstPadRef sinkInput = GstPadRef::adopt(gst_element_get_static_pad(picture.get(), "sink"));
+    const gulong holding = gst_pad_add_probe(
+        sinkInput.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
+        [](GstPad *, GstPadProbeInfo *, gpointer data) {
+            auto *h = static_cast<Hold *>(data);
+            std::lock_guard<std::mutex> lock(h->mutex);
+            h->holding = true;
+            h->held.notify_all();
+            return GST_PAD_PROBE_OK;
+        },
+        &hold, nullptr);
+    bool held = false;
+    {
+        std::unique_lock<std::mutex> lock(hold.mutex);
+        held = hold.held.wait_for(lock, std::chrono::milliseconds(MediaDeadlineMs), [&] { return hold.holding; });
+    }
+    EXPECT_TRUE(held) << "no picture came to the sink";
+    if (held) {
+        GstTagList *tags = gst_tag_list_new(GST_TAG_LANGUAGE_CODE, "de", nullptr);
+        EXPECT_TRUE(gst_element_send_event(subpictures.get(), gst_event_new_tag(tags)));
+        EXPECT_TRUE(pushPacket(GST_SECOND));
+        EXPECT_TRUE(packets.waitForCues(2)) << "the packet behind the language waited for the picture";
+    }
+    gst_pad_remove_probe(sinkInput.get(), holding);
 }
 
 TEST(MediaDetect, EmbeddedSubtitleStreamIsShownOrHidden)

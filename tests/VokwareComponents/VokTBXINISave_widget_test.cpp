@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "ToolbarDrag.h"
+
 #include "MemIniFile.h"
 
 namespace {
@@ -60,20 +62,7 @@ struct Window {
 // Drags a bar by its handle to a point of the screen, as a user does, to let it float there.
 void dragBarTo(QToolBar *Bar, QPoint Target)
 {
-    QStyleOptionToolBar option;
-    option.initFrom(Bar);
-    option.features = QStyleOptionToolBar::Movable;
-    option.state |= QStyle::State_Horizontal;
-    const QPoint handle = Bar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, Bar).center();
-    const auto send = [Bar](QEvent::Type Type, QPoint Global, Qt::MouseButtons Buttons) {
-        QMouseEvent e(Type, QPointF(Bar->mapFromGlobal(Global)), QPointF(Global), Qt::LeftButton, Buttons, Qt::NoModifier);
-        QApplication::sendEvent(Bar, &e);
-    };
-    const QPoint start = Bar->mapToGlobal(handle);
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    for (int k = 1; k <= 20; ++k)
-        send(QEvent::MouseMove, start + (Target - start) * k / 20, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Target, Qt::NoButton);
+    DragToolBarByHandle(Bar, {Target});
 }
 
 TEST(ToolbarPositions, AFloatingBarComesBackToItsPlace)

@@ -108,16 +108,6 @@ TEST(ConfigurationBadInput, JunkLoadsToDefaults)
     DestroyProgramWindows();
 }
 
-// The program started with its configuration file beside it, as a user starts it.
-void startProgram(const QTemporaryDir &Program)
-{
-    CreateFreshProgramWindows();
-    ProgramFolder = WidePathAddSeparator(Program.path());
-    ConfigFileName = QStringLiteral("./Cuewright.ini");
-    frmMain->resize(1000, 700);
-    frmMain->show();
-    frmMain->OnFirstExecute();
-}
 
 // Where the editor's three panels and the main toolbar stand.
 struct panelPlaces {
@@ -159,7 +149,7 @@ TEST(ConfigurationBadInput, ADamagedToolbarRecordIsRefusedAndTheWindowStandsAsIt
     panelPlaces fresh;
     {
         ScriptedMessageBox quiet;
-        startProgram(program);
+        StartProgramIn(program);
         ASSERT_TRUE(quiet.Texts().isEmpty()) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
         fresh = panelPlaces::now();
         ASSERT_EQ(fresh.mainBar, Qt::TopToolBarArea);
@@ -190,7 +180,7 @@ TEST(ConfigurationBadInput, ADamagedToolbarRecordIsRefusedAndTheWindowStandsAsIt
         SCOPED_TRACE(damage ? "damaged" : "as written");
         writeFile(config, damage ? damagedFile : written);
         ScriptedMessageBox box;
-        startProgram(program);
+        StartProgramIn(program);
         // The file named in full, as the program folder stands on the disk.
         EXPECT_EQ(box.Texts(), damage ? QStringList{Format(S_MSG_LayoutRecordRefused, {QFileInfo(config).canonicalFilePath()})}
                                       : QStringList{});
@@ -229,7 +219,7 @@ TEST(ConfigurationBadInput, ADamagedToolbarRecordIsRefusedAndTheWindowStandsAsIt
         DestroyProgramWindows();
         {
             ScriptedMessageBox next;
-            startProgram(program);
+            StartProgramIn(program);
             EXPECT_EQ(next.Texts(), QStringList{});
             EXPECT_EQ(panelPlaces::now(), fresh);
             MainSubtitles->SetModified(false);
@@ -251,7 +241,7 @@ TEST(ConfigurationBadInput, AWorkspaceWithAFloatingBarLargerThanTheScreensIsRefu
     QTemporaryDir program, work;
     ASSERT_TRUE(program.isValid() && work.isValid());
     ScriptedMessageBox quiet;
-    startProgram(program);
+    StartProgramIn(program);
     ASSERT_TRUE(quiet.Texts().isEmpty()) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
 
     // The workspace saved with the main toolbar at the bottom, then the toolbar put back at the top.

@@ -21,22 +21,13 @@
 #include "ModalDialogAnswerer.h"
 #include "ProgramGlobals.h"
 #include "ProgramWindows.h"
+#include "ToolbarDrag.h"
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
 #include "SubtitlesUnit.h"
 
 namespace {
 
-// The program started with its configuration file beside it, as a user starts it.
-void startProgram(const QTemporaryDir &Program)
-{
-    CreateFreshProgramWindows();
-    ProgramFolder = WidePathAddSeparator(Program.path());
-    ConfigFileName = QStringLiteral("./Cuewright.ini");
-    frmMain->resize(1000, 700);
-    frmMain->show();
-    frmMain->OnFirstExecute();
-}
 
 void closeProgram()
 {
@@ -50,27 +41,12 @@ QRect screenArea()
     return QGuiApplication::primaryScreen()->availableGeometry();
 }
 
-// Drags a bar out of its dock by its handle, as a user does, to let it float.
+// Drags a bar out of its dock by its handle, as a user does, to let it float: along its line first, then
+// down into the window's middle, so that it floats lying as it lay.
 void dragBarOut(QToolBar *Bar)
 {
-    QStyleOptionToolBar option;
-    option.initFrom(Bar);
-    option.features = QStyleOptionToolBar::Movable;
-    option.state |= QStyle::State_Horizontal;
-    const QPoint handle = Bar->style()->subElementRect(QStyle::SE_ToolBarHandle, &option, Bar).center();
-    const auto send = [Bar](QEvent::Type Type, QPoint Global, Qt::MouseButtons Buttons) {
-        QMouseEvent e(Type, QPointF(Bar->mapFromGlobal(Global)), QPointF(Global), Qt::LeftButton, Buttons, Qt::NoModifier);
-        QApplication::sendEvent(Bar, &e);
-    };
-    // Along its line first, then down into the window's middle, so that it floats lying as it lay.
-    const QPoint start = Bar->mapToGlobal(handle);
-    const QPoint along = start + QPoint(300, 0), target = along + QPoint(0, 300);
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    for (int k = 1; k <= 10; ++k)
-        send(QEvent::MouseMove, start + (along - start) * k / 10, Qt::LeftButton);
-    for (int k = 1; k <= 10; ++k)
-        send(QEvent::MouseMove, along + (target - along) * k / 10, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, target, Qt::NoButton);
+    const QPoint start = ToolBarHandleOnScreen(Bar);
+    DragToolBarByHandle(Bar, {start + QPoint(300, 0), start + QPoint(300, 300)});
 }
 
 const QPoint farAway(5000, 5000);
@@ -150,7 +126,7 @@ TEST(OffScreenPlaces, AFloatingBarAndPanelComeBackWholeOnTheScreen)
         ASSERT_TRUE(program.isValid() && work.isValid());
         const QString config = program.filePath(QStringLiteral("Cuewright.ini"));
         ScriptedMessageBox box;
-        startProgram(program);
+        StartProgramIn(program);
         ASSERT_NO_FATAL_FAILURE(floatFarAway());
         const QSize barSize = frmMain->tlbMain->size(), panelSize = frmEditor->panelTBSubEditor->size();
 
@@ -174,7 +150,7 @@ TEST(OffScreenPlaces, AFloatingBarAndPanelComeBackWholeOnTheScreen)
                 ASSERT_NO_FATAL_FAILURE(emptyRecords(config));
             }
             ASSERT_EQ(shown(writtenPlace(config, QStringLiteral("TBMainWindowtlbMain"))), shown(QRect(farAway, barSize)));
-            startProgram(program);
+            StartProgramIn(program);
         }
 
         QToolBar *bar = frmMain->tlbMain;

@@ -40,6 +40,16 @@ protected:
 
     static bool playing() { return frmPlayer->FGraph->TargetState() == GST_STATE_PLAYING; }
 
+    // Whether the film shows where a jump to subtitle I of the main list lands: in frames (Mode 0) one
+    // frame before its start, in time its start, each shifted by Delay seconds (at 25 frames a second).
+    static bool landedAt(int I, std::uint8_t Mode, Extended Delay)
+    {
+        const TSubtitle *sub = MainSubtitles->Items(I);
+        if (Mode == 0)
+            return CurrentPlayFrame == sub->GetFrame(0) - 1 + Int64(Delay * 25);
+        return std::abs(double(CurrentPlayTime - (sub->GetTime(0) + Delay))) < 1e-6;
+    }
+
     // The jump delay as the settings window sets it ("Player.NextSub", seconds).
     static void setJumpDelay(Extended Seconds)
     {
@@ -121,13 +131,7 @@ TEST_F(PlayerKeys, TheSubtitleKeysStepFromSubtitleToSubtitle)
         frmPlayer->FNextSubDelay = c.delay;
         SeekToTime(c.from);
         ASSERT_FALSE(playing()) << what;
-        // Where a jump to subtitle I shows the film.
-        auto landed = [&](int I) {
-            const TSubtitle *sub = MainSubtitles->Items(I);
-            if (c.mode == 0)
-                return CurrentPlayFrame == sub->GetFrame(0) - 1 + Int64(c.delay * 25);
-            return std::abs(double(CurrentPlayTime - (sub->GetTime(0) + c.delay))) < 1e-6;
-        };
+        auto landed = [&](int I) { return landedAt(I, c.mode, c.delay); };
         for (int n = c.first; n < MainSubtitles->Count(); ++n) {
             QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
             EXPECT_TRUE(landed(n)) << what << ": press to subtitle " << n << " shows frame " << CurrentPlayFrame << " ("
@@ -179,12 +183,7 @@ TEST_F(PlayerKeys, TheSubtitleKeysVisitTouchingCuesInTurnBothWays)
             setJumpDelay(c.delay);
             SeekToTime(0);
             ASSERT_FALSE(playing()) << what;
-            auto landed = [&](int I) {
-                const TSubtitle *sub = MainSubtitles->Items(I);
-                if (c.mode == 0)
-                    return CurrentPlayFrame == sub->GetFrame(0) - 1 + Int64(c.delay * 25);
-                return std::abs(double(CurrentPlayTime - (sub->GetTime(0) + c.delay))) < 1e-6;
-            };
+            auto landed = [&](int I) { return landedAt(I, c.mode, c.delay); };
             for (int n = 0; n < count; ++n) {
                 QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
                 EXPECT_TRUE(landed(n)) << what << ": forward to cue " << n << " shows frame " << CurrentPlayFrame;

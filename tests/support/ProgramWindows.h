@@ -4,9 +4,11 @@
 // Tests that need windows of their own make a fresh set (CreateFreshProgramWindows) and destroy it after.
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 
 // A fresh set of the program's windows, made as the program makes them (not shown): the set that earlier
@@ -40,4 +42,16 @@ inline void StartInFramesAt25Fps()
     SetGlobalFPS(25.0L);
     if (ProgramTimeMode != 0)
         frmMain->ChangeMainMode(0);
+}
+
+// The program started from Program as its program folder, with the configuration file beside it, as a
+// user starts it: a fresh set of windows, the main window shown at its first size, the first show's work.
+inline void StartProgramIn(const QTemporaryDir &Program)
+{
+    CreateFreshProgramWindows();
+    ProgramFolder = WidePathAddSeparator(Program.path());
+    ConfigFileName = QStringLiteral("./Cuewright.ini");
+    frmMain->resize(1000, 700);
+    frmMain->show();
+    frmMain->OnFirstExecute();
 }

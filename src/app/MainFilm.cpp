@@ -425,11 +425,23 @@ bool TfrmMain::openPlayList(const QString &FileName, bool Append)
     } menuRefresh;
     // The list in use is asked about once the file is known to hold a list that would replace it; so is
     // the main list that the list's first entry would replace (as for a film opened): both questions come
-    // before the list, the film or the disc in the player change, so that Cancel keeps them all.
-    const auto mayReplace = [this] {
+    // before the list, the film or the disc in the player change, so that Cancel keeps them all. Which
+    // entry plays first, and with which subtitles, is read ahead from the file.
+    bool playsAnEntry = false;
+    QString firstSubtitles;
+    if (!Append) {
+        TPlayListItem ahead;
+        if (LoadPlayList(&ahead, fileName, false, requestedName, 0)) {
+            if (const TPlayListItem *first = ahead.GetFirstPlayItem()) {
+                playsAnEntry = true;
+                firstSubtitles = EntrySubtitleFile(first);
+            }
+        }
+    }
+    const auto mayReplace = [this, playsAnEntry, &firstSubtitles] {
         if (!ReleasePlayList())
             return false;
-        if (!MainSubtitles->FileName.isEmpty() && !ReleaseMainSubtitles(MB_YESNO)) {
+        if (playsAnEntry && firstSubtitles != MainSubtitles->FileName && !ReleaseMainSubtitles(MB_YESNO)) {
             PlayListKept = true;
             return false;
         }

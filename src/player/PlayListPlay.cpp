@@ -228,6 +228,11 @@ bool ReleaseMainSubtitles(unsigned Buttons)
     return true;
 }
 
+QString EntrySubtitleFile(const TPlayListItem *Item)
+{
+    return Item->SubtitleFile.isEmpty() ? Item->GetSubtitles() : Item->SubtitleFile;
+}
+
 void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
 {
     TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
@@ -303,10 +308,7 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
         }
     } else {
         if (!dvd) {
-            QString subtitles = Item->SubtitleFile;
-            if (subtitles.isEmpty())
-                subtitles = Item->GetSubtitles();
-            if (subtitles != MainSubtitles->FileName && !ReleaseMainSubtitles(MB_YESNO)) {
+            if (EntrySubtitleFile(Item) != MainSubtitles->FileName && !ReleaseMainSubtitles(MB_YESNO)) {
                 keepPreviousEntry(root, previous);
                 return;
             }

@@ -243,6 +243,9 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen);
 // while message boxes are off: only No lets the work go unsaved; Yes saves it; a save that fails or is
 // cancelled, Cancel and a box closed without an answer keep the list as it is and answer false.
 bool ReleaseMainSubtitles(unsigned Buttons);
+// The subtitle file that Item's film opens with (its own, else the one it inherits; empty for none).
+// Played, an entry lets the main list go unless this is the main list's file.
+QString EntrySubtitleFile(const TPlayListItem *Item);
 // A question about unsaved work is about to be asked: the picture leaves full screen first, so that the
 // question is seen and answered (it would stand behind the full-screen picture).
 void EndFullScreenForQuestion();

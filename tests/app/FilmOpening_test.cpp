@@ -857,12 +857,16 @@ TEST_F(FilmOpening, TheSaveQuestionClosedWithoutAnAnswerKeepsEverything)
 // A playlist of films opened (from the recent list, or the menu) while a DVD is in the player and the main
 // list holds unsaved work: the question about the work comes before the disc goes. Esc keeps the disc
 // where it stood, its titles as the playlist, and the work; No lets the work go, and the list's first film
-// takes the disc's place.
+// takes the disc's place. The same holds for work never saved to a file, which the list's first entry
+// replaces with its own subtitles; work that the first entry opens with is not asked about.
 TEST_F(FilmOpening, APlayListOpenedOverADVDAsksBeforeTheDiscGoes)
 {
     const QString a = work.filePath(QStringLiteral("a.avi"));
     ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("short.avi")), a));
-    const QString list = writeFile(work.filePath(QStringLiteral("films.m3u")), "#EXTM3U\r\na.avi\r\n");
+    const QString filmsList = writeFile(work.filePath(QStringLiteral("films.m3u")), "#EXTM3U\r\na.avi\r\n");
+    const QString entrySubs = writeFile(work.filePath(QStringLiteral("a.srt")), "1\r\n00:00:01,000 --> 00:00:02,000\r\nEntry\r\n");
+    const QString subtitledList = writeFile(work.filePath(QStringLiteral("subtitled.m3u")), "#EXTM3U\r\n#SUBINF:a.srt\r\na.avi\r\n");
+    QString list;
     TPlayListItem *root = frmMain->PlayListRoot;
     const QString question = Format(S_MSG_SubtitlesNotSaved, {S_SUB_Main});
     const auto recentList = [&](QList<ModalDialogAnswerer::Handler> Answers) {
@@ -880,18 +884,24 @@ TEST_F(FilmOpening, APlayListOpenedOverADVDAsksBeforeTheDiscGoes)
         ModalDialogAnswerer user(Answers);
         frmMain->aOpenPlaylist->trigger();
     };
+    enum Work { SavedWork, NewWork, EntrysOwnWork };
     const struct {
         const char *name;
         std::function<void(QList<ModalDialogAnswerer::Handler>)> road;
-        int answer; // 0: Esc
+        int answer; // 0: Esc; -1: no question expected
+        Work work;  // the main list: its file's, typed into a new list, or the first entry's subtitles
     } cases[] = {
-        {"recent playlist, Esc", recentList, 0},
-        {"Open > Playlist, Esc", openPlayList, 0},
-        {"recent playlist, No", recentList, IDNO},
+        {"recent playlist, Esc", recentList, 0, SavedWork},
+        {"Open > Playlist, Esc", openPlayList, 0, SavedWork},
+        {"recent playlist, No", recentList, IDNO, SavedWork},
+        {"new work, entry with subtitles, Esc", recentList, 0, NewWork},
+        {"new work, entry with subtitles, No", openPlayList, IDNO, NewWork},
+        {"the entry's own subtitles edited", recentList, -1, EntrysOwnWork},
     };
     RealMessageBoxes boxes;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        list = c.work == SavedWork ? filmsList : subtitledList;
         {
             ScriptedMessageBox quiet;
             frmMain->OpenFilm(media().dvd(), true, false, false);
@@ -900,7 +910,21 @@ TEST_F(FilmOpening, APlayListOpenedOverADVDAsksBeforeTheDiscGoes)
         ASSERT_TRUE(waitFor([] { return DVDLocation.Title == 1 && CurrentPlayTime > 0.2; }));
         frmPlayer->aPlayPause->trigger(); // the user pauses the disc to look at it
         ASSERT_TRUE(waitFor([] { return !frmPlayer->Playing() && frmPlayer->FGraph->TargetState() == GST_STATE_PAUSED; }));
-        loadUnsavedWork();
+        if (c.work == SavedWork) {
+            loadUnsavedWork();
+        } else if (c.work == NewWork) {
+            // Subtitles typed into the empty main list, never saved.
+            ASSERT_EQ(MainSubtitles->Count(), 0);
+            ASSERT_TRUE(MainSubtitles->FileName.isEmpty());
+            frmEditor->aInsertAfter->trigger();
+            ASSERT_EQ(MainSubtitles->Count(), 1);
+            ASSERT_TRUE(MainSubtitles->Modified());
+        } else {
+            ScriptedMessageBox quiet;
+            ASSERT_TRUE(frmMain->OpenSubFile(entrySubs, 0, -1));
+            MainSubtitles->Items(0)->SetText(QStringLiteral("changed"));
+            MainSubtitles->SetModified(true);
+        }
         UpdatePlayPosition();
         const Extended at = CurrentPlayTime;
         const int titles = root->Count();
@@ -913,8 +937,12 @@ TEST_F(FilmOpening, APlayListOpenedOverADVDAsksBeforeTheDiscGoes)
                 asked = box->text();
             (c.answer == 0 ? pressEscape() : clickButton(c.answer))(Box);
         }});
-        EXPECT_EQ(asked, question);
-        EXPECT_TRUE(discAtQuestion) << "the disc was unloaded before the question";
+        if (c.answer < 0) {
+            EXPECT_EQ(asked, QString());
+        } else {
+            EXPECT_EQ(asked, question);
+            EXPECT_TRUE(discAtQuestion) << "the disc was unloaded before the question";
+        }
         if (c.answer == 0) {
             EXPECT_TRUE(frmPlayer->DVDMode());
             EXPECT_TRUE(frmPlayer->GraphActive());
@@ -924,14 +952,31 @@ TEST_F(FilmOpening, APlayListOpenedOverADVDAsksBeforeTheDiscGoes)
             EXPECT_EQ(root->Count(), titles);
             EXPECT_EQ(root->GetItem(0)->FileKind(), 7);
             EXPECT_NE(PlayListFileName, list);
-            expectUnsavedWorkKept();
+            if (c.work == SavedWork) {
+                expectUnsavedWorkKept();
+            } else {
+                EXPECT_EQ(MainSubtitles->Count(), 1);
+                EXPECT_TRUE(MainSubtitles->FileName.isEmpty());
+                EXPECT_TRUE(MainSubtitles->Modified());
+            }
         } else {
             EXPECT_FALSE(frmPlayer->DVDMode());
             EXPECT_EQ(MovieFileName, a);
             EXPECT_EQ(PlayListFileName, list);
-            EXPECT_EQ(MainSubtitles->Count(), 0);
+            if (c.work == SavedWork) {
+                EXPECT_EQ(MainSubtitles->Count(), 0);
+            } else {
+                // The entry's subtitles: opened in place of the new work, or kept as edited.
+                EXPECT_EQ(MainSubtitles->FileName, entrySubs);
+                ASSERT_EQ(MainSubtitles->Count(), 1);
+                EXPECT_EQ(MainSubtitles->Items(0)->GetText(), QLatin1String(c.work == NewWork ? "Entry" : "changed"));
+                EXPECT_EQ(MainSubtitles->Modified(), c.work == EntrysOwnWork);
+            }
         }
         MainSubtitles->SetModified(false);
         UnloadFilm();
+        MainSubtitles->Clear();
+        MainSubtitles->FileName.clear();
+        RefreshSubtitleViews();
     }
 }

@@ -19,6 +19,7 @@
 #include "ScriptedMessageBox.h"
 #include "StartedProgram.h"
 #include "SubtitlesUnit.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -60,12 +61,8 @@ TEST_P(PathPanel, ShowsTheNamesOfTheFilmAndTheSubtitlesLoaded)
     QDir().mkpath(work.filePath(QStringLiteral("Filmy/Zkouška")));
     const QString film = work.filePath(QStringLiteral("Filmy/Zkouška/Zkouška titulků.avi"));
     ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("film25.avi")), film));
-    const QString srt = work.filePath(QStringLiteral("Filmy/Zkouška/Zkouška titulků.srt"));
-    {
-        QFile f(srt);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("1\r\n00:00:00,500 --> 00:00:03,000\r\nPrvní titulek\r\n");
-    }
+    const QString srt = writeFile(work.filePath(QStringLiteral("Filmy/Zkouška/Zkouška titulků.srt")),
+                                  "1\r\n00:00:00,500 --> 00:00:03,000\r\nPrvní titulek\r\n");
     const QByteArray czech = "[CW_Config.Language]\r\nLangFile=" + QByteArray(CW_PROGRAM_DIR "/lang/Czech.lng") + "\r\n";
     ScriptedMessageBox box;
     StartedProgram program({film, srt}, false, GetParam() ? czech : QByteArray());

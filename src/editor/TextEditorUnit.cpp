@@ -58,16 +58,11 @@ std::pair<int, QString> bomCharset(TBomKind Bom)
 int firstLineNotHeld(const QString &Text, const QString &Charset)
 {
     QString error;
-    const QString back = DecodeText(EncodeText(Text, Charset, &error), Charset);
-    if (error.isEmpty() && back == Text)
-        return 0;
-    const QStringList lines = Text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        QString lineError;
-        if (DecodeText(EncodeText(lines.at(i), Charset, &lineError), Charset) != lines.at(i) || !lineError.isEmpty())
-            return i + 1;
-    }
-    return 1;
+    const QByteArray bytes = EncodeText(Text, Charset, &error);
+    if (!error.isEmpty())
+        return 1;
+    const qsizetype i = FirstCharacterNotReadBack(Text, DecodeText(bytes, Charset), Charset);
+    return i < 0 ? 0 : int(QStringView(Text).left(i).count(QLatin1Char('\n'))) + 1;
 }
 
 } // namespace

@@ -632,11 +632,8 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         return failed(error);
     // A character the encoding cannot hold would be written as a substitute: the text would be
     // lost without a word. The save is refused instead.
-    const QString back = DecodeText(encoded, charset);
-    if (back != text) {
-        qsizetype i = 0;
-        while (i < text.size() && i < back.size() && text[i] == back[i])
-            ++i;
+    const qsizetype i = FirstCharacterNotReadBack(text, DecodeText(encoded, charset), charset);
+    if (i >= 0) {
         const int line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1;
         // The character at i: a pair of surrogates is one, any other unit is one on its own.
         const bool pair = i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();

@@ -832,6 +832,20 @@ QByteArray EncodeText(const QString &text, const QString &charsetName, QString *
     return convert(text, charsetName, error, icuEncode, iconvEncode, encodeOwn);
 }
 
+qsizetype FirstCharacterNotReadBack(QStringView written, QStringView readBack, const QString &charsetName)
+{
+    Q_UNUSED(charsetName);
+    qsizetype i = 0;
+    while (i < written.size() && i < readBack.size() && written[i] == readBack[i])
+        ++i;
+    if (i == written.size() && i == readBack.size())
+        return -1;
+    // A pair of surrogates is one character: a change in its second half is a change of the pair.
+    if (i > 0 && i < written.size() && written[i].isLowSurrogate() && written[i - 1].isHighSurrogate())
+        --i;
+    return i;
+}
+
 QString CharacterTypeLocale()
 {
     for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {

@@ -31,6 +31,10 @@ bool CharsetAvailable(const QString &charsetName);
 // On refusal the result is empty and *error says why; *error is emptied on success.
 QString DecodeText(const QByteArray &bytes, const QString &charsetName, QString *error = nullptr);
 QByteArray EncodeText(const QString &text, const QString &charsetName, QString *error = nullptr);
+// A save's check of what it wrote: where text written in the charset and read back (readBack) first
+// differs from the text (written), as the index in written of the first character that did not come
+// back as itself; -1 when every character did.
+qsizetype FirstCharacterNotReadBack(QStringView written, QStringView readBack, const QString &charsetName);
 
 // The system code page, as the Windows platform had it, on Linux: bytes that are valid UTF-8 are
 // UTF-8; other bytes are in the legacy Windows code page of the user's locale (SystemCodePageCharset):

@@ -452,17 +452,30 @@ private:
 
 QRect PlaceOnScreens(const QRect &Place, const QList<QRect> &Areas)
 {
-    const QRect *best = nullptr;
-    qint64 bestOverlap = 0, bestDistance = 0;
     for (const QRect &area : Areas) {
         if (area.contains(Place))
             return Place;
+    }
+    // An area that can hold it whole comes before one that cannot: a bar wider than the nearest screen
+    // goes to another screen that holds it rather than hanging off the nearest one.
+    const auto holds = [&Place](const QRect &Area) {
+        return Place.width() <= Area.width() && Place.height() <= Area.height();
+    };
+    const bool someAreaHoldsIt = std::any_of(Areas.begin(), Areas.end(), holds);
+    const QRect *best = nullptr;
+    qint64 bestOverlap = 0;
+    double bestDistance = 0;
+    for (const QRect &area : Areas) {
+        if (someAreaHoldsIt && !holds(area))
+            continue;
         const QRect common = area.intersected(Place);
         const qint64 overlap = qint64(common.width()) * common.height();
-        // Squared distance between the two rectangles (none when they touch or overlap).
+        // Squared distance between the two rectangles (none when they touch or overlap). A place read
+        // from a damaged file can lie 2^32 pixels away: the squares are taken in floating point, where
+        // they cannot overflow (the nearest area is all that is asked).
         const qint64 dx = std::max({qint64(0), qint64(area.left()) - Place.right(), qint64(Place.left()) - area.right()});
         const qint64 dy = std::max({qint64(0), qint64(area.top()) - Place.bottom(), qint64(Place.top()) - area.bottom()});
-        const qint64 distance = dx * dx + dy * dy;
+        const double distance = double(dx) * double(dx) + double(dy) * double(dy);
         if (!best || overlap > bestOverlap || (overlap == 0 && bestOverlap == 0 && distance < bestDistance)) {
             best = &area;
             bestOverlap = overlap;

@@ -47,6 +47,7 @@ QString ToolbarLayoutRecordFault(const QByteArray &Record);
 QSize ScreensRoom();
 // Where a floating window at Place stands wholly on one of the screens' available Areas: where it is
 // when one area holds it whole; else on the area it overlaps most (the nearest one when it overlaps
-// none), moved no further than needed and keeping its size. Along a side where it is larger than that
-// area, it starts where the area starts. Without areas, Place.
+// none) among those large enough for it, moved no further than needed and keeping its size. When no
+// area is large enough, the same choice among all of them, and along a side where it is larger than the
+// area chosen, it starts where the area starts. Without areas, Place.
 QRect PlaceOnScreens(const QRect &Place, const QList<QRect> &Areas);

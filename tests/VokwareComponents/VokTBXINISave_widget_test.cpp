@@ -16,6 +16,8 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "ToolbarDrag.h"
 
 #include "MemIniFile.h"
@@ -451,6 +453,27 @@ TEST(ToolbarPositions, APlaceOffTheScreensMovesWholeOntoTheNearest)
         EXPECT_EQ(PlaceOnScreens(c.Place, {left, right}), c.Expected);
     }
     EXPECT_EQ(PlaceOnScreens(QRect(5000, 5000, 90, 50), {}), QRect(5000, 5000, 90, 50));
+
+    // A smaller screen on the right. A bar it cannot hold goes whole onto the one that can; places of a
+    // damaged or hand-edited file, as far as 2^31 pixels away, still go to the nearest screen.
+    const QRect wide(0, 0, 1920, 1080), narrow(1920, 0, 1280, 1024);
+    constexpr int least = std::numeric_limits<int>::min(), most = std::numeric_limits<int>::max();
+    const struct {
+        const char *Why;
+        QRect Place, Expected;
+    } twoSizes[] = {
+        {"wider than the nearest screen, the other holds it", {5000, 100, 1500, 40}, {420, 100, 1500, 40}},
+        {"taller than the nearest screen, the other holds it", {5000, 0, 300, 1050}, {1620, 0, 300, 1050}},
+        {"wider than both", {5000, 100, 2000, 40}, {1920, 100, 2000, 40}},
+        {"at the least place", {least, least, 300, 40}, {0, 0, 300, 40}},
+        {"at the least place, wide", {least, least, 1500, 40}, {0, 0, 1500, 40}},
+        {"near the greatest place", {most - 300, most - 40, 300, 40}, {2900, 984, 300, 40}},
+        {"far left, level with the screens", {least, 500, 300, 40}, {0, 500, 300, 40}},
+    };
+    for (const auto &c : twoSizes) {
+        SCOPED_TRACE(c.Why);
+        EXPECT_EQ(PlaceOnScreens(c.Place, {wide, narrow}), c.Expected);
+    }
 }
 
 TEST(ToolbarPositions, PrefixesKeepWindowsApart)

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "BuildInfo.h"
+#include "DelphiFormat.h"
 #include "DelphiMath.h"
 #include "JclFileUtilsWide.h"
 #include "JclWideStringTranslation.h"
@@ -15,6 +17,23 @@
 
 QString ProgramVersion = QStringLiteral("7.0-Err");
 QString ProgramName = QStringLiteral("Cuewright-Err");
+
+QString BuildProgramVersion()
+{
+    return Format(QStringLiteral("%u.%u.%u.%u"), {unsigned(CW_VERSION_MAJOR), unsigned(CW_VERSION_MINOR),
+                                                  unsigned(CW_VERSION_PATCH), unsigned(CW_VERSION_BUILD)});
+}
+
+QString BuildProgramName()
+{
+    return QStringLiteral(CW_PRODUCT_NAME);
+}
+
+void SetProgramVersionFromBuild()
+{
+    ProgramVersion = BuildProgramVersion();
+    ProgramName = BuildProgramName();
+}
 
 namespace {
 

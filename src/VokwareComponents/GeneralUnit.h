@@ -11,9 +11,15 @@
 #include "FrameTime.h"
 
 // The program's file version ("major.minor.release.build") and product name. They read "7.0-Err" and
-// "Cuewright-Err" until the main window sets them from the build's version.
+// "Cuewright-Err" until the main window (or subtool, at its start) sets them from the build's version.
 extern QString ProgramVersion;
 extern QString ProgramName;
+// The version and product name this build carries (in place of the version resource): the version as
+// "%u.%u.%u.%u". "-V" writes BuildProgramVersion() into version.txt.
+QString BuildProgramVersion();
+QString BuildProgramName();
+// ProgramVersion and ProgramName := the build's.
+void SetProgramVersionFromBuild();
 
 // A whole 32-bit number: blanks (characters up to 32) around it are ignored; decimal, or hexadecimal
 // after "$", "x" or "0x" (all 32 bits, two's complement); optional sign. Otherwise Default.

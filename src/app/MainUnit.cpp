@@ -28,7 +28,6 @@
 
 #include "AllDragDropUnit.h"
 #include "DelphiMath.h"
-#include "BuildInfo.h"
 #include "AskOCRUnit.h"
 #include "CWHTMLHelp.h"
 #include "ColumnEditorUnit.h"
@@ -92,9 +91,7 @@ TfrmMain::TfrmMain(QWidget *Parent) : QMainWindow(Parent)
     setAcceptDrops(true);
     KillFocusBusy = false;
     FrameDurationMs = 100.0L;
-    ProgramVersion = Format(QStringLiteral("%u.%u.%u.%u"), {unsigned(CW_VERSION_MAJOR), unsigned(CW_VERSION_MINOR),
-                                                            unsigned(CW_VERSION_PATCH), unsigned(CW_VERSION_BUILD)});
-    ProgramName = QStringLiteral("Cuewright");
+    SetProgramVersionFromBuild();
     PlayListRoot = new TPlayListItem();
     TimeTemplates = {QStringLiteral("{efi} [{ehi},{eti}] / {tfi} [{thi},{tti}]"), QStringLiteral("{ehp},{etp} / {thp},{ttp}"),
                      QStringLiteral("{ehi} / {thi}"), QStringLiteral("{ehp} / {thp}"), QStringLiteral("{ch }"),

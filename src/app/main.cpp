@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <cstdio>
 
-#include "BuildInfo.h"
+#include "GeneralUnit.h"
 #include "CWApplication.h"
 #include "LogFile.h"
 #include "MainUnit.h"
@@ -21,12 +21,7 @@ namespace {
 // The line ends with LF alone, as text files do on Linux (scripts read it).
 int writeVersionFile()
 {
-    const QByteArray line = QStringLiteral("%1.%2.%3.%4\n")
-                                .arg(CW_VERSION_MAJOR)
-                                .arg(CW_VERSION_MINOR)
-                                .arg(CW_VERSION_PATCH)
-                                .arg(CW_VERSION_BUILD)
-                                .toLatin1();
+    const QByteArray line = (BuildProgramVersion() + QLatin1Char('\n')).toLatin1();
     QSaveFile file(QStringLiteral("version.txt"));
     if (!file.open(QIODevice::WriteOnly) || file.write(line) != line.size() || !file.commit()) {
         std::fprintf(stderr, "cuewright: cannot write version.txt: %s\n", qPrintable(file.errorString()));
@@ -67,7 +62,7 @@ int main(int argc, char **argv)
     int exitCode = 0;
     {
         TCWApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral(CW_PRODUCT_NAME));
+        QApplication::setApplicationName(BuildProgramName());
         QApplication::setApplicationDisplayName(QStringLiteral("Cuewright"));
         InstallMessageBoxDialog();
         // The in-video subtitle renderer reads its files with the model's loaders.

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <exception>
 
 #include "AskOCRUnit.h"
@@ -264,7 +265,9 @@ bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Enco
         subs->Clear();
         subs->SetModified(false);
         const bool read = subs->LoadFromFile(fileName, options, 0, Encoding, &complaints);
+        QString failure;
         if (!read) {
+            failure = subtitleFileFailure(subs, fileName, false);
             LogFormat(QStringLiteral("Subtitles not read from \"%s\": %s"), {fileName, subs->LastIOError});
             subs->Clear();
             subs->FileName.clear();
@@ -273,7 +276,11 @@ bool TfrmMain::OpenSubFile(const QString &FileName, std::uint8_t Which, int Enco
         LogFormat(QStringLiteral("Subtitles loaded. Time:%d ms"), {int(loadTime.elapsed())});
         UpdateStyleStrings();
 
-        if (!read || subs->Count() == 0) {
+        if (!read) {
+            // Why the file gave nothing goes under the warning, not only into the log.
+            ShowMessageBoxFmt(QStringLiteral("%s\n\n%s"),
+                              {Format(S_MSG_ErrorSubLoadNoSubs, {fileName}), failure}, MK_Warning, MB_OK);
+        } else if (subs->Count() == 0) {
             ShowMessageBoxFmt(S_MSG_ErrorSubLoadNoSubs, {fileName}, MK_Warning, MB_OK);
         } else {
             loaded = true;
@@ -321,6 +328,70 @@ bool TfrmMain::runSaveAction(std::uint8_t Which)
     return LastSaveOK;
 }
 
+namespace {
+
+// A menu caption as it reads: without its access key mark.
+QString captionOf(const QAction *Action)
+{
+    QString text = Action ? Action->text() : QString();
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// An encoding as its menu item names it ("Korean (CP949)"), or its charset name.
+QString encodingCaption(int Encoding, const QString &Charset)
+{
+    const QString name = Encoding >= 0 && Encoding <= 255 ? EncodingDisplayName(std::uint8_t(Encoding)) : QString();
+    if (name.isEmpty())
+        return Charset;
+    return name.startsWith(QLatin1String(" (")) ? Charset : name;
+}
+
+} // namespace
+
+QString TfrmMain::subtitleFileFailure(const TSubtitles *Subs, const QString &FileName, bool Saving) const
+{
+    const bool second = Subs == SecondSubtitles;
+    // A save names the list and the file (Save all saves both); the box of a load names the file.
+    QStringList lines;
+    if (Saving)
+        lines << Format(second ? S_MSG_SecondSubsNotSavedTo : S_MSG_FirstSubsNotSavedTo, {FileName});
+    const TIOFailure &f = Subs->LastIOFailure;
+    switch (f.Kind) {
+    case TIOFailure::None: break;
+    case TIOFailure::NoFormat: lines << S_MSG_NoSaveFormat; break;
+    case TIOFailure::UnknownFormat: lines << Format(S_MSG_UnknownSaveFormat, {f.Format}); break;
+    case TIOFailure::UnknownEncoding: lines << Format(S_MSG_UnknownEncoding, {f.Encoding}); break;
+    case TIOFailure::Conversion:
+        lines << Format(S_MSG_EncodingConversionFailed, {encodingCaption(f.Encoding, f.Charset), f.Reason});
+        break;
+    case TIOFailure::NotHeld: {
+        const QString code = QString::number(uint(f.Character), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        const QString encoding = encodingCaption(f.Encoding, f.Charset);
+        // A character that shows on its own is named as itself too; a control character, a mark that
+        // only combines with the one before, a surrogate alone only by its code.
+        const bool shows = f.Character > 0 && QChar::isPrint(f.Character) && !QChar::isMark(f.Character)
+                           && !QChar::isSurrogate(f.Character);
+        lines << (shows ? Format(S_MSG_EncodingCannotHoldChar,
+                                 {encoding, QString::fromUcs4(&f.Character, 1), code, f.Line})
+                        : Format(S_MSG_EncodingCannotHoldCode, {encoding, code, f.Line}));
+        // The way out names the menus as they read now: Save › First subtitles › Encoding.
+        const QMenu *encodings = second ? miSave2ndSubEncoding : miSaveMainSubEncoding;
+        const auto *listMenu = encodings ? qobject_cast<const QMenu *>(encodings->parentWidget()) : nullptr;
+        lines << Format(S_MSG_ChooseAnotherEncoding, {listMenu ? captionOf(listMenu->menuAction()) : QString(),
+                                                      encodings ? captionOf(encodings->menuAction()) : QString()});
+        break;
+    }
+    case TIOFailure::File:
+        lines << Format(Saving ? S_MSG_FileNotWritten : S_MSG_FileNotRead, {f.Reason});
+        break;
+    case TIOFailure::Stopped: lines << f.Reason; break;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool TfrmMain::SaveSubFile(TSubtitles *Subs, const QString &FileName, std::uint8_t Format, int Encoding)
 {
     if (!Subs)
@@ -344,7 +415,9 @@ bool TfrmMain::SaveSubFile(TSubtitles *Subs, const QString &FileName, std::uint8
     Subs->FileName = previousName;
     Subs->Encoding = previousEncoding;
     LogFormat(QStringLiteral("Subtitles not saved to \"%s\": %s"), {FileName, Subs->LastIOError});
-    ShowMessageBox(S_MSG_ErrorWritingSub, MK_Error, MB_OK);
+    // The box's first line says what failed, the lines under it why, and what the user can do.
+    ShowMessageBoxFmt(QStringLiteral("%s\n\n%s"), {S_MSG_ErrorWritingSub, subtitleFileFailure(Subs, FileName, true)},
+                      MK_Error, MB_OK);
     return false;
 }
 

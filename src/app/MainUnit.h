@@ -445,6 +445,10 @@ private:
     QString patchFile(const QString &PatchPath, const QString &FileName) const;
     // The save action of a list (its save dialog); true when it saved.
     bool runSaveAction(std::uint8_t Which);
+    // Why Subs was not saved to (Saving) or read from FileName, in the user's language, a sentence a
+    // line: for a save the list and the file; what failed (Subs->LastIOFailure); the way out where there
+    // is one.
+    QString subtitleFileFailure(const TSubtitles *Subs, const QString &FileName, bool Saving) const;
 
     bool FFirstShown = false;
     bool FFirstExecuted = false;

@@ -120,11 +120,13 @@ public:
     fileBytes &operator=(const fileBytes &) = delete;
     ~fileBytes() { FreeFillBlock(fData, fCapacity); }
 
-    bool read(const QString &fileName, QString &error)
+    // False, with the step that failed and the system's reason, when the file cannot be opened or read.
+    bool read(const QString &fileName, TIOFailure::TStep &step, QString &reason)
     {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("Cannot open %1: %2").arg(fileName, file.errorString());
+            step = TIOFailure::Opening;
+            reason = file.errorString();
             return false;
         }
         const qint64 size = file.size();
@@ -142,7 +144,8 @@ public:
         if (file.error() == QFileDevice::NoError && !file.atEnd())
             fRest = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            error = QStringLiteral("Cannot read %1: %2").arg(fileName, file.errorString());
+            step = TIOFailure::Reading;
+            reason = file.errorString();
             return false;
         }
         return true;
@@ -245,16 +248,18 @@ void loadPlainText(TGenSubtitles *subs, const QStringList &lines)
 }
 
 // Ends a save through Out: commits it when everything was Written, else drops it, so the old file stays
-// as it was. Empty when the new file is in place, otherwise why it is not.
-QString finishSave(QSaveFile &Out, bool Written, const QString &FileName)
+// as it was. Empty when the new file is in place, otherwise the system's reason why it is not.
+QString finishSave(QSaveFile &Out, bool Written)
 {
     if (!Written) {
         const QString why = Out.errorString();
         Out.cancelWriting();
-        return QStringLiteral("Cannot write %1: %2").arg(FileName, why);
+        return why.isEmpty() ? QStringLiteral("Unknown error") : why;
     }
-    if (!Out.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(FileName, Out.errorString());
+    if (!Out.commit()) {
+        const QString why = Out.errorString();
+        return why.isEmpty() ? QStringLiteral("Unknown error") : why;
+    }
     return QString();
 }
 
@@ -427,17 +432,84 @@ void TIOSubtitles::LoadFromLines(const QStringList *Lines, const TSubtitleOption
     });
 }
 
+QString TIOFailure::Text() const
+{
+    switch (Kind) {
+    case None: return QString();
+    case NoFormat:
+        return QStringLiteral("The subtitles have no format to be saved in (plain text is only read): choose a format.");
+    case UnknownFormat:
+        return QStringLiteral("No valid user-defined format has the id %1: the subtitles were not saved.").arg(Format);
+    case UnknownEncoding: return QStringLiteral("Unknown encoding id %1").arg(Encoding);
+    case Conversion: return QStringLiteral("%1: %2").arg(Charset, Reason);
+    case NotHeld:
+        return QStringLiteral("%1 cannot hold every character of the subtitles (the first is U+%2 on line %3 of the "
+                              "file): choose another encoding, for example UTF-8.")
+            .arg(Charset)
+            .arg(QString::number(uint(Character), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+            .arg(Line);
+    case File: {
+        static const char *const steps[] = {"Cannot open %1: %2", "Cannot read %1: %2", "Cannot create %1: %2",
+                                            "Cannot write %1: %2"};
+        return QString::fromLatin1(steps[Step]).arg(FileName, Reason);
+    }
+    case Stopped: return Reason;
+    }
+    return QString();
+}
+
+namespace {
+
+// Records why Subs failed; false, for the caller to return.
+bool failed(TIOSubtitles &Subs, TIOFailure Failure)
+{
+    Subs.LastIOError = Failure.Text();
+    Subs.LastIOFailure = std::move(Failure);
+    return false;
+}
+
+TIOFailure fileFailure(TIOFailure::TStep Step, const QString &FileName, const QString &Reason)
+{
+    TIOFailure f;
+    f.Kind = TIOFailure::File;
+    f.Step = Step;
+    f.FileName = FileName;
+    f.Reason = Reason;
+    return f;
+}
+
+TIOFailure conversionFailure(int Encoding, const QString &Charset, const QString &Reason)
+{
+    TIOFailure f;
+    f.Kind = TIOFailure::Conversion;
+    f.Encoding = Encoding;
+    f.Charset = Charset;
+    f.Reason = Reason;
+    return f;
+}
+
+TIOFailure encodingFailure(int Encoding)
+{
+    TIOFailure f;
+    f.Kind = TIOFailure::UnknownEncoding;
+    f.Encoding = Encoding;
+    return f;
+}
+
+} // namespace
 
 bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format,
                                 int Encoding, QStringList *Errors)
 {
     LastIOError.clear();
+    LastIOFailure = TIOFailure();
     QStringList lines;
     int used = Encoding;
     TBomKind bom = TBomKind::None;
     fileBytes file;
-    if (!file.read(FileName, LastIOError))
-        return false;
+    TIOFailure::TStep step = TIOFailure::Opening;
+    if (QString reason; !file.read(FileName, step, reason))
+        return failed(*this, fileFailure(step, FileName, reason));
     QByteArray bytes = file.bytes();
     // Text in valid UTF-8: a view into the bytes, decoded line by line later.
     QByteArrayView utf8;
@@ -479,19 +551,15 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
                     }
                     QString error;
                     text = DecodeText(bytes, charset, &error);
-                    if (!error.isEmpty()) {
-                        LastIOError = error;
-                        return false;
-                    }
+                    if (!error.isEmpty())
+                        return failed(*this, conversionFailure(used, charset, error));
                 }
                 break;
             }
         } else {
             const QString charset = charsetOf(Encoding);
-            if (charset.isEmpty()) {
-                LastIOError = QStringLiteral("Unknown encoding id %1").arg(Encoding);
-                return false;
-            }
+            if (charset.isEmpty())
+                return failed(*this, encodingFailure(Encoding));
             // A mark at the start is not text, whatever the chosen encoding. FF FE 00 00 read as
             // UTF-16 little-endian is the mark and a first character U+0000.
             if (bom == TBomKind::Utf32LE && (IntToMimeChar(Encoding) == encUtf16LE || IntToMimeChar(Encoding) == encUcs2LE))
@@ -501,10 +569,8 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
             if (IntToMimeChar(Encoding) != encUtf8 || !utf8Lines(QByteArrayView(bytes).sliced(bomLength))) {
                 QString error;
                 text = DecodeText(bytes.mid(bomLength), charset, &error);
-                if (!error.isEmpty()) {
-                    LastIOError = error;
-                    return false;
-                }
+                if (!error.isEmpty())
+                    return failed(*this, conversionFailure(IntToMimeChar(Encoding), charset, error));
             }
             used = IntToMimeChar(Encoding);
         }
@@ -530,8 +596,10 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
             LoadFromLines(&lines, Options, Format, Errors);
         }
     } catch (const std::exception &e) {
-        LastIOError = QString::fromUtf8(e.what());
-        return false;
+        TIOFailure f;
+        f.Kind = TIOFailure::Stopped;
+        f.Reason = QString::fromUtf8(e.what());
+        return failed(*this, std::move(f));
     }
     // The lines the document did not keep go now, not with the next file.
     lines = QStringList();
@@ -563,19 +631,23 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
                               int Encoding)
 {
     LastIOError.clear();
+    LastIOFailure = TIOFailure();
     if (!CanSaveFormat(Format)) {
-        LastIOError = Format == 0 ? QStringLiteral("The subtitles have no format to be saved in (plain text is only "
-                                                   "read): choose a format.")
-                                  : QStringLiteral("No valid user-defined format has the id %1: the subtitles were "
-                                                   "not saved.")
-                                        .arg(Format);
-        return false;
+        TIOFailure f;
+        f.Kind = Format == 0 ? TIOFailure::NoFormat : TIOFailure::UnknownFormat;
+        f.Format = Format;
+        return failed(*this, std::move(f));
     }
     const bool wasModified = Modified();
-    auto failed = [&](const QString &why) {
+    auto refused = [&](TIOFailure Failure) {
         SetModified(wasModified);
-        LastIOError = why;
-        return false;
+        return failed(*this, std::move(Failure));
+    };
+    auto stopped = [&](const std::exception &e) {
+        TIOFailure f;
+        f.Kind = TIOFailure::Stopped;
+        f.Reason = QString::fromUtf8(e.what());
+        return refused(std::move(f));
     };
     // The encoding and the name are the document's once its lines are made.
     int encoding = Encoding != -1 ? IntToMimeChar(Encoding) : this->Encoding;
@@ -593,7 +665,7 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         QSaveFile out(FileName);
         if (!out.open(QIODevice::WriteOnly)) {
             record();
-            return failed(QStringLiteral("Cannot create %1: %2").arg(FileName, out.errorString()));
+            return refused(fileFailure(TIOFailure::Creating, FileName, out.errorString()));
         }
         utf8LineWriter writer(out);
         if (Format != 6)
@@ -603,13 +675,13 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
             SaveToLines(&lines, Options, Format, [&writer](const QStringList &piece) { writer.write(piece); });
         } catch (const std::exception &e) {
             out.cancelWriting();
-            return failed(QString::fromUtf8(e.what()));
+            return stopped(e);
         }
         record();
         writer.write(lines);
-        const QString unsaved = finishSave(out, writer.finish(), FileName);
+        const QString unsaved = finishSave(out, writer.finish());
         if (!unsaved.isEmpty())
-            return failed(unsaved);
+            return refused(fileFailure(TIOFailure::Writing, FileName, unsaved));
         return true;
     }
 
@@ -617,7 +689,7 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
     try {
         SaveToLines(&lines, Options, Format);
     } catch (const std::exception &e) {
-        return failed(QString::fromUtf8(e.what()));
+        return stopped(e);
     }
     record();
 
@@ -625,26 +697,26 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
     lines = QStringList();
     const QString charset = charsetOf(this->Encoding);
     if (charset.isEmpty())
-        return failed(QStringLiteral("Unknown encoding id %1").arg(this->Encoding));
+        return refused(encodingFailure(this->Encoding));
     QString error;
     QByteArray encoded = EncodeText(text, charset, &error);
     if (!error.isEmpty())
-        return failed(error);
+        return refused(conversionFailure(this->Encoding, charset, error));
     // A character the encoding cannot hold would be written as a substitute: the text would be
     // lost without a word. The save is refused instead.
     const qsizetype i = FirstCharacterNotReadBack(text, DecodeText(encoded, charset), charset);
     if (i >= 0) {
-        const int line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1;
+        TIOFailure f;
+        f.Kind = TIOFailure::NotHeld;
+        f.Encoding = this->Encoding;
+        f.Charset = charset;
+        f.Line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1;
         // The character at i: a pair of surrogates is one, any other unit is one on its own.
         const bool pair = i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
-        const char32_t c = i >= text.size() ? 0
-                           : pair           ? QChar::surrogateToUcs4(text[i], text[i + 1])
-                                            : char32_t(text[i].unicode());
-        return failed(QStringLiteral("%1 cannot hold every character of the subtitles (the first is U+%2 on line "
-                                     "%3 of the file): choose another encoding, for example UTF-8.")
-                          .arg(charset)
-                          .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                          .arg(line));
+        f.Character = i >= text.size() ? 0
+                      : pair           ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                       : char32_t(text[i].unicode());
+        return refused(std::move(f));
     }
     QByteArray bytes = markFor(this->Encoding, FileHadBOM);
     bytes += encoded;
@@ -652,10 +724,10 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
 
     QSaveFile out(FileName);
     if (!out.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("Cannot create %1: %2").arg(FileName, out.errorString()));
-    const QString unsaved = finishSave(out, out.write(bytes) == bytes.size(), FileName);
+        return refused(fileFailure(TIOFailure::Creating, FileName, out.errorString()));
+    const QString unsaved = finishSave(out, out.write(bytes) == bytes.size());
     if (!unsaved.isEmpty())
-        return failed(unsaved);
+        return refused(fileFailure(TIOFailure::Writing, FileName, unsaved));
     return true;
 }
 

@@ -72,6 +72,34 @@ bool LoadBuiltInFormatFromLines(TGenSubtitles *Subs, const QStringList &Lines, c
 bool SaveBuiltInFormatToLines(TGenSubtitles *Subs, QStringList &Lines, const TSubtitleOptions &Options,
                               std::uint8_t Format, const TLinesSink &Sink = {});
 
+// Why a file was not read or written, in parts, so that the windows can word it in the user's language.
+struct TIOFailure {
+    enum TKind {
+        None,
+        NoFormat,        // the list has no format to be written in (plain text is only read)
+        UnknownFormat,   // Format: no valid user-defined format has the id
+        UnknownEncoding, // Encoding: no converter has the id
+        Conversion,      // Charset, Reason: the converter refused the text or the bytes
+        NotHeld,         // Charset, Character, Line: a character that the encoding cannot hold
+        File,            // FileName, Reason: the file could not be read or written (the system's reason)
+        Stopped          // Reason: the format's reader or writer stopped (a file to embed that cannot be read, …)
+    };
+    TKind Kind = None;
+    int Format = 0;
+    int Encoding = -1;      // the encoding id, as in EncodingTable
+    QString Charset;        // its charset name
+    char32_t Character = 0; // NotHeld: the first character the encoding cannot hold
+    int Line = 0;           // NotHeld: its line in the file, from 1
+    QString FileName;
+    QString Reason;
+    // File: the step that failed.
+    enum TStep { Opening, Reading, Creating, Writing };
+    TStep Step = Opening;
+
+    // The failure in English, as the log writes it.
+    QString Text() const;
+};
+
 class TIOSubtitles : public TGenSubtitles
 {
 public:
@@ -100,7 +128,9 @@ public:
 
     // The file last read began with a byte order mark.
     bool FileHadBOM = false;
-    // Why the last LoadFromFile or SaveToFile failed; empty after a success.
+    // Why the last LoadFromFile or SaveToFile failed: its parts, and the same in English (for the log);
+    // Kind None and an empty text after a success.
+    TIOFailure LastIOFailure;
     QString LastIOError;
 
 private:

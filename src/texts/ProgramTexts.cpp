@@ -117,6 +117,17 @@ QString S_MSG_UseEmptySubsDelims;
 QString S_MSG_ErrorLoadingFile;
 QString S_MSG_ErrorSavingFile;
 QString S_MSG_TextNotInEncoding;
+QString S_MSG_FirstSubsNotSavedTo;
+QString S_MSG_SecondSubsNotSavedTo;
+QString S_MSG_EncodingCannotHoldChar;
+QString S_MSG_EncodingCannotHoldCode;
+QString S_MSG_ChooseAnotherEncoding;
+QString S_MSG_FileNotWritten;
+QString S_MSG_FileNotRead;
+QString S_MSG_NoSaveFormat;
+QString S_MSG_UnknownSaveFormat;
+QString S_MSG_UnknownEncoding;
+QString S_MSG_EncodingConversionFailed;
 QString S_MSG_MediaStreamNotAdded;
 QString S_ERR_NoSubtitles;
 
@@ -502,6 +513,17 @@ const TProgramText programTexts[] = {
     {&S_MSG_ErrorLoadingFile, "S_MSG_ErrorLoadingFile", "Error loading file %s.", "Error loading file %s."},
     {&S_MSG_ErrorSavingFile, "S_MSG_ErrorSavingFile", "Error saving file %s.", "Error saving file %s."},
     {&S_MSG_TextNotInEncoding, "S_MSG_TextNotInEncoding", "Line %d holds a character that %s cannot hold. The file was not saved.", "Line %d holds a character that %s cannot hold. The file was not saved."},
+    {&S_MSG_FirstSubsNotSavedTo, "S_MSG_FirstSubsNotSavedTo", "The first subtitles were not saved to %s.", "The first subtitles were not saved to %s."},
+    {&S_MSG_SecondSubsNotSavedTo, "S_MSG_SecondSubsNotSavedTo", "The second subtitles were not saved to %s.", "The second subtitles were not saved to %s."},
+    {&S_MSG_EncodingCannotHoldChar, "S_MSG_EncodingCannotHoldChar", "%s cannot hold the character \"%s\" (U+%s) on line %d.", "%s cannot hold the character \"%s\" (U+%s) on line %d."},
+    {&S_MSG_EncodingCannotHoldCode, "S_MSG_EncodingCannotHoldCode", "%s cannot hold the character U+%s on line %d.", "%s cannot hold the character U+%s on line %d."},
+    {&S_MSG_ChooseAnotherEncoding, "S_MSG_ChooseAnotherEncoding", "Choose another encoding under Save › %s › %s, for example UTF-8, and save again.", "Choose another encoding under Save › %s › %s, for example UTF-8, and save again."},
+    {&S_MSG_FileNotWritten, "S_MSG_FileNotWritten", "The file could not be written: %s", "The file could not be written: %s"},
+    {&S_MSG_FileNotRead, "S_MSG_FileNotRead", "The file could not be read: %s", "The file could not be read: %s"},
+    {&S_MSG_NoSaveFormat, "S_MSG_NoSaveFormat", "The subtitles have no format to be saved in: save them with Save as and choose a format.", "The subtitles have no format to be saved in: save them with Save as and choose a format."},
+    {&S_MSG_UnknownSaveFormat, "S_MSG_UnknownSaveFormat", "No subtitle format has the number %d.", "No subtitle format has the number %d."},
+    {&S_MSG_UnknownEncoding, "S_MSG_UnknownEncoding", "No encoding has the number %d.", "No encoding has the number %d."},
+    {&S_MSG_EncodingConversionFailed, "S_MSG_EncodingConversionFailed", "%s could not convert the text: %s", "%s could not convert the text: %s"},
     {&S_MSG_MediaStreamNotAdded, "S_MSG_MediaStreamNotAdded", "A separate media file cannot be added to the film being played.", "A separate media file cannot be added to the film being played."},
     {&S_ERR_NoSubtitles, "S_ERR_NoSubtitles", "No subtitles section found.", "No subtitles section found."},
     // Grid and list headers

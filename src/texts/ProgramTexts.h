@@ -132,6 +132,17 @@ extern QString S_MSG_UseEmptySubsDelims;
 extern QString S_MSG_ErrorLoadingFile;
 extern QString S_MSG_ErrorSavingFile;
 extern QString S_MSG_TextNotInEncoding;
+extern QString S_MSG_FirstSubsNotSavedTo; // the first list was not saved (its file)
+extern QString S_MSG_SecondSubsNotSavedTo; // the second list was not saved (its file)
+extern QString S_MSG_EncodingCannotHoldChar; // a save refused: the encoding, the character, its code, its line
+extern QString S_MSG_EncodingCannotHoldCode; // the same for a character that cannot be shown: the encoding, its code, its line
+extern QString S_MSG_ChooseAnotherEncoding; // the way out of a refused save: the list's and the encoding's menu captions
+extern QString S_MSG_FileNotWritten; // the system's reason
+extern QString S_MSG_FileNotRead; // the system's reason
+extern QString S_MSG_NoSaveFormat; // a list read from plain text saved without a format
+extern QString S_MSG_UnknownSaveFormat; // the format's number
+extern QString S_MSG_UnknownEncoding; // the encoding's number
+extern QString S_MSG_EncodingConversionFailed; // the encoding, the converter's reason
 extern QString S_MSG_MediaStreamNotAdded;
 extern QString S_ERR_NoSubtitles;
 

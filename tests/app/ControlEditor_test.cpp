@@ -299,17 +299,7 @@ std::map<QString, KeyboardRowTexts> keyboardRows(const QString &File)
 
 TEST_F(ControlEditor, UnderCzechEveryCategoryActionAndAvailabilityTextOfTheTableIsCzech)
 {
-    // The language menu lists the files of the program as built (the tests run beside it).
-    const QString programFolder = ProgramFolder;
-    ProgramFolder = QStringLiteral(CW_PROGRAM_DIR "/");
-    frmInput->FormCreate();
-    ProgramFolder = programFolder;
-    auto choose = [](const char *File) {
-        for (QAction *item : frmMain->miLanguage->actions())
-            if (item->text() == QLatin1String(File))
-                return item->trigger();
-        ADD_FAILURE() << "no language menu item " << File;
-    };
+    auto choose = [](const char *File) { EXPECT_TRUE(ChooseLanguageFromMenu(File)) << "no language menu item " << File; };
     const std::map<QString, KeyboardRowTexts> czech = keyboardRows(QStringLiteral(CW_PROGRAM_DIR "/lang/Czech.lng"));
     auto czechRow = [&](const char *List, const char *Name) {
         const auto it = czech.find(QLatin1String(List) + QLatin1Char('/') + QLatin1String(Name));

@@ -2,14 +2,22 @@
 // both lists (a save in UTF-16 LE, an open in a single-byte code page), the quick saves that remember the
 // command and the file, save all, and the drive submenu.
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "EditorFormUnit.h"
+#include "EditorViews.h"
 #include "EncodingTable.h"
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
@@ -20,7 +28,10 @@
 #include "DelphiFormat.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
+#include "ReadOnlyFolder.h"
 #include "ScriptedMessageBox.h"
+#include "UnreadableFile.h"
+#include "VirtualEditTreeExt.h"
 #include "PlayListGeneralUnit.h"
 #include "MruUnit.h"
 #include "SubtitlesUnit.h"
@@ -93,6 +104,30 @@ protected:
         Subs->Format = 2; // SubRip
         Subs->SetModified(true);
         RefreshSubtitleViews();
+    }
+
+    // Opens Path into a list from the Open menu, as the user does (the file dialog answered with it).
+    static void openFromMenu(QAction *Command, const QString &Path)
+    {
+        ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, Path)});
+        Command->trigger();
+        ASSERT_EQ(answerer.seen.size(), 1);
+    }
+
+    // Types Text at the end of a subtitle of the main list in the editor's line editor, the way an input
+    // method hands over what it composed.
+    static void typeIntoSubtitle(int Row, const QString &Text)
+    {
+        TVirtualEditTreeExt *grid = frmEditor->SubtitleTree;
+        const QModelIndex cell = grid->CellIndex(grid->RootNode(Row), 5);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
+        ASSERT_EQ(CurrentSubtitleIndex, Row);
+        frmEditor->memoText->setFocus();
+        frmEditor->memoText->moveCursor(QTextCursor::End);
+        QInputMethodEvent typed;
+        typed.setCommitString(Text);
+        QApplication::sendEvent(frmEditor->memoText, &typed);
     }
 
     static QMenu *saveMenu() { return frmMain->btnSave->menu(); }
@@ -366,7 +401,13 @@ TEST_F(DocumentCommands, DamagedBytesReadAsTheReplacementCharacterAndAreNeverWri
             EXPECT_TRUE(answerer.seen.isEmpty());
         }
         if (f.quickSaved.isEmpty()) {
-            EXPECT_EQ(box.Texts(), QStringList{S_MSG_ErrorWritingSub});
+            // The character refused is the one read from the damaged bytes, on the file's third line.
+            EXPECT_EQ(box.Texts(),
+                      QStringList{QStringLiteral("Error writing subtitles\n\nThe first subtitles were not saved to %1.\n"
+                                                 "Japanese (CP932) cannot hold the character \"\uFFFD\" (U+FFFD) on line 3.\n"
+                                                 "Choose another encoding under Save \u203A First subtitles \u203A Encoding, for "
+                                                 "example UTF-8, and save again.")
+                                      .arg(path)});
             EXPECT_EQ(hex(fileBytes(path)), hex(f.bytes));
         } else {
             EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
@@ -381,6 +422,145 @@ TEST_F(DocumentCommands, DamagedBytesReadAsTheReplacementCharacterAndAreNeverWri
         }
         EXPECT_TRUE(frmMain->LastSaveOK);
         EXPECT_EQ(hex(fileBytes(inUtf8)), hex(f.utf8));
+    }
+}
+
+// A save that the list's encoding cannot hold is refused and says why, in the user's language: under
+// "Error writing subtitles", the list and its file, the character with its code and its line, and the way
+// out through the Save menu. The file keeps its bytes, and Save all goes on to save the second list. A
+// Korean user's CP949 script, and a Czech user's windows-1250 SubRip with the program in Czech (chosen from
+// its language menu), each opened from the menu and given an emoji typed as an input method types it. The
+// way out taken (Save › First subtitles › Encoding › UTF-8) saves the list, the emoji on the line named.
+TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
+{
+    const QByteArray ssa = "[Script Info]\r\nScriptType: v4.00\r\n\r\n[Events]\r\nFormat: Marked, Start, End, Style, "
+                           "Name, MarginL, MarginR, MarginV, Effect, Text\r\n"
+                           "Dialogue: Marked=0,0:00:01.00,0:00:02.00,Default,,0000,0000,0000,,\xC7\xD1\xB1\xDB\r\n"
+                           "Dialogue: Marked=0,0:00:03.00,0:00:04.00,Default,,0000,0000,0000,,\xB3\xA1\r\n";
+    const QByteArray srt = "1\r\n00:00:01,000 --> 00:00:02,000\r\nP\xF8\xEDli\x9A\r\n\r\n"
+                           "2\r\n00:00:03,000 --> 00:00:04,000\r\n\x9Elu\x9Dou\xE8k\xFD\r\n\r\n";
+    const struct {
+        const char *locale, *language, *name;
+        QByteArray bytes;
+        // What the box says, with %1 for the file and %2 for the line, and the menus it names.
+        QString said, list, encoding;
+    } users[] = {
+        {"ko_KR.UTF-8", "English.lng", "korean.ssa", ssa,
+         QStringLiteral("Error writing subtitles\n\nThe first subtitles were not saved to %1.\n"
+                        "Korean (CP949) cannot hold the character \"\U0001F600\" (U+1F600) on line %2.\n"
+                        "Choose another encoding under Save \u203A First subtitles \u203A Encoding, for example UTF-8, and "
+                        "save again."),
+         QStringLiteral("First subtitles"), QStringLiteral("Encoding")},
+        {"cs_CZ.UTF-8", "Czech.lng", "czech.srt", srt,
+         QStringLiteral("Chyba při zápisu titulků\n\nPrvní titulky nebyly uloženy do souboru %1.\n"
+                        "Kódování Středoevropské (Windows-1250) neumí zapsat znak „\U0001F600“ (U+1F600) na řádku %2.\n"
+                        "Zvolte jiné kódování v nabídce Uložit \u203A První titulky \u203A Kódování, například UTF-8, a "
+                        "uložte znovu."),
+         QStringLiteral("První titulky"), QStringLiteral("Kódování")},
+    };
+    const auto choose = [](const char *File) { EXPECT_TRUE(ChooseLanguageFromMenu(File)) << "no language menu item " << File; };
+    // The built-in English again, whatever happens.
+    const struct builtInEnglish {
+        ~builtInEnglish() { frmMain->Translate(QString()); }
+    } english;
+    const QString second = work.filePath(QStringLiteral("second.srt"));
+    for (const auto &u : users) {
+        SCOPED_TRACE(u.locale);
+        systemLocaleGuard user(u.locale);
+        choose(u.language);
+        const QString path = work.filePath(QString::fromLatin1(u.name));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(u.bytes);
+        f.close();
+        QFile s(second);
+        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+        s.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n");
+        s.close();
+        openFromMenu(frmMain->aOpenMainSub, path);
+        openFromMenu(frmMain->aOpen2ndSub, second);
+        ASSERT_EQ(MainSubtitles->Count(), 2);
+        typeIntoSubtitle(1, QStringLiteral(" \U0001F600"));
+        SecondSubtitles->Items(0)->SetLineValue(0, 0, QStringLiteral("Translated"));
+        SecondSubtitles->SetModified(true);
+
+        ScriptedMessageBox box;
+        frmMain->aSave1SubQuick->trigger();
+        frmMain->aSaveAll->trigger();
+        EXPECT_EQ(fileBytes(path), u.bytes);
+        EXPECT_TRUE(fileBytes(second).contains("Translated")) << hex(fileBytes(second));
+        EXPECT_TRUE(MainSubtitles->Modified());
+        EXPECT_EQ(MainSubtitles->FileName, path);
+
+        // The way out, as the box words it: the list saved in UTF-8 holds the emoji on the line named.
+        QMenu *encoding = submenu(submenu(saveMenu(), u.list), u.encoding);
+        ASSERT_TRUE(encoding);
+        QAction *utf8 = item(submenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-8)"));
+        ASSERT_TRUE(utf8);
+        const QString inUtf8 = work.filePath(QStringLiteral("utf8-") + QString::fromLatin1(u.name));
+        {
+            ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, inUtf8)});
+            utf8->trigger();
+            ASSERT_EQ(answerer.seen.size(), 1);
+        }
+        const QList<QByteArray> lines = fileBytes(inUtf8).split('\n');
+        int line = 0;
+        for (int i = 0; i < lines.size() && line == 0; ++i)
+            if (lines[i].contains("\xF0\x9F\x98\x80"))
+                line = i + 1;
+        ASSERT_GT(line, 0) << hex(fileBytes(inUtf8));
+        const QString said = u.said.arg(path).arg(line);
+        ASSERT_EQ(box.calls.size(), 2) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        for (const ScriptedMessageBox::Call &c : box.calls) {
+            EXPECT_EQ(c.Text, said);
+            EXPECT_EQ(c.Kind, 1);
+        }
+        EXPECT_FALSE(MainSubtitles->Modified());
+    }
+}
+
+// A file that cannot be written or read says so with the system's reason: the save of a list into a folder
+// that cannot be written, and the opening of a file that cannot be read (from the menus).
+TEST_F(DocumentCommands, AFileThatCannotBeWrittenOrReadGivesTheSystemsReason)
+{
+    const QString folder = work.filePath(QStringLiteral("shut"));
+    ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("shut")));
+    const QString path = folder + QStringLiteral("/film.srt");
+    const QByteArray bytes = "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    openFromMenu(frmMain->aOpen2ndSub, path);
+    ASSERT_EQ(SecondSubtitles->Count(), 1);
+    SecondSubtitles->Items(0)->SetLineValue(0, 0, QStringLiteral("Changed"));
+    SecondSubtitles->SetModified(true);
+    const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+    {
+        ReadOnlyFolder shut(folder);
+        ScriptedMessageBox box;
+        frmMain->aSave2SubQuick->trigger();
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls[0].Text, QStringLiteral("Error writing subtitles\n\nThe second subtitles were not saved to %1.\n"
+                                                    "The file could not be written: %2")
+                                         .arg(path, denied));
+        EXPECT_EQ(box.calls[0].Kind, 1);
+    }
+    EXPECT_EQ(fileBytes(path), bytes);
+    SecondSubtitles->SetModified(false);
+
+    // Beside the folder, where the user the test takes on (when run by root) can reach it.
+    const QString unread = work.filePath(QStringLiteral("unread.srt"));
+    ASSERT_TRUE(QFile::copy(path, unread));
+    {
+        UnreadableFile unreadable(unread);
+        ScriptedMessageBox box;
+        openFromMenu(frmMain->aOpenMainSub, unread);
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_EQ(box.calls[0].Text, QStringLiteral("Error reading subtitles from file %1: No subtitles loaded\n\n"
+                                                    "The file could not be read: %2")
+                                         .arg(unread, denied));
+        EXPECT_EQ(box.calls[0].Kind, 0);
     }
 }
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "AllDragDropUnit.h"
@@ -458,7 +460,9 @@ TEST_F(MainWindowTest, FailedWriteIsReportedAndTheOldFileSurvives)
     ASSERT_TRUE(frmMain->OpenSubFile(srt, 0, -1));
     EXPECT_FALSE(frmMain->SaveSubFile(MainSubtitles, QStringLiteral("/proc/no-such-dir/x.srt"), 2, -1));
     ASSERT_EQ(box.calls.size(), 1);
-    EXPECT_EQ(box.calls[0].Text, QStringLiteral("Error writing subtitles"));
+    EXPECT_EQ(box.calls[0].Text, QStringLiteral("Error writing subtitles\n\nThe first subtitles were not saved to "
+                                                "/proc/no-such-dir/x.srt.\nThe file could not be written: %1")
+                                     .arg(QString::fromLocal8Bit(std::strerror(ENOENT))));
     EXPECT_EQ(box.calls[0].Kind, MK_Error);
     EXPECT_EQ(MainSubtitles->FileName, srt);
     EXPECT_EQ(readAll(srt), QByteArray(twoSubs));

@@ -426,7 +426,9 @@ TEST_F(PlayListPlay, UnsavedWorkIsSavedOrKeptBeforeAnEntryReplacesIt)
             EXPECT_EQ(MovieFileName, shortFilm);
             EXPECT_FALSE(frmPlayer->Playing());
             if (!c.saveAs.isEmpty()) {
-                EXPECT_TRUE(texts(box).contains(S_MSG_ErrorWritingSub)) << texts(box).join(QLatin1Char('\n')).toStdString();
+                // The error, and why under it (the folder is missing).
+                EXPECT_TRUE(texts(box).join(QLatin1Char('\n')).contains(S_MSG_ErrorWritingSub + QStringLiteral("\n\n")))
+                    << texts(box).join(QLatin1Char('\n')).toStdString();
             }
         }
         PauseVideo();

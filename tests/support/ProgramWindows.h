@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "GlobalUnit.h"
+#include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 
@@ -54,4 +55,22 @@ inline void StartProgramIn(const QTemporaryDir &Program)
     frmMain->resize(1000, 700);
     frmMain->show();
     frmMain->OnFirstExecute();
+}
+
+// Chooses a language from the main window's language menu as a user does ("Czech.lng", "English.lng"). The
+// menu lists the language files of the program as built (the tests run beside it, not in its folder).
+// False when the menu has no such item.
+inline bool ChooseLanguageFromMenu(const char *File)
+{
+    const QString programFolder = ProgramFolder;
+    ProgramFolder = QStringLiteral(CW_PROGRAM_DIR "/");
+    frmInput->FormCreate();
+    ProgramFolder = programFolder;
+    for (QAction *item : frmMain->miLanguage->actions()) {
+        if (item->text() == QLatin1String(File)) {
+            item->trigger();
+            return true;
+        }
+    }
+    return false;
 }

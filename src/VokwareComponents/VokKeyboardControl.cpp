@@ -629,7 +629,7 @@ void TVokKeyboardControl::LoadKeysFromIni(const TMemIniFile &Ini)
     }
 }
 
-bool TVokKeyboardControl::ExportKeysToHtml(const QString &FileName, TKbdAllowConditions Conditions) const
+bool TVokKeyboardControl::ExportKeysToHtml(const QString &FileName, TKbdAllowConditions Conditions, QString *Error) const
 {
     const int columns = 3 + Conditions.Count();
     QStringList lines;
@@ -685,11 +685,15 @@ bool TVokKeyboardControl::ExportKeysToHtml(const QString &FileName, TKbdAllowCon
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) {
         LogFormat(QStringLiteral("Keyboard controls not exported to %s: %s"), {FileName, file.errorString()});
+        if (Error)
+            *Error = file.errorString();
         return false;
     }
     file.write(lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
     if (!file.commit()) {
         LogFormat(QStringLiteral("Keyboard controls not exported to %s: %s"), {FileName, file.errorString()});
+        if (Error)
+            *Error = file.errorString();
         return false;
     }
     return true;

@@ -226,8 +226,9 @@ public:
     void SaveKeysToIni(TMemIniFile &Ini) const;
     void LoadKeysFromIni(const TMemIniFile &Ini);
     // Writes the table of actions as an HTML page, one part per category, with a "+"/"-" column for each
-    // condition in Conditions. False (and nothing shown) when the file cannot be written.
-    bool ExportKeysToHtml(const QString &FileName, TKbdAllowConditions Conditions) const;
+    // condition in Conditions. False (and nothing shown) when the file cannot be written; *Error (when
+    // given) then says why.
+    bool ExportKeysToHtml(const QString &FileName, TKbdAllowConditions Conditions, QString *Error = nullptr) const;
 
     TVokKeyboardAllowEvent OnAllow;
     // Every key event that no action swallowed (not mouse events): the key (a handler may change it) and

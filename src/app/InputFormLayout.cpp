@@ -193,15 +193,21 @@ void TfrmInput::TellLayoutRefusalsHeld()
         ShowMessageBoxFmt(S_MSG_LayoutRecordRefused, {file}, MK_Warning, MB_OK);
 }
 
-void TfrmInput::SaveUILayout(const QString &FileName)
+bool TfrmInput::SaveUILayout(const QString &FileName)
 {
-    // A file that cannot be read or written is passed over without a word.
+    // A file that is there but cannot be read is not replaced; a layout not saved is told with the reason.
     TMemIniFile ini(FileName);
-    if (ini.LoadFailed())
-        return;
-    ini.Clear();
-    SaveUILayoutToIni(&ini);
-    (void)ini.UpdateFile();
+    bool written = !ini.LoadFailed();
+    if (written) {
+        ini.Clear();
+        SaveUILayoutToIni(&ini);
+        written = ini.UpdateFile();
+    }
+    if (!written) {
+        LogFormat(QStringLiteral("Layout not saved to \"%s\": %s"), {FileName, ini.ErrorString()});
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, ini.ErrorString())}, MK_Error, MB_OK);
+    }
+    return written;
 }
 
 void TfrmInput::LoadUILayout(const QString &FileName)

@@ -1,5 +1,7 @@
 #include "InputFormUnit.h"
 
+#include <cerrno>
+#include <cstring>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -431,8 +433,9 @@ void TfrmInput::aExportControlsExecute()
     if (!frmMain || !frmMain->Keyboard || !SaveKeysDialog->Execute())
         return;
     // One "+"/"-" column: whether the action also works while an edit field has the focus.
-    if (!frmMain->Keyboard->ExportKeysToHtml(SaveKeysDialog->FileName(), TKbdAllowConditions{TKbdAllowCondition::kaC1}))
-        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {SaveKeysDialog->FileName()}, MK_Error, MB_OK);
+    QString why;
+    if (!frmMain->Keyboard->ExportKeysToHtml(SaveKeysDialog->FileName(), TKbdAllowConditions{TKbdAllowCondition::kaC1}, &why))
+        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileWithReason(SaveKeysDialog->FileName(), why)}, MK_Error, MB_OK);
 }
 
 void TfrmInput::aResetControlsExecute()
@@ -577,13 +580,14 @@ bool TfrmInput::SaveConfiguration(const QString &FileName)
     // (Asked of the effective user, as opening the file would be.)
     const QByteArray native = QFile::encodeName(FileName);
     if (QFileInfo::exists(FileName) && ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         LogFormat(QStringLiteral("Configuration not saved: the file is read-only (%s)"), {FileName});
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, reason)}, MK_Error, MB_OK);
         return false;
     }
     if (ini.LoadFailed() || (!FUnreadableConfig.isEmpty() && FUnreadableConfig == FileName)) {
         LogFormat(QStringLiteral("Configuration not saved: the file could not be read (%s)"), {FileName});
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, ini.ErrorString())}, MK_Error, MB_OK);
         return false;
     }
     // Everything is written anew: keys no longer written disappear.
@@ -605,7 +609,7 @@ bool TfrmInput::SaveConfiguration(const QString &FileName)
         SaveOcrErrorsToIni(ini);
     if (!ini.UpdateFile()) {
         LogFormat(QStringLiteral("Configuration not saved: %s"), {ini.ErrorString()});
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, ini.ErrorString())}, MK_Error, MB_OK);
         return false;
     }
     return true;

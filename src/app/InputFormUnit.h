@@ -141,9 +141,10 @@ public:
 
     // ---- Window layout ---------------------------------------------------------------------------
 
-    // The layout file of the layout commands and of RetainPosition 1; a file that cannot be written is
-    // passed over, a missing one reads as empty (the windows keep their sizes and are centred).
-    void SaveUILayout(const QString &FileName);
+    // The layout file of the layout commands and of RetainPosition 1; a missing one reads as empty (the
+    // windows keep their sizes and are centred). A file that cannot be read or written is not written,
+    // and S_MSG_ErrorIniFile says why. True when written.
+    bool SaveUILayout(const QString &FileName);
     void LoadUILayout(const QString &FileName);
     // The whole layout: the placements of the main, style organizer and playlist windows, the columns of
     // the editor and playlist grids, the column widths of the resynchronisation, translator, style and

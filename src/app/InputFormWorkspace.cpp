@@ -8,6 +8,8 @@
 // the windows name their controls; a control a window does not have is passed over.
 #include "InputFormUnit.h"
 
+#include <cerrno>
+#include <cstring>
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
@@ -212,16 +214,18 @@ bool TfrmInput::SaveWorkspace(const QString &FileName)
     // itself may not be written: a file made read-only is kept as the user made it.
     const QByteArray native = QFile::encodeName(FileName);
     const bool readOnly = QFileInfo::exists(FileName) && ::faccessat(AT_FDCWD, native.constData(), W_OK, AT_EACCESS) != 0;
+    const QString readOnlyReason = readOnly ? QString::fromLocal8Bit(std::strerror(errno)) : QString();
     if (readOnly || ini.LoadFailed()) {
         LogFormat(QStringLiteral("Workspace not saved: the file cannot be %s (%s)"),
                   {readOnly ? QStringLiteral("written") : QStringLiteral("read"), FileName});
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, readOnly ? readOnlyReason : ini.ErrorString())},
+                          MK_Error, MB_OK);
         return false;
     }
     WriteWorkspaceValues(&ini);
     if (!ini.UpdateFile()) {
         LogFormat(QStringLiteral("Workspace not saved: %s (%s)"), {ini.ErrorString(), FileName});
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, ini.ErrorString())}, MK_Error, MB_OK);
         return false;
     }
     LogFormat(QStringLiteral("Workspace \"%s\" saved"), {FileName});

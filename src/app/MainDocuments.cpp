@@ -271,7 +271,12 @@ bool TfrmMain::savePlayListFile(const QString &FileName, int Format)
     if (PlayListRoot && SavePlayList(PlayListRoot, FileName, SaveIterate, Format))
         return true;
     LogFormat(QStringLiteral("Playlist not saved to \"%s\""), {FileName});
-    ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileName}, MK_Error, MB_OK);
+    // Why: the system's reason, with the file it concerns when that is a list the playlist holds.
+    const TPlayListSaveFailure &why = LastPlayListSaveFailure();
+    QString reason;
+    if (PlayListRoot && !why.Reason.isEmpty())
+        reason = why.FileName == FileName ? why.Reason : why.FileName + QStringLiteral(": ") + why.Reason;
+    ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileWithReason(FileName, reason)}, MK_Error, MB_OK);
     return false;
 }
 

@@ -305,7 +305,9 @@ bool TfrmMain::SaveMVD(QString FileName, TPlayListItem *Item, bool NameChosen)
         LogFormat(QStringLiteral("MVD file \"%s\" not saved: %s"), {FileName, out.errorString()});
         MvdFileName.clear();
         MvdMovieFileName.clear();
-        ShowMessageBox(S_MSG_ErrorWritingMVD, MK_Error, MB_OK);
+        ShowMessageBoxFmt(QStringLiteral("%s\n\n%s"),
+                          {S_MSG_ErrorWritingMVD, Format(S_MSG_FileNotWritten, {FileWithReason(FileName, out.errorString())})},
+                          MK_Error, MB_OK);
         return false;
     }
     mruMVD->AddFile(FileName);

@@ -176,7 +176,9 @@ bool TfrmMain::SaveMVDPatch()
     QString error;
     if (!copyOver(description, target, error)) {
         LogFormat(QStringLiteral("Movie description patch not written to \"%s\": %s"), {target, error});
-        ShowMessageBox(S_MSG_ErrorWritingMVD, MK_Error, MB_OK);
+        ShowMessageBoxFmt(QStringLiteral("%s\n\n%s"),
+                          {S_MSG_ErrorWritingMVD, Format(S_MSG_FileNotWritten, {FileWithReason(target, error)})}, MK_Error,
+                          MB_OK);
         return false;
     }
     LogFormat(QStringLiteral("Movie description patch: %s"), {target});
@@ -195,7 +197,7 @@ bool TfrmMain::SavePlayListPatch()
     QString error;
     if (!copyOver(PlayListFileName, target, error)) {
         LogFormat(QStringLiteral("Playlist patch not written to \"%s\": %s"), {target, error});
-        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {target}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileWithReason(target, error)}, MK_Error, MB_OK);
         return false;
     }
     LogFormat(QStringLiteral("Playlist patch: %s"), {target});

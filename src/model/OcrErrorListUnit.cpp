@@ -245,12 +245,12 @@ bool SaveOcrErrors(const QString &FileName)
     TMemIniFile ini(FileName);
     // A file that is there but could not be read must not be replaced by our section alone.
     if (ini.LoadFailed()) {
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, ini.ErrorString())}, MK_Error, MB_OK);
         return false;
     }
     SaveOcrErrorsToIni(ini);
     if (!ini.UpdateFile()) {
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, ini.ErrorString())}, MK_Error, MB_OK);
         return false;
     }
     return true;

@@ -160,19 +160,21 @@ QString writtenPath(const QString &PlayListFile, const QString &File)
     return lineText(MakeRelativePath(PlayListFile, File));
 }
 
+TPlayListSaveFailure lastSaveFailure;
+
 bool writeText(const QString &FileName, const QString &Text)
 {
     QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {FileName, file.errorString()});
-        return false;
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        const QByteArray bytes = EncodeSystemCodePage(Text);
+        written = file.write(bytes) == bytes.size() && file.commit();
     }
-    const QByteArray bytes = EncodeSystemCodePage(Text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!written) {
         LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {FileName, file.errorString()});
-        return false;
+        lastSaveFailure = {FileName, file.errorString()};
     }
-    return true;
+    return written;
 }
 
 // The files the running save writes, by their canonical or cleaned absolute path.
@@ -344,6 +346,11 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse)
     text += QStringLiteral("CW_MainMoviedata=") + lineText(Item->GetDataInfo()) + crlf;
     const bool written = writeText(FileName, text);
     return writeNested(Item, Recurse) && written;
+}
+
+const TPlayListSaveFailure &LastPlayListSaveFailure()
+{
+    return lastSaveFailure;
 }
 
 bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format)

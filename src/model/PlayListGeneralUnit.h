@@ -327,6 +327,12 @@ bool LoopInfoWritten(const TLoopInfo &Loop);
 // written to that file in its own format too (never a file that this save is already writing). Stores
 // Format in Item's PlayListFormat. False for another format or when a file cannot be written.
 bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format);
+// The playlist file that a save of this run could last not write, and the system's reason.
+struct TPlayListSaveFailure {
+    QString FileName;
+    QString Reason;
+};
+const TPlayListSaveFailure &LastPlayListSaveFailure();
 bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse);
 bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 

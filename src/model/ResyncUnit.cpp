@@ -99,7 +99,7 @@ bool SaveResyncListToFile(const QString &FileName, const TResyncList &List)
         ok = ini.UpdateFile();
     }
     if (!ok)
-        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+        ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, ini.ErrorString())}, MK_Error, MB_OK);
     return ok;
 }
 

@@ -818,7 +818,7 @@ bool TStyleCol::SaveToIniFile(const QString &FileName, bool SaveAll)
     }
     if (FileError.isEmpty())
         return true;
-    ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileName}, MK_Error, MB_OK);
+    ShowMessageBoxFmt(S_MSG_ErrorIniFile, {FileWithReason(FileName, ini.ErrorString())}, MK_Error, MB_OK);
     return false;
 }
 

@@ -809,6 +809,11 @@ void InitProgramTexts()
         *t.Variable = QString::fromUtf8(t.Wording);
 }
 
+QString FileWithReason(const QString &FileName, const QString &Reason)
+{
+    return Reason.isEmpty() ? FileName : FileName + QStringLiteral(" (") + Reason + QLatin1Char(')');
+}
+
 void RegisterStringConsts(TVokTranslatorStrings &Strings)
 {
     for (const TProgramText &t : programTexts)

@@ -431,3 +431,8 @@ void InitProgramTexts();
 
 // Registers the named texts with the main window's string table `StringConsts`, each under its name.
 void RegisterStringConsts(TVokTranslatorStrings &Strings);
+
+// A file's name with the reason it could not be read or written ("/home/a/list.m3u (Permission denied)"),
+// for the "%s" of the messages that name a file (S_MSG_ErrorIniFile, S_MSG_ErrorSavingFile, …), so that
+// they say why; the name alone when there is no reason.
+QString FileWithReason(const QString &FileName, const QString &Reason);

@@ -20,6 +20,7 @@
 #include "EditorViews.h"
 #include "EncodingTable.h"
 #include "GlobalUnit.h"
+#include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
 #include "LocaleGuard.h"
 #include "MainUnit.h"
@@ -564,6 +565,35 @@ TEST_F(DocumentCommands, AFileThatCannotBeWrittenOrReadGivesTheSystemsReason)
     }
 }
 
+// The other files a user saves through a dialog say why when they cannot be written: the window layout
+// (Save UI layout...) and the keyboard table (the settings window's Export controls), into a folder that
+// is not there.
+TEST_F(DocumentCommands, ALayoutOrKeyTableThatCannotBeWrittenSaysWhy)
+{
+    const QString missing = QString::fromLocal8Bit(std::strerror(ENOENT));
+    const struct {
+        const char *what;
+        QAction *command;
+        const char *file;
+        QString said; // %1 the file, %2 the reason
+    } saves[] = {
+        {"layout", frmMain->aSaveUI, "no/such/folder/my.uil", QStringLiteral("Error creating INI file %1 (%2)")},
+        {"keyboard table", frmInput->aExportControls, "no/such/folder/keys.htm", QStringLiteral("Error saving file %1 (%2).")},
+    };
+    for (const auto &c : saves) {
+        SCOPED_TRACE(c.what);
+        const QString path = work.filePath(QString::fromLatin1(c.file));
+        ScriptedMessageBox box;
+        {
+            ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, path)});
+            c.command->trigger();
+            ASSERT_EQ(answerer.seen.size(), 1);
+        }
+        EXPECT_EQ(box.Texts(), QStringList{c.said.arg(path, missing)});
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
 TEST_F(DocumentCommands, SaveAllWithDefaultSettingsSavesOnlyTheChangedLists)
 {
     const QString first = work.filePath(QStringLiteral("first.srt"));
@@ -659,7 +689,9 @@ TEST_F(DocumentCommands, APlaylistThatCannotBeWrittenIsTold)
     PlayListFileName = nowhere;
     root->PlayListFormat = 1;
     frmMain->aSavePlaylistQuick->trigger();
-    EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_ErrorSavingFile, {nowhere}), Format(S_MSG_ErrorSavingFile, {nowhere})}));
+    // Both times with the reason.
+    const QString told = Format(S_MSG_ErrorSavingFile, {FileWithReason(nowhere, QString::fromLocal8Bit(std::strerror(ENOENT)))});
+    EXPECT_EQ(box.Texts(), (QStringList{told, told}));
     EXPECT_FALSE(QFile::exists(nowhere));
     root->Clear();
     PlayListFileName.clear();

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "FilmDataUnit.h"
@@ -234,7 +236,9 @@ TEST_F(MovieDescription, ADescriptionIsWrittenBackTheSame)
     // A folder that cannot be written: reported, the name forgotten.
     ScriptedMessageBox box;
     EXPECT_FALSE(frmMain->SaveMVD(work.filePath(QStringLiteral("no/such/folder/x.mvd")), nullptr));
-    EXPECT_EQ(box.Texts(), QStringList{S_MSG_ErrorWritingMVD});
+    EXPECT_EQ(box.Texts(), QStringList{QStringLiteral("Error writing MVD file.\n\nThe file could not be written: %1 (%2)")
+                                           .arg(work.filePath(QStringLiteral("no/such/folder/x.mvd")),
+                                                QString::fromLocal8Bit(std::strerror(ENOENT)))});
     EXPECT_TRUE(MvdFileName.isEmpty());
 }
 

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "GlobalUnit.h"
@@ -227,7 +229,11 @@ TEST_F(PatchSaves, APatchWhoseWriteOrCopyFailsSaysSoOnceAndCopiesNothing)
         ReadOnlyFolder readOnly(shelf);
         frmMain->apSaveMVD->trigger();
         frmMain->apSavePLS->trigger();
-        EXPECT_EQ(box.Texts(), (QStringList{S_MSG_ErrorWritingMVD, Format(S_MSG_ErrorSavingFile, {list})}));
+        // Each with the reason.
+        const QString denied = QString::fromLocal8Bit(std::strerror(EACCES));
+        EXPECT_EQ(box.Texts(), (QStringList{S_MSG_ErrorWritingMVD + QStringLiteral("\n\n")
+                                                + Format(S_MSG_FileNotWritten, {FileWithReason(mvd, denied)}),
+                                            Format(S_MSG_ErrorSavingFile, {FileWithReason(list, denied)})}));
     }
     EXPECT_EQ(bytesOf(mvd), text);
     EXPECT_EQ(bytesOf(list), QByteArray("old.avi\n"));
@@ -249,7 +255,11 @@ TEST_F(PatchSaves, APatchWhoseWriteOrCopyFailsSaysSoOnceAndCopiesNothing)
     ScriptedMessageBox box;
     frmMain->apSaveMVD->trigger();
     frmMain->apSavePLS->trigger();
-    EXPECT_EQ(box.Texts(), (QStringList{S_MSG_ErrorWritingMVD, Format(S_MSG_ErrorSavingFile, {patch(QStringLiteral("pls/list.m3u"))})}));
+    const QString folderThere = QStringLiteral("Filename refers to a directory"); // Qt's reason
+    EXPECT_EQ(box.Texts(),
+              (QStringList{S_MSG_ErrorWritingMVD + QStringLiteral("\n\n")
+                               + Format(S_MSG_FileNotWritten, {FileWithReason(patch(QStringLiteral("mvd/movie.mvd")), folderThere)}),
+                           Format(S_MSG_ErrorSavingFile, {FileWithReason(patch(QStringLiteral("pls/list.m3u")), folderThere)})}));
     EXPECT_TRUE(bytesOf(mvd).startsWith("[Micro DVD Ini File]"));
     EXPECT_TRUE(bytesOf(list).contains("movie.mvd"));
 }
@@ -299,7 +309,8 @@ TEST_F(PatchSaves, DVDPatchesAreNamedByTheVolumeLabelAndAskBeforeReplacing)
     {
         ScriptedMessageBox box;
         frmMain->apSaveDVDPls->trigger();
-        EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_ErrorSavingFile, {patch(QStringLiteral("dvd/MOVIE_1.m3u"))})});
+        EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_ErrorSavingFile, {patch(QStringLiteral("dvd/MOVIE_1.m3u"))
+                                                                             + QStringLiteral(" (Filename refers to a directory)")})});
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -395,7 +397,9 @@ TEST_F(WorkspaceFiles, ASaveThatCannotBeWrittenKeepsTheFileAsItWas)
                 guard.emplace(file);
             EXPECT_FALSE(frmInput->SaveWorkspace(file));
         }
-        EXPECT_EQ(box.Texts(), QStringList{QStringLiteral("Error creating INI file %1").arg(file)});
+        // With the reason: the file is locked, the folder is missing.
+        EXPECT_EQ(box.Texts(), QStringList{QStringLiteral("Error creating INI file %1 (%2)")
+                                               .arg(file, QString::fromLocal8Bit(std::strerror(file == locked ? EACCES : ENOENT)))});
     }
     EXPECT_EQ(bytesOf(locked), before);
     EXPECT_FALSE(QFile::exists(nowhere));

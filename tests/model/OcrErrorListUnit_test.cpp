@@ -236,7 +236,8 @@ TEST_F(OcrErrorList, SavingReplacesTheOldRulesAndNeverWritesAnEmptyList)
     EXPECT_FALSE(SaveOcrErrors(bad));
     ASSERT_EQ(box.calls.size(), 1);
     EXPECT_EQ(box.calls[0].Kind, 1);
-    EXPECT_TRUE(box.calls[0].Text.contains(bad));
+    // The file and why it was not written.
+    EXPECT_EQ(box.calls[0].Text, Format(S_MSG_ErrorIniFile, {bad + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(ENOENT)))}));
 }
 
 TEST_F(OcrErrorList, LoadingFallsBackToTheBuiltInRules)

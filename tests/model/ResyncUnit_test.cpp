@@ -2,6 +2,8 @@
 // through the points in the four modes for the subtitles outside them.
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -186,13 +188,13 @@ TEST(ResyncPointList, SavingToAFile)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Workspace"), QStringLiteral("Movie"), QString()), QStringLiteral("film.avi"));
     EXPECT_EQ(ini.ReadInteger(ResyncSection, QStringLiteral("Resync_pts_count"), 0), 2);
 
-    // A file that cannot be written: the error message names it.
+    // A file that cannot be written: the error message names it and says why.
     ScriptedMessageBox box;
     const QString bad = dir.filePath(QStringLiteral("missing/folder/points.rls"));
     EXPECT_FALSE(SaveResyncListToFile(bad, points({{1, 10}})));
     ASSERT_EQ(box.calls.size(), 1);
     EXPECT_EQ(box.calls[0].Kind, 1);
-    EXPECT_TRUE(box.calls[0].Text.contains(bad));
+    EXPECT_EQ(box.calls[0].Text, Format(S_MSG_ErrorIniFile, {bad + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(ENOENT)))}));
 }
 
 TEST(ResyncSubtitles, FourModesOfTheOuterSubtitles)

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "MemIniFile.h"
@@ -498,7 +500,8 @@ TEST_F(StyleFile, UnreadableFileIsNeitherTakenAsEmptyNorWrittenOver)
         EXPECT_TRUE(col.FileError.contains(path)) << qPrintable(col.FileError);
         ASSERT_EQ(box.calls.size(), 1);
         EXPECT_EQ(box.calls[0].Kind, MK_Error);
-        EXPECT_TRUE(box.calls[0].Text.contains(path)) << qPrintable(box.calls[0].Text);
+        // The file, and why: it cannot be read, so it is not replaced.
+        EXPECT_EQ(box.calls[0].Text, Format(S_MSG_ErrorIniFile, {path + QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(EACCES)))}));
     }
     EXPECT_EQ(readAll(path), content);
 

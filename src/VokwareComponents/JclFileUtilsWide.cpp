@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +86,16 @@ bool WideFileExists(const QString &Path)
         return false;
     struct stat st {};
     return ::stat(QFile::encodeName(Path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool WideFolderCanBeWritten(const QString &Folder)
+{
+    if (Folder.isEmpty())
+        return false;
+    const QByteArray native = QFile::encodeName(Folder);
+    struct stat st {};
+    return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && ::faccessat(AT_FDCWD, native.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 QString WidePathCanonicalize(const QString &Path)

@@ -1,8 +1,8 @@
 #pragma once
 // Path routines over UTF-16 text, for Linux paths: "/" is the only separator, there are no drives,
 // UNC names or device prefixes, ":" is an ordinary character of a name, and names compare with exact
-// case. The routines decide on the characters of the path alone, except WideFileExists and
-// FileSizeByName, which look at the file system.
+// case. The routines decide on the characters of the path alone, except WideFileExists,
+// WideFolderCanBeWritten and FileSizeByName, which look at the file system.
 #include <QString>
 #include <stdexcept>
 #include <string>
@@ -39,6 +39,9 @@ QString WideStripFileExt(const QString &Name);
 Int64 FileSizeByName(const QString &Path);
 // True when Path names an existing file system object that is not a folder.
 bool WideFileExists(const QString &Path);
+// Whether this process may make files in Folder: an existing folder that it may write and search, asked
+// of the effective user as making a file there would be (a volume mounted read-only is never writable).
+bool WideFolderCanBeWritten(const QString &Folder);
 // Path with "." and ".." resolved: "/a/./b/../c" gives "/a/c", "../a/../b" gives "../b", "a/.." gives
 // ".", "/.." gives "/", "//x" gives "/x".
 QString WidePathCanonicalize(const QString &Path);

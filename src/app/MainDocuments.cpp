@@ -5,6 +5,7 @@
 #include "MainUnit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
 #include "LogFile.h"
+#include "MediaGraph.h"
 #include "MruUnit.h"
 #include "NamedLookup.h"
 #include "OpticalVolumes.h"
@@ -234,20 +236,29 @@ bool TfrmMain::SavePlayListAs()
 {
     KillFocus();
     btnSave->setDefaultAction(aSavePlaylistQuick);
-    // The list's own file where it has one; else the film's folder, and the list's name (or the film's)
-    // as the name offered.
-    QString folder = WideExtractFileDir(MovieFileName);
+    // The list's own file where it has one; else the film's folder (a disc's: the folder holding it), and
+    // the list's name (or the film's, the disc's) as the name offered.
+    const bool disc = frmPlayer && frmPlayer->DVDMode();
+    QString folder = disc ? DVDDiscFolder(MovieFileName) : WideExtractFileDir(MovieFileName);
     QString offered;
     if (!PlayListFileName.isEmpty()) {
         folder = WideExtractFileDir(PlayListFileName);
         offered = WideExtractFileName(PlayListFileName);
     } else if (PlayListRoot && !PlayListRoot->GetName().trimmed().isEmpty()) {
         offered = PlayListRoot->GetName().trimmed();
-    } else if (frmPlayer && !frmPlayer->DVDMode() && !MovieFileName.isEmpty()) {
+    } else if (disc) {
+        offered = DVDDiscName(MovieFileName);
+    } else if (!MovieFileName.isEmpty()) {
         offered = QFileInfo(MovieFileName).completeBaseName();
     }
     // A name is no path: it must not lead the dialog into another folder.
     offered.replace(QLatin1Char('/'), QLatin1Char(' '));
+    // A folder where the list cannot be written (a disc, a share mounted read-only) is not offered: the
+    // folder of the last playlist saved or opened instead, when it can be written, else the home folder.
+    if (!WideFolderCanBeWritten(folder)) {
+        const QString last = mruPLS ? WideExtractFileDir(mruPLS->GetFileName(0)) : QString();
+        folder = WideFolderCanBeWritten(last) ? last : QDir::homePath();
+    }
     SavePlsDialog->SetInitialDir(folder);
     SavePlsDialog->SetFileName(offered);
     if (!SavePlsDialog->Execute())

@@ -164,8 +164,10 @@ public:
     // that did not happen keep it and answer false.
     bool ReleasePlayList();
     // The playlist save command: the save dialog (in the list's folder with its file's name, or for a
-    // list without a file in the film's folder with the list's or the film's name), then the list
-    // written in the format of the filter chosen; true when it was written.
+    // list without a file in the film's folder with the list's or the film's name; for a DVD the folder
+    // holding it and the disc's name; a folder that cannot be written gives way to the last playlist's
+    // folder or the home folder), then the list written in the format of the filter chosen; true when
+    // it was written.
     bool SavePlayListAs();
     // Set when the last opening road (a film, description or playlist opened, or a DVD) stopped because
     // the user kept the playlist or the main list in use; the drop road then counts it as no failure.

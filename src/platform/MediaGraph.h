@@ -448,6 +448,15 @@ QString DVDVolumeLabel(const QString &folderOrDevice);
 using TVolumeLabelReader = std::function<QString(const QString &Path)>;
 void SetVolumeLabelReader(TVolumeLabelReader Reader);
 
+// The name of a DVD (in any of the forms RenderDVD takes) as its owner knows it: the name of the folder
+// holding VIDEO_TS, or of a disc image without its extension. Where that folder is where the system
+// mounted the disc ("/media/cdrom"), and for a device, the disc's volume label (DVDVolumeLabel) names
+// it, the name of the mount folder only while the label is empty. Empty when nothing names it.
+QString DVDDiscName(const QString &folderOrDevice);
+// The folder that holds a DVD as a place for files beside it: the folder holding VIDEO_TS, the folder
+// of a disc image; empty for a device.
+QString DVDDiscFolder(const QString &folderOrDevice);
+
 // The elements the program needs (the table's rows for the program) that GStreamer lacks.
 QStringList MissingProgramElements();
 

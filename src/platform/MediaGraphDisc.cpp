@@ -201,6 +201,35 @@ void SetVolumeLabelReader(TVolumeLabelReader Reader)
     volumeLabelReader() = std::move(Reader);
 }
 
+QString DVDDiscName(const QString &folderOrDevice)
+{
+    const QString root = DVDRootPath(folderOrDevice);
+    const QFileInfo fi(root);
+    if (fi.isDir()) {
+        // A mount folder is named by the system (or by the label already); the label is the disc's own.
+        const QString canonical = fi.canonicalFilePath();
+        if (!canonical.isEmpty() && QStorageInfo(canonical).rootPath() == canonical) {
+            if (const QString label = DVDVolumeLabel(root); !label.isEmpty())
+                return label;
+        }
+        return fi.fileName();
+    }
+    if (fi.isFile())
+        return fi.completeBaseName();
+    return DVDVolumeLabel(root);
+}
+
+QString DVDDiscFolder(const QString &folderOrDevice)
+{
+    const QString root = DVDRootPath(folderOrDevice);
+    const QFileInfo fi(root);
+    if (fi.isDir())
+        return fi.absoluteFilePath();
+    if (fi.isFile())
+        return fi.absolutePath();
+    return QString();
+}
+
 bool MediaGraph::RenderDVD(const QString &folderOrDevice)
 {
     EnsureGStreamer();

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "ReadOnlyFolder.h"
+
 namespace {
 
 QString q(const char *s)
@@ -155,6 +157,28 @@ TEST(WideFileSystem, ExistsAndSize)
     EXPECT_EQ(FileSizeByName(file), 5);
     EXPECT_EQ(FileSizeByName(dir.path()), 0);
     EXPECT_THROW(FileSizeByName(dir.filePath(q("missing"))), EJclFileUtilsError);
+}
+
+// Files can be made in a folder that this process may write; not in a write-protected one, a file or a
+// folder that is not there.
+TEST(WideFileSystem, AFolderCanBeWrittenWhereFilesCanBeMade)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.filePath(q("složka"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(dir.filePath(q("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_TRUE(WideFolderCanBeWritten(folder));
+    EXPECT_FALSE(WideFolderCanBeWritten(file.fileName()));
+    EXPECT_FALSE(WideFolderCanBeWritten(dir.filePath(q("missing"))));
+    EXPECT_FALSE(WideFolderCanBeWritten(QString()));
+    {
+        ReadOnlyFolder readOnly(folder);
+        EXPECT_FALSE(WideFolderCanBeWritten(folder));
+    }
+    EXPECT_TRUE(WideFolderCanBeWritten(folder));
 }
 
 } // namespace

@@ -63,6 +63,49 @@ TEST(MediaOpening, EveryFormOfADVDFolderOpensTheFolder)
     EXPECT_EQ(DVDRootPath(QStringLiteral("/dev/sr0")), QStringLiteral("/dev/sr0"));
 }
 
+// A disc is named as its owner knows it: by the folder holding VIDEO_TS in every form it is opened by,
+// by an image's name; the label names it only where the folder is a mount point or the disc a device.
+TEST(MediaOpening, ADiscIsNamedByItsFolderItsImageOrItsLabel)
+{
+    const QString scratch = media().scratch();
+    const QString disc = scratch + QStringLiteral("/MyDisc");
+    ASSERT_TRUE(QDir().mkpath(disc + QStringLiteral("/VIDEO_TS")));
+    QFile ifo(disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"));
+    ASSERT_TRUE(ifo.open(QIODevice::WriteOnly));
+    ifo.close();
+    QFile image(scratch + QStringLiteral("/Film night.iso"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.close();
+    QString label = QStringLiteral("MY_LABEL");
+    SetVolumeLabelReader([&label](const QString &) { return label; });
+    const struct {
+        QString form;
+        QString name;
+        QString folder;
+    } cases[] = {
+        {disc, QStringLiteral("MyDisc"), disc},
+        {disc + QStringLiteral("/"), QStringLiteral("MyDisc"), disc},
+        {disc + QStringLiteral("/VIDEO_TS"), QStringLiteral("MyDisc"), disc},
+        {disc + QStringLiteral("/VIDEO_TS/"), QStringLiteral("MyDisc"), disc},
+        {disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"), QStringLiteral("MyDisc"), disc},
+        {image.fileName(), QStringLiteral("Film night"), scratch},
+        // The root folder stands for a disc mounted on a folder; /dev/null for a device.
+        {QStringLiteral("/"), QStringLiteral("MY_LABEL"), QStringLiteral("/")},
+        {QStringLiteral("/dev/null"), QStringLiteral("MY_LABEL"), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form.toStdString());
+        EXPECT_EQ(DVDDiscName(c.form), c.name);
+        EXPECT_EQ(DVDDiscFolder(c.form), c.folder);
+    }
+    // Without a label, a mount folder is named by itself (the root folder has no name) and a device not.
+    label.clear();
+    EXPECT_EQ(DVDDiscName(QStringLiteral("/")), QString());
+    EXPECT_EQ(DVDDiscName(QStringLiteral("/dev/null")), QString());
+    EXPECT_EQ(DVDDiscName(disc), QStringLiteral("MyDisc"));
+    SetVolumeLabelReader(nullptr);
+}
+
 TEST(MediaOpening, FailuresAreClassifiedFromWhatTheGraphSaid)
 {
     ScriptedMessageBox box;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <functional>
+#include <optional>
 
 #include "AllDragDropUnit.h"
 #include "DelphiFormat.h"
@@ -32,6 +33,7 @@
 #include "VokButtonValEdit.h"
 #include "VirtualEditTreeExt.h"
 #include "QStringPrinter.h"
+#include "ReadOnlyFolder.h"
 #include "ScriptedMessageBox.h"
 #include "TestFiles.h"
 
@@ -441,6 +443,137 @@ TEST_F(PlayListOpenTest, AListNeverSavedIsSavedThroughTheDialogWithItsNameAndFol
         EXPECT_TRUE(bytesOf(saved).contains("Drama")) << saved.toStdString();
         EXPECT_EQ(PlayListFileName, saved);
         EXPECT_FALSE(root->Modified);
+        frmPlayList->hide();
+        UnloadFilm();
+    }
+}
+
+// A DVD's list never saved: Save As offers the disc's name (its folder's, whichever form the disc was
+// opened by; an image's) and the folder holding the disc. Where the folder a list would be offered
+// cannot be written (a disc, a write-protected copy or share), the folder of the newest list in the
+// recent list is offered when it can be written, else the home folder. Every road to Save As offers the
+// same: Yes to the question at close, the menu's command, the playlist window's button. The list is
+// written where the user then says.
+TEST_F(PlayListOpenTest, AListOfADVDIsOfferedTheDiscsNameAndEveryListAFolderThatCanBeWritten)
+{
+    // A copy of the test disc in a folder of its own name, one as an image, and a film on a shelf.
+    const QString disc = work.filePath(QStringLiteral("MyDisc"));
+    const QString source = MediaFixture::instance().dvd() + QStringLiteral("/VIDEO_TS");
+    ASSERT_TRUE(QDir().mkpath(disc + QStringLiteral("/VIDEO_TS")));
+    for (const QString &name : QDir(source).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(source + QLatin1Char('/') + name, disc + QStringLiteral("/VIDEO_TS/") + name));
+    const QString image = work.filePath(QStringLiteral("images/Film night.iso"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(image).absolutePath()));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().dvdImage(), image));
+    const QString shelf = work.filePath(QStringLiteral("shelf"));
+    const QString film = shelf + QStringLiteral("/Holiday.avi");
+    ASSERT_TRUE(QDir().mkpath(shelf));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().path(QStringLiteral("short.avi")), film));
+    // The places offered instead, and the program's folder, where closing writes the configuration; made
+    // writable for everyone, as the read-only folders are tried by a user who is not their owner.
+    const QString lists = work.filePath(QStringLiteral("lists"));
+    const QString home = work.filePath(QStringLiteral("home"));
+    for (const QString &folder : {lists, home, program.path()}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+    }
+    const QString lastList = file(lists + QStringLiteral("/last.m3u"), "#EXTM3U\r\n");
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home));
+    struct HomeBack {
+        QByteArray value;
+        ~HomeBack() { qputenv("HOME", value); }
+    } homeBack{previousHome};
+
+    enum Road { Close, Menu, Window };
+    const QString ifo = disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    const QString gone = work.filePath(QStringLiteral("gone/old.m3u"));
+    const struct {
+        const char *name;
+        QString form;    // the disc or film opened
+        QString locked;  // a folder made read-only before the list is saved (none when empty)
+        QString recent;  // the newest entry of the recent playlists (none when empty)
+        Road road;
+        QString folder;  // the folder offered
+        QString offered; // the name offered
+    } cases[] = {
+        {"the disc's folder", disc, QString(), QString(), Close, disc, QStringLiteral("MyDisc")},
+        {"its VIDEO_TS folder", disc + QStringLiteral("/VIDEO_TS"), QString(), lastList, Close, disc, QStringLiteral("MyDisc")},
+        {"its VIDEO_TS.IFO from the menu", ifo, QString(), QString(), Close, disc, QStringLiteral("MyDisc")},
+        {"an image", image, QString(), QString(), Close, QFileInfo(image).absolutePath(), QStringLiteral("Film night")},
+        {"a read-only disc, a recent list", ifo, disc, lastList, Close, lists, QStringLiteral("MyDisc")},
+        {"a read-only disc, no recent list", disc, disc, QString(), Close, home, QStringLiteral("MyDisc")},
+        {"a read-only disc, a recent list whose folder is gone", disc, disc, gone, Close, home, QStringLiteral("MyDisc")},
+        {"a read-only disc, the menu's Save As", disc, disc, lastList, Menu, lists, QStringLiteral("MyDisc")},
+        {"a read-only disc, the playlist window's save", ifo, disc, QString(), Window, home, QStringLiteral("MyDisc")},
+        {"a film on a read-only shelf", film, shelf, lastList, Close, lists, QStringLiteral("Holiday")},
+    };
+    TPlayListItem *root = frmMain->PlayListRoot;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            ScriptedMessageBox quiet;
+            if (c.form == film) {
+                ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, film)});
+                frmMain->aOpenMovie->trigger();
+            } else if (c.form == ifo) {
+                ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, ifo)});
+                frmMain->aOpenDVD->trigger();
+            } else {
+                frmMain->OpenFilm(c.form, true, true, false);
+            }
+            ASSERT_EQ(frmPlayer->DVDMode(), c.form != film) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_EQ(MovieFileName, c.form);
+        ASSERT_TRUE(PlayListFileName.isEmpty());
+        ASSERT_GT(root->Count(), 0);
+        frmMain->mruPLS->Clear();
+        if (!c.recent.isEmpty())
+            frmMain->mruPLS->AddFile(c.recent);
+        frmPlayList->show();
+        frmPlayList->tcMovieData->setCurrentIndex(1);
+        typeProperty(mdGenre, QStringLiteral("Drama"));
+        ASSERT_TRUE(root->Modified);
+
+        const QString saved = c.folder + QStringLiteral("/saved.m3u");
+        QString folder, offered;
+        {
+            std::optional<ReadOnlyFolder> readOnly;
+            if (!c.locked.isEmpty())
+                readOnly.emplace(c.locked);
+            ScriptedMessageBox box({IDYES});
+            ModalDialogAnswerer user({[&](QDialog *Dialog) {
+                if (auto *dialog = qobject_cast<QFileDialog *>(Dialog)) {
+                    folder = dialog->directory().absolutePath();
+                    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                        offered = name->text();
+                }
+                ModalDialogAnswerer::fileDialog(1, saved)(Dialog);
+            }});
+            switch (c.road) {
+            case Close:
+                EXPECT_TRUE(frmMain->FormCloseQuery());
+                EXPECT_EQ(box.Texts(), QStringList{S_MSG_PlayListNotSaved});
+                break;
+            case Menu:
+                frmMain->aSavePlaylist->trigger();
+                EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+                break;
+            case Window:
+                frmPlayList->aSavePls->trigger();
+                EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+                break;
+            }
+            EXPECT_EQ(user.seen.size(), 1);
+        }
+        EXPECT_EQ(folder, c.folder);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_TRUE(bytesOf(saved).contains("Drama")) << saved.toStdString();
+        EXPECT_EQ(PlayListFileName, saved);
+        EXPECT_FALSE(root->Modified);
+        // (A close wrote the configuration, which the next one, by another user, writes anew.)
+        QFile::remove(program.filePath(QStringLiteral("Cuewright.ini")));
+        QFile::remove(saved);
         frmPlayList->hide();
         UnloadFilm();
     }

@@ -1,5 +1,6 @@
 #include "VokCommonDialogs.h"
 
+#include <QLineEdit>
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
@@ -122,8 +123,12 @@ bool TVokFileDialogBase::Execute()
     }
     if (!dir.isEmpty())
         dialog->setDirectory(dir);
-    if (!m_fileName.isEmpty())
+    if (!m_fileName.isEmpty()) {
         dialog->selectFile(QFileInfo(m_fileName).fileName());
+    } else if (auto *nameBox = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        // Qt passes an empty name over: the name typed the last time the dialog showed would be offered.
+        nameBox->clear();
+    }
     emit shown();
     const bool ok = dialog->exec() == QDialog::Accepted;
     // The name box's completer list is a window of its own: left open (Enter took a name while it showed),

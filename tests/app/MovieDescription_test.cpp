@@ -1,6 +1,7 @@
 // Movie description files: a description opens its film and subtitle file through the playlist with
 // its folders relative to itself, gives the entry its title, language and catalogue data, and is
 // written back the same; bad descriptions are refused with the program's messages.
+#include <QLineEdit>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -315,11 +316,18 @@ TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
             EXPECT_EQ(item->GetName(), round == 0 ? c.Name : c.NameSaved);
             EXPECT_EQ(item->MovieData().Field(mdOriginalName), c.Original);
             EXPECT_EQ(frmMain->PlayListRoot->SubLanguage(), QStringLiteral("CZE"));
-            // Saved as itself, through the save command.
-            ModalDialogAnswerer save({ModalDialogAnswerer::fileDialog(1, mvd)});
+            // Saved as itself, through the save command. The dialog offers no name (the command names
+            // none), not the one typed the last time it showed.
+            QString offered = QStringLiteral("(no name box)");
+            ModalDialogAnswerer save({[&offered, answer = ModalDialogAnswerer::fileDialog(1, mvd)](QDialog *d) {
+                if (auto *box = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    offered = box->text();
+                answer(d);
+            }});
             ScriptedMessageBox yes({IDYES});
             frmMain->aSaveMVD->trigger();
             ASSERT_EQ(save.seen.size(), 1);
+            EXPECT_EQ(offered, QString());
             EXPECT_EQ(yes.Texts(), QStringList{S_MSG_MVDWarning});
         }
     }

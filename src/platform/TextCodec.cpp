@@ -792,6 +792,32 @@ void replaceUnpairedSurrogates(QString &text)
     }
 }
 
+// Characters that a code page's converter writes as the code of another character, its twin, which the
+// code page reads back: the save's check counts each such pair, at the same place, as the same character.
+// Only characters that are themselves in the national standard behind the code page join: Windows gave
+// some codes of the standard other characters than the standard's own, so a file holds the twin, while
+// the input methods of Linux type the standard's character, which looks the same. Characters written as a
+// look-alike of another meaning (glibc's CP932 writes the yen sign as 0x5C, the backslash) stay refused.
+struct TwinPair {
+    char16_t written;
+    char16_t readBack;
+};
+// JIS X 0208's wave dash, minus, double vertical line, em dash, cent, pound and not signs at 81 60, 81 7C,
+// 81 61, 81 5C, 81 91, 81 92 and 81 CA: glibc's CP932 writes each of them at that code (as Python's cp932
+// does but for the em dash), and reads the code back as Windows does, as the fullwidth tilde, the
+// fullwidth hyphen-minus, the parallel sign, the horizontal bar and the fullwidth cent, pound and not signs.
+// The code pages of Windows for Chinese and Korean (ICU's windows-936-2000, -949-2000 and -950-2000) write
+// every character they write back as itself: they have no twins.
+const TwinPair cp932Twins[] = {{0x301C, 0xFF5E}, {0x2212, 0xFF0D}, {0x2016, 0x2225}, {0x2014, 0x2015},
+                               {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2}};
+
+std::span<const TwinPair> twinsOf(const Resolved &r)
+{
+    if (r.backend == Backend::Iconv && r.name == "CP932")
+        return cp932Twins;
+    return {};
+}
+
 }  // namespace
 
 TBomKind DetectBom(const QByteArray &b, int *bomLength)
@@ -834,9 +860,17 @@ QByteArray EncodeText(const QString &text, const QString &charsetName, QString *
 
 qsizetype FirstCharacterNotReadBack(QStringView written, QStringView readBack, const QString &charsetName)
 {
-    Q_UNUSED(charsetName);
+    const std::span<const TwinPair> twins = twinsOf(resolve(charsetName));
+    const auto same = [twins](char16_t Written, char16_t ReadBack) {
+        if (Written == ReadBack)
+            return true;
+        for (const TwinPair &t : twins)
+            if (t.written == Written && t.readBack == ReadBack)
+                return true;
+        return false;
+    };
     qsizetype i = 0;
-    while (i < written.size() && i < readBack.size() && written[i] == readBack[i])
+    while (i < written.size() && i < readBack.size() && same(written[i].unicode(), readBack[i].unicode()))
         ++i;
     if (i == written.size() && i == readBack.size())
         return -1;

@@ -33,7 +33,9 @@ QString DecodeText(const QByteArray &bytes, const QString &charsetName, QString 
 QByteArray EncodeText(const QString &text, const QString &charsetName, QString *error = nullptr);
 // A save's check of what it wrote: where text written in the charset and read back (readBack) first
 // differs from the text (written), as the index in written of the first character that did not come
-// back as itself; -1 when every character did.
+// back as itself; -1 when every character did. A character of the national standard behind the code page
+// that the converter writes as the code of its twin and so comes back as the twin (CP932 writes the wave
+// dash U+301C at 81 60, which reads as the fullwidth tilde U+FF5E) counts as come back.
 qsizetype FirstCharacterNotReadBack(QStringView written, QStringView readBack, const QString &charsetName);
 
 // The system code page, as the Windows platform had it, on Linux: bytes that are valid UTF-8 are

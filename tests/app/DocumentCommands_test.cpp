@@ -347,6 +347,71 @@ TEST_F(DocumentCommands, AKoreanScriptInTheUsersCodePageKeepsItsTagsAndSyllables
     EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// A Japanese user's SubRip in CP932 opened with the automatic encoding (Open > First subtitles) under a
+// Japanese locale: the characters of JIS X 0208 that the input methods of Linux type where the file holds
+// Windows' twins of them (the wave dash U+301C beside the file's fullwidth tilde U+FF5E, which look the same
+// in the grid), typed into the cues through the editor's line editor, are written by the quick save at the
+// codes of JIS X 0208 (81 60 ...) without a word, every other byte as it was; the file opened again reads
+// the codes as the twins.
+TEST_F(DocumentCommands, CharactersThatJapaneseInputMethodsTypeSaveInCP932AtTheirCodes)
+{
+    const struct {
+        QString typed;
+        QByteArray code;
+        QString twin;
+    } characters[] = {
+        {QStringLiteral("\u301C"), "\x81\x60", QStringLiteral("\uFF5E")},
+        {QStringLiteral("\u2212"), "\x81\x7C", QStringLiteral("\uFF0D")},
+        {QStringLiteral("\u2016"), "\x81\x61", QStringLiteral("\u2225")},
+        {QStringLiteral("\u2014"), "\x81\x5C", QStringLiteral("\u2015")},
+        {QStringLiteral("\u00A2"), "\x81\x91", QStringLiteral("\uFFE0")},
+        {QStringLiteral("\u00A3"), "\x81\x92", QStringLiteral("\uFFE1")},
+        {QStringLiteral("\u00AC"), "\x81\xCA", QStringLiteral("\uFFE2")},
+    };
+    const int count = int(std::size(characters));
+    // One cue for each: 台詞 and the twin, as the file holds it; after the save, the code once more.
+    const QString line = QStringLiteral("\u53F0\u8A5E");
+    QByteArray file, saved;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray head = QStringLiteral("%1\r\n00:00:%2,000 --> 00:00:%3,000\r\n")
+                                    .arg(i + 1)
+                                    .arg(2 * i + 2, 2, 10, QLatin1Char('0'))
+                                    .arg(2 * i + 3, 2, 10, QLatin1Char('0'))
+                                    .toLatin1();
+        file += head + "\x91\xE4\x8E\x8C" + characters[i].code + "\r\n\r\n";
+        saved += head + "\x91\xE4\x8E\x8C" + characters[i].code + characters[i].code + "\r\n\r\n";
+    }
+    systemLocaleGuard japanese("ja_JP.UTF-8");
+    const QString path = work.filePath(QStringLiteral("japanese.srt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+    ScriptedMessageBox box;
+    openFromMenu(frmMain->aOpenMainSub, path);
+    ASSERT_EQ(MainSubtitles->Count(), count);
+    EXPECT_EQ(EncodingTable[size_t(EncodingTableIndexOfId(MainSubtitles->Encoding))].CharsetName, QStringLiteral("CP932"));
+
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        typeIntoSubtitle(i, characters[i].typed);
+        EXPECT_EQ(MainSubtitles->Items(i)->GetText(), line + characters[i].twin + characters[i].typed);
+    }
+    {
+        ModalDialogAnswerer answerer;
+        frmMain->aSave1SubQuick->trigger();
+        EXPECT_TRUE(answerer.seen.isEmpty());
+    }
+    EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(hex(fileBytes(path)), hex(saved));
+
+    openFromMenu(frmMain->aOpenMainSub, path);
+    ASSERT_EQ(MainSubtitles->Count(), count);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(MainSubtitles->Items(i)->GetText(), line + characters[i].twin + characters[i].twin) << i;
+    EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
 // Damaged files opened with the automatic encoding (Open > First subtitles) read what they cannot hold
 // as U+FFFD, and no save writes anything else in its place without a word: a SubRip in the code page of
 // a Japanese user (CP932) with a lead byte whose trail byte is missing, and a UTF-16 file with a high

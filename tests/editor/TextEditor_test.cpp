@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "ColumnEditorUnit.h"
+#include "LocaleGuard.h"
 #include "ModalDialogAnswerer.h"
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
@@ -108,6 +109,36 @@ TEST_F(TextEditorWindow, ACharacterTheSetCannotHoldIsRefusedWithItsLine)
     EXPECT_EQ(read(file), QByteArray("caf\xe9\nline two\n"));
     EXPECT_TRUE(form.MemoText->document()->isModified());
     EXPECT_TRUE(form.MemoText->toPlainText().contains(QStringLiteral("Ωmega")));
+}
+
+// A Japanese user's text in CP932, read in the system code page: what the input methods of Linux type for
+// the wave dash, minus, double vertical line, em dash and the cent, pound and not signs is saved without a
+// word at the codes of JIS X 0208, which read back as Windows' twins (the file's own fullwidth tilde at
+// 81 60); the yen sign, which CP932 would write as the backslash, is still refused with its line.
+TEST_F(TextEditorWindow, AJapaneseTextInCP932TakesWhatInputMethodsType)
+{
+    systemLocaleGuard japanese("ja_JP.UTF-8");
+    const QString file = write(QStringLiteral("ja.txt"), "\x91\xE4\x8E\x8C\x81\x60\n");
+    TfrmTextEditor form;
+    ASSERT_TRUE(form.OpenTextFile(file));
+    EXPECT_EQ(form.MemoText->toPlainText(), QStringLiteral("\u53F0\u8A5E\uFF5E\n"));
+    type(form, QStringLiteral("\u301C\u2212\u2016\u2014\u00A2\u00A3\u00AC\n"));
+    {
+        ScriptedMessageBox box;
+        EXPECT_TRUE(form.SaveTextFile());
+        EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    const QByteArray saved("\x91\xE4\x8E\x8C\x81\x60\n\x81\x60\x81\x7C\x81\x61\x81\x5C\x81\x91\x81\x92\x81\xCA\n");
+    EXPECT_EQ(read(file).toHex(' ').toStdString(), saved.toHex(' ').toStdString());
+
+    type(form, QStringLiteral("\u00A5\n"));
+    {
+        ScriptedMessageBox box({IDOK});
+        EXPECT_FALSE(form.SaveTextFile());
+        ASSERT_EQ(box.calls.size(), 1);
+        EXPECT_TRUE(box.calls.at(0).Text.contains(QStringLiteral("Line 3"))) << box.calls.at(0).Text.toStdString();
+    }
+    EXPECT_EQ(read(file), saved);
 }
 
 TEST_F(TextEditorWindow, ByteOrderMarkAndLineBreaksAreKept)

@@ -119,14 +119,14 @@ TEST(TextCodecEastAsia, WindowsTablesNotIbms)
         EXPECT_TRUE(error.isEmpty());
     }
 
-    // What the tables lack: the yen sign, the overline and the em dash, which glibc's CP932 writes as
-    // 5C 7E 815C (bytes that read as other characters), the won sign, U+FFFD and a character beyond the BMP.
+    // What the tables lack: the yen sign and the overline, which glibc's CP932 writes as 5C and 7E (bytes
+    // that read as other characters: the save's check refuses them), the won sign, U+FFFD and a character
+    // beyond the BMP.
     const struct {
         const char *charset;
         QString text;
     } lacking[] = {
-        {"CP932", QStringLiteral("\u00A5")}, {"CP932", QStringLiteral("\u203E")},
-        {"CP932", QStringLiteral("\u2014")}, {"CP932", QStringLiteral("\uFFFD")},
+        {"CP932", QStringLiteral("\u00A5")}, {"CP932", QStringLiteral("\u203E")}, {"CP932", QStringLiteral("\uFFFD")},
         {"CP949", QStringLiteral("\u20A9")}, {"CP949", QStringLiteral("\uFFFD")},
         {"CP950", QStringLiteral("\uFFFD")}, {"CP950", QStringLiteral("\U0001F600")},
         {"CP936", QStringLiteral("\uFFFD")},
@@ -134,8 +134,82 @@ TEST(TextCodecEastAsia, WindowsTablesNotIbms)
     for (const auto &l : lacking) {
         SCOPED_TRACE(l.charset);
         const QByteArray written = EncodeText(l.text, QString::fromLatin1(l.charset));
-        EXPECT_NE(DecodeText(written, QString::fromLatin1(l.charset)), l.text) << written.toHex(' ').constData();
+        const QString readBack = DecodeText(written, QString::fromLatin1(l.charset));
+        EXPECT_NE(readBack, l.text) << written.toHex(' ').constData();
+        EXPECT_EQ(FirstCharacterNotReadBack(l.text, readBack, QString::fromLatin1(l.charset)), 0);
         EXPECT_FALSE(written.contains('\x1A') || written.contains('\x7F')) << written.toHex(' ').constData();
+    }
+}
+
+// The characters of JIS X 0208 that Windows reads as other characters (its twins): what the input methods
+// of Linux type for the wave dash, the minus, the double vertical line, the em dash and the cent, pound and
+// not signs is written at the code of JIS X 0208, which CP932 reads back as the fullwidth tilde and so on,
+// and the save's check counts each such pair as the same character. Nothing else comes back as another
+// character and passes: not a character written as a look-alike of another meaning, nor the twins of
+// CP932 in another code page or the other way round, and CP936, CP949 and CP950 write every character they
+// hold as a code that reads back as itself.
+TEST(TextCodecEastAsia, JisCharactersAreWrittenAtTheCodesOfTheirTwinsAndCountAsReadBack)
+{
+    const struct {
+        QString typed;
+        QByteArray code;
+        QString twin;
+    } twins[] = {
+        {QStringLiteral("\u301C"), bytes("\x81\x60"), QStringLiteral("\uFF5E")},
+        {QStringLiteral("\u2212"), bytes("\x81\x7C"), QStringLiteral("\uFF0D")},
+        {QStringLiteral("\u2016"), bytes("\x81\x61"), QStringLiteral("\u2225")},
+        {QStringLiteral("\u2014"), bytes("\x81\x5C"), QStringLiteral("\u2015")},
+        {QStringLiteral("\u00A2"), bytes("\x81\x91"), QStringLiteral("\uFFE0")},
+        {QStringLiteral("\u00A3"), bytes("\x81\x92"), QStringLiteral("\uFFE1")},
+        {QStringLiteral("\u00AC"), bytes("\x81\xCA"), QStringLiteral("\uFFE2")},
+    };
+    const QString cp932 = QStringLiteral("CP932");
+    for (const auto &t : twins) {
+        SCOPED_TRACE(QString::number(t.typed.at(0).unicode(), 16).toStdString());
+        // In the middle of a line of Japanese, beside the file's own twin.
+        const QString text = QStringLiteral("\u53F0\u8A5E") + t.typed + t.twin + QStringLiteral("\r\n");
+        QString error = "x";
+        const QByteArray written = EncodeText(text, cp932, &error);
+        EXPECT_TRUE(error.isEmpty());
+        EXPECT_EQ(written.toHex(' ').toStdString(),
+                  (bytes("\x91\xE4\x8E\x8C") + t.code + t.code + "\r\n").toHex(' ').toStdString());
+        const QString readBack = DecodeText(written, cp932);
+        EXPECT_EQ(readBack, QStringLiteral("\u53F0\u8A5E") + t.twin + t.twin + QStringLiteral("\r\n"));
+        EXPECT_EQ(FirstCharacterNotReadBack(text, readBack, cp932), -1);
+        EXPECT_EQ(FirstCharacterNotReadBack(text, readBack, QStringLiteral("cp932")), -1);
+        // Only the typed character comes back as its twin, never the other way round, and only in CP932.
+        EXPECT_EQ(FirstCharacterNotReadBack(t.twin, t.typed, cp932), 0);
+        for (const char *other : {"CP936", "CP949", "CP950", "Shift-JIS", "EUC-JP", "UTF-8"})
+            EXPECT_EQ(FirstCharacterNotReadBack(text, readBack, QString::fromLatin1(other)), 2) << other;
+        // A character that CP932 cannot hold is still refused, wherever it stands.
+        const QString lost = text + QStringLiteral("\U0001F600\u00A5");
+        EXPECT_EQ(FirstCharacterNotReadBack(lost, DecodeText(EncodeText(lost, cp932), cp932), cp932), text.size());
+    }
+
+    // Over every character of the BMP, in each code page: what comes back as another character (not the
+    // substitute) and passes the check is one of the seven, in CP932 only.
+    const auto pair = [](const QString &Written, const QString &ReadBack) {
+        return QString::fromLatin1(Written.toUtf8().toHex() + '>' + ReadBack.toUtf8().toHex());
+    };
+    for (const char *page : {"CP932", "CP936", "CP949", "CP950"}) {
+        SCOPED_TRACE(page);
+        const QString charset = QString::fromLatin1(page);
+        QStringList passed;
+        for (char32_t u = 0x80; u <= 0xFFFF; ++u) {
+            if (QChar::isSurrogate(u))
+                continue;
+            const QString c = QString(QChar(char16_t(u)));
+            const QString readBack = DecodeText(EncodeText(c, charset), charset);
+            if (readBack != c && FirstCharacterNotReadBack(c, readBack, charset) < 0)
+                passed << pair(c, readBack);
+        }
+        QStringList expected;
+        if (charset == cp932)
+            for (const auto &t : twins)
+                expected << pair(t.typed, t.twin);
+        passed.sort();
+        expected.sort();
+        EXPECT_EQ(passed, expected);
     }
 }
 

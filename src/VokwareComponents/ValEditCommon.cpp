@@ -366,6 +366,14 @@ QString FloatToValueText(Extended Value, int Decimals)
     return s;
 }
 
+bool KeyMovesFocus(const QKeyEvent &Key)
+{
+    // As the widgets themselves tell the focus keys (QWidget::event).
+    if (Key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    return Key.key() == Qt::Key_Tab || Key.key() == Qt::Key_Backtab;
+}
+
 bool ValidatedTextValue(const QString &Text, TValidateType ValType, Extended &Value)
 {
     Value = 0;

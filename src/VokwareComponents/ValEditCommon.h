@@ -78,6 +78,11 @@ Extended ClampToInt64Range(Extended Limit);
 // no "-0". NaN and infinities give "NAN", "INF" and "-INF".
 QString FloatToValueText(Extended Value, int Decimals);
 
+// Tab or Shift+Tab without Ctrl and Alt: the key that moves the keyboard to the next or the previous
+// field. It is the window's, not the field's: a read-only value edit, which keeps every other key, lets
+// it go on to move the focus as from any field.
+bool KeyMovesFocus(const QKeyEvent &Key);
+
 // The number a text that matched its kind's pattern stands for, as validation reads it: etExtended
 // always converts (0 when it cannot), etHMS through HMSToSeconds, etInt64 as a 64-bit integer
 // (Value 0 when that fails). False marks the text invalid.

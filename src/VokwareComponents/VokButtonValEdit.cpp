@@ -86,15 +86,16 @@ void TVokButtonValLogic::setLimit(Extended &limit, Extended v)
     }
 }
 
-bool TVokButtonValLogic::ValKeyDown(QKeyEvent *)
+// Read-only: every key is swallowed but those that move the focus on.
+bool TVokButtonValLogic::ValKeyDown(QKeyEvent *e)
 {
-    return m_owner->ReadOnly();
+    return m_owner->ReadOnly() && !KeyMovesFocus(*e);
 }
 
 bool TVokButtonValLogic::ValKeyPress(QKeyEvent *e)
 {
     if (m_owner->ReadOnly())
-        return true;
+        return !KeyMovesFocus(*e);
     const int key = e->key();
     if (key == Qt::Key_Escape) {
         if (m_escapeUndo && text() != m_undoText) {

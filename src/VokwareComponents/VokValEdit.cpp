@@ -461,7 +461,7 @@ bool TVokValEdit::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress: {
         auto *ke = static_cast<QKeyEvent *>(event);
         if (m_readOnly)
-            return true;
+            return !KeyMovesFocus(*ke);
         emit keyDown(ke->key(), ke->modifiers());
         return handleKeyPress(ke);
     }

@@ -441,29 +441,40 @@ bool inPlaceEditorFocused(const QWidget *Focused)
     return false;
 }
 
-// The key being offered (one that types, moves or edits) stays in a field of a window that is not the
-// main window (the playlist window, say, beside the player): the key window is such a window's own, a
-// text field or a grid's in-place editor of it has the keyboard, or a list that one of its fields opened
-// is the key window. Esc stays only in an in-place editor or an open list, which it cancels; without
-// one it is the window's own Esc. The main window, its panels and the picture at full screen keep the
-// keys' rules.
-bool keyTypedIntoOtherWindowsField(std::uint16_t Key)
+// The key being offered goes to an edit that is open, in whichever window (the main window, its panels,
+// also floating, the playlist window, a dialog): a list is open (a field's drop-down, a completer's, a
+// menu), which Qt hands every key while it is up, or an in-place editor of a grid of the window the key
+// was typed into has the keyboard. Such an edit takes the keys that type, move or edit for itself: Esc
+// closes the list or cancels the edit, Enter ends the edit, Tab stays in the editor.
+bool keyTypedIntoOpenEdit()
 {
+    if (QApplication::activePopupWidget())
+        return true;
     QWidget *top = keyWidget();
     if (!top)
-        return false;
-    QWidget *owner = TfrmMain::OwningWindow(top);
-    if (owner == frmMain || (frmPlayer && owner == frmPlayer->Video))
         return false;
     if (top->windowType() == Qt::Popup)
         return true;
     QWidget *focused = QApplication::focusWidget();
+    return focused && focused->window() == top && inPlaceEditorFocused(focused);
+}
+
+// The key being offered (one that types, moves or edits) stays in a field of a window that is not the
+// main window (the playlist window, say, beside the player): the key window is such a window's own and
+// a text field of it has the keyboard. Esc is not the field's: it is the window's own Esc. The main
+// window, its panels and the picture at full screen keep the keys' rules.
+bool keyTypedIntoOtherWindowsField(std::uint16_t Key)
+{
+    QWidget *top = keyWidget();
+    if (!top || Key == VK::Escape)
+        return false;
+    QWidget *owner = TfrmMain::OwningWindow(top);
+    if (owner == frmMain || (frmPlayer && owner == frmPlayer->Video))
+        return false;
+    QWidget *focused = QApplication::focusWidget();
     if (!focused || !owner->isAncestorOf(focused))
         return false;
-    const bool editing = inPlaceEditorFocused(focused);
-    if (Key == VK::Escape)
-        return editing;
-    return editing || qobject_cast<QLineEdit *>(focused) || qobject_cast<QTextEdit *>(focused)
+    return qobject_cast<QLineEdit *>(focused) || qobject_cast<QTextEdit *>(focused)
            || qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QComboBox *>(focused)
            || qobject_cast<QAbstractSpinBox *>(focused);
 }
@@ -803,15 +814,16 @@ void TfrmMain::KeyboardActionActivate(TVokKbdItem *Sender, TKeyFlags Flags, bool
 {
     // A key typed into a dialog that types into it (a path's "/", a letter of a name) or moves or edits in
     // it (Tab to the next field, Home to the start of the text, Esc to cancel) is the dialog's, whatever
-    // its action's conditions say; so is such a key typed into a field of another window than the main
-    // window (a name edited in the playlist window while a film plays). Keys held with Ctrl, Alt or Win
-    // follow the rules below.
+    // its action's conditions say; so is such a key typed into an edit that is open in any window (Esc
+    // in a value edited in the settings grid cancels that edit and closes no window), and such a key
+    // typed into a field of another window than the main window (a name edited in the playlist window
+    // while a film plays). Keys held with Ctrl, Alt or Win follow the rules below.
     if (!Flags.Contains(TKeyFlag::kfMouse) && !Flags.Contains(TKeyFlag::kfString)) {
         const bool secondary = Flags.Contains(TKeyFlag::kfAlternate);
         const std::uint16_t key = secondary ? Sender->AltKeyCode : Sender->KeyCode;
         const TKeyModifiers modifiers = secondary ? Sender->AltKeyModifiers : Sender->KeyModifiers;
         if ((KeyTypesCharacter(key, modifiers) || KeyMovesInDialog(key, modifiers))
-            && (keyTypedIntoDialog() || keyTypedIntoOtherWindowsField(key)))
+            && (keyTypedIntoDialog() || keyTypedIntoOpenEdit() || keyTypedIntoOtherWindowsField(key)))
             return;
     }
     if (!KeyboardGatePasses(Sender, Flags))

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <algorithm>
 
@@ -276,6 +277,38 @@ TEST_F(PlayListWindowTest, LoopsTypedAndToggledBelowTheGridAreTheEntrysLoop)
     grid->UnselectAll();
     EXPECT_TRUE(frmPlayList->edLoopBegin->ReadOnly());
     EXPECT_FALSE(frmPlayList->btnLoopEnd->isEnabled());
+}
+
+// With no entry selected the loop fields are read-only: what is typed there changes nothing, and Tab and
+// Shift+Tab typed into them move the keyboard on to the next field and back, as in any field.
+TEST_F(PlayListWindowTest, TabAndShiftTabMoveOnFromAReadOnlyLoopField)
+{
+    add(root(), path(QStringLiteral("film.avi")), QStringLiteral("Film"), 100);
+    frmPlayList->RefreshPlayList();
+    // The window as the user opens it, from the main window's menu.
+    frmPlayList->hide();
+    ShowProgramWindowsOnce(true);
+    frmMain->aWndPlayList->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList));
+    grid->UnselectAll();
+    QWindow *window = frmPlayList->windowHandle();
+    for (TVokButtonValEdit *field : {frmPlayList->edLoopBegin, frmPlayList->edloopEnd}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        ASSERT_TRUE(field->ReadOnly());
+        QLineEdit *box = field->InnerEdit();
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+        const QString shown = box->text();
+        QTest::keyClick(window, '5');
+        EXPECT_EQ(box->text(), shown);
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_FALSE(box->hasFocus()) << "Tab stayed in the read-only field";
+        EXPECT_TRUE(frmPlayList->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(box->hasFocus()) << "Shift+Tab did not come back to the field";
+        EXPECT_EQ(box->text(), shown);
+    }
+    EXPECT_TRUE(frmPlayList->isVisible());
 }
 
 TEST_F(PlayListWindowTest, TheExportNamesFilesAfterTheEntriesInsideTheChosenFolder)

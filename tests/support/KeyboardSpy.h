@@ -1,10 +1,13 @@
 #pragma once
 // Records which keyboard actions of the main window acted: each action's handler is wrapped so that an
-// action that cleared Continue (it did its work and kept the key) is noted by its Name. The handlers
-// are the table's again when the spy goes.
+// action that cleared Continue (it did its work and kept the key) is noted by its Name. Each action has
+// its own handler back when the spy goes; the actions themselves stay (the settings grid's rows of the
+// keyboard shortcuts point at them).
 #include <QStringList>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "KeyboardActions.h"
 #include "MainUnit.h"
@@ -18,6 +21,7 @@ public:
         for (int i = 0; i < actions->Count(); ++i) {
             TVokKbdItem *a = actions->Items(i);
             auto original = std::make_shared<TVokKeyboardActionEvent>(a->OnActivate);
+            originals.push_back({a, a->OnActivate});
             a->OnActivate = [this, original](TVokKbdItem *Sender, TKeyFlags Flags, bool &Continue) {
                 (*original)(Sender, Flags, Continue);
                 if (!Continue)
@@ -25,7 +29,14 @@ public:
             };
         }
     }
-    ~KeyboardSpy() { FillKeyboardActions(frmMain->Keyboard, frmMain); }
+    ~KeyboardSpy()
+    {
+        TVokKbdItems *actions = frmMain->Keyboard->Actions();
+        for (const auto &[action, handler] : originals)
+            for (int i = 0; i < actions->Count(); ++i)
+                if (actions->Items(i) == action)
+                    action->OnActivate = handler;
+    }
     KeyboardSpy(const KeyboardSpy &) = delete;
     KeyboardSpy &operator=(const KeyboardSpy &) = delete;
 
@@ -34,4 +45,7 @@ public:
     void Clear() { Fired.clear(); }
 
     QStringList Fired;
+
+private:
+    std::vector<std::pair<TVokKbdItem *, TVokKeyboardActionEvent>> originals;
 };

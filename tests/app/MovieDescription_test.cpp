@@ -318,16 +318,11 @@ TEST_F(MovieDescription, TitleOriginalNameAndLanguageSurviveASaveAndOpen)
             EXPECT_EQ(frmMain->PlayListRoot->SubLanguage(), QStringLiteral("CZE"));
             // Saved as itself, through the save command. The dialog offers no name (the command names
             // none), not the one typed the last time it showed.
-            QString offered = QStringLiteral("(no name box)");
-            ModalDialogAnswerer save({[&offered, answer = ModalDialogAnswerer::fileDialog(1, mvd)](QDialog *d) {
-                if (auto *box = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                    offered = box->text();
-                answer(d);
-            }});
+            ModalDialogAnswerer save({ModalDialogAnswerer::fileDialog(1, mvd)});
             ScriptedMessageBox yes({IDYES});
             frmMain->aSaveMVD->trigger();
             ASSERT_EQ(save.seen.size(), 1);
-            EXPECT_EQ(offered, QString());
+            EXPECT_EQ(save.seen[0].Text, QString());
             EXPECT_EQ(yes.Texts(), QStringList{S_MSG_MVDWarning});
         }
     }

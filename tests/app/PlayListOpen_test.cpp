@@ -426,17 +426,12 @@ TEST_F(PlayListOpenTest, AListNeverSavedIsSavedThroughTheDialogWithItsNameAndFol
         QString folder, offered;
         {
             ScriptedMessageBox box({IDYES});
-            ModalDialogAnswerer user({[&](QDialog *Dialog) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(Dialog)) {
-                    folder = dialog->directory().absolutePath();
-                    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                        offered = name->text();
-                }
-                ModalDialogAnswerer::fileDialog(1, saved)(Dialog);
-            }});
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(1, saved)});
             EXPECT_TRUE(frmMain->FormCloseQuery());
             EXPECT_EQ(box.Texts(), QStringList{S_MSG_PlayListNotSaved});
-            EXPECT_EQ(user.seen.size(), 1);
+            ASSERT_EQ(user.seen.size(), 1);
+            folder = user.seen[0].Folder;
+            offered = user.seen[0].Text;
         }
         EXPECT_EQ(folder, QFileInfo(film).absolutePath());
         EXPECT_EQ(offered, c.offered);
@@ -542,14 +537,7 @@ TEST_F(PlayListOpenTest, AListOfADVDIsOfferedTheDiscsNameAndEveryListAFolderThat
             if (!c.locked.isEmpty())
                 readOnly.emplace(c.locked);
             ScriptedMessageBox box({IDYES});
-            ModalDialogAnswerer user({[&](QDialog *Dialog) {
-                if (auto *dialog = qobject_cast<QFileDialog *>(Dialog)) {
-                    folder = dialog->directory().absolutePath();
-                    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                        offered = name->text();
-                }
-                ModalDialogAnswerer::fileDialog(1, saved)(Dialog);
-            }});
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(1, saved)});
             switch (c.road) {
             case Close:
                 EXPECT_TRUE(frmMain->FormCloseQuery());
@@ -564,7 +552,9 @@ TEST_F(PlayListOpenTest, AListOfADVDIsOfferedTheDiscsNameAndEveryListAFolderThat
                 EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
                 break;
             }
-            EXPECT_EQ(user.seen.size(), 1);
+            ASSERT_EQ(user.seen.size(), 1);
+            folder = user.seen[0].Folder;
+            offered = user.seen[0].Text;
         }
         EXPECT_EQ(folder, c.folder);
         EXPECT_EQ(offered, c.offered);

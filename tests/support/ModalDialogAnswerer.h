@@ -28,6 +28,7 @@ public:
         QString Prompt; // a text dialog's prompt
         QStringList Filters;
         int FilterIndex = 0; // 1-based, file dialogs only
+        QString Folder;      // the folder a file dialog showed
     };
 
     explicit ModalDialogAnswerer(QList<Handler> handlers = {}) : handlers_(std::move(handlers))
@@ -104,6 +105,7 @@ private:
         if (auto *fd = qobject_cast<QFileDialog *>(dialog)) {
             s.Filters = fd->nameFilters();
             s.FilterIndex = int(s.Filters.indexOf(fd->selectedNameFilter())) + 1;
+            s.Folder = fd->directory().absolutePath();
             if (auto *box = fd->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
                 s.Text = box->text();
         } else {

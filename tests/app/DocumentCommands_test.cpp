@@ -36,14 +36,9 @@
 #include "PlayListGeneralUnit.h"
 #include "MruUnit.h"
 #include "SubtitlesUnit.h"
+#include "TestFiles.h"
 
 namespace {
-
-QByteArray fileBytes(const QString &Path)
-{
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Bytes as hexadecimal digits, for messages that show where two files differ.
 std::string hex(const QByteArray &Bytes)
@@ -182,7 +177,7 @@ TEST_F(DocumentCommands, SecondListSavedInUtf16LittleEndianThenQuickSavedWithout
         ASSERT_EQ(user.seen.size(), 1);
     }
     EXPECT_TRUE(frmMain->LastSaveOK);
-    QByteArray bytes = fileBytes(path);
+    QByteArray bytes = bytesOf(path);
     ASSERT_GE(bytes.size(), 2);
     EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
     EXPECT_EQ(frmMain->btnSave->defaultAction(), frmMain->aSave2SubQuick);
@@ -201,7 +196,7 @@ TEST_F(DocumentCommands, SecondListSavedInUtf16LittleEndianThenQuickSavedWithout
         frmMain->btnSave->click();
         EXPECT_TRUE(user.seen.isEmpty());
     }
-    bytes = fileBytes(path);
+    bytes = bytesOf(path);
     EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
     EXPECT_TRUE(bytes.contains(QByteArray("c\0h\0a\0n\0g\0e\0d\0", 14)));
     EXPECT_FALSE(SecondSubtitles->Modified());
@@ -218,10 +213,7 @@ TEST_F(DocumentCommands, OpenThroughTheEncodingMenuReadsThatCodePage)
                 entry = a;
     ASSERT_TRUE(entry);
     const QString path = work.filePath(QStringLiteral("cp1250.srt"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("1\r\n00:00:01,000 --> 00:00:02,000\r\n\x9Elu\x9D\r\n");
-    f.close();
+    writeFile(path, "1\r\n00:00:01,000 --> 00:00:02,000\r\n\x9Elu\x9D\r\n");
     ScriptedMessageBox box;
     {
         ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, path)});
@@ -253,10 +245,7 @@ TEST_F(DocumentCommands, AFileInTheUsersCodePageOpensAutomaticallyAndSavesToTheS
         SCOPED_TRACE(u.locale);
         systemLocaleGuard user(u.locale);
         const QString path = work.filePath(QStringLiteral("%1.srt").arg(QString::fromLatin1(u.locale).left(2)));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        writeFile(path, bytes);
         ScriptedMessageBox box;
         {
             ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, path)});
@@ -282,7 +271,7 @@ TEST_F(DocumentCommands, AFileInTheUsersCodePageOpensAutomaticallyAndSavesToTheS
             frmMain->aSave1SubQuick->trigger();
             EXPECT_TRUE(answerer.seen.isEmpty());
         }
-        EXPECT_EQ(fileBytes(path), bytes);
+        EXPECT_EQ(bytesOf(path), bytes);
         EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     }
 }
@@ -306,10 +295,7 @@ TEST_F(DocumentCommands, AKoreanScriptInTheUsersCodePageKeepsItsTagsAndSyllables
                               "Text\r\n" + event;
     systemLocaleGuard korean("ko_KR.UTF-8");
     const QString path = work.filePath(QStringLiteral("korean.ssa"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(script);
-    f.close();
+    writeFile(path, script);
     ScriptedMessageBox box;
     QByteArray saved;
     for (int round = 0; round < 2; ++round) {
@@ -337,7 +323,7 @@ TEST_F(DocumentCommands, AKoreanScriptInTheUsersCodePageKeepsItsTagsAndSyllables
             frmMain->aSave1SubQuick->trigger();
             EXPECT_TRUE(answerer.seen.isEmpty());
         }
-        const QByteArray written = fileBytes(path);
+        const QByteArray written = bytesOf(path);
         EXPECT_TRUE(written.contains(event)) << hex(written);
         if (round == 1) {
             EXPECT_EQ(hex(written), hex(saved));
@@ -383,10 +369,7 @@ TEST_F(DocumentCommands, CharactersThatJapaneseInputMethodsTypeSaveInCP932AtThei
     }
     systemLocaleGuard japanese("ja_JP.UTF-8");
     const QString path = work.filePath(QStringLiteral("japanese.srt"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(file);
-    f.close();
+    writeFile(path, file);
     ScriptedMessageBox box;
     openFromMenu(frmMain->aOpenMainSub, path);
     ASSERT_EQ(MainSubtitles->Count(), count);
@@ -403,7 +386,7 @@ TEST_F(DocumentCommands, CharactersThatJapaneseInputMethodsTypeSaveInCP932AtThei
         EXPECT_TRUE(answerer.seen.isEmpty());
     }
     EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(hex(fileBytes(path)), hex(saved));
+    EXPECT_EQ(hex(bytesOf(path)), hex(saved));
 
     openFromMenu(frmMain->aOpenMainSub, path);
     ASSERT_EQ(MainSubtitles->Count(), count);
@@ -448,10 +431,7 @@ TEST_F(DocumentCommands, DamagedBytesReadAsTheReplacementCharacterAndAreNeverWri
         SCOPED_TRACE(f.locale);
         systemLocaleGuard user(f.locale);
         const QString path = work.filePath(QStringLiteral("%1.srt").arg(QString::fromLatin1(f.locale).left(2)));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(f.bytes);
-        file.close();
+        writeFile(path, f.bytes);
         {
             ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, path)});
             frmMain->aOpenMainSub->trigger();
@@ -474,10 +454,10 @@ TEST_F(DocumentCommands, DamagedBytesReadAsTheReplacementCharacterAndAreNeverWri
                                                  "Choose another encoding under Save \u203A First subtitles \u203A Encoding, for "
                                                  "example UTF-8, and save again.")
                                       .arg(path)});
-            EXPECT_EQ(hex(fileBytes(path)), hex(f.bytes));
+            EXPECT_EQ(hex(bytesOf(path)), hex(f.bytes));
         } else {
             EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
-            EXPECT_EQ(hex(fileBytes(path)), hex(f.quickSaved));
+            EXPECT_EQ(hex(bytesOf(path)), hex(f.quickSaved));
         }
 
         const QString inUtf8 = work.filePath(QStringLiteral("%1-utf8.srt").arg(QString::fromLatin1(f.locale).left(2)));
@@ -487,7 +467,7 @@ TEST_F(DocumentCommands, DamagedBytesReadAsTheReplacementCharacterAndAreNeverWri
             ASSERT_EQ(answerer.seen.size(), 1);
         }
         EXPECT_TRUE(frmMain->LastSaveOK);
-        EXPECT_EQ(hex(fileBytes(inUtf8)), hex(f.utf8));
+        EXPECT_EQ(hex(bytesOf(inUtf8)), hex(f.utf8));
     }
 }
 
@@ -535,14 +515,8 @@ TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
         systemLocaleGuard user(u.locale);
         choose(u.language);
         const QString path = work.filePath(QString::fromLatin1(u.name));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(u.bytes);
-        f.close();
-        QFile s(second);
-        ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-        s.write("1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n");
-        s.close();
+        writeFile(path, u.bytes);
+        writeFile(second, "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n");
         openFromMenu(frmMain->aOpenMainSub, path);
         openFromMenu(frmMain->aOpen2ndSub, second);
         ASSERT_EQ(MainSubtitles->Count(), 2);
@@ -553,8 +527,8 @@ TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
         ScriptedMessageBox box;
         frmMain->aSave1SubQuick->trigger();
         frmMain->aSaveAll->trigger();
-        EXPECT_EQ(fileBytes(path), u.bytes);
-        EXPECT_TRUE(fileBytes(second).contains("Translated")) << hex(fileBytes(second));
+        EXPECT_EQ(bytesOf(path), u.bytes);
+        EXPECT_TRUE(bytesOf(second).contains("Translated")) << hex(bytesOf(second));
         EXPECT_TRUE(MainSubtitles->Modified());
         EXPECT_EQ(MainSubtitles->FileName, path);
 
@@ -569,12 +543,12 @@ TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
             utf8->trigger();
             ASSERT_EQ(answerer.seen.size(), 1);
         }
-        const QList<QByteArray> lines = fileBytes(inUtf8).split('\n');
+        const QList<QByteArray> lines = bytesOf(inUtf8).split('\n');
         int line = 0;
         for (int i = 0; i < lines.size() && line == 0; ++i)
             if (lines[i].contains("\xF0\x9F\x98\x80"))
                 line = i + 1;
-        ASSERT_GT(line, 0) << hex(fileBytes(inUtf8));
+        ASSERT_GT(line, 0) << hex(bytesOf(inUtf8));
         const QString said = u.said.arg(path).arg(line);
         ASSERT_EQ(box.calls.size(), 2) << box.Texts().join(QLatin1Char('\n')).toStdString();
         for (const ScriptedMessageBox::Call &c : box.calls) {
@@ -593,10 +567,7 @@ TEST_F(DocumentCommands, AFileThatCannotBeWrittenOrReadGivesTheSystemsReason)
     ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("shut")));
     const QString path = folder + QStringLiteral("/film.srt");
     const QByteArray bytes = "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n";
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    writeFile(path, bytes);
     openFromMenu(frmMain->aOpen2ndSub, path);
     ASSERT_EQ(SecondSubtitles->Count(), 1);
     SecondSubtitles->Items(0)->SetLineValue(0, 0, QStringLiteral("Changed"));
@@ -612,7 +583,7 @@ TEST_F(DocumentCommands, AFileThatCannotBeWrittenOrReadGivesTheSystemsReason)
                                          .arg(path, denied));
         EXPECT_EQ(box.calls[0].Kind, 1);
     }
-    EXPECT_EQ(fileBytes(path), bytes);
+    EXPECT_EQ(bytesOf(path), bytes);
     SecondSubtitles->SetModified(false);
 
     // Beside the folder, where the user the test takes on (when run by root) can reach it.
@@ -716,7 +687,7 @@ TEST_F(DocumentCommands, PlaylistSavedByTheChosenFilterThenQuickSaved)
             frmMain->aSavePlaylist->trigger();
             ASSERT_EQ(user.seen.size(), 1);
         }
-        EXPECT_TRUE(fileBytes(written).startsWith(c.FirstBytes)) << fileBytes(written).left(40).constData();
+        EXPECT_TRUE(bytesOf(written).startsWith(c.FirstBytes)) << bytesOf(written).left(40).constData();
         EXPECT_EQ(PlayListFileName, written);
         EXPECT_EQ(frmMain->mruPLS->Files().value(0), written);
         EXPECT_EQ(frmMain->btnSave->defaultAction(), frmMain->aSavePlaylistQuick);
@@ -729,7 +700,7 @@ TEST_F(DocumentCommands, PlaylistSavedByTheChosenFilterThenQuickSaved)
         frmMain->aSavePlaylistQuick->trigger();
         EXPECT_TRUE(user.seen.isEmpty());
     }
-    EXPECT_TRUE(fileBytes(work.filePath(QStringLiteral("other.pls"))).contains("second.avi"));
+    EXPECT_TRUE(bytesOf(work.filePath(QStringLiteral("other.pls"))).contains("second.avi"));
     root->Clear();
     PlayListFileName.clear();
 }

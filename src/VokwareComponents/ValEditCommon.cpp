@@ -1,5 +1,6 @@
 #include "ValEditCommon.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 
 #include <algorithm>
@@ -406,4 +407,43 @@ QString TValuePattern::Kept(const QString &Text) const
 {
     const QRegularExpressionMatch m = m_first.match(Text);
     return m.hasMatch() ? m.captured(0) : QStringLiteral("0");
+}
+
+QStringList ValueTextsAtLimits(TValidateType ValType, Extended Min, Extended Max, int Decimals)
+{
+    const Extended bound = ValType == etHMS ? ValueSizingSeconds : ValueSizingNumber;
+    const auto within = [bound](Extended Limit) {
+        return std::isnan(Limit) ? 0 : std::clamp(Limit, -bound, bound);
+    };
+    QStringList texts;
+    for (const Extended limit : {within(Min), within(Max)}) {
+        switch (ValType) {
+        case etHMS:
+            texts << SecondsToHMSMs(limit);
+            break;
+        case etExtended:
+            texts << FloatToValueText(limit, Decimals);
+            break;
+        case etInt64:
+            texts << QString::number(RoundLimitToInt64(limit));
+            break;
+        }
+    }
+    return texts;
+}
+
+int WidestValueTextWidth(const QFontMetrics &Metrics, const QStringList &Texts)
+{
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit)
+        if (Metrics.horizontalAdvance(QLatin1Char(digit)) > Metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    int width = 0;
+    for (QString text : Texts) {
+        for (QChar &c : text)
+            if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                c = widestDigit;
+        width = std::max(width, Metrics.horizontalAdvance(text));
+    }
+    return width;
 }

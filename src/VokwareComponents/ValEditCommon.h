@@ -10,10 +10,13 @@
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <limits>
 
 #include "DelphiTypes.h"
+
+class QFontMetrics;
 
 enum TValidateType : std::uint8_t {
     etExtended = 0, // floating-point number shown with a fixed number of decimals
@@ -88,6 +91,21 @@ bool KeyMovesFocus(const QKeyEvent &Key);
 // (Value 0 when that fails). False marks the text invalid.
 bool ValidatedTextValue(const QString &Text, TValidateType ValType, Extended &Value);
 
+// The sizes of a value edit are counted from the texts of its longest values: those at its limits,
+// as the edit writes them. Limits beyond what the program handles (a film runs less than 100 hours;
+// a count or a number has at most eight whole digits) are counted at these bounds, so that an edit
+// whose limits only say "no limit" is as wide as the values a user meets.
+constexpr Extended ValueSizingSeconds = 359999.999L; // 99:59:59 and the fraction
+constexpr Extended ValueSizingNumber = 99999999.0L;  // eight digits
+
+// The texts of the value edit's values at both ends of Min .. Max (with the bounds above), written as
+// the edit writes them: etHMS as SecondsToHMSMs, etExtended with Decimals decimals, etInt64 whole.
+QStringList ValueTextsAtLimits(TValidateType ValType, Extended Min, Extended Max, int Decimals);
+
+// The width the widest of Texts needs in Metrics, every digit counted as wide as the widest digit (so
+// that any value written with as many digits fits).
+int WidestValueTextWidth(const QFontMetrics &Metrics, const QStringList &Texts);
+
 // The pattern of a value edit's kind, compiled for the two uses: validation keeps the first match
 // in the text, typing must keep the whole text matching.
 class TValuePattern {
@@ -150,6 +168,8 @@ void ToggleValueSign(TEdit &Edit, TValidateType ValType, Extended Min, Extended 
 //   void valDropCache()                     forget a value remembered from the last write
 //   void valChangedByUser()                 the user changed the value (the change signal)
 //   void valEnterPressed()
+//   void valSizeChanged()                   the kind, the limits or the decimals changed: the width
+//                                           the longest value needs may have changed
 // and the getters and setters GetFloatValue, GetInt64Value, SetFloatValue, SetInt64Value.
 template <class TEdit>
 class TValEditBehaviour {
@@ -161,7 +181,13 @@ public:
     bool ValidateOnChange() const { return m_validateOnChange; }
     TValidateType ValType() const { return m_valType; }
     int ValDecimalPlaces() const { return m_decimals; }
-    void SetValDecimalPlaces(int v) { m_decimals = v; }
+    void SetValDecimalPlaces(int v)
+    {
+        m_decimals = v;
+        edit().valSizeChanged();
+    }
+    // The texts of the values at the limits, which the control's size is counted from.
+    QStringList LimitTexts() const { return ValueTextsAtLimits(m_valType, m_min, m_max, m_decimals); }
 
     // Runs only while ValidateOnChange, with change events off: the text is cut to the first match
     // of the kind's pattern ("0" when none); when it is then invalid, out of the limits, or a
@@ -226,6 +252,7 @@ public:
             edit().SetFloatValue(value);
         }
         edit().valDropCache();
+        edit().valSizeChanged();
     }
 
 protected:

@@ -68,6 +68,7 @@ void TVokButtonEdit::SetBtnCount(int v)
         return;
     m_btnCount = v;
     ArrangeButtons();
+    updateGeometry(); // the room the buttons take
 }
 
 void TVokButtonEdit::SetBtnWidth1Count(int v)
@@ -76,6 +77,7 @@ void TVokButtonEdit::SetBtnWidth1Count(int v)
         return;
     m_width1Count = v;
     ArrangeButtons();
+    updateGeometry(); // the room the buttons take
 }
 
 void TVokButtonEdit::SetBtnWidth1(int v)
@@ -84,6 +86,7 @@ void TVokButtonEdit::SetBtnWidth1(int v)
         return;
     m_width1 = v;
     ArrangeButtons();
+    updateGeometry(); // the room the buttons take
 }
 
 void TVokButtonEdit::SetBtnWidth2(int v)
@@ -92,18 +95,21 @@ void TVokButtonEdit::SetBtnWidth2(int v)
         return;
     m_width2 = v;
     ArrangeButtons();
+    updateGeometry(); // the room the buttons take
 }
 
 void TVokButtonEdit::SetBtnOverScan(bool v)
 {
     m_overScan = v;
     ArrangeButtons();
+    updateGeometry(); // the room the buttons take
 }
 
 void TVokButtonEdit::SetBorderStyle(bool single)
 {
     m_edit->setFrame(single);
     ArrangeButtons();
+    updateGeometry(); // the room the buttons take
 }
 
 void TVokButtonEdit::SetText(const QString &text)

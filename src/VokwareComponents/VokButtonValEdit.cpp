@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "VokValEdit.h"
+
 TVokButtonValLogic::TVokButtonValLogic(TVokButtonEdit *owner) : m_owner(owner) {}
 
 void TVokButtonValLogic::InitValue()
@@ -84,6 +86,7 @@ void TVokButtonValLogic::setLimit(Extended &limit, Extended v)
         limit = v;
         SetFloatValue(cur);
     }
+    valSizeChanged();
 }
 
 // Read-only: every key is swallowed but those that move the focus on.
@@ -126,4 +129,12 @@ void TVokButtonValLogic::ValChange()
 TVokButtonValEdit::TVokButtonValEdit(QWidget *parent) : TVokButtonEdit(parent), TVokButtonValLogic(this)
 {
     InitValue();
+}
+
+QSize TVokButtonValEdit::minimumSizeHint() const
+{
+    const int textWidth = WidestValueTextWidth(InnerEdit()->fontMetrics(), LimitTexts());
+    // The edit is as high as the control but for the two pixels below it (ArrangeButtons).
+    return {LineEditWidthFor(*InnerEdit(), textWidth) + UsedWidth(),
+            std::max(23, InnerEdit()->minimumSizeHint().height() + 2)};
 }

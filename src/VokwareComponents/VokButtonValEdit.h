@@ -48,6 +48,7 @@ private:
     void valDropCache() {} // the value is read from the text each time
     void valChangedByUser() { EmitValueChanged(); }
     void valEnterPressed() { EmitEnterPressed(); }
+    void valSizeChanged() { m_owner->updateGeometry(); }
 
     void setLimit(Extended &limit, Extended v);
     QString text() const { return m_owner->GetText(); }
@@ -68,6 +69,11 @@ class TVokButtonValEdit : public TVokButtonEdit, public TVokButtonValLogic {
 
 public:
     explicit TVokButtonValEdit(QWidget *parent = nullptr);
+
+    // At least as wide as the longest value of its kind and limits (ValueTextsAtLimits) needs in the
+    // edit, with the buttons beside it.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override { return minimumSizeHint(); }
 
 signals:
     void enterPressed(); // OnEnterPress

@@ -5,8 +5,54 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
+
+namespace {
+
+// A line edit keeps this many pixels between its contents' edge and its text on either side, and its
+// caret takes a pixel after the text (Qt's QLineEdit scrolls a text that leaves less).
+constexpr int lineEditTextMargin = 2;
+constexpr int caretWidth = 1;
+
+// The width a style takes around the contents of a box is measured on a box this wide.
+constexpr int sampleWidth = 200;
+
+} // namespace
+
+int LineEditWidthFor(const QLineEdit &Line, int TextWidth)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&Line);
+    option.rect = QRect(0, 0, sampleWidth, std::max(Line.height(), 1));
+    option.lineWidth = Line.hasFrame() ? Line.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &Line) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (Line.isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents = Line.style()->subElementRect(QStyle::SE_LineEditContents, &option, &Line);
+    const QMargins margins = Line.textMargins();
+    return TextWidth + caretWidth + 2 * lineEditTextMargin + margins.left() + margins.right()
+           + (sampleWidth - contents.width());
+}
+
+int ComboBoxWidthFor(const QComboBox &Combo, int TextWidth)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&Combo);
+    option.rect = QRect(0, 0, sampleWidth, std::max(Combo.height(), 1));
+    option.editable = Combo.isEditable();
+    option.frame = Combo.hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QRect field = Combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &Combo);
+    // The text of an editable box stands in its line edit, which fills the field.
+    const int inField = Combo.lineEdit() ? LineEditWidthFor(*Combo.lineEdit(), TextWidth)
+                                         : TextWidth + caretWidth + 2 * lineEditTextMargin;
+    return inField + (sampleWidth - field.width());
+}
 
 void TVokClickLabel::mouseReleaseEvent(QMouseEvent *e)
 {
@@ -207,11 +253,36 @@ void TVokValEdit::valKindChanging(Extended &value, TValidateType oldType, TValid
 void TVokValEdit::SetValMinValue(Extended v)
 {
     setLimit(m_min, v);
+    updateGeometry();
 }
 
 void TVokValEdit::SetValMaxValue(Extended v)
 {
     setLimit(m_max, v);
+    updateGeometry();
+}
+
+QSize TVokValEdit::minimumSizeHint() const
+{
+    // The inverse of ArrangeControls: the box gets the width the row leaves.
+    const int b = m_borderWidth + m_bevelWidth;
+    const int unit = m_unitShow ? m_unitWidth + 1 : 0;
+    const int button = m_buttonShow ? m_buttonWidth + 1 : 0;
+    const bool pick = m_pickShow || m_pickOnly;
+    QStringList texts = LimitTexts();
+    if (pick)
+        texts += PickList();
+    const int textWidth = WidestValueTextWidth(EditBox()->fontMetrics(), texts);
+    const int box = pick ? ComboBoxWidthFor(*m_combo, textWidth) : LineEditWidthFor(*m_plain, textWidth);
+    int width = box + unit + button + 2 * b + 4;
+    // The box's row below, and above it the caption when there is one.
+    int height = m_editHeight + b + 2;
+    if (!m_header->text().isEmpty()) {
+        const QSize caption = m_header->sizeHint();
+        width = std::max(width, caption.width() + 2 * b + 6);
+        height += b + caption.height() + 1;
+    }
+    return {width, height};
 }
 
 // The new limit is stored first; the value (the cached one while the cache holds) is then clamped
@@ -250,6 +321,7 @@ void TVokValEdit::SetPickList(const QStringList &items)
     }
     m_lastPickIndex = m_combo->currentIndex();
     m_changeEventsOn = old;
+    updateGeometry();
 }
 
 int TVokValEdit::PickIndex() const
@@ -295,6 +367,7 @@ void TVokValEdit::rebuildEditBox(const QString &text)
     SetEnabled(m_enabled);
     SetEditColor(m_editColor);
     ArrangeControls();
+    updateGeometry();
 }
 
 void TVokValEdit::SetPickShow(bool v)
@@ -337,6 +410,7 @@ void TVokValEdit::SetUnitShow(bool v)
     if (m_unitShow != v) {
         m_unitShow = v;
         ArrangeControls();
+        updateGeometry();
     }
 }
 
@@ -345,6 +419,7 @@ void TVokValEdit::SetButtonShow(bool v)
     if (m_buttonShow != v) {
         m_buttonShow = v;
         ArrangeControls();
+        updateGeometry();
     }
 }
 
@@ -362,6 +437,7 @@ void TVokValEdit::SetUnitWidth(int v)
     if (m_unitWidth != v) {
         m_unitWidth = v;
         ArrangeControls();
+        updateGeometry();
     }
 }
 
@@ -371,6 +447,7 @@ void TVokValEdit::SetButtonWidth(int v)
     if (m_buttonWidth != v) {
         m_buttonWidth = v;
         ArrangeControls();
+        updateGeometry();
     }
 }
 

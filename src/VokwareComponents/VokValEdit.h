@@ -26,6 +26,12 @@
 class QFocusEvent;
 class QMenu;
 
+// The width a line edit needs to show a text TextWidth pixels wide whole, and a combo box the same
+// in its edit field: the text with what the style's frame (and a combo box's arrow) and the box's own
+// margins take around it.
+int LineEditWidthFor(const QLineEdit &Line, int TextWidth);
+int ComboBoxWidthFor(const QComboBox &Combo, int TextWidth);
+
 // A label that reports clicks and double clicks (the unit label).
 class TVokClickLabel : public QLabel {
     Q_OBJECT
@@ -79,7 +85,11 @@ public:
     void SetInt64Value(Int64 Value);
 
     QString Header() const { return m_header->text(); }
-    void SetHeader(const QString &v) { m_header->setText(v); }
+    void SetHeader(const QString &v)
+    {
+        m_header->setText(v);
+        updateGeometry();
+    }
     QString UnitValue() const { return m_unit->text(); }
     void SetUnitValue(const QString &v) { m_unit->setText(v); }
     int UnitWidth() const { return m_unitWidth; }
@@ -131,6 +141,12 @@ public:
 
     TConvertEvent OnConvertValue;
 
+    // At least as wide as the longest value of its kind and limits (ValueTextsAtLimits) and the items
+    // of its pick list need, with the unit label, the button and the frame; as high as the caption
+    // above the box and the box need.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override { return minimumSizeHint(); }
+
     // The leave handling, as when the focus leaves the edit box: validation with rewriting (with
     // ValidateOnChange), the text becomes the undo text (with EscapeUndo), then exited().
     void DoExit() override;
@@ -171,6 +187,7 @@ private:
     void valDropCache() { m_cacheValid = false; }
     void valChangedByUser() { emit changed(); }
     void valEnterPressed() { emit enterPressed(); }
+    void valSizeChanged() { updateGeometry(); }
 
     void setLimit(Extended &limit, Extended v);
     void ArrangeControls();

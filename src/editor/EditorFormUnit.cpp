@@ -206,7 +206,7 @@ void TfrmEditor::createComponents()
         e->SetBtnCaption(1, UNIT_Time);
         e->SetBtnCaption(2, QStringLiteral(">"));
         e->SetBtnCaption(3, QStringLiteral("<"));
-        e->setMinimumSize(190, 23);
+        e->setMinimumHeight(23);
         e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(e, &TVokButtonEdit::buttonClicked, this, [this, e](int b) { edSub1StartButtonClick(e, b); });
         connect(e, &TVokButtonValEdit::enterPressed, this, [] {
@@ -257,7 +257,7 @@ void TfrmEditor::createComponents()
         e->SetValMaxValue(9999);
         e->SetButtonShow(false);
         e->SetUnitShow(false);
-        e->setMinimumSize(70, 40);
+        e->setMinimumHeight(40);
         e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     connect(edLinePosX, &TVokValEdit::changed, this, [this] { edLinePosChange(true); });
@@ -275,7 +275,7 @@ void TfrmEditor::createComponents()
         e->SetValMaxValue(9999);
         e->SetButtonShow(false);
         e->SetUnitValue(QStringLiteral("Px"));
-        e->setMinimumSize(90, 40);
+        e->setMinimumHeight(40);
         e->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(e, &TVokValEdit::changed, this, [this, m] { edMarginChange(m); });
         *margins[m] = e;
@@ -297,7 +297,7 @@ void TfrmEditor::createComponents()
     edSubtitleLayer->SetValType(etInt64);
     edSubtitleLayer->SetValMinValue(-2147483648.0L);
     edSubtitleLayer->SetValMaxValue(2147483647.0L);
-    edSubtitleLayer->setMinimumSize(90, 23);
+    edSubtitleLayer->setMinimumHeight(23);
     edSubtitleLayer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(edSubtitleLayer, &TVokButtonEdit::changed, this, [this] { edSubtitleLayerChange(); });
     cmbSubtitleType = new QComboBox(editorPanel);

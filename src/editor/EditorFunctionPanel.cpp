@@ -460,9 +460,8 @@ void TfrmEditor::keepToolFieldsWhole()
                     row->setAlignment(field, Qt::AlignBottom);
         }
     }
-    // The speed in per cent with its six decimals ("100.000000"), and the sign button's caption.
-    const QFontMetrics metrics(edSpeedChange->font());
-    edSpeedChange->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("10000.000000 %")) + 24);
+    // The sign button's caption beside the arrow of its menu.
+    const QFontMetrics metrics(edMoveBy->font());
     edMoveBy->SetButtonWidth(std::max(edMoveBy->ButtonWidth(), metrics.horizontalAdvance(QStringLiteral("+/-")) + 24));
     // The repair's progress reads as a progress bar, with its percentage.
     progressOCR->setMaximumHeight(QWIDGETSIZE_MAX);

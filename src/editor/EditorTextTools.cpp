@@ -71,7 +71,7 @@ TVokValEdit *intEdit(QWidget *Parent, const char *Name, Int64 Min, Int64 Value)
     e->SetButtonShow(false);
     e->SetUnitShow(false);
     e->SetInt64Value(Value);
-    e->setMinimumSize(70, 23);
+    e->setMinimumHeight(23);
     return e;
 }
 
@@ -141,7 +141,7 @@ void TfrmEditor::createTextTools()
     edWATime->setToolTip(QStringLiteral("Subtitles are considered adjacent if closer than this time"));
     edWATime->SetBtnCount(1);
     edWATime->SetValMinValue(0);
-    edWATime->setMinimumSize(130, 23);
+    edWATime->setMinimumHeight(23);
     SetButtonValEditTime(edWATime, true, 5.0);
     connect(edWATime, &TVokButtonEdit::buttonClicked, this, [this](int) { SwitchButtonValEditUnit(edWATime); });
     cbWWMarkChanged = ToolCheckBox(after, "cbWWMarkChanged", "Mark changed subtitles", true);

@@ -51,7 +51,7 @@ TVokValEdit *timeEdit(QWidget *Parent, const char *Name, bool Negative)
     e->SetValMinValue(Negative ? -1e12L : 0.0L);
     e->SetValMaxValue(1e12L);
     e->SetButtonShow(false);
-    e->setMinimumSize(140, 23);
+    e->setMinimumHeight(23);
     if (frameMode())
         SetValEditFrames(e, true, 0);
     else
@@ -80,7 +80,7 @@ TVokValEdit *floatEdit(QWidget *Parent, const char *Name, Extended Min, Extended
     e->SetValMaxValue(Max);
     e->SetButtonShow(false);
     e->SetFloatValue(Value);
-    e->setMinimumSize(110, 23);
+    e->setMinimumHeight(23);
     return e;
 }
 
@@ -91,7 +91,7 @@ TVokButtonValEdit *buttonTimeEdit(QWidget *Parent, const char *Name, Int64 Frame
     e->SetBtnCount(1);
     e->SetValMinValue(0);
     e->SetValMaxValue(1e12L);
-    e->setMinimumSize(130, 23);
+    e->setMinimumHeight(23);
     if (frameMode())
         SetButtonValEditFrames(e, true, Frames);
     else
@@ -292,7 +292,7 @@ void TfrmEditor::createTimingTools()
     edTrSteps->SetButtonShow(false);
     edTrSteps->SetUnitShow(false);
     edTrSteps->SetInt64Value(10);
-    edTrSteps->setMinimumSize(110, 23);
+    edTrSteps->setMinimumHeight(23);
     connect(edTrSteps, &TVokValEdit::changed, this, [this] { edTrStepsChange(); });
     connect(edTrTimePerStep, &TVokValEdit::changed, this, [this] { edTrStepsChange(); });
     connect(edTrEnd, &TVokValEdit::changed, this, [this] { edTrEndChange(); });
@@ -349,7 +349,7 @@ void TfrmEditor::createTimingTools()
     edTSPerChar->SetBtnCount(1);
     edTSPerChar->SetValMinValue(0);
     edTSPerChar->SetValMaxValue(1e6L);
-    edTSPerChar->setMinimumSize(130, 23);
+    edTSPerChar->setMinimumHeight(23);
     SetButtonValEditFloatFrames(edTSPerChar, true, 1.25L);
     connect(edTSPerChar, &TVokButtonEdit::buttonClicked, this, [this](int) { SwitchButtonValEditFloatUnit(edTSPerChar); });
     edTSMin = buttonTimeEdit(tsValues, "edTSMin", 15);

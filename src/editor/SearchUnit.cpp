@@ -181,7 +181,7 @@ TfrmSearch::TfrmSearch(QWidget *Parent) : QDialog(Parent)
     for (int b = 1; b <= 5; ++b)
         edLine->SetBtnCaption(b, QString::number(6 - b));
     edLine->SetText(QStringLiteral("2"));
-    edLine->setMinimumSize(150, 23);
+    edLine->setMinimumHeight(23);
     connect(edLine, &TVokButtonEdit::buttonClicked, this, [this](int Button) { edLineButtonClick(Button); });
     lines->addWidget(edLine);
     lines->addStretch(1);

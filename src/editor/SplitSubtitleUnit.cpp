@@ -85,7 +85,7 @@ TfrmSplitSubtitle::TfrmSplitSubtitle(QWidget *Parent) : QDialog(Parent)
     edSplitPoint->SetValMinValue(0);
     edSplitPoint->SetButtonShow(false);
     edSplitPoint->SetUnitValue(UNIT_Frame);
-    edSplitPoint->setMinimumSize(200, 40);
+    edSplitPoint->setMinimumHeight(40);
     outer->addWidget(edSplitPoint);
 
     auto *buttons = new QHBoxLayout;

@@ -72,7 +72,7 @@ TVokValEdit *numberEdit(QWidget *Parent, const char *Name, const char *Header, i
     e->SetUnitShow(Unit != nullptr);
     if (Unit)
         e->SetUnitValue(QString::fromLatin1(Unit));
-    e->setMinimumSize(120, 40);
+    e->setMinimumHeight(40);
     return e;
 }
 
@@ -396,7 +396,7 @@ TfrmStyleOrganizer::TfrmStyleOrganizer(QWidget *Parent) : QDialog(Parent)
         edAngle->SetValMaxValue(360);
         edAngle->SetButtonShow(false);
         edAngle->SetUnitShow(false);
-        edAngle->setMinimumSize(120, 40);
+        edAngle->setMinimumHeight(40);
         int i = 0;
         for (TVokValEdit *e : {edScaleX, edScaleY, edSpacing, edAngle}) {
             connect(e, &TVokValEdit::exited, this, store);

@@ -46,7 +46,7 @@ TVokValEdit *valueEdit(QWidget *Parent, const char *Name, const char *Header, co
     e->SetValMaxValue(Max);
     e->SetButtonShow(false);
     e->SetUnitValue(QString::fromLatin1(Unit));
-    e->setMinimumSize(110, 40);
+    e->setMinimumHeight(40);
     return e;
 }
 

@@ -21,8 +21,8 @@ TfrmAskTime::TfrmAskTime(QWidget *Parent) : QDialog(Parent)
     edTime->SetValMaxValue(1844674407370.95L);
     edTime->SetUnitShow(true);
     edTime->SetFloatValue(0);
-    // Room for a time, its unit and button, under its header (the window takes the size its parts need).
-    edTime->setMinimumSize(200, 40);
+    // Under its header (the window takes the size its parts need; the edit, the width of its time).
+    edTime->setMinimumHeight(40);
     box->addWidget(edTime);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -115,7 +115,7 @@ TVokButtonValEdit *makeLoopEdit(QWidget *Parent, const char *Name, const char *H
     edit->setToolTip(QString::fromLatin1(Hint));
     edit->SetBtnCount(1);
     edit->SetReadOnly(true);
-    edit->setMinimumSize(120, 23);
+    edit->setMinimumHeight(23);
     return edit;
 }
 

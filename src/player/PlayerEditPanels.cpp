@@ -74,7 +74,6 @@ TVokButtonValEdit *makeTimeEdit(QWidget *Parent, const char *Name)
     edit->SetBtnCaption(1, UNIT_Time);
     edit->SetBtnCaption(2, QStringLiteral(">"));
     edit->SetBtnCaption(3, QStringLiteral("<"));
-    edit->setMinimumWidth(160);
     return edit;
 }
 
@@ -360,7 +359,6 @@ void TfrmPlayer::createEditPanels()
     editSeekJmp->SetValType(etHMS);
     editSeekJmp->SetBtnCaption(1, UNIT_Time);
     editSeekJmp->SetBtnCaption(2, QStringLiteral(">"));
-    editSeekJmp->setMinimumWidth(140);
     connect(editSeekJmp, &TVokButtonEdit::buttonClicked, this, [this](int Button) { editSeekJmpButtonClick(editSeekJmp, Button); });
     tlbJumpTo->addWidget(editSeekJmp);
     addToolBar(Qt::BottomToolBarArea, tlbJumpTo);

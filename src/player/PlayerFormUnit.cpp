@@ -85,9 +85,9 @@ TVokButtonValEdit *makeMarkEdit(QWidget *Parent, const char *Name)
     const int images[] = {9, 7, 30, 29};
     for (int b = 2; b <= 5; ++b)
         edit->SetBtnImageIndex(b, images[b - 2]);
-    // Room for the time beside the unit and the four buttons: a toolbar gives an edit no more than
-    // its minimum.
-    edit->setMinimumSize(230, 23);
+    // A toolbar gives an edit no more than its minimum: the edit's own, room for its time beside the
+    // unit and the four buttons.
+    edit->setMinimumHeight(23);
     return edit;
 }
 

@@ -4,13 +4,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
+#include "VokButtonValEdit.h"
 #include "VokValEdit.h"
 
 #include "LocaleGuard.h"
+#include "TextRoom.h"
 
 namespace {
 
@@ -302,6 +307,101 @@ TEST(VokValEdit, KindChangeConvertsThroughTheHook)
     f.type("1.5");
     f.edit->SetValType(etInt64);
     EXPECT_EQ(f.edit->TextValue(), QStringLiteral("38")); // 37.5 frames round half to even
+}
+
+// A value edit in a window's layout is as wide as the longest value a user meets needs, whatever its kind,
+// limits, decimals, unit, buttons, pick list or caption, and follows a change of its limits, its decimals
+// and its kind (the time-mode switch): each edit is laid out first as whole frames 0 .. 9, then given its
+// limits, decimals and kind and its longest value, which must show whole in its box. "No limit" (10^12)
+// is met as a 99-hour time or eight digits.
+struct widthCase {
+    const char *what;
+    bool buttonEdit; // TVokButtonValEdit, else TVokValEdit
+    TValidateType kind;
+    Extended min, max;
+    int decimals;
+    Extended longest;
+    std::function<void(QWidget *)> dress;
+};
+
+TEST(ValueEditWidths, TheLongestValueShowsWholeAfterAnyChange)
+{
+    const auto valEdit = [](QWidget *W) { return static_cast<TVokValEdit *>(W); };
+    const auto buttonEdit = [](QWidget *W) { return static_cast<TVokButtonValEdit *>(W); };
+    const widthCase cases[] = {
+        {"a time that may be negative, with its unit and a button", false, etHMS, -1e12L, 1e12L, 10, -359999.999L,
+         [&](QWidget *W) { valEdit(W)->SetButtonCaption(QStringLiteral("+/-")); }},
+        {"frames that may be negative", false, etInt64, -1e12L, 1e12L, 3, -99999999, [](QWidget *) {}},
+        {"per cent with six decimals", false, etExtended, 0, 1e6L, 6, 1e6L,
+         [&](QWidget *W) {
+             valEdit(W)->SetUnitValue(QStringLiteral("%"));
+             valEdit(W)->SetButtonShow(false);
+         }},
+        {"frames per second from a list", false, etExtended, 0.001L, 200, 3, 200,
+         [&](QWidget *W) {
+             valEdit(W)->SetPickList({QStringLiteral("23.976"), QStringLiteral("29.97")});
+             valEdit(W)->SetPickShow(true);
+         }},
+        {"pixels alone under a caption", false, etInt64, -999, 9999, 3, -999,
+         [&](QWidget *W) {
+             valEdit(W)->SetHeader(QStringLiteral("X"));
+             valEdit(W)->SetUnitShow(false);
+             valEdit(W)->SetButtonShow(false);
+         }},
+        {"a time beside three buttons", true, etHMS, 0, 1844674407370.95L, 3, 359999.999L,
+         [&](QWidget *W) { buttonEdit(W)->SetBtnCount(3); }},
+        {"a whole number without buttons", true, etInt64, -2147483648.0L, 2147483647.0L, 3, -99999999,
+         [&](QWidget *W) { buttonEdit(W)->SetBtnCount(0); }},
+        {"frames with a fraction beside a wider unit button", true, etExtended, 0, 1e6L, 3, 1e6L,
+         [&](QWidget *W) {
+             buttonEdit(W)->SetBtnCount(1);
+             buttonEdit(W)->SetBtnWidth1(50);
+         }},
+    };
+    for (const widthCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        QWidget *edit = c.buttonEdit ? static_cast<QWidget *>(new TVokButtonValEdit(&window)) : new TVokValEdit(&window);
+        row->addWidget(edit);
+        row->addStretch(1);
+        // Each change is laid out before the next (the layout takes the edit's new size), so that the
+        // last one must make the edit as wide as its value needs.
+        const auto apply = [&](auto *E) {
+            c.dress(edit);
+            E->SetValMaxValue(9);
+            window.show();
+            QApplication::processEvents();
+            E->SetValMaxValue(c.max);
+            E->SetValMinValue(c.min);
+            QApplication::processEvents();
+            E->SetValDecimalPlaces(c.decimals);
+            QApplication::processEvents();
+            E->SetValType(c.kind);
+            QApplication::processEvents();
+            if (c.kind == etInt64)
+                E->SetInt64Value(Int64(c.longest));
+            else
+                E->SetFloatValue(c.longest);
+        };
+        if (c.buttonEdit)
+            apply(buttonEdit(edit));
+        else
+            apply(valEdit(edit));
+        QString text;
+        int room = 0, needs = 0;
+        if (auto *value = qobject_cast<TVokValEdit *>(edit)) {
+            text = value->TextValue();
+            needs = TextNeeds(value->EditBox(), text);
+            room = value->EditLine() ? LineEditTextRoom(value->EditLine()) : ComboBoxTextRoom(value->EditCombo());
+        } else {
+            const QLineEdit *line = buttonEdit(edit)->InnerEdit();
+            text = line->text();
+            needs = TextNeeds(line, text);
+            room = LineEditTextRoom(line);
+        }
+        EXPECT_GE(room, needs) << text.toStdString();
+    }
 }
 
 } // namespace

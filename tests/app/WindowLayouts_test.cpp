@@ -37,6 +37,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 #include "AboutUnit.h"
 #include "AllDragDropUnit.h"
 #include "AskOCRUnit.h"
@@ -65,14 +68,17 @@
 #include "QStringPrinter.h"
 #include "ScriptedMessageBox.h"
 #include "SearchUnit.h"
+#include "SpTBXVisibilityToggleItem.h"
 #include "SplitSubtitleUnit.h"
 #include "StyleOrganizerUnit.h"
 #include "SubSettingsUnit.h"
 #include "TextEditorUnit.h"
+#include "TextRoom.h"
 #include "TranslatorFormUnit.h"
 #include "VirtualEditTreeExt.h"
 #include "VokButtonEdit.h"
 #include "VokButtonValEdit.h"
+#include "VokButtonValEditOld.h"
 #include "VokKeyboardControl.h"
 #include "VokOSDMenuPages.h"
 #include "VokTransparentButton.h"
@@ -402,6 +408,86 @@ QStringList blankValueEditButtons(QWidget *Window)
     return blank;
 }
 
+// --- Values ----------------------------------------------------------------------------------------
+// A value field shows its whole value when the text of its box fits the room the box gives it (TextRoom.h),
+// of what the window shows of the box.
+
+bool isValueField(const QWidget *W)
+{
+    return qobject_cast<const TVokValEdit *>(W) || qobject_cast<const TVokButtonValEdit *>(W)
+           || qobject_cast<const TVokButtonValEditOld *>(W);
+}
+
+// What is wrong with the value Field shows now: nothing, or one line.
+QString cutValue(QWidget *Field)
+{
+    QString text;
+    int room = 0;
+    const QWidget *box = nullptr;
+    if (auto *value = qobject_cast<TVokValEdit *>(Field); value && !value->EditLine()) {
+        box = value->EditCombo();
+        text = value->EditCombo()->currentText();
+        room = ComboBoxTextRoom(value->EditCombo(), shownPart(box));
+    } else {
+        const QLineEdit *line = value ? value->EditLine() : static_cast<TVokButtonEdit *>(Field)->InnerEdit();
+        box = line;
+        text = line->text();
+        room = LineEditTextRoom(line, shownPart(box));
+    }
+    const int needs = TextNeeds(box, text);
+    if (room >= needs)
+        return QString();
+    return QStringLiteral("%1 %2 needs %3, has %4").arg(pathOf(Field), shown(text)).arg(needs).arg(room);
+}
+
+// The value fields shown now in Window that do not show their whole value, one line each.
+QStringList cutValues(QWidget *Window)
+{
+    QStringList faults;
+    for (QWidget *w : Window->findChildren<QWidget *>())
+        if (w->isVisible() && w->window() == Window->window() && isValueField(w))
+            if (const QString fault = cutValue(w); !fault.isEmpty())
+                faults << fault;
+    return faults;
+}
+
+// The same for the time fields of the program's time mode shown now in Window, holding a time of a long
+// film (ten hours; negative in a field that takes negative times) in the unit each shows; then their own
+// values again.
+QStringList cutLongTimes(QWidget *Window)
+{
+    constexpr Extended seconds = 36000.5L;
+    QStringList faults;
+    const auto check = [&](QWidget *Field, auto *Edit) {
+        if (!Edit || !Field->isVisible() || Field->window() != Window->window())
+            return;
+        const auto write = [Edit](Extended Value) {
+            if (Edit->ValType() == etInt64)
+                Edit->SetInt64Value(Int64(std::llround(double(Value))));
+            else
+                Edit->SetFloatValue(Value);
+        };
+        const Extended own = Edit->ValType() == etInt64 ? Extended(Edit->GetInt64Value()) : Edit->GetFloatValue();
+        const Extended sign = Edit->ValMinValue() < 0 ? -1 : 1;
+        write(Edit->ValType() == etHMS ? sign * seconds : sign * seconds * GlobalFPS);
+        if (const QString fault = cutValue(Field); !fault.isEmpty())
+            faults << fault;
+        write(own);
+    };
+    for (int i = 0; i < TimeEditCount; ++i)
+        check(TimeEditList[size_t(i)], qobject_cast<TVokValEdit *>(TimeEditList[size_t(i)]));
+    for (int i = 0; i < TimeButtonEditCount; ++i)
+        check(TimeButtonEditList[size_t(i)], qobject_cast<TVokButtonValEdit *>(TimeButtonEditList[size_t(i)]));
+    for (int i = 0; i < FloatFrameEditCount; ++i)
+        check(FloatFrameEditList[size_t(i)], qobject_cast<TVokButtonValEdit *>(FloatFrameEditList[size_t(i)]));
+    return faults;
+}
+
+QStringList cutValuesAndLongTimes(QWidget *Window)
+{
+    return cutValues(Window) + cutLongTimes(Window);
+}
+
 void settle()
 {
     for (int i = 0; i < 3; ++i)
@@ -573,14 +659,14 @@ TEST_P(WindowLayouts, TheMainToolbarShowsEveryItemWithAFilmAndTheCommandsUsedLas
     UnloadFilm();
 }
 
-// Checks the captions of Window as it shows now, each tab of its tab controls in turn.
-void checkCaptionsOf(QWidget *Window, const QString &Where)
+// Reports what Check finds in Window as it shows now, each tab of its tab controls in turn.
+void checkEachTabOf(QWidget *Window, const QString &Where, const std::function<QStringList(QWidget *)> &Check)
 {
     settle();
     EXPECT_TRUE(Window->isVisible()) << Where.toStdString();
     const QList<QTabWidget *> tabs = Window->findChildren<QTabWidget *>();
     if (tabs.isEmpty()) {
-        for (const QString &fault : cutCaptions(Window))
+        for (const QString &fault : Check(Window))
             ADD_FAILURE() << Where.toStdString() << ": " << fault.toStdString();
     }
     for (QTabWidget *pages : tabs) {
@@ -588,24 +674,34 @@ void checkCaptionsOf(QWidget *Window, const QString &Where)
         for (int t = 0; t < pages->count(); ++t) {
             pages->setCurrentIndex(t);
             settle();
-            for (const QString &fault : cutCaptions(Window))
+            for (const QString &fault : Check(Window))
                 ADD_FAILURE() << Where.toStdString() << " / " << pages->tabText(t).toStdString() << ": " << fault.toStdString();
         }
         pages->setCurrentIndex(shown);
     }
 }
 
+void checkCaptionsOf(QWidget *Window, const QString &Where)
+{
+    checkEachTabOf(Window, Where, cutCaptions);
+}
+
 // A modal window that Open opens as the program opens it: checked while it is open, then closed.
-void checkCaptionsOfModal(const QString &Where, const std::function<void()> &Open)
+void checkModal(const QString &Where, const std::function<void()> &Open, const std::function<QStringList(QWidget *)> &Check)
 {
     bool seen = false;
     ModalDialogAnswerer answerer({[&](QDialog *Dialog) {
         seen = true;
-        checkCaptionsOf(Dialog, Where);
+        checkEachTabOf(Dialog, Where, Check);
         Dialog->reject();
     }});
     Open();
     EXPECT_TRUE(seen) << Where.toStdString() << " did not open";
+}
+
+void checkCaptionsOfModal(const QString &Where, const std::function<void()> &Open)
+{
+    checkModal(Where, Open, cutCaptions);
 }
 
 // The windows the program opens besides its main window, at the size they open with: each of their
@@ -793,6 +889,88 @@ TEST(EditorGridTextColumn, FillsTheGridWhateverWidthTheConfigurationStored)
         EXPECT_TRUE(fills()) << stored;
     }
 }
+
+// Every value field a user meets shows its whole value at the size the program opens with, in frames and
+// in time (switched with the main window's buttons, to time and for frames back), in English and in Czech
+// (chosen from the language menu): on each tab of the main window and each tool tab of the editor, on the
+// player's panels that hold value fields (shown from its Toolbars menu), on each tab of the playlist window,
+// in the windows and the dialog that hold value fields. The time fields hold a long film's time as well.
+class ValueFields : public ::testing::TestWithParam<std::tuple<bool, bool>> // Czech, time
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ShowProgramWindowsOnce();
+        // The language menu lists the language files of the program as built (the tests run beside it).
+        const QString programFolder = ProgramFolder;
+        ProgramFolder = QStringLiteral(CW_PROGRAM_DIR "/");
+        frmInput->FormCreate();
+        ProgramFolder = programFolder;
+    }
+    void SetUp() override
+    {
+        const auto [czech, time] = GetParam();
+        frmMain->resize(1000, 700);
+        StartInFramesAt25Fps();
+        settle();
+        if (czech) {
+            QAction *language = nullptr;
+            for (QAction *item : frmMain->miLanguage->actions())
+                if (item->text() == QLatin1String("Czech.lng"))
+                    language = item;
+            ASSERT_TRUE(language);
+            language->trigger();
+        }
+        QTest::mouseClick(frmMain->btnModeTime, Qt::LeftButton);
+        if (!time)
+            QTest::mouseClick(frmMain->btnModeFrame, Qt::LeftButton);
+        settle();
+        ASSERT_EQ(ProgramTimeMode, time ? 1 : 0);
+    }
+    void TearDown() override
+    {
+        frmMain->Translate(QString());
+        StartInFramesAt25Fps();
+        frmPlayList->hide();
+        frmMain->mainPageControl->setCurrentIndex(0);
+    }
+};
+
+TEST_P(ValueFields, EveryValueFieldShowsItsWholeValue)
+{
+    eachTabOfTheMainWindow([] { return cutValuesAndLongTimes(frmMain); });
+
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    settle();
+    for (QWidget *panel : std::initializer_list<QWidget *>{frmPlayer->panelEditor1, frmPlayer->panelEditor2, frmPlayer->tlbJumpTo}) {
+        TSpTBXVisibilityToggleItem *toggle = nullptr;
+        for (QAction *item : frmPlayer->miToolBars->actions())
+            if (auto *t = qobject_cast<TSpTBXVisibilityToggleItem *>(item); t && t->Control() == panel)
+                toggle = t;
+        ASSERT_TRUE(toggle) << panel->objectName().toStdString();
+        toggle->trigger();
+        settle();
+        EXPECT_TRUE(panel->isVisible()) << panel->objectName().toStdString();
+        for (const QString &fault : cutValuesAndLongTimes(frmMain))
+            ADD_FAILURE() << toggle->text().toStdString() << ": " << fault.toStdString();
+        toggle->trigger();
+        settle();
+    }
+
+    eachTabOfThePlayListWindow([] { return cutValues(frmPlayList); });
+    for (QWidget *window : std::initializer_list<QWidget *>{frmSplitSubtitle, frmSubSettings, frmSearch, frmStyleOrganizer}) {
+        window->show();
+        checkEachTabOf(window, window->objectName(), cutValuesAndLongTimes);
+        window->hide();
+    }
+    checkModal(QStringLiteral("Time"), [] { AskTime(S_OFFSET_Caption, QString()); }, cutValues);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ValueFields, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, bool>> &Info) {
+                             return std::string(std::get<0>(Info.param) ? "Czech" : "English")
+                                    + (std::get<1>(Info.param) ? "_Time" : "_Frames");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLayouts, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool> &Info) {

@@ -370,12 +370,14 @@ VALUE raiseInterrupt(void *Id)
     // Runs in its own Ruby thread, which holds the interpreter only after the UI thread let go of it:
     // the run it was meant for may be over by then.
     if (runDepth.load() > 0 && runId.load() == reinterpret_cast<unsigned long>(Id)) {
-        // The threads the script started stop with it: the Interrupt reaches the main thread only.
+        // The Interrupt reaches the main thread only, and is on its way before the threads the script
+        // started are killed (they stop with it): a main thread waiting for one of them (Thread#join)
+        // would otherwise wake at its end and run on, before the Interrupt came.
+        rb_funcall(rb_thread_main(), idRaise, 1, rb_eInterrupt);
         int state = 0;
         rb_protect(killOtherThreads, rb_thread_current(), &state);
         if (state)
             rb_set_errinfo(Qnil);
-        rb_funcall(rb_thread_main(), idRaise, 1, rb_eInterrupt);
     }
     raiserDone = true;
     return Qnil;

@@ -197,8 +197,9 @@ TEST(VideoOutput, AFramePaintedAtItsSizeIsConvertedStraightIntoThePaintedImage)
     output.Clear();
 }
 
-// A blue film (640x480) with a white cue drawn by the libass renderer, fed as the graph's own subtitle
-// renderer is fed, into the output's sink bin.
+// A blue film (640x480) with a white cue drawn by the libass renderer, fed and set as the graph's own
+// subtitle renderer is (it waits for the cues of each picture: without that, a first picture that came
+// before the cue was drawn without it), into the output's sink bin.
 struct SubtitledFilm {
     VideoOutput Output;
     MediaGraph Graph;
@@ -209,7 +210,7 @@ struct SubtitledFilm {
     {
         GstElement *pipeline = gst_parse_launch(
             "videotestsrc pattern=blue num-buffers=2000 ! video/x-raw,format=I420,width=640,height=480,framerate=25/1 ! "
-            "videoconvert ! assrender name=renderer ! identity name=feed  appsrc name=cues ! renderer.text_sink",
+            "videoconvert ! assrender name=renderer wait-text=true ! identity name=feed  appsrc name=cues ! renderer.text_sink",
             nullptr);
         if (!pipeline)
             return;

@@ -13,8 +13,9 @@
 // Bytes that the charset does not define or that are not valid in it decode to U+FFFD, whichever
 // converter reads them, and so does a surrogate without its other half: decoded text holds only
 // characters. Characters that the charset cannot hold are written as "?" (or the charset's own
-// substitute where "?" does not exist): the subtitle and text-editor saves read the bytes back and
-// refuse to write what does not read back as the text.
+// substitute where "?" does not exist); ICU's East Asian tables write a few invisible formatting
+// characters (the soft hyphen, variation selectors) as nothing at all. The subtitle and text-editor
+// saves read the bytes back and refuse to write what does not read back as the text.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>

@@ -253,13 +253,11 @@ void TVokValEdit::valKindChanging(Extended &value, TValidateType oldType, TValid
 void TVokValEdit::SetValMinValue(Extended v)
 {
     setLimit(m_min, v);
-    updateGeometry();
 }
 
 void TVokValEdit::SetValMaxValue(Extended v)
 {
     setLimit(m_max, v);
-    updateGeometry();
 }
 
 QSize TVokValEdit::minimumSizeHint() const
@@ -296,6 +294,7 @@ void TVokValEdit::setLimit(Extended &limit, Extended v)
     limit = v;
     writeBackClamped();
     m_cacheValid = false;
+    valSizeChanged();
 }
 
 QStringList TVokValEdit::PickList() const

@@ -708,7 +708,7 @@ bool TfrmStyleOrganizer::LoadStyles(const QString &FileName)
     else if (ini.ReadInteger(QStringLiteral("Styles"), QStringLiteral("StyleCount"), 0) <= 0)
         why = QStringLiteral("it holds no styles");
     if (!why.isEmpty()) {
-        ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {FileName + QStringLiteral(" (") + why + QLatin1Char(')')}, MK_Error,
+        ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {FileWithReason(FileName, why)}, MK_Error,
                           MB_OK);
         return false;
     }

@@ -174,7 +174,7 @@ bool TfrmTextEditor::OpenTextFile(const QString &Name)
     if (exists) {
         QFile f(Name);
         if (!f.open(QIODevice::ReadOnly)) {
-            ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {Name + QStringLiteral(" (") + f.errorString() + QLatin1Char(')')},
+            ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {FileWithReason(Name, f.errorString())},
                               MK_Error, MB_OK);
             return false;
         }
@@ -195,7 +195,7 @@ bool TfrmTextEditor::OpenTextFile(const QString &Name)
         QString error;
         text = DecodeText(raw, charset, &error);
         if (!error.isEmpty()) {
-            ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {Name + QStringLiteral(" (") + error + QLatin1Char(')')}, MK_Error,
+            ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {FileWithReason(Name, error)}, MK_Error,
                               MB_OK);
             return false;
         }
@@ -257,7 +257,7 @@ bool TfrmTextEditor::SaveTextFile()
     bytes += body;
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileName + QStringLiteral(" (") + f.errorString() + QLatin1Char(')')},
+        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileWithReason(FileName, f.errorString())},
                           MK_Error, MB_OK);
         return false;
     }

@@ -468,34 +468,6 @@ bool failed(TIOSubtitles &Subs, TIOFailure Failure)
     return false;
 }
 
-TIOFailure fileFailure(TIOFailure::TStep Step, const QString &FileName, const QString &Reason)
-{
-    TIOFailure f;
-    f.Kind = TIOFailure::File;
-    f.Step = Step;
-    f.FileName = FileName;
-    f.Reason = Reason;
-    return f;
-}
-
-TIOFailure conversionFailure(int Encoding, const QString &Charset, const QString &Reason)
-{
-    TIOFailure f;
-    f.Kind = TIOFailure::Conversion;
-    f.Encoding = Encoding;
-    f.Charset = Charset;
-    f.Reason = Reason;
-    return f;
-}
-
-TIOFailure encodingFailure(int Encoding)
-{
-    TIOFailure f;
-    f.Kind = TIOFailure::UnknownEncoding;
-    f.Encoding = Encoding;
-    return f;
-}
-
 } // namespace
 
 bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format,
@@ -509,7 +481,7 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
     fileBytes file;
     TIOFailure::TStep step = TIOFailure::Opening;
     if (QString reason; !file.read(FileName, step, reason))
-        return failed(*this, fileFailure(step, FileName, reason));
+        return failed(*this, {.Kind = TIOFailure::File, .Step = step, .FileName = FileName, .Reason = reason});
     QByteArray bytes = file.bytes();
     // Text in valid UTF-8: a view into the bytes, decoded line by line later.
     QByteArrayView utf8;
@@ -552,14 +524,15 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
                     QString error;
                     text = DecodeText(bytes, charset, &error);
                     if (!error.isEmpty())
-                        return failed(*this, conversionFailure(used, charset, error));
+                        return failed(*this,
+                                      {.Kind = TIOFailure::Conversion, .Encoding = used, .Charset = charset, .Reason = error});
                 }
                 break;
             }
         } else {
             const QString charset = charsetOf(Encoding);
             if (charset.isEmpty())
-                return failed(*this, encodingFailure(Encoding));
+                return failed(*this, {.Kind = TIOFailure::UnknownEncoding, .Encoding = Encoding});
             // A mark at the start is not text, whatever the chosen encoding. FF FE 00 00 read as
             // UTF-16 little-endian is the mark and a first character U+0000.
             if (bom == TBomKind::Utf32LE && (IntToMimeChar(Encoding) == encUtf16LE || IntToMimeChar(Encoding) == encUcs2LE))
@@ -570,7 +543,10 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
                 QString error;
                 text = DecodeText(bytes.mid(bomLength), charset, &error);
                 if (!error.isEmpty())
-                    return failed(*this, conversionFailure(IntToMimeChar(Encoding), charset, error));
+                    return failed(*this, {.Kind = TIOFailure::Conversion,
+                                          .Encoding = IntToMimeChar(Encoding),
+                                          .Charset = charset,
+                                          .Reason = error});
             }
             used = IntToMimeChar(Encoding);
         }
@@ -596,10 +572,7 @@ bool TIOSubtitles::LoadFromFile(const QString &FileName, const TSubtitleOptions 
             LoadFromLines(&lines, Options, Format, Errors);
         }
     } catch (const std::exception &e) {
-        TIOFailure f;
-        f.Kind = TIOFailure::Stopped;
-        f.Reason = QString::fromUtf8(e.what());
-        return failed(*this, std::move(f));
+        return failed(*this, {.Kind = TIOFailure::Stopped, .Reason = QString::fromUtf8(e.what())});
     }
     // The lines the document did not keep go now, not with the next file.
     lines = QStringList();
@@ -633,10 +606,8 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
     LastIOError.clear();
     LastIOFailure = TIOFailure();
     if (!CanSaveFormat(Format)) {
-        TIOFailure f;
-        f.Kind = Format == 0 ? TIOFailure::NoFormat : TIOFailure::UnknownFormat;
-        f.Format = Format;
-        return failed(*this, std::move(f));
+        return failed(*this,
+                      {.Kind = Format == 0 ? TIOFailure::NoFormat : TIOFailure::UnknownFormat, .Format = Format});
     }
     const bool wasModified = Modified();
     auto refused = [&](TIOFailure Failure) {
@@ -644,10 +615,7 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         return failed(*this, std::move(Failure));
     };
     auto stopped = [&](const std::exception &e) {
-        TIOFailure f;
-        f.Kind = TIOFailure::Stopped;
-        f.Reason = QString::fromUtf8(e.what());
-        return refused(std::move(f));
+        return refused({.Kind = TIOFailure::Stopped, .Reason = QString::fromUtf8(e.what())});
     };
     // The encoding and the name are the document's once its lines are made.
     int encoding = Encoding != -1 ? IntToMimeChar(Encoding) : this->Encoding;
@@ -665,7 +633,8 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         QSaveFile out(FileName);
         if (!out.open(QIODevice::WriteOnly)) {
             record();
-            return refused(fileFailure(TIOFailure::Creating, FileName, out.errorString()));
+            return refused(
+                {.Kind = TIOFailure::File, .Step = TIOFailure::Creating, .FileName = FileName, .Reason = out.errorString()});
         }
         utf8LineWriter writer(out);
         if (Format != 6)
@@ -681,7 +650,8 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         writer.write(lines);
         const QString unsaved = finishSave(out, writer.finish());
         if (!unsaved.isEmpty())
-            return refused(fileFailure(TIOFailure::Writing, FileName, unsaved));
+            return refused(
+                {.Kind = TIOFailure::File, .Step = TIOFailure::Writing, .FileName = FileName, .Reason = unsaved});
         return true;
     }
 
@@ -697,26 +667,26 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
     lines = QStringList();
     const QString charset = charsetOf(this->Encoding);
     if (charset.isEmpty())
-        return refused(encodingFailure(this->Encoding));
+        return refused({.Kind = TIOFailure::UnknownEncoding, .Encoding = this->Encoding});
     QString error;
     QByteArray encoded = EncodeText(text, charset, &error);
     if (!error.isEmpty())
-        return refused(conversionFailure(this->Encoding, charset, error));
+        return refused(
+            {.Kind = TIOFailure::Conversion, .Encoding = this->Encoding, .Charset = charset, .Reason = error});
     // A character the encoding cannot hold would be written as a substitute: the text would be
     // lost without a word. The save is refused instead.
     const qsizetype i = FirstCharacterNotReadBack(text, DecodeText(encoded, charset), charset);
     if (i >= 0) {
-        TIOFailure f;
-        f.Kind = TIOFailure::NotHeld;
-        f.Encoding = this->Encoding;
-        f.Charset = charset;
-        f.Line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1;
         // The character at i: a pair of surrogates is one, any other unit is one on its own.
         const bool pair = i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
-        f.Character = i >= text.size() ? 0
-                      : pair           ? QChar::surrogateToUcs4(text[i], text[i + 1])
-                                       : char32_t(text[i].unicode());
-        return refused(std::move(f));
+        const char32_t c = i >= text.size() ? 0
+                           : pair           ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                            : char32_t(text[i].unicode());
+        return refused({.Kind = TIOFailure::NotHeld,
+                        .Encoding = this->Encoding,
+                        .Charset = charset,
+                        .Character = c,
+                        .Line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1});
     }
     QByteArray bytes = markFor(this->Encoding, FileHadBOM);
     bytes += encoded;
@@ -724,10 +694,11 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
 
     QSaveFile out(FileName);
     if (!out.open(QIODevice::WriteOnly))
-        return refused(fileFailure(TIOFailure::Creating, FileName, out.errorString()));
+        return refused(
+            {.Kind = TIOFailure::File, .Step = TIOFailure::Creating, .FileName = FileName, .Reason = out.errorString()});
     const QString unsaved = finishSave(out, out.write(bytes) == bytes.size());
     if (!unsaved.isEmpty())
-        return refused(fileFailure(TIOFailure::Writing, FileName, unsaved));
+        return refused({.Kind = TIOFailure::File, .Step = TIOFailure::Writing, .FileName = FileName, .Reason = unsaved});
     return true;
 }
 

@@ -84,17 +84,18 @@ struct TIOFailure {
         File,            // FileName, Reason: the file could not be read or written (the system's reason)
         Stopped          // Reason: the format's reader or writer stopped (a file to embed that cannot be read, …)
     };
-    TKind Kind = None;
-    int Format = 0;
-    int Encoding = -1;      // the encoding id, as in EncodingTable
-    QString Charset;        // its charset name
-    char32_t Character = 0; // NotHeld: the first character the encoding cannot hold
-    int Line = 0;           // NotHeld: its line in the file, from 1
-    QString FileName;
-    QString Reason;
     // File: the step that failed.
     enum TStep { Opening, Reading, Creating, Writing };
+
+    TKind Kind = None;
     TStep Step = Opening;
+    int Format = 0;
+    int Encoding = -1;      // the encoding id, as in EncodingTable
+    QString Charset{};      // its charset name
+    char32_t Character = 0; // NotHeld: the first character the encoding cannot hold
+    int Line = 0;           // NotHeld: its line in the file, from 1
+    QString FileName{};
+    QString Reason{};
 
     // The failure in English, as the log writes it.
     QString Text() const;

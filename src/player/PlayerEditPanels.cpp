@@ -646,7 +646,7 @@ void TfrmPlayer::aTextSyncOpenExecute()
     QStringList lines;
     QString error;
     if (!readTextLines(name, lines, error)) {
-        ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {name + QStringLiteral(" (") + error + QLatin1Char(')')}, MK_Error,
+        ShowMessageBoxFmt(S_MSG_ErrorLoadingFile, {FileWithReason(name, error)}, MK_Error,
                           MB_OK);
         return;
     }
@@ -664,7 +664,7 @@ void TfrmPlayer::aTextSyncSaveExecute()
         bytes += l.toUtf8() + '\n';
     QSaveFile file(name);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {name + QStringLiteral(" (") + file.errorString() + QLatin1Char(')')},
+        ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileWithReason(name, file.errorString())},
                           MK_Error, MB_OK);
     }
 }

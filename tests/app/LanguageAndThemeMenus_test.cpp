@@ -46,11 +46,7 @@ protected:
     static void SetUpTestSuite()
     {
         ShowProgramWindowsOnce();
-        // The language files of the program as built (the tests run beside it).
-        const QString programFolder = ProgramFolder;
-        ProgramFolder = QStringLiteral(CW_PROGRAM_DIR "/");
-        frmInput->FormCreate();
-        ProgramFolder = programFolder;
+        ListTheProgramsLanguageFiles();
     }
     static void TearDownTestSuite()
     {

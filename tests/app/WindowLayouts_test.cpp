@@ -901,11 +901,6 @@ protected:
     static void SetUpTestSuite()
     {
         ShowProgramWindowsOnce();
-        // The language menu lists the language files of the program as built (the tests run beside it).
-        const QString programFolder = ProgramFolder;
-        ProgramFolder = QStringLiteral(CW_PROGRAM_DIR "/");
-        frmInput->FormCreate();
-        ProgramFolder = programFolder;
     }
     void SetUp() override
     {
@@ -914,12 +909,7 @@ protected:
         StartInFramesAt25Fps();
         settle();
         if (czech) {
-            QAction *language = nullptr;
-            for (QAction *item : frmMain->miLanguage->actions())
-                if (item->text() == QLatin1String("Czech.lng"))
-                    language = item;
-            ASSERT_TRUE(language);
-            language->trigger();
+            ASSERT_TRUE(ChooseLanguageFromMenu("Czech.lng"));
         }
         QTest::mouseClick(frmMain->btnModeTime, Qt::LeftButton);
         if (!time)

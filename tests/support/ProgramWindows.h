@@ -57,15 +57,21 @@ inline void StartProgramIn(const QTemporaryDir &Program)
     frmMain->OnFirstExecute();
 }
 
-// Chooses a language from the main window's language menu as a user does ("Czech.lng", "English.lng"). The
-// menu lists the language files of the program as built (the tests run beside it, not in its folder).
-// False when the menu has no such item.
-inline bool ChooseLanguageFromMenu(const char *File)
+// The language menu and the settings' language list hold the language files of the program as built (the
+// tests run beside it, not in its folder).
+inline void ListTheProgramsLanguageFiles()
 {
     const QString programFolder = ProgramFolder;
     ProgramFolder = QStringLiteral(CW_PROGRAM_DIR "/");
     frmInput->FormCreate();
     ProgramFolder = programFolder;
+}
+
+// Chooses a language from the main window's language menu as a user does ("Czech.lng", "English.lng"),
+// among the program's language files. False when the menu has no such item.
+inline bool ChooseLanguageFromMenu(const char *File)
+{
+    ListTheProgramsLanguageFiles();
     for (QAction *item : frmMain->miLanguage->actions()) {
         if (item->text() == QLatin1String(File)) {
             item->trigger();

@@ -20,8 +20,6 @@ namespace {
 // The model's reader of subtitle files, installed by the program at start.
 TRendererSubtitleFeedReader rendererFeedReader = nullptr;
 
-constexpr guint playFlagText = 0x4;
-
 GstElementRef findSubtitleRenderer(MediaGraph *graph)
 {
     const QList<GstElementRef> all = graphElementsWithBins(graph);
@@ -157,26 +155,19 @@ int SelectSubtitleStream(MediaGraph *Graph, int N)
         return -1;
     GstElement *pipeline = Graph->Pipeline();
     if (isPlaybin(pipeline)) {
-        // Stream N is row N of the media information: the graph's own file first, when it has one.
+        // Stream N is row N of the media information: the graph's own file first, when it has one. The
+        // graph is never rebuilt for a choice (MediaGraph::ChooseSubtitles).
         const int first = Graph->SubtitleFile().isEmpty() ? 0 : 1;
         const int count = playbinCount(pipeline, "n-text");
-        guint flags = 0;
-        g_object_get(pipeline, "flags", &flags, nullptr);
         if (N < 0 || N >= first + count) {
-            Graph->ShowOwnSubtitles(false);
-            if (count > 0)
-                g_object_set(pipeline, "current-text", 0, nullptr);
-            g_object_set(pipeline, "flags", flags & ~playFlagText, nullptr);
+            Graph->ChooseSubtitles(false, -1);
             return -1;
         }
         if (N < first) {
-            Graph->ShowOwnSubtitles(true);
-            g_object_set(pipeline, "flags", flags & ~playFlagText, nullptr);
+            Graph->ChooseSubtitles(true, -1);
             return N;
         }
-        Graph->ShowOwnSubtitles(false);
-        g_object_set(pipeline, "current-text", N - first, nullptr);
-        g_object_set(pipeline, "flags", flags | playFlagText, nullptr);
+        Graph->ChooseSubtitles(false, N - first);
         return N;
     }
     GstElementRef renderer = findSubtitleRenderer(Graph);

@@ -254,9 +254,25 @@ void TAssSubtitleSource::Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, b
 {
     if (!Feed)
         Feed = EmptyAssSubtitleFeed();
+    std::lock_guard<std::mutex> restart(m_restartLock);
+    // The stream alone starts over: the renderer drops what it holds of the old events, and the picture
+    // goes on untouched. The thread that streams the picture does it, before its next picture. A picture
+    // that was flushed starts it over with its next segment.
+    if (PictureFlows && m_havePicture && !m_pictureFlushed) {
+        m_pendingFeed = std::move(Feed);
+        m_pendingPosition = Position;
+        m_startOverPending.store(true);
+        return;
+    }
+    m_startOverPending.store(false);
+    m_pendingFeed.reset();
+    takeFeed(std::move(Feed), Position);
+}
+
+void TAssSubtitleSource::takeFeed(std::shared_ptr<const TAssSubtitleFeed> Feed, qint64 Position)
+{
     auto *state = static_cast<SourceState *>(m_state);
     GstCaps *caps = feedCaps(*Feed);
-    std::lock_guard<std::mutex> restart(m_restartLock);
     {
         std::lock_guard<std::mutex> lock(state->Lock);
         state->Feed = std::move(Feed);
@@ -265,16 +281,15 @@ void TAssSubtitleSource::Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, b
     // The new script header goes with the stream's next data.
     g_object_set(m_appSrc, "caps", caps, nullptr);
     gst_caps_unref(caps);
-    // The stream alone starts over at the position: the renderer drops what it holds of the old events,
-    // and the picture goes on untouched. A picture that was flushed starts it over with its next segment.
-    if (PictureFlows && m_havePicture && !m_pictureFlushed)
-        startOver(m_picture, Position);
 }
 
 void TAssSubtitleSource::PictureFlushed()
 {
     std::lock_guard<std::mutex> restart(m_restartLock);
     m_pictureFlushed = true;
+    // The next segment starts the stream over, with the feed asked for last.
+    if (m_startOverPending.exchange(false))
+        takeFeed(std::move(m_pendingFeed), m_pendingPosition);
 }
 
 void TAssSubtitleSource::PictureSegment(const GstSegment &Segment)
@@ -287,6 +302,19 @@ void TAssSubtitleSource::PictureSegment(const GstSegment &Segment)
     // Forwards the picture plays from the segment's start, backwards from its end.
     const bool backwards = Segment.rate < 0 && GST_CLOCK_TIME_IS_VALID(Segment.stop);
     startOver(Segment, qint64(backwards ? Segment.stop : Segment.start));
+}
+
+void TAssSubtitleSource::PictureArrives(GstClockTime Timestamp)
+{
+    if (!m_startOverPending.load())
+        return;
+    std::lock_guard<std::mutex> restart(m_restartLock);
+    if (!m_startOverPending.exchange(false))
+        return;
+    // The events' times are the pictures' time stamps (the stream goes on with the picture's segment).
+    const qint64 at = GST_CLOCK_TIME_IS_VALID(Timestamp) ? qint64(Timestamp) : m_pendingPosition;
+    takeFeed(std::move(m_pendingFeed), at);
+    startOver(m_picture, at);
 }
 
 void TAssSubtitleSource::startOver(const GstSegment &Segment, qint64 Position)

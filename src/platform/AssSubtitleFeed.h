@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -40,10 +41,13 @@ std::shared_ptr<const TAssSubtitleFeed> EmptyAssSubtitleFeed();
 //
 // The stream starts over in two ways, each a flushing seek of the appsrc alone: when the feed is replaced
 // while the picture flows (Replace), and when the picture starts a new segment after a flush, that is,
-// after a flushing seek of the graph (PictureSegment). The second is asked for by the thread that streams
-// the picture, before the segment's first picture reaches the renderer, so that the renderer draws that
-// picture with the events of its own time (the renderer waits for them). No thread that answers the user
-// ever waits for the subtitle stream's own thread while a graph's seek is under way.
+// after a flushing seek of the graph (PictureSegment). Both are carried out by the thread that streams
+// the picture, between two pictures: before the next picture (PictureArrives) or before the segment's
+// first picture reaches the renderer, so that the renderer draws that picture with the events of its own
+// time (the renderer waits for them). The libass renderer walks the subtitles it holds without its lock
+// while it draws a picture, and a flush of its subtitle input empties that list: a flush made beside the
+// drawing (from the thread that answers the user) left the walk on freed memory. No thread that answers
+// the user ever waits for the subtitle stream's own thread.
 class TAssSubtitleSource
 {
 public:
@@ -54,21 +58,25 @@ public:
     TAssSubtitleSource &operator=(const TAssSubtitleSource &) = delete;
 
     // Feed (an empty one for none) replaces the events and the script header. While the picture flows
-    // (PictureFlows), the subtitle stream alone starts over at Position (nanoseconds of the film) with the
-    // picture's segment, so the new events meet the picture that flows now; otherwise, and while the
-    // picture waits for its segment after a flush, the events are taken from Position, or from where the
-    // picture's next segment starts.
+    // (PictureFlows), the subtitle stream alone starts over with the picture's segment before the next
+    // picture, from that picture's time (Position, nanoseconds of the film, when it has none), so the new
+    // events meet the picture that flows now; otherwise, and while the picture waits for its segment after
+    // a flush, the events are taken from Position, or from where the picture's next segment starts.
     void Replace(std::shared_ptr<const TAssSubtitleFeed> Feed, bool PictureFlows, qint64 Position);
 
-    // What the renderer's picture input takes, told by whoever streams the picture: a flush, and a
-    // segment. The first segment after a flush starts the subtitle stream over where that segment starts,
-    // with that segment.
+    // What the renderer's picture input takes, told by whoever streams the picture: a flush, a segment and
+    // each picture (its time stamp) before the renderer takes it. The first segment after a flush starts
+    // the subtitle stream over where that segment starts, with that segment; a picture starts it over when
+    // Replace asked for that.
     void PictureFlushed();
     void PictureSegment(const GstSegment &Segment);
+    void PictureArrives(GstClockTime Timestamp);
 
 private:
     // The subtitle stream alone starts over at Position with Segment (called with m_restartLock held).
     void startOver(const GstSegment &Segment, qint64 Position);
+    // The feed's events and header from Position on (called with m_restartLock held).
+    void takeFeed(std::shared_ptr<const TAssSubtitleFeed> Feed, qint64 Position);
 
     GstElement *m_appSrc;
     void *m_state;  // owned by the appsrc's callbacks
@@ -77,4 +85,8 @@ private:
     bool m_pictureFlushed = false;  // the picture was flushed and has no new segment yet
     bool m_havePicture = false;     // m_picture holds the picture's segment
     GstSegment m_picture;
+    // A feed that replaces the events before the next picture (Replace while the picture flows).
+    std::atomic<bool> m_startOverPending{false};
+    std::shared_ptr<const TAssSubtitleFeed> m_pendingFeed;
+    qint64 m_pendingPosition = 0;
 };

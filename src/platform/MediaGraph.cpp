@@ -23,6 +23,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -91,18 +92,117 @@ GstPadProbeReturn endSubpictureDescription(GstPad *, GstPadProbeInfo *info, gpoi
                                                                                                       : GST_PAD_PROBE_OK;
 }
 
-void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer)
+// A subtitle overlay rebuilds its inside from a streaming thread: when the subtitle stream changes (a
+// stream chosen, its format), and when its switch is turned while its renderer has no switch of its own.
+// While it does, its picture input leads nowhere for a moment, and a seek's flush that comes through
+// then ends there: the queue and the sink behind the overlay are not flushed, the sink keeps the picture
+// thread waiting on its paused picture, and the seek's end waits for that thread for good. So each flush
+// event (its start and its end) is passed through the overlay here, and one that did not come out at the
+// overlay's output goes to what follows the overlay directly: what follows is flushed, and its flush
+// ends, whatever the overlay's inside was doing.
+thread_local GstElement *flushLeftOverlay = nullptr;
+
+GstPadProbeReturn flushLeavesOverlay(GstPad *, GstPadProbeInfo *info, gpointer overlay)
 {
-    if (isSubtitleOverlay(GST_OBJECT(subBin)))
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event && (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START || GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP))
+        flushLeftOverlay = GST_ELEMENT(overlay);
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn flushPastOverlay(GstPad *pad, GstPadProbeInfo *info, gpointer overlay)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event || (GST_EVENT_TYPE(event) != GST_EVENT_FLUSH_START && GST_EVENT_TYPE(event) != GST_EVENT_FLUSH_STOP)
+        || !GST_IS_GHOST_PAD(pad))
+        return GST_PAD_PROBE_OK;
+    GstPad *inside = GST_PAD(gst_proxy_pad_get_internal(GST_PROXY_PAD(pad)));
+    if (!inside)
+        return GST_PAD_PROBE_OK;
+    GstElement *outer = std::exchange(flushLeftOverlay, nullptr);
+    gst_pad_push_event(inside, gst_event_ref(event));
+    const bool cameOut = flushLeftOverlay == overlay;
+    flushLeftOverlay = outer;
+    gst_object_unref(inside);
+    if (!cameOut) {
+        GstPad *output = gst_element_get_static_pad(GST_ELEMENT(overlay), "src");
+        GstPad *next = output ? gst_pad_get_peer(output) : nullptr;
+        if (next) {
+            gst_pad_send_event(next, gst_event_ref(event));
+            gst_object_unref(next);
+        }
+        if (output)
+            gst_object_unref(output);
+    }
+    gst_event_unref(event);
+    GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+    return GST_PAD_PROBE_HANDLED;
+}
+
+// A film's subtitle stream that is not to be drawn ends at the overlay's subtitle input: each of its
+// subtitles is passed on as a gap of its time, so that a renderer that waits for the subtitles of a
+// picture does not wait for them. (The overlay's own switch hides the stream too where its renderer has a
+// switch of its own; elsewhere - pictures of subtitles - a turn of the overlay's switch would rebuild it.)
+GstPadProbeReturn holdHiddenSubtitles(GstPad *pad, GstPadProbeInfo *info, gpointer shown)
+{
+    if (static_cast<const std::shared_ptr<std::atomic<bool>> *>(shown)->get()->load())
+        return GST_PAD_PROBE_OK;
+    GstClockTime start = GST_CLOCK_TIME_NONE, duration = GST_CLOCK_TIME_NONE;
+    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
+        start = GST_BUFFER_PTS(buffer);
+        duration = GST_BUFFER_DURATION(buffer);
+    } else if (GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info); list && gst_buffer_list_length(list) > 0) {
+        start = GST_BUFFER_PTS(gst_buffer_list_get(list, 0));
+    }
+    if (GST_CLOCK_TIME_IS_VALID(start))
+        gst_pad_send_event(pad, gst_event_new_gap(start, duration));
+    return GST_PAD_PROBE_DROP;
+}
+
+struct OverlayHooks
+{
+    // Null for a graph whose film subtitles are not the program's to choose (a DVD's subpictures).
+    std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown;
+};
+
+void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer data)
+{
+    if (isSubtitleOverlay(GST_OBJECT(subBin))) {
         MediaGraph::guardRendererInputs(element);
+        return;
+    }
+    if (!isSubtitleOverlay(GST_OBJECT(element)))
+        return;
+    constexpr auto flushes = GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
+    GstPad *picture = gst_element_get_static_pad(element, "video_sink");
+    GstPad *output = gst_element_get_static_pad(element, "src");
+    if (picture && output) {
+        gst_pad_add_probe(output, flushes, flushLeavesOverlay, element, nullptr);
+        gst_pad_add_probe(picture, flushes, flushPastOverlay, element, nullptr);
+    }
+    for (GstPad *pad : {picture, output})
+        if (pad)
+            gst_object_unref(pad);
+    const auto *hooks = static_cast<const OverlayHooks *>(data);
+    if (!hooks->FilmSubtitlesShown)
+        return;
+    if (GstPad *subtitles = gst_element_get_static_pad(element, "subtitle_sink")) {
+        gst_pad_add_probe(subtitles, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          holdHiddenSubtitles, new std::shared_ptr<std::atomic<bool>>(hooks->FilmSubtitlesShown),
+                          [](gpointer p) { delete static_cast<std::shared_ptr<std::atomic<bool>> *>(p); });
+        gst_object_unref(subtitles);
+    }
 }
 
 // Every subtitle renderer a graph gets, now or later, inside a subtitleoverlay (playbin's own, for the
-// film's subtitle streams).
-void guardSubtitleRenderers(GstElement *pipeline)
+// film's subtitle streams), and every such overlay. FilmSubtitlesShown (null for none) says whether the
+// film's subtitle streams are drawn.
+void guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown = nullptr)
 {
     if (GST_IS_BIN(pipeline))
-        g_signal_connect(pipeline, "deep-element-added", G_CALLBACK(rendererAdded), nullptr);
+        g_signal_connect_data(pipeline, "deep-element-added", G_CALLBACK(rendererAdded),
+                              new OverlayHooks{std::move(FilmSubtitlesShown)},
+                              [](gpointer data, GClosure *) { delete static_cast<OverlayHooks *>(data); }, GConnectFlags(0));
 }
 
 } // namespace
@@ -427,6 +527,7 @@ void MediaGraph::Clear()
     m_subtitleOverlay = nullptr;
     m_ownFeed.reset();
     m_ownShown = false;
+    m_filmSubtitlesShown.reset();
     m_redrawPending = false;
     m_dvdStreams.reset();
     m_dvdClock.reset();
@@ -1104,7 +1205,11 @@ bool MediaGraph::renderUri(const QString &uri)
     if (audioSink)
         gst_object_unref(audioSink);
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(playbin));
-    guardSubtitleRenderers(m_pipeline);
+    // A film's own subtitle streams are drawn until the program chooses otherwise; a DVD's subpictures
+    // are the disc's.
+    if (!m_dvd)
+        m_filmSubtitlesShown = std::make_shared<std::atomic<bool>>(true);
+    guardSubtitleRenderers(m_pipeline, m_filmSubtitlesShown);
     // A film's subtitle files are drawn by a renderer of the graph's own (MediaGraphSubtitles.cpp).
     if (!m_dvd) {
         if (GstElement *renderer = makeSubtitleRenderer())

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -230,6 +231,18 @@ public:
     bool SetSubtitleFile(const QString &fileName, std::shared_ptr<const TAssSubtitleFeed> feed);
     void ShowOwnSubtitles(bool shown);
     bool OwnSubtitlesShown() const { return m_ownShown; }
+    // The film's own subtitle streams (playbin's text streams): one of them is drawn (playbin's
+    // current-text) or none (ChooseSubtitles). A built graph is never rebuilt for it:
+    // playbin's flags keep the text streams as the graph was built with them (a change makes playbin
+    // relink the picture's input under whatever seek comes next, and that seek's flush can be lost on
+    // the way to the picture's sink, which then holds the picture's thread for good). A stream is chosen
+    // with current-text and drawn or hidden by the subtitle overlay's own switch; the choice holds for
+    // overlays made later too. The film's streams are drawn when a film's graph is built.
+    // FilmSubtitleStreamShown: the stream drawn, -1 when none is.
+    int FilmSubtitleStreamShown() const;
+    // Both choices at once: the graph's own subtitle file (Own) and the film's stream (Film, -1 none). A
+    // paused picture is drawn again in the background once, with what is now chosen.
+    void ChooseSubtitles(bool own, int film);
     // The graph has its own subtitle renderer.
     bool HasSubtitleRenderer() const;
     // A paused picture whose cues the renderer shows is drawn again where it stands, the renderer
@@ -374,6 +387,9 @@ private:
     GstElement *makeSubtitleRenderer();
     // Feeds the renderer the file's events when they are shown, no events otherwise.
     void applyOwnFeed();
+    // Draws the film's streams or hides them in every subtitle overlay of the graph; true when that
+    // changed.
+    bool showFilmSubtitles(bool shown);
     // Seeks the paused picture to where it stands, to be drawn again (answered in the background).
     bool redrawPausedAt(Extended position);
     bool isFromSubtitleRenderer(GstMessage *message) const;
@@ -393,6 +409,9 @@ private:
     GstElement *m_subtitleOverlay = nullptr;  // inside the pipeline, which holds it
     std::shared_ptr<const TAssSubtitleFeed> m_ownFeed;
     bool m_ownShown = false;
+    // Whether the film's own subtitle streams are drawn, shared with the probes on the graph's subtitle
+    // overlays (MediaGraph.cpp), which may be made on a streaming thread.
+    std::shared_ptr<std::atomic<bool>> m_filmSubtitlesShown;
     // The paused picture is being drawn again at this position (a seek of the graph's own).
     mutable bool m_redrawPending = false;
     Extended m_redrawPosition = 0;

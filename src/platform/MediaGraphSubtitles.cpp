@@ -9,13 +9,18 @@
 // picture was on its way, that rebuild now and then refused the picture's format and failed the graph.)
 // It has no events until a file is handed over and shown. Showing, hiding or changing the file only
 // replaces the events the appsrc feeds (hidden subtitles are no events): while the film plays, the
-// subtitle stream alone starts over at the position with the picture's segment, so the picture never
-// stops; while it is paused, a seek to where it stands (answered in the background) draws the paused
-// picture again. Every flushing seek of the graph starts the subtitle stream over where the picture's new
-// segment starts, from the thread that streams the picture, and the renderer waits for the subtitles of
-// a picture before it draws it (followPicture below), so that the picture is drawn with the new events
-// whatever the timing. A seek of the graph never has the thread that seeks (the UI thread) wait for the
-// subtitle stream's thread, and that thread never waits for the picture.
+// subtitle stream alone starts over with the picture's segment before the next picture, so the picture
+// never stops; while it is paused, a seek to where it stands (answered in the background) draws the
+// paused picture again. Every flushing seek of the graph starts the subtitle stream over where the
+// picture's new segment starts. Each start-over is made by the thread that streams the picture, between
+// two pictures (the libass renderer walks its subtitles unlocked while it draws, and a flush of its
+// subtitle input beside that walk crashed the program), and the renderer waits for the subtitles of a
+// picture before it draws it (followPicture below), so that the picture is drawn with the new events
+// whatever the timing. The thread that answers the user never waits for the subtitle stream's thread,
+// and that thread never waits for the picture.
+//
+// The film's own subtitle streams are drawn by playbin's subtitle overlay; the choice of them
+// (ChooseSubtitles) turns the overlay's switch and playbin's current-text, never playbin's flags.
 #include "MediaGraph.h"
 
 #include "AssSubtitleFeed.h"
@@ -78,6 +83,22 @@ GstPadProbeReturn followPicture(GstPad *, GstPadProbeInfo *Info, gpointer Data)
     return GST_PAD_PROBE_OK;
 }
 
+// Each picture, before the renderer takes it: a replaced feed starts the subtitle stream over here,
+// between two pictures, never beside the renderer's drawing (AssSubtitleFeed.h).
+GstPadProbeReturn beforePicture(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+{
+    const std::shared_ptr<TAssSubtitleSource> source = static_cast<std::weak_ptr<TAssSubtitleSource> *>(Data)->lock();
+    if (!source)
+        return GST_PAD_PROBE_OK;
+    GstClockTime timestamp = GST_CLOCK_TIME_NONE;
+    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(Info))
+        timestamp = GST_BUFFER_PTS(buffer);
+    else if (GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(Info); list && gst_buffer_list_length(list) > 0)
+        timestamp = GST_BUFFER_PTS(gst_buffer_list_get(list, 0));
+    source->PictureArrives(timestamp);
+    return GST_PAD_PROBE_OK;
+}
+
 // The subtitle stream's start stays at the renderer's subtitle input (kept there as the input's own).
 // The renderer would pass it on through its picture output: behind a paused picture held in its sink it
 // waited there, and the subtitle stream's thread with it (a seek that started the subtitle stream over
@@ -90,6 +111,25 @@ GstPadProbeReturn keepSubtitleStreamStart(GstPad *Pad, GstPadProbeInfo *Info, gp
         return GST_PAD_PROBE_OK;
     gst_pad_store_sticky_event(Pad, event);
     return GST_PAD_PROBE_DROP;
+}
+
+// The element inside a subtitle overlay that draws its subtitles has a switch of its own, which the
+// overlay's "silent" turns without rebuilding anything (the overlay looks for the same two).
+bool overlayRendererHasSwitch(GstElement *overlay)
+{
+    bool has = false;
+    for (const char *name : {"overlay", "renderer"}) {
+        GstElement *renderer = gst_bin_get_by_name(GST_BIN(overlay), name);
+        if (!renderer)
+            continue;
+        for (const char *property : {"silent", "enable"}) {
+            GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), property);
+            has = has || (spec && spec->value_type == G_TYPE_BOOLEAN);
+        }
+        gst_object_unref(renderer);
+        break;
+    }
+    return has;
 }
 
 } // namespace
@@ -149,6 +189,9 @@ GstElement *MediaGraph::makeSubtitleRenderer()
     gst_pad_add_probe(pictureInput, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                       followPicture, new std::weak_ptr<TAssSubtitleSource>(m_subtitleSource),
                       [](gpointer Data) { delete static_cast<std::weak_ptr<TAssSubtitleSource> *>(Data); });
+    gst_pad_add_probe(pictureInput, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                      beforePicture, new std::weak_ptr<TAssSubtitleSource>(m_subtitleSource),
+                      [](gpointer Data) { delete static_cast<std::weak_ptr<TAssSubtitleSource> *>(Data); });
     gst_pad_add_probe(subtitleInput, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, keepSubtitleStreamStart, nullptr, nullptr);
     gst_object_unref(output);
     gst_object_unref(pictureInput);
@@ -184,18 +227,90 @@ bool MediaGraph::SetSubtitleFile(const QString &fileName, std::shared_ptr<const 
     if (fileName.isEmpty())
         m_ownShown = false;
     // Only what is shown reaches the renderer.
-    if (wasShown)
+    if (wasShown) {
         applyOwnFeed();
+        Extended position = 0;
+        if (TargetState() == GST_STATE_PAUSED && QueryPosition(position) && !redrawPausedAt(position))
+            LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
+    }
     return true;
 }
 
 void MediaGraph::ShowOwnSubtitles(bool shown)
 {
-    shown = shown && m_ownFeed;
-    if (shown == m_ownShown)
-        return;
-    m_ownShown = shown;
-    applyOwnFeed();
+    ChooseSubtitles(shown, FilmSubtitleStreamShown());
+}
+
+int MediaGraph::FilmSubtitleStreamShown() const
+{
+    if (!m_filmSubtitlesShown || !m_filmSubtitlesShown->load() || !IsPlaybin())
+        return -1;
+    gint count = 0, current = -1;
+    g_object_get(m_pipeline, "n-text", &count, "current-text", &current, nullptr);
+    return current >= 0 && current < count ? current : -1;
+}
+
+void MediaGraph::ChooseSubtitles(bool own, int film)
+{
+    own = own && m_ownFeed;
+    const bool ownChanged = own != m_ownShown;
+    bool filmChanged = false;
+    if (m_filmSubtitlesShown && IsPlaybin()) {
+        gint count = 0, current = -1;
+        g_object_get(m_pipeline, "n-text", &count, "current-text", &current, nullptr);
+        if (film >= 0 && film < count) {
+            // The overlay's switch is turned on before the stream changes: the change rebuilds the
+            // overlay's renderer, which takes the overlay's switch as it stands.
+            filmChanged = showFilmSubtitles(true);
+            if (current != film) {
+                g_object_set(m_pipeline, "current-text", gint(film), nullptr);
+                filmChanged = true;
+            }
+        } else {
+            filmChanged = showFilmSubtitles(false);
+        }
+    }
+    if (ownChanged) {
+        m_ownShown = own;
+        applyOwnFeed();
+    }
+    // A paused picture is drawn again with what is now chosen: the seek is answered in the background.
+    Extended position = 0;
+    if ((ownChanged || filmChanged) && TargetState() == GST_STATE_PAUSED && QueryPosition(position)
+        && !redrawPausedAt(position))
+        LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
+}
+
+bool MediaGraph::showFilmSubtitles(bool shown)
+{
+    if (!m_filmSubtitlesShown)
+        return false;
+    const bool changed = m_filmSubtitlesShown->exchange(shown) != shown;
+    GstIterator *it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(m_pipeline), "subtitleoverlay");
+    GValue item = G_VALUE_INIT;
+    for (GstIteratorResult next = gst_iterator_next(it, &item); next != GST_ITERATOR_DONE && next != GST_ITERATOR_ERROR;
+         next = gst_iterator_next(it, &item)) {
+        // The graph changed meanwhile: the overlays are gone through again (turning a switch twice the same
+        // way changes nothing).
+        if (next == GST_ITERATOR_RESYNC) {
+            gst_iterator_resync(it);
+            continue;
+        }
+        GstElement *overlay = GST_ELEMENT(g_value_get_object(&item));
+        gboolean silent = FALSE;
+        g_object_get(overlay, "silent", &silent, nullptr);
+        // The overlay's switch is turned only while its renderer has a switch of its own (the overlay
+        // turns that one); an overlay without one would rebuild its inside. Hidden subtitles are held at
+        // the overlay's input besides (MediaGraph.cpp), so a renderer without a switch draws none but
+        // the one it has already taken, until that one's end. An overlay left switched off shows again
+        // whatever it takes.
+        if (bool(silent) != !shown && (shown || overlayRendererHasSwitch(overlay)))
+            g_object_set(overlay, "silent", gboolean(!shown), nullptr);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return changed;
 }
 
 void MediaGraph::applyOwnFeed()
@@ -205,12 +320,8 @@ void MediaGraph::applyOwnFeed()
     Extended position = 0;
     const bool placed = QueryPosition(position);
     const gint64 at = placed ? gint64(position * GST_SECOND) : 0;
-    const GstState state = TargetState();
     // A playing picture takes the new events as it flows; any other gets them with its next segment.
-    m_subtitleSource->Replace(m_ownShown ? m_ownFeed : nullptr, state == GST_STATE_PLAYING, at);
-    // A paused picture is drawn again with the new events: the seek is answered in the background.
-    if (state == GST_STATE_PAUSED && placed && !redrawPausedAt(position))
-        LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
+    m_subtitleSource->Replace(m_ownShown ? m_ownFeed : nullptr, TargetState() == GST_STATE_PLAYING, at);
 }
 
 bool MediaGraph::redrawPausedAt(Extended position)

@@ -5,6 +5,7 @@
 // just handed over however late its subtitles reach the renderer), a renderer inserted into a graph
 // of our own leaves a graph that still plays, the sound sink is chosen as the program says, and the
 // graph's waits last until the graph answers however often the waiting thread is interrupted.
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <gst/app/gstappsink.h>
@@ -104,6 +105,69 @@ QPair<int, int> firstFrameWithSubtitle(GstElement *AppSink)
     }
     return {0, 0};
 }
+
+// Watches the graph's own renderer (libass): the threads its pictures come on and the threads that flush
+// its subtitle input. The renderer walks its subtitles without its lock while it draws a picture, and a
+// flush of the subtitle input empties them: a flush from another thread than the picture's, while a
+// picture was being drawn, crashed the program. Every flush must come from the picture's thread.
+class SubtitleFlushWatch
+{
+public:
+    explicit SubtitleFlushWatch(MediaGraph &Graph)
+    {
+        m_renderer = GstElementRef::adopt(gst_bin_get_by_name(GST_BIN(Graph.Pipeline()), "cw-subtitle-overlay"));
+        // The colour converter before the renderer passes each picture on in the thread that brings it.
+        m_converter = GstElementRef::adopt(gst_bin_get_by_name(GST_BIN(Graph.Pipeline()), "cw-subtitle-converter"));
+        if (!m_renderer || !m_converter)
+            return;
+        watch(m_converter.get(), "sink", GST_PAD_PROBE_TYPE_BUFFER, [](GstPad *, GstPadProbeInfo *, gpointer Data) {
+            auto *self = static_cast<SubtitleFlushWatch *>(Data);
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_pictureThreads.insert(g_thread_self());
+            return GST_PAD_PROBE_OK;
+        });
+        watch(m_renderer.get(), "text_sink", GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+              [](GstPad *, GstPadProbeInfo *Info, gpointer Data) {
+                  if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(Info)) != GST_EVENT_FLUSH_START)
+                      return GST_PAD_PROBE_OK;
+                  auto *self = static_cast<SubtitleFlushWatch *>(Data);
+                  std::lock_guard<std::mutex> lock(self->m_mutex);
+                  ++self->m_flushes;
+                  if (!self->m_pictureThreads.contains(g_thread_self()))
+                      ++self->m_strangers;
+                  return GST_PAD_PROBE_OK;
+              });
+    }
+    ~SubtitleFlushWatch()
+    {
+        for (auto [pad, id] : m_probes) {
+            gst_pad_remove_probe(pad, id);
+            gst_object_unref(pad);
+        }
+    }
+    bool Watching() const { return m_renderer && m_converter; }
+    // The flushes of the subtitle input so far, and those made by a thread that brought no picture.
+    QPair<int, int> Flushes()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return {m_flushes, m_strangers};
+    }
+
+private:
+    void watch(GstElement *Element, const char *Pad, GstPadProbeType Type, GstPadProbeCallback Callback)
+    {
+        GstPad *pad = gst_element_get_static_pad(Element, Pad);
+        m_probes.append({pad, gst_pad_add_probe(pad, Type, Callback, this, nullptr)});
+    }
+
+    GstElementRef m_renderer;
+    GstElementRef m_converter;
+    QList<QPair<GstPad *, gulong>> m_probes;
+    std::mutex m_mutex;
+    QSet<GThread *> m_pictureThreads;
+    int m_flushes = 0;
+    int m_strangers = 0;
+};
 
 GstElement *rgbAppSink(const char *Name)
 {
@@ -420,16 +484,32 @@ TEST_F(MediaLayer, AFileHandedToAPlayingFilmShowsWhileItPlaysOn)
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(lightPixels(sampleBytes(before)), QPair(0, 0));
     gst_sample_unref(before);
+    SubtitleFlushWatch flushes(graph);
+    ASSERT_TRUE(flushes.Watching());
     ASSERT_TRUE(PutDirectVobSubFileName(&graph, renderer.get(), file));
     EXPECT_EQ(graph.TargetState(), GST_STATE_PLAYING);
     // The frames that follow show it in the lower half of the picture.
     const QPair<int, int> light = firstFrameWithSubtitle(sink.get());
     ASSERT_GT(light.second, 0) << "no frame with the subtitle before the end of the film";
     EXPECT_EQ(light.first, 0);
+    // Hidden while it plays, the frames that follow are clean.
+    graph.ShowOwnSubtitles(false);
+    bool clean = false;
+    for (int frame = 0; frame < 50 && !clean; ++frame) {
+        GstSample *next = gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), MediaDeadline);
+        ASSERT_NE(next, nullptr) << "the film ended before the subtitle went";
+        clean = lightPixels(sampleBytes(next)) == QPair(0, 0);
+        gst_sample_unref(next);
+    }
+    EXPECT_TRUE(clean) << "the subtitle stayed after it was hidden";
     // The graph was not sought: it never had to preroll again.
     QCoreApplication::processEvents();
     EXPECT_EQ(asyncDone.count(), 0);
     EXPECT_EQ(graph.CurrentState(), GST_STATE_PLAYING);
+    // The renderer's subtitle input was flushed for each change, by the thread that brings the pictures.
+    const QPair<int, int> flushed = flushes.Flushes();
+    EXPECT_GE(flushed.first, 2);
+    EXPECT_EQ(flushed.second, 0) << "a thread that brings no picture flushed the renderer's subtitle input";
 }
 
 // The subtitle stream starts over when the picture of a seek starts its new segment, and its thread may

@@ -439,11 +439,6 @@ TEST(MediaDetect, SelectingSecondAudioStreamSwitchesWhatIsHeard)
     GstElementRef demux = FindFilterByClassIDs(&graph, {QStringLiteral("matroskademux")});
     ASSERT_TRUE(demux);
 
-    // Subtitles play no part here.
-    guint flags = 0;
-    g_object_get(graph.Pipeline(), "flags", &flags, nullptr);
-    g_object_set(graph.Pipeline(), "flags", flags & ~0x4u, nullptr);
-
     // The stream is switched while the sound runs (the sink may hold a buffer of the old stream when the
     // graph pauses), then the graph pauses and plays again from the start.
     auto playFromStart = [&graph]() -> ::testing::AssertionResult {
@@ -768,21 +763,53 @@ TEST(MediaDetect, SubpictureTagsDoNotHoldTheSubpicturesBackBehindTheWaitingPictu
     gst_pad_remove_probe(sinkInput.get(), holding);
 }
 
-TEST(MediaDetect, EmbeddedSubtitleStreamIsShownOrHidden)
+TEST(MediaDetect, EmbeddedSubtitleStreamIsShownOrHiddenWithoutRebuildingTheGraph)
 {
+    // A choice turns the subtitle overlay's switch and playbin's current-text only: playbin's flags stay as
+    // the graph was built (a change made playbin relink the picture's input under the next seek, whose
+    // flush was lost there: the seek never ended). What the picture shows follows the choice all the same.
     MediaGraph graph;
+    GstElement *videoSink = gst_element_factory_make("appsink", "vsink");
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGB");
+    g_object_set(videoSink, "caps", caps, "sync", FALSE, nullptr);
+    gst_caps_unref(caps);
+    graph.SetVideoSink(videoSink);
     openFilm(graph, media().path(QStringLiteral("two.mkv")));
+    GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
+    ASSERT_TRUE(sink);
     GstElementRef renderer = InsertDirectVobSub(&graph);
     ASSERT_TRUE(renderer);
     EXPECT_EQ(InsertDirectVobSub(&graph), renderer);  // found again, nothing added
-    EXPECT_EQ(SelectSubtitleStream(&graph, 0), 0);
-    guint flags = 0;
-    g_object_get(graph.Pipeline(), "flags", &flags, nullptr);
-    EXPECT_TRUE(flags & 0x4);
-    EXPECT_EQ(SelectSubtitleStream(&graph, 5), -1);
-    g_object_get(graph.Pipeline(), "flags", &flags, nullptr);
-    EXPECT_FALSE(flags & 0x4);
-    EXPECT_EQ(SelectSubtitleStream(&graph, -1), -1);
+    guint built = 0;
+    g_object_get(graph.Pipeline(), "flags", &built, nullptr);
+    ASSERT_TRUE(built & 0x4u) << "the film's text streams are part of the graph as it is built";
+
+    // The picture at 0.2 s (the cue runs from 0 to 1.9 s), with its cue or without it.
+    CueAtRenderer cue(graph.Pipeline());
+    constexpr GstClockTime at = 200 * GST_MSECOND;
+    auto picture = [&]() -> QByteArray {
+        if (!SeekAndWait(graph, at))
+            return {};
+        return pictureOf(PrerollSample(sink.get()));
+    };
+    ASSERT_EQ(SelectSubtitleStream(&graph, -1), -1);
+    const QByteArray hidden = picture();
+    ASSERT_FALSE(hidden.isEmpty());
+    struct Step {
+        int stream;
+        int result;
+    } steps[] = {{0, 0}, {5, -1}, {0, 0}, {-1, -1}, {0, 0}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.stream);
+        EXPECT_EQ(SelectSubtitleStream(&graph, step.stream), step.result);
+        EXPECT_EQ(graph.FilmSubtitleStreamShown(), step.result);
+        const QByteArray shown = picture();
+        ASSERT_EQ(shown.size(), hidden.size());
+        EXPECT_EQ(shown != hidden, step.result >= 0) << "the text \"Hello there\" is drawn when the stream is chosen";
+        guint flags = 0;
+        g_object_get(graph.Pipeline(), "flags", &flags, nullptr);
+        EXPECT_EQ(flags, built);
+    }
 }
 
 TEST(MediaDetect, NoRendererMeansNoSubtitleStream)

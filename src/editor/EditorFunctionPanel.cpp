@@ -460,9 +460,8 @@ void TfrmEditor::keepToolFieldsWhole()
                     row->setAlignment(field, Qt::AlignBottom);
         }
     }
-    // The sign button's caption beside the arrow of its menu.
-    const QFontMetrics metrics(edMoveBy->font());
-    edMoveBy->SetButtonWidth(std::max(edMoveBy->ButtonWidth(), metrics.horizontalAdvance(QStringLiteral("+/-")) + 24));
+    // The sign button's caption beside the arrow part of its menu, as wide as the split button needs.
+    edMoveBy->SetButtonWidth(std::max(edMoveBy->ButtonWidth(), edMoveBy->Button()->sizeHint().width()));
     // The repair's progress reads as a progress bar, with its percentage.
     progressOCR->setMaximumHeight(QWIDGETSIZE_MAX);
     progressOCR->setTextVisible(true);

@@ -208,7 +208,7 @@ TEST(VokValEdit, ATypedSignIsAChangeThatEscapeUndoesAndKeepsTheValueWhole)
 // The button with a menu is split: its main part clicks (the windows negate the value there), its arrow
 // part drops the menu down from the button's lower left corner. From the keyboard Space clicks and
 // Alt+Down or F4 drop the menu down; an assistive tool finds both actions.
-TEST(VokValEdit, AButtonWithAMenuClicksOnItsMainPartAndDropsTheMenuFromItsArrow)
+TEST(VokValEdit, AButtonWithAMenuClicksWhereItsCaptionIsAndDropsTheMenuFromItsArrow)
 {
     editFixture f;
     f.window.resize(300, 120);
@@ -239,8 +239,8 @@ TEST(VokValEdit, AButtonWithAMenuClicksOnItsMainPartAndDropsTheMenuFromItsArrow)
         }, Qt::QueuedConnection);
     });
 
-    const QRect main = SplitButtonPart(button, QStyle::SC_ToolButton);
-    const QRect arrow = SplitButtonPart(button, QStyle::SC_ToolButtonMenu);
+    const QRect main = SplitButtonRect(button, QStyle::SC_ToolButton);
+    const QRect arrow = SplitButtonRect(button, QStyle::SC_ToolButtonMenu);
     ASSERT_FALSE(main.isEmpty());
     ASSERT_FALSE(arrow.isEmpty());
     EXPECT_GE(main.width(), button->fontMetrics().horizontalAdvance(button->text()));

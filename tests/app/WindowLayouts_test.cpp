@@ -300,20 +300,20 @@ QStringList cutCaptions(QWidget *Window)
             // A split button (its arrow part drops a menu down) shows its caption in its main part.
             const auto *tool = qobject_cast<const QToolButton *>(w);
             const bool split = tool && tool->menu() && tool->popupMode() == QToolButton::MenuButtonPopup;
-            const QRect captionPart = split ? SplitButtonPart(tool, QStyle::SC_ToolButton) : w->rect();
+            const QRect captionArea = split ? SplitButtonRect(tool, QStyle::SC_ToolButton) : w->rect();
             int needs = 0;
             if (auto *push = qobject_cast<QPushButton *>(w))
                 needs = pushButtonNeeds(push);
             else if (part)
-                needs = textWidth(w, text) + 2 + (w->width() - captionPart.width());
+                needs = textWidth(w, text) + 2 + (w->width() - captionArea.width());
             else
                 needs = w->sizeHint().width();
             if (w->width() < needs)
                 fault(w, text, QStringLiteral("is %1 wide, its caption needs %2").arg(w->width()).arg(needs));
             // A part may overlap its control's frame by a pixel: what counts is where its caption stands.
             checkShown(w, text, part ? QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter,
-                                                           QSize(textWidth(w, text), w->fontMetrics().height()).boundedTo(captionPart.size()),
-                                                           captionPart)
+                                                           QSize(textWidth(w, text), w->fontMetrics().height()).boundedTo(captionArea.size()),
+                                                           captionArea)
                                      : w->rect());
         } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
             // Tabs narrower than their captions are cut short or scrolled.

@@ -117,10 +117,10 @@ protected:
     }
 
     // A click on a part of the button where the window shows it.
-    static void clickPart(QToolButton *Button, QStyle::SubControl Part)
+    static void clickOn(QToolButton *Button, QStyle::SubControl Area)
     {
         laidOut();
-        QTest::mouseClick(Button, Qt::LeftButton, {}, SplitButtonPart(Button, Part).center());
+        QTest::mouseClick(Button, Qt::LeftButton, {}, SplitButtonRect(Button, Area).center());
     }
 
     TfrmEditor *e = nullptr;
@@ -175,7 +175,7 @@ TEST_F(MoveField, AMinusTypedIntoTheMoveFieldIsTheSignTheListIsMovedBy)
     }
 }
 
-TEST_F(MoveField, ThePlusMinusButtonNegatesOnItsMainPartAndOffersTheAutomaticValuesOnItsArrow)
+TEST_F(MoveField, ThePlusMinusButtonNegatesWhereItsCaptionIsAndOffersTheAutomaticValuesOnItsArrow)
 {
     QToolButton *button = e->edMoveBy->Button();
     ASSERT_TRUE(button->isVisible());
@@ -207,9 +207,9 @@ TEST_F(MoveField, ThePlusMinusButtonNegatesOnItsMainPartAndOffersTheAutomaticVal
     for (int mode : {0, 1}) {
         frmMain->ChangeMainMode(mode);
         setValue(e->edMoveBy, mode == 0 ? 10 : 2.5);
-        clickPart(button, QStyle::SC_ToolButton);
+        clickOn(button, QStyle::SC_ToolButton);
         EXPECT_EQ(e->edMoveBy->TextValue(), mode == 0 ? QStringLiteral("-10") : QStringLiteral("-0:00:02.500"));
-        clickPart(button, QStyle::SC_ToolButton);
+        clickOn(button, QStyle::SC_ToolButton);
         EXPECT_NEAR(value(e->edMoveBy), mode == 0 ? 10 : 2.5, 1e-9);
         EXPECT_TRUE(shownAt.isNull()) << mode;
         clickToolTab("TabSheetMergeSplit");
@@ -235,32 +235,37 @@ TEST_F(MoveField, ThePlusMinusButtonNegatesOnItsMainPartAndOffersTheAutomaticVal
     CurrentPlayFrame = 260;
     setValue(e->edMoveBy, 0);
     choose = e->aMoveAutoSubStart;
-    clickPart(button, QStyle::SC_ToolButtonMenu);
+    clickOn(button, QStyle::SC_ToolButtonMenu);
     EXPECT_EQ(offered, (QStringList{"Offset (current position - subtitle start)", "Subtitle start", "Subtitle End"}));
     EXPECT_EQ(shownAt.x(), lowerLeft.x());
     EXPECT_LE(std::abs(shownAt.y() - lowerLeft.y()), 1);
     EXPECT_EQ(GetValEditFrames(e->edMoveBy), 200);
     choose = nullptr;
-    clickPart(button, QStyle::SC_ToolButton);
+    clickOn(button, QStyle::SC_ToolButton);
     EXPECT_EQ(GetValEditFrames(e->edMoveBy), -200);
 }
 
-// The button shows "+/-" whole in its main part beside the arrow part, and the field its longest value, at
-// the size the window opens with, in English and in Czech.
-TEST_F(MoveField, TheSplitButtonShowsItsCaptionBesideItsArrowInEitherLanguage)
+// The sign buttons show "+/-" whole with a button's margins around it, the Move field's in its main part
+// beside the arrow part, at the size the window opens with, in English and in Czech.
+TEST_F(MoveField, TheSignButtonsShowTheirCaptionWholeBesideTheArrowInEitherLanguage)
 {
     for (const char *language : {"Czech.lng", "English.lng"}) {
         SCOPED_TRACE(language);
         ASSERT_TRUE(ChooseLanguageFromMenu(language));
-        QApplication::processEvents();
+        laidOut();
         QToolButton *button = e->edMoveBy->Button();
-        const QRect main = SplitButtonPart(button, QStyle::SC_ToolButton);
-        const QRect arrow = SplitButtonPart(button, QStyle::SC_ToolButtonMenu);
-        EXPECT_GE(main.width(), button->fontMetrics().horizontalAdvance(button->text()) + 2) << button->text().toStdString();
-        EXPECT_GE(arrow.width(), button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button));
-        EXPECT_TRUE(button->rect().contains(main | arrow));
+        const QRect arrow = SplitButtonRect(button, QStyle::SC_ToolButtonMenu);
+        const int indicator = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+        EXPECT_GE(arrow.width(), indicator);
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        EXPECT_TRUE(e->edMoveBy->rect().contains(button->geometry()));
         EXPECT_GE(e->edMoveBy->width(), e->edMoveBy->minimumSizeHint().width());
-        const QPoint corner = button->mapTo(e->edMoveBy->window(), QPoint(button->width() - 1, button->height() - 1));
-        EXPECT_TRUE(e->edMoveBy->window()->rect().contains(corner));
+
+        clickToolTab("TabSheetMergeSplit");
+        laidOut();
+        QToolButton *offset = e->edOffset->Button();
+        EXPECT_GE(offset->width(), offset->sizeHint().width()) << offset->text().toStdString();
+        EXPECT_TRUE(e->edOffset->rect().contains(offset->geometry()));
+        clickToolTab("tabsheetFPS");
     }
 }

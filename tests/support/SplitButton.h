@@ -6,7 +6,7 @@
 #include <QStyleOptionToolButton>
 #include <QToolButton>
 
-inline QRect SplitButtonPart(const QToolButton *Button, QStyle::SubControl Part)
+inline QRect SplitButtonRect(const QToolButton *Button, QStyle::SubControl Area)
 {
     QStyleOptionToolButton option;
     option.initFrom(Button);
@@ -17,5 +17,5 @@ inline QRect SplitButtonPart(const QToolButton *Button, QStyle::SubControl Part)
     option.toolButtonStyle = Button->icon().isNull() ? Qt::ToolButtonTextOnly : Button->toolButtonStyle();
     option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
     option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-    return Button->style()->subControlRect(QStyle::CC_ToolButton, &option, Part, Button);
+    return Button->style()->subControlRect(QStyle::CC_ToolButton, &option, Area, Button);
 }

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -163,11 +164,13 @@ void ToggleValueSign(TEdit &Edit, TValidateType ValType, Extended Min, Extended 
 //   QString valText() const                 the edit's text
 //   void setValTextRaw(const QString &)     sets the text (change handling runs if events are on)
 //   void valCaretToEnd()
-//   const <line edit> *valTypingLine() const  the typing field (null when there is none)
+//   <line edit> *valTypingLine() const      the typing field (null when there is none)
 //   void valKindChanging(Extended &Value, TValidateType Old, TValidateType New)
 //   void valDropCache()                     forget a value remembered from the last write
 //   void valChangedByUser()                 the user changed the value (the change signal)
 //   void valEnterPressed()
+//   void valSignToggled(Extended Before)    the minus key put or took away the sign of the text,
+//                                           whose value was Before
 //   void valSizeChanged()                   the kind, the limits or the decimals changed: the width
 //                                           the longest value needs may have changed
 // and the getters and setters GetFloatValue, GetInt64Value, SetFloatValue, SetInt64Value.
@@ -283,8 +286,8 @@ protected:
     }
 
     // A key pressed in the typing field, after the control has handled Esc. True: the key is
-    // swallowed. Enter raises its event; "-" toggles the sign instead of being typed; then the
-    // text is validated and a printable character that would break the pattern is refused.
+    // swallowed. Enter raises its event; "-" is the value's sign (signKey); then the text is
+    // validated and a printable character that would break the pattern is refused.
     bool valueKeyPress(const QKeyEvent *e)
     {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
@@ -294,16 +297,78 @@ protected:
         const QString typed = e->text();
         const bool shortcut = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
         if (typed == QLatin1String("-") && !shortcut) {
-            const QString before = edit().valText();
-            ToggleValueSign(edit(), m_valType, m_min, m_max);
-            if (edit().valText() != before)
-                edit().valChangedByUser();
+            signKey();
             return true;
         }
         if (m_validateOnChange)
             ValidateText();
         const auto *line = edit().valTypingLine();
         return line && m_pattern.RefusesTyping(*line, typed, shortcut);
+    }
+
+    // The minus key. It never types a minus at the caret: it puts the value's sign in front of the
+    // text or takes it away, and the caret and the selection stay on the characters they were on, so
+    // that what is typed next keeps the sign. Over a selection of the whole number (all the text, its
+    // sign aside) it begins a negative number: the sign is put there, never taken away, and the
+    // selection holds the digits, which the next digit typed replaces. In an empty field the sign
+    // stands alone. The change is the user's (the box's own undo, validation, the change signal).
+    // Refused, as a toggle of the value is, when the value the text then reads is not strictly inside
+    // the limits; a zero ("-", "-0", "-0:00:00.000": the sign of a number still to be typed) takes it
+    // whenever the field takes negative values. A pick-only list, which has no typing field, toggles
+    // the sign of its value.
+    void signKey()
+    {
+        auto *line = edit().valTypingLine();
+        if (!line) {
+            const QString before = edit().valText();
+            ToggleValueSign(edit(), m_valType, m_min, m_max);
+            if (edit().valText() != before)
+                edit().valChangedByUser();
+            return;
+        }
+        if (!(m_min < 0))
+            return; // the field takes no negative values
+        const QString text = line->text();
+        const bool negative = text.startsWith(QLatin1Char('-'));
+        const int length = static_cast<int>(text.size());
+        const int cursor = line->cursorPosition();
+        int anchor = cursor;
+        if (line->hasSelectedText())
+            anchor = line->selectionStart() == cursor ? line->selectionEnd() : line->selectionStart();
+        const int from = std::min(anchor, cursor), to = std::max(anchor, cursor);
+        const bool wholeNumber = from < to && from <= (negative ? 1 : 0) && to == length;
+        if (wholeNumber && negative) {
+            // Already negative: only the sign leaves the selection.
+            line->setSelection(anchor == from ? 1 : length, anchor == from ? length - 1 : 1 - length);
+            return;
+        }
+        const QString withSign = negative ? text.mid(1) : QLatin1Char('-') + text;
+        if (!m_pattern.Fits(withSign))
+            return;
+        Extended value = 0;
+        if (!ValidatedTextValue(withSign, m_valType, value))
+            value = 0; // a bare sign reads as zero
+        if (value != 0 && !(value > m_min && value < m_max))
+            return;
+        // The value as it stood, to keep a value written by code whole through its sign.
+        const Extended before = m_valType == etInt64 ? static_cast<Extended>(edit().GetInt64Value())
+                                                     : edit().GetFloatValue();
+        line->deselect();
+        line->setCursorPosition(0);
+        if (negative)
+            line->del();
+        else
+            line->insert(QStringLiteral("-"));
+        if (line->text() != withSign)
+            return; // validation rewrote the text: the caret stays where it put it
+        edit().valSignToggled(before);
+        const auto moved = [negative](int Position) { return negative ? std::max(0, Position - 1) : Position + 1; };
+        if (wholeNumber)
+            line->setSelection(anchor == from ? 1 : length + 1, anchor == from ? length : -length);
+        else if (from < to)
+            line->setSelection(moved(anchor), moved(cursor) - moved(anchor));
+        else
+            line->setCursorPosition(moved(cursor));
     }
 
     bool m_changeEventsOn = false; // off while the control writes its own text

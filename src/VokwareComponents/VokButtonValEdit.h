@@ -43,11 +43,12 @@ private:
     QString valText() const { return text(); }
     void setValTextRaw(const QString &t) { setTextRaw(t); }
     void valCaretToEnd() { caretToEnd(); }
-    const QLineEdit *valTypingLine() const { return m_owner->InnerEdit(); }
+    QLineEdit *valTypingLine() const { return m_owner->InnerEdit(); }
     void valKindChanging(Extended &, TValidateType, TValidateType) {}
     void valDropCache() {} // the value is read from the text each time
     void valChangedByUser() { EmitValueChanged(); }
     void valEnterPressed() { EmitEnterPressed(); }
+    void valSignToggled(Extended) {} // the value is read from the text each time
     void valSizeChanged() { m_owner->updateGeometry(); }
 
     void setLimit(Extended &limit, Extended v);

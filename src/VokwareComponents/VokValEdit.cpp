@@ -108,6 +108,7 @@ TVokValEdit::TVokValEdit(QWidget *parent) : QFrame(parent)
     connect(m_unit, &TVokClickLabel::clicked, this, &TVokValEdit::unitClicked);
     connect(m_unit, &TVokClickLabel::doubleClicked, this, &TVokValEdit::unitDblClicked);
     m_button = new QToolButton(this);
+    m_button->installEventFilter(this);
     connect(m_button, &QToolButton::clicked, this, &TVokValEdit::buttonClicked);
 
     resize(144, 40);
@@ -137,10 +138,13 @@ QMenu *TVokValEdit::ButtonArrowMenu() const
     return m_button->menu();
 }
 
+// With a menu the button is split in two: its main part is an ordinary click (buttonClicked), its
+// arrow part drops the menu down from the button's lower left corner. From the keyboard, Space clicks
+// and Alt+Down or F4 drop the menu down, as they drop a list down.
 void TVokValEdit::SetButtonArrowMenu(QMenu *menu)
 {
     m_button->setMenu(menu);
-    m_button->setPopupMode(menu ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+    m_button->setPopupMode(menu ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
 }
 
 QString TVokValEdit::TextValue() const
@@ -214,12 +218,30 @@ void TVokValEdit::SetFloatValue(Extended Value)
     if (m_cacheValid && Value == m_cachedFloat)
         return;
     if (m_valType == etExtended || m_valType == etHMS) {
-        const Extended clamped = EnsureRangeFloat(Value, m_min, m_max);
-        writeText(m_valType == etExtended ? FloatToValueText(clamped, m_decimals) : SecondsToHMSMs(clamped));
+        writeText(floatText(Value));
         m_cachedFloat = Value;
         m_cacheValid = true;
     }
     m_undoText = TextValue();
+}
+
+QString TVokValEdit::floatText(Extended Value) const
+{
+    const Extended clamped = EnsureRangeFloat(Value, m_min, m_max);
+    return m_valType == etExtended ? FloatToValueText(clamped, m_decimals) : SecondsToHMSMs(clamped);
+}
+
+// A value written by code keeps its precision through the sign typed before it: when the text now
+// reads as the setter writes that value negated, the value remembered is the negated one, as the
+// setter would leave it. A whole number is whole in its text.
+void TVokValEdit::valSignToggled(Extended Before)
+{
+    if (m_valType == etInt64)
+        return;
+    if (TextValue() == floatText(-Before)) {
+        m_cachedFloat = -Before;
+        m_cacheValid = true;
+    }
 }
 
 void TVokValEdit::SetInt64Value(Int64 Value)
@@ -530,6 +552,18 @@ void TVokValEdit::DoExit()
 
 bool TVokValEdit::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_button) {
+        if (event->type() == QEvent::KeyPress && m_button->menu()) {
+            const auto *ke = static_cast<QKeyEvent *>(event);
+            const Qt::KeyboardModifiers mods = ke->modifiers() & ~Qt::KeypadModifier;
+            const bool altDown = ke->key() == Qt::Key_Down && mods == Qt::AltModifier;
+            if (altDown || (ke->key() == Qt::Key_F4 && mods == Qt::NoModifier)) {
+                m_button->showMenu();
+                return true;
+            }
+        }
+        return QFrame::eventFilter(watched, event);
+    }
     const bool ours = watched == m_plain || watched == m_combo || (m_combo->lineEdit() && watched == m_combo->lineEdit());
     if (!ours)
         return QFrame::eventFilter(watched, event);

@@ -182,17 +182,19 @@ private:
     QString valText() const { return TextValue(); }
     void setValTextRaw(const QString &text) { setRawText(text); }
     void valCaretToEnd() { caretToEnd(); }
-    const QLineEdit *valTypingLine() const { return EditLine(); }
+    QLineEdit *valTypingLine() const { return EditLine(); }
     void valKindChanging(Extended &value, TValidateType oldType, TValidateType newType);
     void valDropCache() { m_cacheValid = false; }
     void valChangedByUser() { emit changed(); }
     void valEnterPressed() { emit enterPressed(); }
+    void valSignToggled(Extended Before);
     void valSizeChanged() { updateGeometry(); }
 
     void setLimit(Extended &limit, Extended v);
     void ArrangeControls();
     void rebuildEditBox(const QString &text); // the edit box for the pick style, keeping the text
     void writeText(const QString &text); // the edit's text, without change events
+    QString floatText(Extended Value) const; // the text SetFloatValue writes for Value (floating kinds)
     void setRawText(const QString &text);
     void caretToEnd();
     void onTextChanged();

@@ -460,9 +460,10 @@ void TfrmEditor::keepToolFieldsWhole()
                     row->setAlignment(field, Qt::AlignBottom);
         }
     }
-    // The sign button's caption beside the arrow of its menu.
-    const QFontMetrics metrics(edMoveBy->font());
-    edMoveBy->SetButtonWidth(std::max(edMoveBy->ButtonWidth(), metrics.horizontalAdvance(QStringLiteral("+/-")) + 24));
+    // The sign buttons as wide as their caption needs with a button's margins around it, the Move
+    // field's with the arrow part of its menu beside it.
+    for (TVokValEdit *sign : {edMoveBy, edOffset})
+        sign->SetButtonWidth(std::max(sign->ButtonWidth(), sign->Button()->sizeHint().width()));
     // The repair's progress reads as a progress bar, with its percentage.
     progressOCR->setMaximumHeight(QWIDGETSIZE_MAX);
     progressOCR->setTextVisible(true);

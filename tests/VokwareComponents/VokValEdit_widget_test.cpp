@@ -2,12 +2,15 @@
 // (frames, times, numbers), code-set values without change signals, undo, sign toggle, kind change.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <functional>
 
@@ -15,7 +18,10 @@
 #include "VokValEdit.h"
 
 #include "LocaleGuard.h"
+#include "QStringPrinter.h"
+#include "SplitButton.h"
 #include "TextRoom.h"
+#include "TypedKeys.h"
 
 namespace {
 
@@ -100,6 +106,186 @@ TEST(VokValEdit, MinusTogglesTheSignOnlyStrictlyInsideTheLimits)
         QTest::keyClicks(f.box(), "-");
         EXPECT_EQ(f.edit->TextValue(), r.text) << r.min << " " << r.start;
     }
+}
+
+// A minus typed into a field that takes negative values is the value's sign wherever the caret stands or
+// the selection lies: typed over the selected value, into an emptied field or beside the caret, what is
+// typed after it keeps it. A field that takes no negative values, and a sign that would take the value to
+// or past a limit, refuse it. The value edit and the value button edit type alike.
+struct signCase {
+    const char *what;
+    TValidateType kind;
+    Extended min, max;
+    Extended start;
+    const char *keys; // as TypeKeys reads them
+    const char *text;
+    Extended value;
+};
+
+const signCase signCases[] = {
+    {"a time typed over the selected value", etHMS, -1e12L, 1e12L, 5, "{all}-12:34:56.789", "-12:34:56.789", -45296.789L},
+    {"a time typed over a selected zero, with a comma", etHMS, -1e12L, 1e12L, 0, "{all}-12:34:56,789", "-12:34:56,789", -45296.789L},
+    {"a time typed over a selected negative value", etHMS, -1e12L, 1e12L, -5, "{all}-3", "-3", -3},
+    {"a time typed into the emptied field", etHMS, -1e12L, 1e12L, 5, "{all}{bs}-1:00:00.000", "-1:00:00.000", -3600},
+    {"a time typed into the field emptied backwards", etHMS, -1e12L, 1e12L, 5, "{end}{shift-home}{del}-1:00", "-1:00", -60},
+    {"the sign beside the caret in the hours", etHMS, -1e12L, 1e12L, 3600, "{home}{right}-5", "-15:00:00.000", -54000},
+    {"the selected minutes stay selected", etHMS, -1e12L, 1e12L, 3600, "{home}{right}{right}{shift-right}{shift-right}-30",
+     "-1:30:00.000", -5400},
+    {"typed twice at the end the sign comes and goes", etHMS, -1e12L, 1e12L, 3600, "{end}--", "1:00:00.000", 3600},
+    {"frames typed over the selected value", etInt64, -1e12L, 1e12L, 7, "{all}-25", "-25", -25},
+    {"frames typed over a selected zero", etInt64, -1e12L, 1e12L, 0, "{all}-25", "-25", -25},
+    {"frames typed into the emptied field, which reads 0 at once", etInt64, -1e12L, 1e12L, 7, "{all}{bs}-25", "-025", -25},
+    {"the sign before the frames with the caret in front", etInt64, -1e12L, 1e12L, 7, "{home}-", "-7", -7},
+    {"a number typed over the selected value", etExtended, -360, 360, 90, "{all}-45.5", "-45.5", -45.5L},
+    {"the sign of a number with the caret at its end", etExtended, -360, 360, 90, "{end}-", "-90.00", -90},
+    {"frames that take no negative values", etInt64, 0, 100, 5, "{all}-3", "3", 3},
+    {"a time that takes no negative values", etHMS, 0, 1000, 5, "{all}{bs}-5", "5", 5},
+    {"a sign that would reach the limit", etInt64, -10, 10, 10, "{end}-", "10", 10},
+    {"a sign that would pass the limit", etInt64, -999, 9999, 5000, "{end}-", "5000", 5000},
+};
+
+template <class TEdit>
+void typeTheSign(TEdit *Edit, QLineEdit *Line, const signCase &c)
+{
+    SCOPED_TRACE(c.what);
+    Edit->SetValType(c.kind);
+    Edit->SetValDecimalPlaces(2);
+    Edit->SetValMinValue(c.min);
+    Edit->SetValMaxValue(c.max);
+    if (c.kind == etInt64)
+        Edit->SetInt64Value(Int64(c.start));
+    else
+        Edit->SetFloatValue(c.start);
+    TypeKeys(Line, QString::fromLatin1(c.keys));
+    EXPECT_EQ(Line->text(), QString::fromLatin1(c.text));
+    if (c.kind == etInt64)
+        EXPECT_EQ(Edit->GetInt64Value(), Int64(c.value));
+    else
+        EXPECT_NEAR(double(Edit->GetFloatValue()), double(c.value), 1e-9);
+}
+
+TEST(VokValEdit, ATypedMinusIsTheValuesSignWhereverTheCaretOrTheSelectionIs)
+{
+    const localeGuard guard(QLocale::English);
+    for (const signCase &c : signCases) {
+        editFixture f;
+        typeTheSign(f.edit, f.edit->EditLine(), c);
+    }
+    for (const signCase &c : signCases) {
+        QWidget window;
+        auto *edit = new TVokButtonValEdit(&window);
+        window.show();
+        typeTheSign(edit, edit->InnerEdit(), c);
+    }
+}
+
+// The sign is typing: it raises one change, Esc takes it back, and a value written by code keeps its
+// precision through it.
+TEST(VokValEdit, ATypedSignIsAChangeThatEscapeUndoesAndKeepsTheValueWhole)
+{
+    const localeGuard guard(QLocale::English);
+    editFixture f;
+    f.edit->SetValType(etHMS);
+    f.edit->SetValMinValue(-1e12L);
+    f.edit->SetValMaxValue(1e12L);
+    f.edit->SetFloatValue(12.3456789L);
+    QSignalSpy changed(f.edit, &TVokValEdit::changed);
+    TypeKeys(f.box(), QStringLiteral("{end}-"));
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("-0:00:12.346"));
+    EXPECT_EQ(f.edit->GetFloatValue(), -12.3456789L);
+    EXPECT_EQ(changed.count(), 1);
+    QTest::keyClick(f.box(), Qt::Key_Escape);
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("0:00:12.346"));
+    EXPECT_EQ(changed.count(), 2);
+
+    // Refused, it changes nothing.
+    f.edit->SetValMinValue(0);
+    TypeKeys(f.box(), QStringLiteral("{all}-"));
+    EXPECT_EQ(f.edit->TextValue(), QStringLiteral("0:00:12.346"));
+    EXPECT_EQ(changed.count(), 2);
+}
+
+// The button with a menu is split: its main part clicks (the windows negate the value there), its arrow
+// part drops the menu down from the button's lower left corner. From the keyboard Space clicks and
+// Alt+Down or F4 drop the menu down; an assistive tool finds both actions.
+TEST(VokValEdit, AButtonWithAMenuClicksWhereItsCaptionIsAndDropsTheMenuFromItsArrow)
+{
+    editFixture f;
+    f.window.resize(300, 120);
+    f.edit->resize(200, 40);
+    f.edit->SetButtonCaption(QStringLiteral("+/-"));
+    auto *menu = new QMenu(f.edit);
+    QAction *items[] = {menu->addAction(QStringLiteral("First")), menu->addAction(QStringLiteral("Second")),
+                        menu->addAction(QStringLiteral("Third"))};
+    f.edit->SetButtonArrowMenu(menu);
+    QToolButton *button = f.edit->Button();
+    f.edit->SetButtonWidth(std::max(f.edit->ButtonWidth(), button->sizeHint().width()));
+    EXPECT_EQ(f.edit->ButtonArrowMenu(), menu);
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+
+    QSignalSpy clicked(f.edit, &TVokValEdit::buttonClicked);
+    QSignalSpy chosen(menu, &QMenu::triggered);
+    // What the menu does once it shows: where it stands, and a click on Item (none: Esc closes it).
+    QPoint shownAt;
+    QAction *choose = nullptr;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+        QMetaObject::invokeMethod(menu, [&] {
+            shownAt = menu->geometry().topLeft();
+            if (choose)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choose).center());
+            else
+                QTest::keyClick(menu, Qt::Key_Escape);
+        }, Qt::QueuedConnection);
+    });
+
+    const QRect main = SplitButtonRect(button, QStyle::SC_ToolButton);
+    const QRect arrow = SplitButtonRect(button, QStyle::SC_ToolButtonMenu);
+    ASSERT_FALSE(main.isEmpty());
+    ASSERT_FALSE(arrow.isEmpty());
+    EXPECT_GE(main.width(), button->fontMetrics().horizontalAdvance(button->text()));
+    QTest::mouseClick(button, Qt::LeftButton, {}, main.center());
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_TRUE(shownAt.isNull());
+
+    choose = items[1];
+    QTest::mouseClick(button, Qt::LeftButton, {}, arrow.center());
+    EXPECT_EQ(clicked.count(), 1);
+    ASSERT_EQ(chosen.count(), 1);
+    EXPECT_EQ(chosen.at(0).at(0).value<QAction *>(), items[1]);
+    const QPoint lowerLeft = button->mapToGlobal(QPoint(0, button->height()));
+    EXPECT_EQ(shownAt.x(), lowerLeft.x());
+    EXPECT_LE(std::abs(shownAt.y() - lowerLeft.y()), 1);
+
+    choose = nullptr;
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_EQ(clicked.count(), 2);
+    for (const auto &[key, modifiers] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+        shownAt = QPoint();
+        QTest::keyClick(button, key, modifiers);
+        EXPECT_FALSE(shownAt.isNull()) << key;
+    }
+    EXPECT_EQ(clicked.count(), 2);
+    EXPECT_EQ(chosen.count(), 1);
+
+    // An assistive tool is offered the menu and can press the main part.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    QAccessibleActionInterface *actions = accessible->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()))
+        << actions->actionNames().join(',').toStdString();
+    shownAt = QPoint();
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    EXPECT_FALSE(shownAt.isNull());
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 3);
+
+    // Without its menu the button is whole again: a click anywhere on it is a click.
+    f.edit->SetButtonArrowMenu(nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() - 2, button->height() / 2));
+    EXPECT_EQ(clicked.count(), 4);
 }
 
 TEST(VokValEdit, NumbersAcceptEitherMarkAndAreRewrittenInTheRegionalForm)

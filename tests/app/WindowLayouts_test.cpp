@@ -69,6 +69,7 @@
 #include "ScriptedMessageBox.h"
 #include "SearchUnit.h"
 #include "SpTBXVisibilityToggleItem.h"
+#include "SplitButton.h"
 #include "SplitSubtitleUnit.h"
 #include "StyleOrganizerUnit.h"
 #include "SubSettingsUnit.h"
@@ -296,18 +297,23 @@ QStringList cutCaptions(QWidget *Window)
             bool part = false;
             for (const QWidget *p = w->parentWidget(); p && !part; p = p->parentWidget())
                 part = qobject_cast<const TVokValEdit *>(p) || qobject_cast<const TVokButtonEdit *>(p);
+            // A split button (its arrow part drops a menu down) shows its caption in its main part.
+            const auto *tool = qobject_cast<const QToolButton *>(w);
+            const bool split = tool && tool->menu() && tool->popupMode() == QToolButton::MenuButtonPopup;
+            const QRect captionArea = split ? SplitButtonRect(tool, QStyle::SC_ToolButton) : w->rect();
             int needs = 0;
             if (auto *push = qobject_cast<QPushButton *>(w))
                 needs = pushButtonNeeds(push);
             else if (part)
-                needs = textWidth(w, text) + 2;
+                needs = textWidth(w, text) + 2 + (w->width() - captionArea.width());
             else
                 needs = w->sizeHint().width();
             if (w->width() < needs)
                 fault(w, text, QStringLiteral("is %1 wide, its caption needs %2").arg(w->width()).arg(needs));
             // A part may overlap its control's frame by a pixel: what counts is where its caption stands.
             checkShown(w, text, part ? QStyle::alignedRect(w->layoutDirection(), Qt::AlignCenter,
-                                                           QSize(textWidth(w, text), w->fontMetrics().height()).boundedTo(w->size()), w->rect())
+                                                           QSize(textWidth(w, text), w->fontMetrics().height()).boundedTo(captionArea.size()),
+                                                           captionArea)
                                      : w->rect());
         } else if (auto *bar = qobject_cast<QTabBar *>(w)) {
             // Tabs narrower than their captions are cut short or scrolled.

@@ -444,7 +444,8 @@ TEST_F(PlayListOpenTest, AListNeverSavedIsSavedThroughTheDialogWithItsNameAndFol
 }
 
 // A DVD's list never saved: Save As offers the disc's name (its folder's, whichever form the disc was
-// opened by; an image's) and the folder holding the disc. Where the folder a list would be offered
+// opened by; an image's, or its label where the image's name is its extension alone) and the folder
+// holding the disc. Where the folder a list would be offered
 // cannot be written (a disc, a write-protected copy or share), the folder of the newest list in the
 // recent list is offered when it can be written, else the home folder. Every road to Save As offers the
 // same: Yes to the question at close, the menu's command, the playlist window's button. The list is
@@ -460,6 +461,10 @@ TEST_F(PlayListOpenTest, AListOfADVDIsOfferedTheDiscsNameAndEveryListAFolderThat
     const QString image = work.filePath(QStringLiteral("images/Film night.iso"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(image).absolutePath()));
     ASSERT_TRUE(QFile::copy(MediaFixture::instance().dvdImage(), image));
+    // An image whose name is its extension alone: its label names it (never an empty name, nor the image's
+    // own, which the save would write over).
+    const QString bareImage = work.filePath(QStringLiteral("images/.iso"));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().dvdImage(), bareImage));
     const QString shelf = work.filePath(QStringLiteral("shelf"));
     const QString film = shelf + QStringLiteral("/Holiday.avi");
     ASSERT_TRUE(QDir().mkpath(shelf));
@@ -496,6 +501,7 @@ TEST_F(PlayListOpenTest, AListOfADVDIsOfferedTheDiscsNameAndEveryListAFolderThat
         {"its VIDEO_TS folder", disc + QStringLiteral("/VIDEO_TS"), QString(), lastList, Close, disc, QStringLiteral("MyDisc")},
         {"its VIDEO_TS.IFO from the menu", ifo, QString(), QString(), Close, disc, QStringLiteral("MyDisc")},
         {"an image", image, QString(), QString(), Close, QFileInfo(image).absolutePath(), QStringLiteral("Film night")},
+        {"an image named \".iso\"", bareImage, QString(), QString(), Close, QFileInfo(image).absolutePath(), QStringLiteral("CW_TEST_DISC")},
         {"a read-only disc, a recent list", ifo, disc, lastList, Close, lists, QStringLiteral("MyDisc")},
         {"a read-only disc, no recent list", disc, disc, QString(), Close, home, QStringLiteral("MyDisc")},
         {"a read-only disc, a recent list whose folder is gone", disc, disc, gone, Close, home, QStringLiteral("MyDisc")},

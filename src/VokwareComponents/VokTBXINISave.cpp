@@ -448,12 +448,24 @@ private:
     }
 };
 
+// The pixels two rectangles share, counted from their edges in 64 bits. (QRect's own intersection and
+// containment take a rectangle whose left or top is the least integer for a flipped one, which meets
+// every area.)
+qint64 sharedPixels(const QRect &A, const QRect &B)
+{
+    const auto along = [](qint64 StartA, qint64 LengthA, qint64 StartB, qint64 LengthB) {
+        return std::max<qint64>(0, std::min(StartA + LengthA, StartB + LengthB) - std::max(StartA, StartB));
+    };
+    return along(A.x(), A.width(), B.x(), B.width()) * along(A.y(), A.height(), B.y(), B.height());
+}
+
 } // namespace
 
 QRect PlaceOnScreens(const QRect &Place, const QList<QRect> &Areas)
 {
+    const qint64 size = qint64(Place.width()) * Place.height();
     for (const QRect &area : Areas) {
-        if (area.contains(Place))
+        if (size > 0 && sharedPixels(area, Place) == size)
             return Place;
     }
     // An area that can hold it whole comes before one that cannot: a bar wider than the nearest screen
@@ -468,8 +480,7 @@ QRect PlaceOnScreens(const QRect &Place, const QList<QRect> &Areas)
     for (const QRect &area : Areas) {
         if (someAreaHoldsIt && !holds(area))
             continue;
-        const QRect common = area.intersected(Place);
-        const qint64 overlap = qint64(common.width()) * common.height();
+        const qint64 overlap = sharedPixels(area, Place);
         // Squared distance between the two rectangles (none when they touch or overlap). A place read
         // from a damaged file can lie 2^32 pixels away: the squares are taken in floating point, where
         // they cannot overflow (the nearest area is all that is asked).

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolButton>
 #include <exception>
 
 #include "AskOCRUnit.h"
@@ -330,14 +331,18 @@ bool TfrmMain::runSaveAction(std::uint8_t Which)
 
 namespace {
 
-// A menu caption as it reads: without its access key mark.
+// A caption as it reads: without its access key mark.
+QString captionOf(QString Text)
+{
+    Text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    Text.remove(QLatin1Char('&'));
+    Text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return Text;
+}
+
 QString captionOf(const QAction *Action)
 {
-    QString text = Action ? Action->text() : QString();
-    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return text;
+    return captionOf(Action ? Action->text() : QString());
 }
 
 // An encoding as its menu item names it ("Korean (CP949)"), or its charset name.
@@ -374,14 +379,23 @@ QString TfrmMain::subtitleFileFailure(const TSubtitles *Subs, const QString &Fil
         // only combines with the one before, a surrogate alone only by its code.
         const bool shows = f.Character > 0 && QChar::isPrint(f.Character) && !QChar::isMark(f.Character)
                            && !QChar::isSurrogate(f.Character);
-        lines << (shows ? Format(S_MSG_EncodingCannotHoldChar,
-                                 {encoding, QString::fromUcs4(&f.Character, 1), code, f.Line})
-                        : Format(S_MSG_EncodingCannotHoldCode, {encoding, code, f.Line}));
-        // The way out names the menus as they read now: Save › First subtitles › Encoding.
+        // The line is the one the program writes (a script's head is written anew); the subtitle's number,
+        // as the grid shows it, finds it in the user's file too.
+        const QString character = QString::fromUcs4(&f.Character, 1);
+        if (f.Subtitle > 0)
+            lines << (shows ? Format(S_MSG_EncodingCannotHoldCharInSub, {encoding, character, code, f.Subtitle, f.Line})
+                            : Format(S_MSG_EncodingCannotHoldCodeInSub, {encoding, code, f.Subtitle, f.Line}));
+        else
+            lines << (shows ? Format(S_MSG_EncodingCannotHoldChar, {encoding, character, code, f.Line})
+                            : Format(S_MSG_EncodingCannotHoldCode, {encoding, code, f.Line}));
+        // The way out names the controls as they read now: the Save button (its caption follows the last
+        // save command used), then under its arrow the list's menu and its encodings.
         const QMenu *encodings = second ? miSave2ndSubEncoding : miSaveMainSubEncoding;
         const auto *listMenu = encodings ? qobject_cast<const QMenu *>(encodings->parentWidget()) : nullptr;
-        lines << Format(S_MSG_ChooseAnotherEncoding, {listMenu ? captionOf(listMenu->menuAction()) : QString(),
-                                                      encodings ? captionOf(encodings->menuAction()) : QString()});
+        lines << Format(S_MSG_ChooseEncodingUnderArrow,
+                        {btnSave ? captionOf(btnSave->text()) : QString(),
+                         listMenu ? captionOf(listMenu->menuAction()) : QString(),
+                         encodings ? captionOf(encodings->menuAction()) : QString()});
         break;
     }
     case TIOFailure::File:

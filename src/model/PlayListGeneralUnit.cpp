@@ -137,6 +137,18 @@ bool TPlayListItem::Contains(const TPlayListItem *Item) const
     return false;
 }
 
+bool TPlayListItem::HeldByListFile() const
+{
+    // The root's entries go into the list's file, the entries of a nested playlist into that playlist's
+    // file; what lies below any other entry (a DVD title's chapters, a film's) is made from the media.
+    for (const TPlayListItem *item = this; item->FParent; item = item->FParent) {
+        const TPlayListItem *parent = item->FParent;
+        if (parent->FParent && parent->FFileKind != 6)
+            return false;
+    }
+    return true;
+}
+
 void TPlayListItem::setLevels(int Level)
 {
     std::vector<std::pair<TPlayListItem *, int>> pending{{this, Level}};
@@ -787,7 +799,9 @@ void TPlayListItem::SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Tim
         return;
     current->SetLoop(loop);
     root->UpdatePlayOffset();
-    root->Modified = true;
+    // The loop of a DVD's or a film's chapter plays, but no list file keeps it: a save would not either.
+    if (current->HeldByListFile())
+        root->Modified = true;
 }
 
 // ---- Entries from the media ----

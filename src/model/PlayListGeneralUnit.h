@@ -87,6 +87,11 @@ public:
     int Level() const { return FLevel; }
     // True when Item is this item or lies below it.
     bool Contains(const TPlayListItem *Item) const;
+    // Whether a save of the list writes what the item holds (its name, data, loop, subtitle file and
+    // place): the root, its entries and the entries of nested playlists (written to their own files).
+    // Nothing below another entry is written: a DVD title's chapters and a film's chapters are made
+    // anew from the disc or the film when it is opened.
+    bool HeldByListFile() const;
 
     // ---- Data ----
     const QString &FileName() const { return FFileName; }
@@ -133,7 +138,8 @@ public:
     // list's own data) and by the two edits of the playing entry that only the user's commands make
     // (SplitItem, SetCurrentLoopPoint); cleared when the list is read from its file (not appended to),
     // written, or replaced. Nothing else in the tree sets it: a length or chapters found while playing
-    // are no change of the user's.
+    // are no change of the user's, and neither is a change that no save keeps (of a chapter's entry,
+    // HeldByListFile).
     bool Modified = false;
 
     TMovieData &MovieData() { return FMovieData; }
@@ -242,7 +248,8 @@ public:
     // EffectiveLoopEnd.
     void SplitItem(int Index, Extended Time);
     // On the root: sets the begin (IsBegin) or end point of the current item's loop; the time is
-    // stored only when Enabled. A loop that changes marks the list Modified.
+    // stored only when Enabled. A loop that changes marks the list Modified when a save keeps it
+    // (HeldByListFile).
     void SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Time);
 
     // ---- Entries from the media ----

@@ -37,9 +37,10 @@ QStringList RegisteredSSAFonts();
 // ---- writing --------------------------------------------------------------------------------
 
 // Appends the script to Lines. With a Sink, Lines (with whatever it held before) goes to the Sink
-// every thousand events or so and is emptied; the rest of the script stays in Lines.
+// every thousand events or so and is emptied; the rest of the script stays in Lines. With Starts, the
+// line of each event (one line per subtitle).
 void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS,
-                    const TLinesSink &Sink = {});
+                    const TLinesSink &Sink = {}, TSubtitleLineStarts *Starts = nullptr);
 void SSAStyleLine(TStyle *Style, bool IsASS, QString &Line);
 void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line);
 QString SSAColorText(std::uint32_t Color, int Alpha, bool IsASS);

@@ -262,6 +262,10 @@ struct TSubtitleOptions {
 // Receives the lines a writer has made so far, in order (the writer empties its list afterwards):
 // a large document is written out in pieces instead of being held whole as text.
 using TLinesSink = std::function<void(const QStringList &Lines)>;
+// Where a writer put each subtitle: entry k is the line (from 0, counting the lines its list held
+// before, and those handed to a sink) where the lines of subtitle k begin; one more entry follows the
+// last subtitle's lines. What lies outside (a script's head, its styles) belongs to no subtitle.
+using TSubtitleLineStarts = std::vector<qsizetype>;
 
 // The character set id of the system code page (UTF-8 on this platform).
 constexpr int SystemEncodingId = 27;

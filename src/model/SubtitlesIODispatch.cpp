@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -369,7 +370,7 @@ bool LoadBuiltInFormatFromLines(TGenSubtitles *Subs, const QStringList &Lines, c
 }
 
 bool SaveBuiltInFormatToLines(TGenSubtitles *Subs, QStringList &Lines, const TSubtitleOptions &Options,
-                              std::uint8_t Format, const TLinesSink &Sink)
+                              std::uint8_t Format, const TLinesSink &Sink, TSubtitleLineStarts *Starts)
 {
     switch (Format) {
     case 1: {
@@ -378,13 +379,13 @@ bool SaveBuiltInFormatToLines(TGenSubtitles *Subs, QStringList &Lines, const TSu
         flags.SaveStyles = Options.SaveStyles;
         flags.SaveLineStyles = Options.SaveLineStyles;
         flags.SaveLineXY = Options.SaveLineXY;
-        SaveMicroDVDToLines(Subs, Lines, flags);
+        SaveMicroDVDToLines(Subs, Lines, flags, Starts);
         break;
     }
-    case 2: SaveSRTToLines(Subs, Lines, Options.ConvertTags); break;
-    case 3: SaveSimpleTimeToLines(Subs, Lines, Options.TimeFormat); break;
-    case 4: SaveSSAToLines(Subs, Lines, Options.SSA, false, Sink); break;
-    case 5: SaveSSAToLines(Subs, Lines, Options.SSA, true, Sink); break;
+    case 2: SaveSRTToLines(Subs, Lines, Options.ConvertTags, Starts); break;
+    case 3: SaveSimpleTimeToLines(Subs, Lines, Options.TimeFormat, Starts); break;
+    case 4: SaveSSAToLines(Subs, Lines, Options.SSA, false, Sink, Starts); break;
+    case 5: SaveSSAToLines(Subs, Lines, Options.SSA, true, Sink, Starts); break;
     case 6: {
         TMemIniFile ini{QString()};  // in memory only: no file is read or written
         SaveSubtitlesToIni(Subs, ini, QString());
@@ -444,10 +445,11 @@ QString TIOFailure::Text() const
     case Conversion: return QStringLiteral("%1: %2").arg(Charset, Reason);
     case NotHeld:
         return QStringLiteral("%1 cannot hold every character of the subtitles (the first is U+%2 on line %3 of the "
-                              "file): choose another encoding, for example UTF-8.")
+                              "file as written%4): choose another encoding, for example UTF-8.")
             .arg(Charset)
             .arg(QString::number(uint(Character), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-            .arg(Line);
+            .arg(Line)
+            .arg(Subtitle > 0 ? QStringLiteral(", in subtitle %1").arg(Subtitle) : QString());
     case File: {
         static const char *const steps[] = {"Cannot open %1: %2", "Cannot read %1: %2", "Cannot create %1: %2",
                                             "Cannot write %1: %2"};
@@ -466,6 +468,17 @@ bool failed(TIOSubtitles &Subs, TIOFailure Failure)
     Subs.LastIOError = Failure.Text();
     Subs.LastIOFailure = std::move(Failure);
     return false;
+}
+
+// The subtitle (from 1) whose lines hold Line (from 0), by where the writer put each subtitle; 0 for a
+// line outside them all.
+int subtitleOfLine(const TSubtitleLineStarts &Starts, qsizetype Line)
+{
+    if (Starts.size() < 2 || Line < Starts.front() || Line >= Starts.back())
+        return 0;
+    // The last start at or before the line.
+    const auto after = std::upper_bound(Starts.cbegin(), Starts.cend() - 1, Line);
+    return int(after - Starts.cbegin());
 }
 
 } // namespace
@@ -589,12 +602,12 @@ bool TIOSubtitles::CanSaveFormat(std::uint8_t Format)
 }
 
 void TIOSubtitles::SaveToLines(QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format,
-                               const TLinesSink &Sink)
+                               const TLinesSink &Sink, TSubtitleLineStarts *Starts)
 {
     if (!Lines)
         return;
     // Nothing is written, and the document stays modified, for a format without a writer.
-    if (!SaveBuiltInFormatToLines(this, *Lines, Options, Format, Sink)
+    if (!SaveBuiltInFormatToLines(this, *Lines, Options, Format, Sink, Starts)
         && (!SubtitleParsers || !SubtitleParsers->SaveSubtitles(Lines, this, Format)))
         return;
     SetModified(false);
@@ -656,8 +669,9 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
     }
 
     QStringList lines;
+    TSubtitleLineStarts starts;
     try {
-        SaveToLines(&lines, Options, Format);
+        SaveToLines(&lines, Options, Format, {}, &starts);
     } catch (const std::exception &e) {
         return stopped(e);
     }
@@ -682,11 +696,13 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         const char32_t c = i >= text.size() ? 0
                            : pair           ? QChar::surrogateToUcs4(text[i], text[i + 1])
                                             : char32_t(text[i].unicode());
+        const qsizetype line = QStringView(text).left(i).count(QLatin1Char('\n'));
         return refused({.Kind = TIOFailure::NotHeld,
                         .Encoding = this->Encoding,
                         .Charset = charset,
                         .Character = c,
-                        .Line = int(QStringView(text).left(i).count(QLatin1Char('\n'))) + 1});
+                        .Line = int(line) + 1,
+                        .Subtitle = subtitleOfLine(starts, line)});
     }
     QByteArray bytes = markFor(this->Encoding, FileHadBOM);
     bytes += encoded;

@@ -462,12 +462,17 @@ void SRTSubtitleToLines(TGenSubtitles *Subs, TSubtitle *Sub, QStringList &Lines,
     srtBlock(Sub, index, Lines, ConvertTags);
 }
 
-void SaveSRTToLines(TGenSubtitles *Subs, QStringList &Lines, bool ConvertTags)
+void SaveSRTToLines(TGenSubtitles *Subs, QStringList &Lines, bool ConvertTags, TSubtitleLineStarts *Starts)
 {
     const int n = Subs->Count();
     Lines.reserve(Lines.size() + n * 4);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        if (Starts)
+            Starts->push_back(Lines.size());
         srtBlock(Subs->Items(i), i, Lines, ConvertTags);
+    }
+    if (Starts)
+        Starts->push_back(Lines.size());
 }
 
 // =============================================================================================
@@ -777,11 +782,19 @@ void MicroDVDSubtitleToLine(TGenSubtitles *Subs, TSubtitle *Sub, QStringList &Li
     Lines.append(out);
 }
 
-void SaveMicroDVDToLines(TGenSubtitles *Subs, QStringList &Lines, const TMicroDVDFlags &Flags)
+void SaveMicroDVDToLines(TGenSubtitles *Subs, QStringList &Lines, const TMicroDVDFlags &Flags,
+                         TSubtitleLineStarts *Starts)
 {
     const int n = Subs->Count();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        const qsizetype before = Lines.size();
         MicroDVDSubtitleToLine(Subs, Subs->Items(i), Lines, Flags);
+        // The line of the default style, which comes with the first subtitle, is no subtitle's.
+        if (Starts)
+            Starts->push_back(i == 0 && Flags.SaveDefault && Lines.size() - before > 1 ? before + 1 : before);
+    }
+    if (Starts)
+        Starts->push_back(Lines.size());
 }
 
 // =============================================================================================
@@ -902,9 +915,14 @@ void SimpleTimeSubtitleToLine(TSubtitle *Sub, QStringList &Lines, quint8 TimeFor
     Lines.append(out);
 }
 
-void SaveSimpleTimeToLines(TGenSubtitles *Subs, QStringList &Lines, quint8 TimeFormat)
+void SaveSimpleTimeToLines(TGenSubtitles *Subs, QStringList &Lines, quint8 TimeFormat, TSubtitleLineStarts *Starts)
 {
     const int n = Subs->Count();
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        if (Starts)
+            Starts->push_back(Lines.size());
         SimpleTimeSubtitleToLine(Subs->Items(i), Lines, TimeFormat);
+    }
+    if (Starts)
+        Starts->push_back(Lines.size());
 }

@@ -19,7 +19,8 @@ void LoadSRTFromUtf8(TGenSubtitles *Subs, QByteArrayView Bytes, bool ConvertTags
 bool ParseSRTTimeLine(QStringView Line, double &StartTime, double &EndTime);
 // Counts in the order "<i>", "</i>", "<b>", "</b>", "<u>", "</u>".
 void ExtractSRTTags(const QString &Line, int Counts[6], QString &Text);
-void SaveSRTToLines(TGenSubtitles *Subs, QStringList &Lines, bool ConvertTags);
+// The writers append the document's lines to Lines and, with Starts, where each subtitle's lines begin.
+void SaveSRTToLines(TGenSubtitles *Subs, QStringList &Lines, bool ConvertTags, TSubtitleLineStarts *Starts = nullptr);
 void SRTSubtitleToLines(TGenSubtitles *Subs, TSubtitle *Sub, QStringList &Lines, bool ConvertTags);
 QString FormatSRTTimeLine(double StartTime, double EndTime);
 
@@ -34,7 +35,8 @@ struct TMicroDVDFlags {
 
 void LoadMicroDVDFromLines(TGenSubtitles *Subs, const QStringList &Lines, QStringList *Errors);
 bool ParseMicroDVDLine(TGenSubtitles *Subs, const QString &Line);
-void SaveMicroDVDToLines(TGenSubtitles *Subs, QStringList &Lines, const TMicroDVDFlags &Flags);
+void SaveMicroDVDToLines(TGenSubtitles *Subs, QStringList &Lines, const TMicroDVDFlags &Flags,
+                         TSubtitleLineStarts *Starts = nullptr);
 void MicroDVDSubtitleToLine(TGenSubtitles *Subs, TSubtitle *Sub, QStringList &Lines, const TMicroDVDFlags &Flags);
 QString ColorToHex6(int Color);
 QString FontStyleLetters(TStyle *Style);
@@ -46,7 +48,8 @@ bool ParseSimpleTimeLine(TGenSubtitles *Subs, const QString &Line);
 // Seconds, or -1.0 when the line does not start with a time; Position (0-based) is where the
 // text begins.
 double ParseSimpleTimeStamp(const QString &Line, int &Position);
-void SaveSimpleTimeToLines(TGenSubtitles *Subs, QStringList &Lines, quint8 TimeFormat);
+void SaveSimpleTimeToLines(TGenSubtitles *Subs, QStringList &Lines, quint8 TimeFormat,
+                           TSubtitleLineStarts *Starts = nullptr);
 void SimpleTimeSubtitleToLine(TSubtitle *Sub, QStringList &Lines, quint8 TimeFormat);
 QString FormatSimpleTime(double Time, quint8 TimeFormat);
 
@@ -66,11 +69,12 @@ QString FormatSimpleTime(double Time, quint8 TimeFormat);
 // through QSaveFile: a failed save leaves the old file as it was.
 
 // The readers and writers of the built-in formats 1..6, chosen by Format. Loading records nothing
-// else (no format, no lock, no modified flag); false, with nothing done, for any other Format.
+// else (no format, no lock, no modified flag); false, with nothing done, for any other Format. Saving
+// gives where each subtitle's lines begin in Starts, when asked, for the formats 1..5.
 bool LoadBuiltInFormatFromLines(TGenSubtitles *Subs, const QStringList &Lines, const TSubtitleOptions &Options,
                                 std::uint8_t Format, QStringList *Errors);
 bool SaveBuiltInFormatToLines(TGenSubtitles *Subs, QStringList &Lines, const TSubtitleOptions &Options,
-                              std::uint8_t Format, const TLinesSink &Sink = {});
+                              std::uint8_t Format, const TLinesSink &Sink = {}, TSubtitleLineStarts *Starts = nullptr);
 
 // Why a file was not read or written, in parts, so that the windows can word it in the user's language.
 struct TIOFailure {
@@ -93,7 +97,9 @@ struct TIOFailure {
     int Encoding = -1;      // the encoding id, as in EncodingTable
     QString Charset{};      // its charset name
     char32_t Character = 0; // NotHeld: the first character the encoding cannot hold
-    int Line = 0;           // NotHeld: its line in the file, from 1
+    int Line = 0;           // NotHeld: its line in the file as written, from 1
+    int Subtitle = 0;       // NotHeld: the subtitle whose lines hold it, from 1 as the grid numbers them; 0
+                            // when it lies outside every subtitle (a script's head) or the writer does not tell
     QString FileName{};
     QString Reason{};
 
@@ -120,9 +126,10 @@ public:
     bool SaveToFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format, int Encoding);
     // Appends the document's text in a format; nothing for a format that cannot be written. With a
     // Sink, the SSA and ASS writers hand Lines over in pieces while they write (see SaveSSAToLines);
-    // the lines after the last piece, and everything in other formats, stay in Lines.
+    // the lines after the last piece, and everything in other formats, stay in Lines. With Starts, where
+    // each subtitle's lines begin (the built-in formats; user-defined formats leave it empty).
     void SaveToLines(QStringList *Lines, const TSubtitleOptions &Options, std::uint8_t Format,
-                     const TLinesSink &Sink = {});
+                     const TLinesSink &Sink = {}, TSubtitleLineStarts *Starts = nullptr);
 
     // Whether a document can be written in Format (1..6, or a user format with a valid definition).
     static bool CanSaveFormat(std::uint8_t Format);

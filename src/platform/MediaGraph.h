@@ -470,7 +470,9 @@ void SetVolumeLabelReader(TVolumeLabelReader Reader);
 // The name of a DVD (in any of the forms RenderDVD takes) as its owner knows it: the name of the folder
 // holding VIDEO_TS, or of a disc image without its extension. Where that folder is where the system
 // mounted the disc ("/media/cdrom"), and for a device, the disc's volume label (DVDVolumeLabel) names
-// it, the name of the mount folder only while the label is empty. Empty when nothing names it.
+// it, the name of the mount folder only while the label is empty. An image whose name leaves nothing
+// before its extension but dots (".iso", "...iso") is named by its label, else by its name without its
+// leading dots ("iso"). Never "." or ".."; empty when nothing names it (a device without a label).
 QString DVDDiscName(const QString &folderOrDevice);
 // The folder that holds a DVD as a place for files beside it: the folder holding VIDEO_TS, the folder
 // of a disc image; empty for a device.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
@@ -110,6 +111,12 @@ QString realVolumeLabel(const QString &folderOrDevice)
     return discLabel(path);
 }
 
+// Whether Name is no file name: empty, or dots alone ("." and ".." name folders).
+bool isOnlyDots(const QString &Name)
+{
+    return std::all_of(Name.cbegin(), Name.cend(), [](QChar c) { return c == QLatin1Char('.'); });
+}
+
 TVolumeLabelReader &volumeLabelReader()
 {
     static TVolumeLabelReader reader;
@@ -209,14 +216,28 @@ QString DVDDiscName(const QString &folderOrDevice)
         // A mount folder is named by the system (or by the label already); the label is the disc's own.
         const QString canonical = fi.canonicalFilePath();
         if (!canonical.isEmpty() && QStorageInfo(canonical).rootPath() == canonical) {
-            if (const QString label = DVDVolumeLabel(root); !label.isEmpty())
+            if (const QString label = DVDVolumeLabel(root); !isOnlyDots(label))
                 return label;
         }
         return fi.fileName();
     }
-    if (fi.isFile())
-        return fi.completeBaseName();
-    return DVDVolumeLabel(root);
+    if (fi.isFile()) {
+        // An image whose name is its extension alone (".iso") or dots before it ("...iso") leaves no name
+        // ("", ".."): the label written on the disc names it then, else the image's name without the dots
+        // it begins with (never the image's own name, which Save As would write over), else the folder
+        // holding it.
+        const QString bare = fi.completeBaseName();
+        if (!isOnlyDots(bare))
+            return bare;
+        if (const QString label = DVDVolumeLabel(root); !isOnlyDots(label))
+            return label;
+        QString name = fi.fileName();
+        while (name.startsWith(QLatin1Char('.')))
+            name.remove(0, 1);
+        return name.isEmpty() ? fi.absoluteDir().dirName() : name;
+    }
+    const QString label = DVDVolumeLabel(root);
+    return isOnlyDots(label) ? QString() : label;
 }
 
 QString DVDDiscFolder(const QString &folderOrDevice)

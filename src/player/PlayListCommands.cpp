@@ -113,7 +113,7 @@ void TfrmPlayList::btnLoopClick(bool IsBegin)
     else
         loop.LoopEEnabled = btnLoopEnd->isChecked();
     if (!(loop == item->Loop()))
-        listChanged();
+        listChanged(item);
     item->SetLoop(loop);
     loopChanged(item, IsBegin, false);
 }
@@ -130,7 +130,7 @@ void TfrmPlayList::edLoopEnterPress(bool IsBegin)
     else
         loop.LoopEnd = seconds;
     if (!(loop == item->Loop()))
-        listChanged();
+        listChanged(item);
     item->SetLoop(loop);
     loopChanged(item, IsBegin, false);
 }
@@ -141,7 +141,7 @@ void TfrmPlayList::aDeleteLoopExecute()
     if (!item || item->FileKind() == 6)
         return;
     if (!(item->Loop() == EmptyLoopInfo))
-        listChanged();
+        listChanged(item);
     item->SetLoop(EmptyLoopInfo);
     loopChanged(item, true, true);
     updateLoopControls();
@@ -223,12 +223,17 @@ void TfrmPlayList::DropOnto(TPlayListItem *Target)
         return;
     const TPlayListItem *parentBefore = dragged->Parent();
     const int indexBefore = parentBefore ? parentBefore->IndexOf(dragged) : -1;
+    const bool heldBefore = dragged->HeldByListFile();
     if (Target->FileKind() == 6)
         dragged->MoveTo(Target, 0);
     else if (Target->Parent())
         dragged->MoveTo(Target->Parent(), Target->Parent()->IndexOf(Target));
-    if (dragged->Parent() != parentBefore || dragged->Parent()->IndexOf(dragged) != indexBefore)
-        listChanged();
+    if (dragged->Parent() != parentBefore || dragged->Parent()->IndexOf(dragged) != indexBefore) {
+        // A list that a save writes loses it or gains it, or holds it at another place.
+        if (heldBefore)
+            listChanged();
+        listChanged(dragged);
+    }
     RefreshPlayList();
     SelectPlayListItem(dragged);
 }
@@ -242,7 +247,7 @@ void TfrmPlayList::aMoveUpExecute()
     const int index = parent->IndexOf(item);
     if (index > 0) {
         parent->Exchange(index, index - 1);
-        listChanged();
+        listChanged(item);
     }
     RefreshPlayList();
     SelectPlayListItem(item);
@@ -257,7 +262,7 @@ void TfrmPlayList::aMoveDownExecute()
     const int index = parent->IndexOf(item);
     if (index + 1 < parent->Count()) {
         parent->Exchange(index, index + 1);
-        listChanged();
+        listChanged(item);
     }
     RefreshPlayList();
     SelectPlayListItem(item);
@@ -270,8 +275,11 @@ void TfrmPlayList::aMoveLevelUpExecute()
     if (!parent || !parent->Parent())
         return;
     TPlayListItem *grandParent = parent->Parent();
+    const bool heldBefore = item->HeldByListFile();
     item->MoveTo(grandParent, grandParent->IndexOf(parent));
-    listChanged();
+    if (heldBefore)
+        listChanged();
+    listChanged(item);
     RefreshPlayList();
     SelectPlayListItem(item);
 }
@@ -292,8 +300,8 @@ void TfrmPlayList::aRemoveFileExecute()
             removed.push_back(item);
     }
     treePlayList->Clear();
-    if (!removed.empty())
-        listChanged();
+    for (const TPlayListItem *item : removed)
+        listChanged(item);
     for (TPlayListItem *item : removed)
         TPlayListItem::DeleteItem(item);
     RefreshPlayList();
@@ -367,9 +375,12 @@ void TfrmPlayList::aClearNamesExecute()
     if (TPlayListItem *top = root()) {
         if (top->PlayItemCount() == 0)
             top->RebuildPlayOrder();
-        for (int i = 0; i < top->PlayItemCount(); ++i)
-            top->GetPlayItem(i)->SetName(QString());
-        listChanged();
+        for (int i = 0; i < top->PlayItemCount(); ++i) {
+            TPlayListItem *item = top->GetPlayItem(i);
+            if (!item->GetName().isEmpty())
+                listChanged(item);
+            item->SetName(QString());
+        }
     }
     treePlayList->Invalidate();
     treeProps->Invalidate();
@@ -453,7 +464,7 @@ void TfrmPlayList::btnParserClick()
     ConfigureParser(target, DefaultParserFile);
     // The parser's window runs the player on meanwhile: the entry is looked for before it is read.
     if (TPlayListItem *still = inTree(target); still && still->GetDataInfo() != before)
-        listChanged();
+        listChanged(still);
     treePlayList->Invalidate();
     treeProps->Invalidate();
 }

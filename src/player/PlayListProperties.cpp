@@ -127,7 +127,7 @@ void TfrmPlayList::SetPropertyText(TPlayListItem *Item, int Code, const QString 
         return;
     const QString text = SanitizeDataText(Text);
     if (PropertyText(Item, Code) != text)
-        listChanged();
+        listChanged(Code == pcSubtitles ? subtitleOwner(Item) : Item);
     switch (Code) {
     case pcFileName:
         Item->SetFileName(text);
@@ -299,7 +299,7 @@ void TfrmPlayList::treePropsButtonClick(int Button)
         if (target != root() && frmMain && frmMain->OpenPlayableDialog) {
             frmMain->OpenPlayableDialog->SetAllowMultiSelect(false);
             if (frmMain->OpenPlayableDialog->Execute() && inTree(target)) {
-                listChanged();
+                listChanged(target);
                 target->SetFileName(frmMain->OpenPlayableDialog->FileName());
                 RefreshPlayList();
                 SelectPlayListItem(target);
@@ -312,12 +312,12 @@ void TfrmPlayList::treePropsButtonClick(int Button)
             if (frmMain && frmMain->OpenSubDialog && frmMain->OpenSubDialog->Execute() && inTree(target)) {
                 target->SetSubtitles(frmMain->OpenSubDialog->FileName());
                 changed = true;
-                listChanged();
+                listChanged(subtitleOwner(target));
             }
         } else if (Button == 2) {
             const bool had = !subtitleOwner(target)->SubtitleFile.isEmpty();
             if (removeSubtitles({target}) && had)
-                listChanged();
+                listChanged(subtitleOwner(target));
         }
         if (changed)
             followPlayingSubtitles({target}, false);

@@ -174,9 +174,9 @@ TPlayListItem *TfrmPlayList::root() const
     return frmMain ? frmMain->PlayListRoot : nullptr;
 }
 
-void TfrmPlayList::listChanged()
+void TfrmPlayList::listChanged(const TPlayListItem *Item)
 {
-    if (TPlayListItem *top = root())
+    if (TPlayListItem *top = root(); top && (!Item || Item->HeldByListFile()))
         top->Modified = true;
 }
 
@@ -535,7 +535,7 @@ void TfrmPlayList::wireTree()
     treePlayList->OnNewText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, const QString &Text) {
         if (TPlayListItem *item = NodeItem(Node); item && Column == colName) {
             if (item->GetName() != SanitizeDataText(Text))
-                listChanged();
+                listChanged(item);
             item->SetName(Text);
             treeProps->Invalidate();
         }

@@ -203,9 +203,10 @@ private:
     // keeps the main list, every item keeps its file too. False then.
     bool removeSubtitles(const std::vector<TPlayListItem *> &Items);
     TPlayListItem *root() const;
-    // The user changed the list here: it now holds changes that are not saved (asked about before the
-    // list is replaced or the program ends).
-    void listChanged();
+    // The user changed the list here, or Item in it: it now holds changes that are not saved (asked
+    // about before the list is replaced or the program ends). A change of an item that no save writes
+    // (a chapter's, TPlayListItem::HeldByListFile) is none.
+    void listChanged(const TPlayListItem *Item = nullptr);
     // Item when it is still in the tree (found by its address, never read before it is found).
     TPlayListItem *inTree(const TPlayListItem *Item) const;
     // The item whose property is being edited, while it is still in the tree.

@@ -121,7 +121,9 @@ QString S_MSG_FirstSubsNotSavedTo;
 QString S_MSG_SecondSubsNotSavedTo;
 QString S_MSG_EncodingCannotHoldChar;
 QString S_MSG_EncodingCannotHoldCode;
-QString S_MSG_ChooseAnotherEncoding;
+QString S_MSG_EncodingCannotHoldCharInSub;
+QString S_MSG_EncodingCannotHoldCodeInSub;
+QString S_MSG_ChooseEncodingUnderArrow;
 QString S_MSG_FileNotWritten;
 QString S_MSG_FileNotRead;
 QString S_MSG_NoSaveFormat;
@@ -517,7 +519,9 @@ const TProgramText programTexts[] = {
     {&S_MSG_SecondSubsNotSavedTo, "S_MSG_SecondSubsNotSavedTo", "The second subtitles were not saved to %s.", "The second subtitles were not saved to %s."},
     {&S_MSG_EncodingCannotHoldChar, "S_MSG_EncodingCannotHoldChar", "%s cannot hold the character \"%s\" (U+%s) on line %d.", "%s cannot hold the character \"%s\" (U+%s) on line %d."},
     {&S_MSG_EncodingCannotHoldCode, "S_MSG_EncodingCannotHoldCode", "%s cannot hold the character U+%s on line %d.", "%s cannot hold the character U+%s on line %d."},
-    {&S_MSG_ChooseAnotherEncoding, "S_MSG_ChooseAnotherEncoding", "Choose another encoding under Save › %s › %s, for example UTF-8, and save again.", "Choose another encoding under Save › %s › %s, for example UTF-8, and save again."},
+    {&S_MSG_EncodingCannotHoldCharInSub, "S_MSG_EncodingCannotHoldCharInSub", "%s cannot hold the character \"%s\" (U+%s) in subtitle %d, on line %d of the file as it would be saved.", "%s cannot hold the character \"%s\" (U+%s) in subtitle %d, on line %d of the file as it would be saved."},
+    {&S_MSG_EncodingCannotHoldCodeInSub, "S_MSG_EncodingCannotHoldCodeInSub", "%s cannot hold the character U+%s in subtitle %d, on line %d of the file as it would be saved.", "%s cannot hold the character U+%s in subtitle %d, on line %d of the file as it would be saved."},
+    {&S_MSG_ChooseEncodingUnderArrow, "S_MSG_ChooseEncodingUnderArrow", "Choose another encoding under the arrow of the \"%s\" button, in %s › %s, for example UTF-8, and save again.", "Choose another encoding under the arrow of the \"%s\" button, in %s › %s, for example UTF-8, and save again."},
     {&S_MSG_FileNotWritten, "S_MSG_FileNotWritten", "The file could not be written: %s", "The file could not be written: %s"},
     {&S_MSG_FileNotRead, "S_MSG_FileNotRead", "The file could not be read: %s", "The file could not be read: %s"},
     {&S_MSG_NoSaveFormat, "S_MSG_NoSaveFormat", "The subtitles have no format to be saved in: save them with Save as and choose a format.", "The subtitles have no format to be saved in: save them with Save as and choose a format."},

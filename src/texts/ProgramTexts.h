@@ -136,7 +136,9 @@ extern QString S_MSG_FirstSubsNotSavedTo; // the first list was not saved (its f
 extern QString S_MSG_SecondSubsNotSavedTo; // the second list was not saved (its file)
 extern QString S_MSG_EncodingCannotHoldChar; // a save refused: the encoding, the character, its code, its line
 extern QString S_MSG_EncodingCannotHoldCode; // the same for a character that cannot be shown: the encoding, its code, its line
-extern QString S_MSG_ChooseAnotherEncoding; // the way out of a refused save: the list's and the encoding's menu captions
+extern QString S_MSG_EncodingCannotHoldCharInSub; // a save refused: the encoding, the character, its code, the subtitle's number, its line
+extern QString S_MSG_EncodingCannotHoldCodeInSub; // the same for a character that cannot be shown: the encoding, its code, the subtitle's number, its line
+extern QString S_MSG_ChooseEncodingUnderArrow; // the way out of a refused save: the Save button's caption, the list's and the encoding's menu captions
 extern QString S_MSG_FileNotWritten; // the system's reason
 extern QString S_MSG_FileNotRead; // the system's reason
 extern QString S_MSG_NoSaveFormat; // a list read from plain text saved without a format

@@ -103,6 +103,38 @@ TEST(MediaOpening, ADiscIsNamedByItsFolderItsImageOrItsLabel)
     EXPECT_EQ(DVDDiscName(QStringLiteral("/")), QString());
     EXPECT_EQ(DVDDiscName(QStringLiteral("/dev/null")), QString());
     EXPECT_EQ(DVDDiscName(disc), QStringLiteral("MyDisc"));
+
+    // Images whose names leave nothing but dots before the extension: the name offered is a file name all
+    // the same (never "", "." or ".."), and never the image's own name, which a save would write over.
+    const QString odd = scratch + QStringLiteral("/odd images");
+    ASSERT_TRUE(QDir().mkpath(odd));
+    const struct {
+        const char *file;
+        QString label;
+        QString name;
+    } images[] = {
+        {".iso", QStringLiteral("MY_LABEL"), QStringLiteral("MY_LABEL")},
+        {"...iso", QStringLiteral("MY_LABEL"), QStringLiteral("MY_LABEL")},
+        {"..iso", QStringLiteral("MY_LABEL"), QStringLiteral("MY_LABEL")},
+        {".iso", QString(), QStringLiteral("iso")},
+        {"...iso", QString(), QStringLiteral("iso")},
+        {"...", QString(), QStringLiteral("odd images")},
+        {".iso", QStringLiteral(".."), QStringLiteral("iso")},
+        // Names that are file names stay as they are, leading dots and all.
+        {".hidden.iso", QStringLiteral("MY_LABEL"), QStringLiteral(".hidden")},
+        {"...film.iso", QString(), QStringLiteral("...film")},
+        {"film", QString(), QStringLiteral("film")},
+    };
+    for (const auto &c : images) {
+        SCOPED_TRACE(c.file);
+        QFile file(odd + QLatin1Char('/') + QString::fromUtf8(c.file));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        label = c.label;
+        EXPECT_EQ(DVDDiscName(file.fileName()), c.name);
+        EXPECT_EQ(DVDDiscFolder(file.fileName()), odd);
+        file.remove();
+    }
     SetVolumeLabelReader(nullptr);
 }
 

@@ -447,6 +447,9 @@ TEST(ToolbarPositions, APlaceOffTheScreensMovesWholeOntoTheNearest)
         {"below the left screen only", {200, 1200, 300, 40}, {200, 1000, 300, 40}},
         {"wider than the nearest screen", {5000, 700, 2700, 50}, {1920, 700, 2700, 50}},
         {"larger than the nearest screen", {5000, 5000, 2700, 1500}, {1920, 0, 2700, 1500}},
+        // A left of the least integer, as a damaged or hand-edited file may give, level with both screens:
+        // the left one is the nearer, though the right one is larger.
+        {"at the least left, level with both", {std::numeric_limits<int>::min(), 500, 300, 40}, {0, 500, 300, 40}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Why);

@@ -78,6 +78,8 @@ protected:
         }
         frmMain->SubPatchEnabled = false;
         DefaultSaveFormat = 0;
+        // The Save button reads as at the program's start (its command follows the last save used).
+        frmMain->btnSave->setDefaultAction(frmMain->aSave1SubQuick);
     }
 
     void TearDown() override
@@ -447,12 +449,14 @@ TEST_F(DocumentCommands, DamagedBytesReadAsTheReplacementCharacterAndAreNeverWri
             EXPECT_TRUE(answerer.seen.isEmpty());
         }
         if (f.quickSaved.isEmpty()) {
-            // The character refused is the one read from the damaged bytes, on the file's third line.
+            // The character refused is the one read from the damaged bytes, in the first subtitle, on the
+            // file's third line.
             EXPECT_EQ(box.Texts(),
                       QStringList{QStringLiteral("Error writing subtitles\n\nThe first subtitles were not saved to %1.\n"
-                                                 "Japanese (CP932) cannot hold the character \"\uFFFD\" (U+FFFD) on line 3.\n"
-                                                 "Choose another encoding under Save \u203A First subtitles \u203A Encoding, for "
-                                                 "example UTF-8, and save again.")
+                                                 "Japanese (CP932) cannot hold the character \"\uFFFD\" (U+FFFD) in subtitle 1, "
+                                                 "on line 3 of the file as it would be saved.\n"
+                                                 "Choose another encoding under the arrow of the \"Save first subtitles\" button, "
+                                                 "in First subtitles \u203A Encoding, for example UTF-8, and save again.")
                                       .arg(path)});
             EXPECT_EQ(hex(bytesOf(path)), hex(f.bytes));
         } else {
@@ -472,11 +476,14 @@ TEST_F(DocumentCommands, DamagedBytesReadAsTheReplacementCharacterAndAreNeverWri
 }
 
 // A save that the list's encoding cannot hold is refused and says why, in the user's language: under
-// "Error writing subtitles", the list and its file, the character with its code and its line, and the way
-// out through the Save menu. The file keeps its bytes, and Save all goes on to save the second list. A
-// Korean user's CP949 script, and a Czech user's windows-1250 SubRip with the program in Czech (chosen from
-// its language menu), each opened from the menu and given an emoji typed as an input method types it. The
-// way out taken (Save › First subtitles › Encoding › UTF-8) saves the list, the emoji on the line named.
+// "Error writing subtitles", the list and its file, the character with its code, the subtitle's number as
+// the grid shows it and the line of the file as the program writes it (a script's head is written anew, so
+// that the line is not the one of the user's file), and the way out named as the controls read: under the
+// arrow of the Save button, the list's menu and its encodings. The file keeps its bytes, and Save all goes
+// on to save the second list. A Korean user's CP949 script, and a Czech user's windows-1250 SubRip with the
+// program in Czech (chosen from its language menu), each opened from the menu and given an emoji in its
+// second subtitle, typed as an input method types it, saved with the Save button's click. The way out taken
+// saves the list, the emoji on the line named.
 TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
 {
     const QByteArray ssa = "[Script Info]\r\nScriptType: v4.00\r\n\r\n[Events]\r\nFormat: Marked, Start, End, Style, "
@@ -487,22 +494,25 @@ TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
                            "2\r\n00:00:03,000 --> 00:00:04,000\r\n\x9Elu\x9Dou\xE8k\xFD\r\n\r\n";
     const struct {
         const char *locale, *language, *name;
-        QByteArray bytes;
-        // What the box says, with %1 for the file and %2 for the line, and the menus it names.
-        QString said, list, encoding;
+        QByteArray bytes, secondText;  // the file, and the text of its second subtitle
+        // What the box says, with %1 for the file and %2 for the line, and the controls it names.
+        QString said, button, list, encoding;
+        bool headWrittenAnew;
     } users[] = {
-        {"ko_KR.UTF-8", "English.lng", "korean.ssa", ssa,
+        {"ko_KR.UTF-8", "English.lng", "korean.ssa", ssa, "\xB3\xA1",
          QStringLiteral("Error writing subtitles\n\nThe first subtitles were not saved to %1.\n"
-                        "Korean (CP949) cannot hold the character \"\U0001F600\" (U+1F600) on line %2.\n"
-                        "Choose another encoding under Save \u203A First subtitles \u203A Encoding, for example UTF-8, and "
-                        "save again."),
-         QStringLiteral("First subtitles"), QStringLiteral("Encoding")},
-        {"cs_CZ.UTF-8", "Czech.lng", "czech.srt", srt,
+                        "Korean (CP949) cannot hold the character \"\U0001F600\" (U+1F600) in subtitle 2, on line %2 of "
+                        "the file as it would be saved.\n"
+                        "Choose another encoding under the arrow of the \"Save first subtitles\" button, in First "
+                        "subtitles \u203A Encoding, for example UTF-8, and save again."),
+         QStringLiteral("Save first subtitles"), QStringLiteral("First subtitles"), QStringLiteral("Encoding"), true},
+        {"cs_CZ.UTF-8", "Czech.lng", "czech.srt", srt, "\x9Elu\x9Dou\xE8k\xFD",
          QStringLiteral("Chyba při zápisu titulků\n\nPrvní titulky nebyly uloženy do souboru %1.\n"
-                        "Kódování Středoevropské (Windows-1250) neumí zapsat znak „\U0001F600“ (U+1F600) na řádku %2.\n"
-                        "Zvolte jiné kódování v nabídce Uložit \u203A První titulky \u203A Kódování, například UTF-8, a "
-                        "uložte znovu."),
-         QStringLiteral("První titulky"), QStringLiteral("Kódování")},
+                        "Kódování Středoevropské (Windows-1250) neumí zapsat znak „\U0001F600“ (U+1F600) v titulku 2, "
+                        "na řádku %2 souboru tak, jak by byl uložen.\n"
+                        "Zvolte jiné kódování pod šipkou tlačítka „Uložit první titulky“ v nabídce První titulky "
+                        "\u203A Kódování, například UTF-8, a uložte znovu."),
+         QStringLiteral("Uložit první titulky"), QStringLiteral("První titulky"), QStringLiteral("Kódování"), false},
     };
     const auto choose = [](const char *File) { EXPECT_TRUE(ChooseLanguageFromMenu(File)) << "no language menu item " << File; };
     // The built-in English again, whatever happens.
@@ -521,18 +531,23 @@ TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
         openFromMenu(frmMain->aOpen2ndSub, second);
         ASSERT_EQ(MainSubtitles->Count(), 2);
         typeIntoSubtitle(1, QStringLiteral(" \U0001F600"));
+        // The grid numbers the subtitle as the box names it.
+        EXPECT_EQ(frmEditor->SubtitleTree->model()->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("2"));
         SecondSubtitles->Items(0)->SetLineValue(0, 0, QStringLiteral("Translated"));
         SecondSubtitles->SetModified(true);
 
         ScriptedMessageBox box;
-        frmMain->aSave1SubQuick->trigger();
+        EXPECT_EQ(frmMain->btnSave->text(), u.button);
+        ASSERT_TRUE(frmMain->btnSave->isVisible());
+        QTest::mouseClick(frmMain->btnSave, Qt::LeftButton, Qt::NoModifier, QPoint(4, frmMain->btnSave->height() / 2));
         frmMain->aSaveAll->trigger();
         EXPECT_EQ(bytesOf(path), u.bytes);
         EXPECT_TRUE(bytesOf(second).contains("Translated")) << hex(bytesOf(second));
         EXPECT_TRUE(MainSubtitles->Modified());
         EXPECT_EQ(MainSubtitles->FileName, path);
 
-        // The way out, as the box words it: the list saved in UTF-8 holds the emoji on the line named.
+        // The way out, as the box words it (under the Save button's arrow): the list saved in UTF-8 holds the
+        // emoji on the line named.
         QMenu *encoding = submenu(submenu(saveMenu(), u.list), u.encoding);
         ASSERT_TRUE(encoding);
         QAction *utf8 = item(submenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-8)"));
@@ -549,6 +564,9 @@ TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
             if (lines[i].contains("\xF0\x9F\x98\x80"))
                 line = i + 1;
         ASSERT_GT(line, 0) << hex(bytesOf(inUtf8));
+        // The script's head as the program writes it puts the event on another line than the user's file.
+        const int usersLine = int(u.bytes.left(u.bytes.indexOf(u.secondText)).count('\n')) + 1;
+        EXPECT_EQ(line != usersLine, u.headWrittenAnew) << line << " " << usersLine;
         const QString said = u.said.arg(path).arg(line);
         ASSERT_EQ(box.calls.size(), 2) << box.Texts().join(QLatin1Char('\n')).toStdString();
         for (const ScriptedMessageBox::Call &c : box.calls) {

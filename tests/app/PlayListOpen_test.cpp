@@ -444,7 +444,8 @@ TEST_F(PlayListOpenTest, AListNeverSavedIsSavedThroughTheDialogWithItsNameAndFol
 }
 
 // A DVD's list never saved: Save As offers the disc's name (its folder's, whichever form the disc was
-// opened by; an image's) and the folder holding the disc. Where the folder a list would be offered
+// opened by; an image's, or its label where the image's name is its extension alone) and the folder
+// holding the disc. Where the folder a list would be offered
 // cannot be written (a disc, a write-protected copy or share), the folder of the newest list in the
 // recent list is offered when it can be written, else the home folder. Every road to Save As offers the
 // same: Yes to the question at close, the menu's command, the playlist window's button. The list is
@@ -460,6 +461,10 @@ TEST_F(PlayListOpenTest, AListOfADVDIsOfferedTheDiscsNameAndEveryListAFolderThat
     const QString image = work.filePath(QStringLiteral("images/Film night.iso"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(image).absolutePath()));
     ASSERT_TRUE(QFile::copy(MediaFixture::instance().dvdImage(), image));
+    // An image whose name is its extension alone: its label names it (never an empty name, nor the image's
+    // own, which the save would write over).
+    const QString bareImage = work.filePath(QStringLiteral("images/.iso"));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().dvdImage(), bareImage));
     const QString shelf = work.filePath(QStringLiteral("shelf"));
     const QString film = shelf + QStringLiteral("/Holiday.avi");
     ASSERT_TRUE(QDir().mkpath(shelf));
@@ -496,6 +501,7 @@ TEST_F(PlayListOpenTest, AListOfADVDIsOfferedTheDiscsNameAndEveryListAFolderThat
         {"its VIDEO_TS folder", disc + QStringLiteral("/VIDEO_TS"), QString(), lastList, Close, disc, QStringLiteral("MyDisc")},
         {"its VIDEO_TS.IFO from the menu", ifo, QString(), QString(), Close, disc, QStringLiteral("MyDisc")},
         {"an image", image, QString(), QString(), Close, QFileInfo(image).absolutePath(), QStringLiteral("Film night")},
+        {"an image named \".iso\"", bareImage, QString(), QString(), Close, QFileInfo(image).absolutePath(), QStringLiteral("CW_TEST_DISC")},
         {"a read-only disc, a recent list", ifo, disc, lastList, Close, lists, QStringLiteral("MyDisc")},
         {"a read-only disc, no recent list", disc, disc, QString(), Close, home, QStringLiteral("MyDisc")},
         {"a read-only disc, a recent list whose folder is gone", disc, disc, gone, Close, home, QStringLiteral("MyDisc")},
@@ -621,6 +627,127 @@ TEST_F(PlayListOpenTest, LoopPointsSetFromThePlayerAreChangesOfTheList)
         EXPECT_EQ(frmMain->FormCloseQuery(), !r.changes);
         EXPECT_EQ(box.Texts(), r.changes ? QStringList{S_MSG_PlayListNotSaved} : QStringList());
         root->Modified = false;
+    }
+    frmMain->hide();
+}
+
+// A loop set on a chapter plays, but no save of the list keeps it: a list's file holds its entries, and
+// the chapters of a DVD's title or of a Matroska film are made anew from the disc or the film whenever it
+// opens. So it is no change of the list, set from the player (the loop begin at the picture) or from the
+// playlist window (the loop end's button), and closing the program does not ask about it. A change that
+// the list's file holds is asked about as ever: Yes saves the list, and the list opened again gives that
+// change back; the chapter's loop, never offered, is not in the file.
+TEST_F(PlayListOpenTest, ALoopOfAChapterIsNoChangeOfTheListAndClosingDoesNotOfferToSaveIt)
+{
+    const QString dvd = MediaFixture::instance().dvd();
+    const QString film = work.filePath(QStringLiteral("chapters.mkv"));
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().chapterFilm(), film));
+    const QString filmList = file(work.filePath(QStringLiteral("film.m3u")), "#EXTM3U\r\nchapters.mkv\r\n");
+    ConfigFileName = QStringLiteral("./Cuewright.ini");
+    const struct {
+        const char *name;
+        std::function<void()> open;  // as the user opens it
+        QString title;               // the file name of the chapter's parent entry
+    } roads[] = {
+        {"a DVD, Open > DVD",
+         [&] {
+             ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, dvd + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"))});
+             frmMain->aOpenDVD->trigger();
+             EXPECT_EQ(user.seen.size(), 1);
+         },
+         QStringLiteral("t1")},
+        {"a Matroska film's list, Open > Playlist",
+         [&] {
+             ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, filmList)});
+             frmMain->aOpenPlaylist->trigger();
+             EXPECT_EQ(user.seen.size(), 1);
+         },
+         film},
+    };
+    TPlayListItem *root = frmMain->PlayListRoot;
+    frmMain->resize(1000, 700);
+    frmMain->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmPlayer->edLoopBegin->isVisible(); }));
+    for (const auto &r : roads) {
+        SCOPED_TRACE(r.name);
+        {
+            ScriptedMessageBox quiet;
+            r.open();
+        }
+        // The chapter playing is the list's current entry.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            const TPlayListItem *current = root->GetCurrentItem();
+            return current && current->Parent() && current->Parent()->FileName() == r.title;
+        }, 30000)) << (root->GetCurrentItem() ? root->GetCurrentItem()->FileName().toStdString() : std::string("no entry"));
+        TPlayListItem *chapter = root->GetCurrentItem();
+        PauseVideo();
+        SeekToTime(0.5);
+        UpdatePlayPosition();
+        ASSERT_EQ(root->GetCurrentItem(), chapter);
+        ASSERT_FALSE(root->Modified);
+
+        // From the player: the loop begin at the picture (its edit's button); the chapter plays with it.
+        TLoopInfo before = chapter->GetLoop();
+        QWidget *atPicture = frmPlayer->edLoopBegin->Button(5);
+        ASSERT_TRUE(atPicture && atPicture->isVisible());
+        QTest::mouseClick(atPicture, Qt::LeftButton);
+        EXPECT_FALSE(chapter->GetLoop() == before);
+        EXPECT_TRUE(chapter->GetLoop().LoopBEnabled);
+        EXPECT_TRUE(frmPlayer->aLoopBegin->isChecked());
+        // From the playlist window: the chapter's row, its loop end's button.
+        frmPlayList->show();
+        frmPlayList->SelectPlayListItem(chapter);
+        ASSERT_TRUE(frmPlayList->btnLoopEnd->isEnabled());
+        before = chapter->GetLoop();
+        frmPlayList->btnLoopEnd->click();
+        EXPECT_FALSE(chapter->GetLoop() == before);
+        EXPECT_FALSE(root->Modified);
+        {
+            ScriptedMessageBox box({IDYES});
+            ModalDialogAnswerer user;
+            EXPECT_TRUE(frmMain->FormCloseQuery());
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(user.seen.isEmpty());
+        }
+
+        // Movie data typed for the list is a change its file holds: asked about, and Yes saves it.
+        frmPlayList->tcMovieData->setCurrentIndex(1);
+        typeProperty(mdGenre, QStringLiteral("Drama"));
+        ASSERT_TRUE(root->Modified);
+        const QString saved = work.filePath(QStringLiteral("saved.m3u"));
+        {
+            ScriptedMessageBox box({IDYES});
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(1, saved)});
+            EXPECT_TRUE(frmMain->FormCloseQuery());
+            EXPECT_EQ(box.Texts(), QStringList{S_MSG_PlayListNotSaved});
+        }
+        EXPECT_FALSE(root->Modified);
+        const QString written = PlayListFileName;
+        ASSERT_FALSE(written.isEmpty());
+        EXPECT_TRUE(bytesOf(written).contains("Drama")) << bytesOf(written).toStdString();
+        EXPECT_FALSE(bytesOf(written).contains("#LOOPINF")) << bytesOf(written).toStdString();
+        // The list opened again gives the change back.
+        root->MovieData().SetField(mdGenre, QString());
+        {
+            ScriptedMessageBox quiet;
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, written)});
+            frmMain->aOpenPlaylist->trigger();
+            EXPECT_EQ(user.seen.size(), 1);
+        }
+        EXPECT_EQ(root->MovieData().Field(mdGenre), QStringLiteral("Drama"));
+        EXPECT_FALSE(root->Modified);
+
+        // (A close wrote the configuration, which the next one writes anew.)
+        QFile::remove(program.filePath(QStringLiteral("Cuewright.ini")));
+        QFile::remove(saved);
+        frmPlayList->hide();
+        UnloadFilm();
+        root->Clear();
+        root->ClearOwnData();
+        root->Modified = false;
+        PlayListFileName.clear();
     }
     frmMain->hide();
 }

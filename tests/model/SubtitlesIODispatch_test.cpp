@@ -220,16 +220,30 @@ TEST_F(FileLayer, SaveInPiecesGivesTheSameLines)
     subs.EndUpdate();
     for (std::uint8_t format = 1; format <= 6; ++format) {
         QStringList whole;
-        subs.SaveToLines(&whole, options, format);
+        TSubtitleLineStarts wholeStarts;
+        subs.SaveToLines(&whole, options, format, {}, &wholeStarts);
         QStringList rest{QStringLiteral("before")};
         QStringList pieces;
+        TSubtitleLineStarts starts;
         int calls = 0;
         subs.SaveToLines(&rest, options, format, [&](const QStringList &l) {
             pieces += l;
             ++calls;
-        });
+        }, &starts);
         EXPECT_EQ(calls > 0, format == 4 || format == 5) << int(format);
         EXPECT_EQ(pieces + rest, QStringList{QStringLiteral("before")} + whole) << int(format);
+        // Where each subtitle was put is counted over the pieces too (one line later, after "before").
+        if (format == 6) {
+            EXPECT_TRUE(starts.empty());
+            continue;
+        }
+        ASSERT_EQ(wholeStarts.size(), size_t(subs.Count()) + 1) << int(format);
+        ASSERT_EQ(starts.size(), wholeStarts.size()) << int(format);
+        for (size_t k = 0; k < starts.size(); ++k)
+            EXPECT_EQ(starts[k], wholeStarts[k] + 1) << int(format) << " " << k;
+        EXPECT_TRUE(whole.at(wholeStarts[9999]).contains(QLatin1String("line 9999"))
+                    || whole.at(wholeStarts[9999] + 2).contains(QLatin1String("line 9999")))
+            << int(format);
     }
 }
 
@@ -557,6 +571,66 @@ TEST_F(FileLayer, RefusedAndFailedSavesKeepTheOldFile)
     subs.SaveToLines(&out, options, 0);
     EXPECT_EQ(out, QStringList{QStringLiteral("untouched")});
     EXPECT_TRUE(subs.Modified());
+}
+
+// A save refused for a character its encoding cannot hold names the subtitle that holds it (from 1, as the
+// grid numbers them) beside its line in the file as written, in every built-in format; a character of a
+// script's head lies in no subtitle. The line is the one the same document written in UTF-8 holds it on.
+TEST_F(FileLayer, ARefusedSaveNamesTheSubtitleThatHoldsTheCharacter)
+{
+    GlobalStyles->Clear();
+    GlobalStyles->AddDefaultStyle();
+    const struct {
+        const char *name;
+        std::uint8_t format;
+        bool saveDefault;  // MicroDVD: a line of the default style comes first
+        int row;           // the subtitle given the character; -1: the script's title
+        int subtitle;      // named
+    } cases[] = {
+        {"SubRip", 2, false, 1, 2},
+        {"SubRip, the last subtitle", 2, false, 2, 3},
+        {"MicroDVD", 1, false, 0, 1},
+        {"MicroDVD with its default style", 1, true, 0, 1},
+        {"MicroDVD with its default style, the second", 1, true, 1, 2},
+        {"time-prefixed text", 3, false, 2, 3},
+        {"SSA", 4, false, 1, 2},
+        {"ASS", 5, false, 2, 3},
+        {"the title of an ASS script", 5, false, -1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TSubtitles subs;
+        subs.BeginUpdate();
+        for (int i = 0; i < 3; ++i) {
+            TSubRec r;
+            SubRecSetTime(r, true, 1.0 + i * 2, subs.FPS());
+            SubRecSetTime(r, false, 2.0 + i * 2, subs.FPS());
+            SubRecAddLine(r, QStringLiteral("first line %1").arg(i));
+            SubRecAddLine(r, i == c.row ? QStringLiteral("caf\u00e9 \u0159") : QStringLiteral("second line"));
+            subs.InsertSubRec(i, r);
+        }
+        subs.EndUpdate();
+        if (c.row < 0)
+            subs.Info.Title = QStringLiteral("\u0159\u00edjen");
+        TSubtitleOptions o = options;
+        o.SaveDefault = c.saveDefault;
+        const QString utf8 = path(QStringLiteral("all.txt"));
+        ASSERT_TRUE(subs.SaveToFile(utf8, o, c.format, 27)) << qPrintable(subs.LastIOError);
+        const QList<QByteArray> lines = read(QStringLiteral("all.txt")).split('\n');
+        int line = 0;
+        for (int i = 0; i < lines.size() && line == 0; ++i)
+            if (lines[i].contains("\xC5\x99"))
+                line = i + 1;
+        ASSERT_GT(line, 0);
+
+        const QString western = write(QStringLiteral("western.txt"), "the old content\n");
+        EXPECT_FALSE(subs.SaveToFile(western, o, c.format, 15));
+        EXPECT_EQ(subs.LastIOFailure.Kind, TIOFailure::NotHeld);
+        EXPECT_EQ(subs.LastIOFailure.Character, U'\u0159');
+        EXPECT_EQ(subs.LastIOFailure.Line, line);
+        EXPECT_EQ(subs.LastIOFailure.Subtitle, c.subtitle);
+        EXPECT_EQ(read(QStringLiteral("western.txt")), QByteArray("the old content\n"));
+    }
 }
 
 // A file behind a UTF-16 or UTF-32 mark holding a unit that is no character (a surrogate without its

@@ -21,6 +21,8 @@ QString programOf(const QString &folder, const QString &file)
                                                 QStringLiteral("model")};
     if (belowTheWindows.contains(folder) && file.endsWith(QLatin1String("_widget_test.cpp")))
         return QStringLiteral("t_%1_widgets").arg(folder);
+    if (!belowTheWindows.contains(folder) && file.endsWith(QLatin1String("_screens_test.cpp")))
+        return QStringLiteral("t_%1_screens").arg(folder);
     return QStringLiteral("t_%1").arg(folder);
 }
 

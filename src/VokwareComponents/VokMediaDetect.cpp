@@ -362,6 +362,16 @@ Extended detectorDuration(const QString &fileName)
 
 } // namespace
 
+QList<TVokSubtitleInfo> FilmSubtitleStreams(MediaGraph *Graph)
+{
+    if (!Graph || !Graph->Pipeline() || !isPlaybin(Graph->Pipeline()))
+        return {};
+    QList<TVokSubtitleInfo> rows = playbinTextRows(Graph);
+    if (!Graph->SubtitleFile().isEmpty() && !rows.isEmpty())
+        rows.removeFirst();
+    return rows;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Media information
 

@@ -161,6 +161,9 @@ GstElementRef InsertDirectVobSub(MediaGraph *Graph);
 // Shows subtitle stream N (0-based, the rows of the media information: the renderer's subtitle file
 // first, then the film's own streams) or none (-1, or N out of range); the stream shown or -1.
 int SelectSubtitleStream(MediaGraph *Graph, int N);
+// The rows of the film's own subtitle streams (playbin's text streams, in its order), without the graph's
+// own subtitle file: SelectSubtitleStream counts them after that file's row, when there is one.
+QList<TVokSubtitleInfo> FilmSubtitleStreams(MediaGraph *Graph);
 // The renderer's subtitle file (an empty name: none), in any format the program reads: the graph's own
 // renderer takes its subtitles at once, where the film stands, and shows its stream. False, with the
 // reason in Why, when the renderer takes no file (a DVD, a renderer GStreamer lacks a piece of) or the

@@ -214,7 +214,8 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
             else
                 player->FVobSubFilter.reset();
             DetectMediaStreams(FileName, graph, true, MediaInfo, container);
-            SelectSubtitleStream(graph, player->FSubtitleStream);
+            // The film's stream of the number chosen before, when the film has one (the number now shown).
+            player->FSubtitleStream = SelectSubtitleStream(graph, player->FSubtitleStream);
             player->SubMenuTimer->start();
             // The program's rate follows only a film that is kept.
             if (MediaInfo.TimeUnits == 0 || !(MediaInfo.Video.FrameRate > 0)) {
@@ -285,7 +286,13 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
         cleanUp();
 
         LogFormat(QStringLiteral("OpenFilm ended (fn:\"%s\", dvd:%s)"), {FileName, boolText(IsDVD)});
-        player->FShowSubs = true;
+        // The player shows its own subtitles, unless the film's own stream chosen before is drawn: one
+        // choice at a time, as the subtitle menu shows it.
+        player->FShowSubs = IsDVD || player->FSubtitleStream < 0;
+        // A list kept from before goes to the new graph's renderer as it went to the graph before when it
+        // was loaded; the choice then is the list, drawn by the renderer.
+        if (!IsDVD && player->CanAutoPutVobSubFileName())
+            player->PutVobSubFileName(false);
         UpdatePlayerOSD();
         if (IsDVD)
             PlayVideo();

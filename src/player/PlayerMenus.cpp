@@ -500,11 +500,15 @@ void TfrmPlayer::PutVobSubFileName(bool ShowMsg)
         const bool put = PutDirectVobSubFileName(FGraph, FVobSubFilter.get(), fileName, &why);
         LogFormat(QStringLiteral("Subtitles for the video renderer: \"%s\"%s"),
                   {fileName, put ? QString() : QStringLiteral(" (not taken: ") + why + QLatin1Char(')')});
+        // The renderer (playbin) shows the film's own streams besides the list: its streams, and so the
+        // subtitle menu's rows, are the list's and then the film's, as the stream choice counts them.
+        if (!(list && put))
+            MediaInfo.SubtitleStreams.clear();
+        MediaInfo.SubtitleStreams += FilmSubtitleStreams(FGraph);
+        MediaInfo.SubtitleCount = int(MediaInfo.SubtitleStreams.size());
         if (list && put) {
             SelectSubtitleChoice(2, ShowMsg);
         } else {
-            MediaInfo.SubtitleStreams.clear();
-            MediaInfo.SubtitleCount = 0;
             if (list)
                 paintSubtitlesInstead(why);
             else

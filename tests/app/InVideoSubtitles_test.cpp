@@ -9,9 +9,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QAction>
+#include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -25,6 +28,7 @@
 #include "MainUnit.h"
 #include "MediaFixture.h"
 #include "MediaGraph.h"
+#include "MediaState.h"
 #include "MediaWait.h"
 #include "ModalDialogAnswerer.h"
 #include "PlayerControlUnit.h"
@@ -273,6 +277,41 @@ void playAFewFrames()
     ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->Playing(); }, MediaDeadlineMs));
 }
 
+// A blue Matroska film of 3 s with a SubRip stream of its own (one cue over the whole film, drawn white
+// by playbin's overlay), made by ffmpeg in Work; empty when ffmpeg fails.
+QString filmWithItsOwnStream(const QTemporaryDir &Work, const QString &Name)
+{
+    const QString own = writeFile(Work.filePath(QStringLiteral("own.srt")), "1\n00:00:00,000 --> 00:00:59,000\nThe film's own\n\n");
+    const QString film = Work.filePath(Name);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("color=c=blue:size=320x240:rate=25"), QStringLiteral("-i"), own,
+                  QStringLiteral("-t"), QStringLiteral("3"), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
+                  QStringLiteral("1:s"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:s"), QStringLiteral("srt"),
+                  QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"), film});
+    if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+        ADD_FAILURE() << "ffmpeg: " << ffmpeg.readAllStandardError().constData();
+        return QString();
+    }
+    return film;
+}
+
+// The items of the player's subtitle menu as it stands now (its timer's rebuild done at once).
+QList<QAction *> subtitleMenu()
+{
+    BuildSubtitleMenu();
+    return frmPlayer->btnDVDSubPicture->menu()->actions();
+}
+
+QString chosenInTheSubtitleMenu()
+{
+    for (QAction *item : subtitleMenu())
+        if (item->isChecked())
+            return item->text();
+    return QString();
+}
+
 } // namespace
 
 TEST(InVideoSubtitles, OneCueFilesOfEachFormatAreDrawnIntoThePictureOnTheUsersRoads)
@@ -465,4 +504,68 @@ TEST(InVideoSubtitles, TheCueIsWhereAndAsLargeAsLibassDrawsItAtTheSizeShownAlsoA
             MediaDeadlineMs));
         frmPlayer->aToggleFullScreen->trigger();
     }
+}
+
+// The picture shows what the subtitle menu shows as chosen, after every choice and every playlist step
+// that opens a film anew with the list kept: the list drawn by the renderer (green), the film's own
+// stream (white) or nothing, never two at once. A playlist of two Matroska films with a stream of their
+// own, both with the same list, opened on the command line with the default configuration.
+TEST(InVideoSubtitles, ThePictureShowsWhatTheSubtitleMenuShowsAsChosen)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString film = filmWithItsOwnStream(work, QStringLiteral("film.mkv"));
+    ASSERT_FALSE(film.isEmpty());
+    const QString second = work.filePath(QStringLiteral("second.mkv"));
+    ASSERT_TRUE(QFile::copy(film, second));
+    const QString list = writeFile(work.filePath(QStringLiteral("list.ass")), greenScript);
+    const QString playlist = writeFile(work.filePath(QStringLiteral("films.m3u")),
+                                       "#EXTM3U\r\n#SUBINF:list.ass\r\n#EXTINF:3,film\r\nfilm.mkv\r\n"
+                                       "#SUBINF:list.ass\r\n#EXTINF:3,second\r\nsecond.mkv\r\n");
+    ScriptedMessageBox box;
+    StartedProgram program({playlist}, true);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_EQ(MainSubtitles->FileName, list);
+
+    // The menu's rows: none, the program's own painting, the list, the film's own stream.
+    const QList<QAction *> items = subtitleMenu();
+    ASSERT_EQ(items.size(), 4);
+    const QString none = items[0]->text(), ownList = items[2]->text(), ownStream = items[3]->text();
+    auto expectShown = [&](const char *Where, const QString &Chosen, bool ListDrawn, bool StreamDrawn) {
+        EXPECT_EQ(chosenInTheSubtitleMenu(), Chosen) << Where;
+        EXPECT_TRUE(pictureShows([&](const QImage &p) {
+            return (pixels(p, green) > 30) == ListDrawn && (pixels(p, white) > 30) == StreamDrawn;
+        })) << Where << ": the list is " << (ListDrawn ? "" : "not ") << "to be drawn, the film's stream "
+            << (StreamDrawn ? "" : "not");
+    };
+    expectShown("opened", ownList, true, false);
+    struct Choice {
+        const char *where;
+        int item;
+        bool list;
+        bool stream;
+    } const choices[] = {{"the film's stream", 3, false, true}, {"none", 0, false, false}, {"the list", 2, true, false},
+                         {"the film's stream again", 3, false, true}};
+    for (const Choice &c : choices) {
+        subtitleMenu()[c.item]->trigger();
+        expectShown(c.where, subtitleMenu()[c.item]->text(), c.list, c.stream);
+    }
+    EXPECT_NE(chosenInTheSubtitleMenu(), none);
+
+    // The next entry opens the second film; the list stays loaded and goes to the new graph's renderer,
+    // which draws it alone, as the menu says. Back to the first film, the same.
+    frmPlayer->aTrackNext->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->GraphActive() && MediaInfo.FileName == second; }, MediaDeadlineMs));
+    ASSERT_EQ(MainSubtitles->FileName, list);
+    EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), list);
+    expectShown("the next entry", ownList, true, false);
+    EXPECT_EQ(subtitleMenu().size(), 4);
+    subtitleMenu()[3]->trigger();
+    expectShown("the next entry's own stream", ownStream, false, true);
+    frmPlayer->aTrackPrev->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->GraphActive() && MediaInfo.FileName == film; }, MediaDeadlineMs));
+    expectShown("the entry before", ownList, true, false);
+    EXPECT_FALSE(frmPlayer->FShowSubs);
+    PauseVideo();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -9,9 +9,11 @@
 #include <QToolButton>
 #include <gst/gst.h>
 
+#include "MediaWait.h"
 #include "PlayerSound.h"
 #include "PlayerTestSupport.h"
 #include "ProgramTexts.h"
+#include "VideoOutput.h"
 #include "VokOSDMenu.h"
 
 using namespace playertest;
@@ -84,11 +86,25 @@ int currentText()
     return current;
 }
 
-bool textShown()
+// Whether the picture the player shows comes to hold the film's own cue (light letters on the blue film)
+// or not, as Expected says: a paused picture drawn again after a choice is awaited.
+::testing::AssertionResult filmCueDrawn(bool Expected)
 {
-    guint flags = 0;
-    g_object_get(frmPlayer->FGraph->Pipeline(), "flags", &flags, nullptr);
-    return flags & 0x4;  // playbin's "text" flag
+    if (!frmPlayer->FGraph->WaitForState(MediaDeadlineMs))
+        return ::testing::AssertionFailure() << "the paused picture was not drawn again";
+    auto drawn = [] {
+        const QImage frame = frmPlayer->FVideo->Frame();
+        int light = 0;
+        for (int y = frame.height() / 2; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QRgb p = frame.pixel(x, y);
+                light += qRed(p) > 100 && qGreen(p) > 100;  // the film is pure blue
+            }
+        return light > 5;
+    };
+    if (waitFor([&] { return drawn() == Expected; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (Expected ? "the film's cue is not drawn" : "the film's cue is drawn");
 }
 
 QStringList captions(const QList<QAction *> &Items)
@@ -195,7 +211,7 @@ TEST_F(PlayerStreams, SubtitleChoicesCycleThroughOwnEachStreamAndNone)
         EXPECT_EQ(frmPlayer->FSubtitleStream, s.stream) << s.message;
         EXPECT_EQ(frmPlayer->FShowSubs, s.own) << s.message;
         EXPECT_EQ(frmPlayer->LastOSDMessage(), QString::fromUtf8(s.message));
-        EXPECT_EQ(textShown(), s.stream >= 0) << s.message;
+        EXPECT_TRUE(filmCueDrawn(s.stream >= 0)) << s.message;
         if (s.stream >= 0) {
             EXPECT_EQ(currentText(), s.stream);
         }
@@ -215,7 +231,7 @@ TEST_F(PlayerStreams, SubtitleChoicesCycleThroughOwnEachStreamAndNone)
     frmPlayer->btnDVDSubPicture->menu()->actions()[0]->trigger();
     EXPECT_EQ(frmPlayer->FSubtitleStream, -1);
     EXPECT_FALSE(frmPlayer->FShowSubs);
-    EXPECT_FALSE(textShown());
+    EXPECT_TRUE(filmCueDrawn(false));
     // A stream the film lacks is none.
     SelectSubtitleChoice(9, true);
     EXPECT_EQ(frmPlayer->FSubtitleStream, -1);

@@ -9,6 +9,7 @@
 #include "MediaFixture.h"
 #include "MediaWait.h"
 
+#include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
 #include <QUrl>
@@ -16,6 +17,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -810,6 +812,93 @@ TEST(MediaDetect, EmbeddedSubtitleStreamIsShownOrHiddenWithoutRebuildingTheGraph
         g_object_get(graph.Pipeline(), "flags", &flags, nullptr);
         EXPECT_EQ(flags, built);
     }
+}
+
+// A film's subtitles made of pictures (a VobSub stream) are drawn by a renderer without a switch of its
+// own (dvdspu): a turn of the overlay's switch would make the overlay rebuild its inside, and back, the
+// relinking under which a seek's flush was lost. Hidden, they end at the overlay's input instead: the
+// overlay is never rebuilt for a choice, and the pictures show the stream's boxes only while it is chosen.
+TEST(MediaDetect, PictureSubtitlesAreShownOrHiddenWithoutRebuildingTheOverlay)
+{
+    // The title of the DVD of streams with one of its subpicture streams (a white box from 0.5 s to 1.3 s,
+    // from 1.7 s to 2.5 s, ...), as a Matroska film.
+    const QString title = media().dvdOfStreams() + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB");
+    const QString film = media().scratch() + QStringLiteral("/vobsub.mkv");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                                            QStringLiteral("-fflags"), QStringLiteral("+genpts"), QStringLiteral("-probesize"), QStringLiteral("50M"), QStringLiteral("-analyzeduration"),
+                                            QStringLiteral("10M"), QStringLiteral("-i"), title, QStringLiteral("-map"),
+                                            QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("0:s:0"),
+                                            QStringLiteral("-c"), QStringLiteral("copy"), film});
+    ASSERT_TRUE(ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().constData();
+
+    MediaGraph graph;
+    graph.SetVideoSinkFactory([] {
+        GstElement *sink = gst_element_factory_make("appsink", "vsink");
+        GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGB");
+        g_object_set(sink, "caps", caps, "sync", TRUE, nullptr);
+        gst_caps_unref(caps);
+        return sink;
+    });
+    // What is made inside the graph's subtitle overlays from now on.
+    std::atomic<int> madeInOverlays{0};
+    openFilm(graph, film);
+    gint textStreams = 0;
+    g_object_get(graph.Pipeline(), "n-text", &textStreams, nullptr);
+    ASSERT_EQ(textStreams, 1);
+    GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
+    ASSERT_TRUE(sink);
+    GstElementRef overlay;
+    GstIterator *overlays = gst_bin_iterate_all_by_element_factory_name(GST_BIN(graph.Pipeline()), "subtitleoverlay");
+    GValue item = G_VALUE_INIT;
+    if (gst_iterator_next(overlays, &item) == GST_ITERATOR_OK)
+        overlay = GstElementRef::share(GST_ELEMENT(g_value_get_object(&item)));
+    g_value_unset(&item);
+    gst_iterator_free(overlays);
+    ASSERT_TRUE(overlay) << "playbin made no subtitle overlay";
+    const gulong watch = g_signal_connect(overlay.get(), "deep-element-added",
+                                          G_CALLBACK(+[](GstBin *, GstBin *, GstElement *, gpointer count) {
+                                              ++*static_cast<std::atomic<int> *>(count);
+                                          }),
+                                          &madeInOverlays);
+    // Which of the disc's two streams ffmpeg took first is its own choice: either box counts.
+    const QRect boxes[] = {MediaFixture::DVDStreamBox(0), MediaFixture::DVDStreamBox(1)};
+    // Plays the film's first 2.6 s: whether a picture shows the box.
+    auto boxShown = [&]() -> bool {
+        EXPECT_TRUE(SeekAndWait(graph, 0));
+        EXPECT_TRUE(ReachState(graph, GST_STATE_PLAYING));
+        bool shown = false;
+        for (;;) {
+            GstSample *sample = NextSample(sink.get());
+            if (!sample)
+                break;
+            GstClockTime pts = GST_CLOCK_TIME_NONE;
+            const QByteArray rgb = pictureOf(sample, &pts);
+            for (const QRect &box : boxes) {
+                const qsizetype at = (qsizetype(box.center().y()) * 720 + box.center().x()) * 3;
+                if (rgb.size() >= 720 * 576 * 3 && quint8(rgb[at]) > 150 && quint8(rgb[at + 1]) > 150)
+                    shown = true;
+            }
+            if (pts >= 2600 * GST_MSECOND)
+                break;
+        }
+        EXPECT_TRUE(ReachState(graph, GST_STATE_PAUSED));
+        return shown;
+    };
+    struct Step {
+        int stream;
+        bool shown;
+    } const steps[] = {{-1, false}, {0, true}, {-1, false}, {0, true}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.stream);
+        EXPECT_EQ(SelectSubtitleStream(&graph, step.stream), step.shown ? 0 : -1);
+        EXPECT_EQ(boxShown(), step.shown);
+        gboolean silent = TRUE;
+        g_object_get(overlay.get(), "silent", &silent, nullptr);
+        EXPECT_FALSE(silent) << "the overlay's switch was turned";
+    }
+    EXPECT_EQ(madeInOverlays.load(), 0) << "the overlay rebuilt its inside";
+    g_signal_handler_disconnect(overlay.get(), watch);
 }
 
 TEST(MediaDetect, NoRendererMeansNoSubtitleStream)

@@ -271,6 +271,10 @@ void SelectSubtitleChoice(TSubtitleChoice Choice, bool ShowMsg)
         frmPlayer->FSubtitleStream = SelectSubtitleStream(frmPlayer->FGraph, -1);
         frmPlayer->SetShowSubs(Choice == 1, false);
         text = Choice == 1 ? S_CWSubtitles : S_SubNone;
+        // The player paints the subtitles it finds at its ticks: a paused film (no tick since it was opened
+        // or its list loaded) gets one now, so that its picture shows the list where it stands.
+        if (Choice == 1 && frmPlayer->GraphActive() && !frmPlayer->PlayTimer->isActive())
+            frmPlayer->PlayTimerTimer();
     } else {
         frmPlayer->FSubtitleStream = SelectSubtitleStream(frmPlayer->FGraph, Choice - 2);
         text = frmPlayer->FSubtitleStream >= 0 ? subtitleStreamText(frmPlayer->FSubtitleStream) : S_SubNone;

@@ -569,3 +569,24 @@ TEST(InVideoSubtitles, ThePictureShowsWhatTheSubtitleMenuShowsAsChosen)
     PauseVideo();
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
+
+// The program's own painting chosen in the subtitle menu of a film that stands paused where it was opened
+// paints the list's cue there at once: the player finds the subtitles to paint at its ticks, and a paused
+// film has had none since its list was loaded.
+TEST(InVideoSubtitles, ThePlayersOwnPaintingChosenOnAPausedFilmPaintsTheCueWhereItStands)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const auto [film, srt] = filmWithSubtitles(work);
+    ScriptedMessageBox box;
+    StartedProgram program({film, srt}, true);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_TRUE(pictureShows([](const QImage &p) { return pixels(p, white) > 30; })) << "the renderer draws no cue";
+    ASSERT_FALSE(frmPlayer->PlayTimer->isActive());
+    subtitleMenu()[1]->trigger();
+    EXPECT_EQ(chosenInTheSubtitleMenu(), S_CWSubtitles);
+    EXPECT_FALSE(frmPlayer->FGraph->OwnSubtitlesShown());
+    EXPECT_TRUE(pictureShows([](const QImage &p) { return frmPlayer->FCurrentSub1 == 0 && pixels(p, light) > 30; }))
+        << "the player paints no cue";
+    EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
+}

@@ -526,6 +526,14 @@ TEST(InVideoSubtitles, ThePictureShowsWhatTheSubtitleMenuShowsAsChosen)
     StartedProgram program({playlist}, true);
     ASSERT_TRUE(frmPlayer->GraphActive());
     ASSERT_EQ(MainSubtitles->FileName, list);
+    // The entry plays as it opens; the pictures are looked at paused (played to its end, the next entry
+    // would follow).
+    auto pause = [] {
+        PauseVideo();
+        return QTest::qWaitFor([] { return !frmPlayer->Playing() && frmPlayer->FGraph->WaitForState(MediaDeadlineMs); },
+                               MediaDeadlineMs);
+    };
+    ASSERT_TRUE(pause());
 
     // The menu's rows: none, the program's own painting, the list, the film's own stream.
     const QList<QAction *> items = subtitleMenu();
@@ -556,6 +564,7 @@ TEST(InVideoSubtitles, ThePictureShowsWhatTheSubtitleMenuShowsAsChosen)
     // which draws it alone, as the menu says. Back to the first film, the same.
     frmPlayer->aTrackNext->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->GraphActive() && MediaInfo.FileName == second; }, MediaDeadlineMs));
+    ASSERT_TRUE(pause());
     ASSERT_EQ(MainSubtitles->FileName, list);
     EXPECT_EQ(frmPlayer->FGraph->SubtitleFile(), list);
     expectShown("the next entry", ownList, true, false);
@@ -564,9 +573,9 @@ TEST(InVideoSubtitles, ThePictureShowsWhatTheSubtitleMenuShowsAsChosen)
     expectShown("the next entry's own stream", ownStream, false, true);
     frmPlayer->aTrackPrev->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return frmPlayer->GraphActive() && MediaInfo.FileName == film; }, MediaDeadlineMs));
+    ASSERT_TRUE(pause());
     expectShown("the entry before", ownList, true, false);
     EXPECT_FALSE(frmPlayer->FShowSubs);
-    PauseVideo();
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -134,6 +134,12 @@ inline constexpr char DVDPictureMessage[] = "cw-dvd-picture";
 struct DVDStreamChoice;
 struct DVDTitleClock;
 
+// How long the media layer waits for GStreamer before it gives up on a film (a graph's preroll, the answer
+// to a seek, a look at a file's streams): ProgramMs, the program's own bound, unless the environment
+// variable CW_MEDIA_WAIT_MS holds another in milliseconds. The test programs set it for themselves and for
+// the programs they start: there no user waits, and a loaded machine is slow without being broken.
+int MediaWaitMs(int ProgramMs);
+
 class MediaGraph : public QObject
 {
     Q_OBJECT
@@ -294,8 +300,11 @@ public:
     // The graph could reach the DVD source's demuxer, so the streams can be chosen.
     bool DVDStreamsReachable() const;
 
-    int PrerollTimeoutMs = 15000;
-    int SeekTimeoutMs = 10000;
+    // The program's own bounds of a preroll and of the answer to a seek.
+    static constexpr int ProgramPrerollTimeoutMs = 15000;
+    static constexpr int ProgramSeekTimeoutMs = 10000;
+    int PrerollTimeoutMs = MediaWaitMs(ProgramPrerollTimeoutMs);
+    int SeekTimeoutMs = MediaWaitMs(ProgramSeekTimeoutMs);
 
     // What GStreamer lacked for this graph (a decoder, a renderer, an element), one text each, as the
     // bus has told so far; cleared with the graph.

@@ -266,6 +266,9 @@ public:
     // The same with the picture's time in its title, all three of one picture (QueryPosition gives the
     // time alone).
     bool DVDPicture(int &title, int &chapter, Extended &seconds) const;
+    // The DVD's picture runs on with the clock: false while it stands (paused, a still, a picture's sink
+    // that has yet to take the next picture, no picture yet).
+    bool DVDPictureRuns() const;
     // The length of a title of the DVD as the disc describes it; false for a title it does not have.
     bool DVDTitleLength(int title, Extended &seconds) const;
     // The DVD has played to its end: the source has stopped and takes no seek in time until a title is
@@ -337,8 +340,8 @@ private:
     void sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice = false);
     // The title, chapter and (when Ns is given) time in its title (ns) of the picture shown, all three of one
     // segment of the picture's sink; false with Ns when the sink has no position (after a flush, until the
-    // next segment).
-    bool shownPicture(int &title, int &chapter, gint64 *ns) const;
+    // next segment). Runs, when given: whether the picture runs on with the clock (DVDPictureRuns).
+    bool shownPicture(int &title, int &chapter, gint64 *ns, bool *runs = nullptr) const;
     // The length of the title shown (QueryDuration).
     bool dvdPictureLength(Extended &seconds) const;
     // Where the DVD source reads: its title (0 in a menu) and chapter; false when it cannot tell (it

@@ -164,6 +164,8 @@ MatroskaRemux::~MatroskaRemux()
 bool MatroskaRemux::ProbeStreams(const QString &File, QList<TRemuxStream> &Streams, QString &Error, int TimeoutMs)
 {
     EnsureGStreamer();
+    if (TimeoutMs < 0)
+        TimeoutMs = MediaWaitMs(15000);
     Streams.clear();
     if (!QFileInfo(File).isFile()) {
         Error = Format(S_MSG_FileNotExist, {File});

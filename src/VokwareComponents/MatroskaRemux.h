@@ -48,9 +48,9 @@ public:
     ~MatroskaRemux() override;
 
     // The streams of the film, in parsebin's order; false (Error says why) when the film cannot be
-    // read or has no stream. Waits at most TimeoutMs.
+    // read or has no stream. Waits at most TimeoutMs (-1: the program's own bound, MediaWaitMs).
     static bool ProbeStreams(const QString &File, QList<TRemuxStream> &Streams, QString &Error,
-                             int TimeoutMs = 15000);
+                             int TimeoutMs = -1);
     // True when the two names lead to the same file (through links, "..", or another hard link).
     static bool SameFile(const QString &A, const QString &B);
 

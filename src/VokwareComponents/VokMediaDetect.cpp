@@ -340,7 +340,7 @@ Extended detectorDuration(const QString &fileName)
     if (!fi.isFile())
         return 0;
     EnsureGStreamer();
-    GstDiscoverer *discoverer = gst_discoverer_new(10 * GST_SECOND, nullptr);
+    GstDiscoverer *discoverer = gst_discoverer_new(GstClockTime(MediaWaitMs(10000)) * GST_MSECOND, nullptr);
     if (!discoverer)
         return 0;
     const QString uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded);
@@ -418,7 +418,7 @@ void DetectWithMediaDetector(const QString &FileName, TVokMediaInfo &Info)
         return;
     EnsureGStreamer();
     GError *error = nullptr;
-    GstDiscoverer *discoverer = gst_discoverer_new(10 * GST_SECOND, &error);
+    GstDiscoverer *discoverer = gst_discoverer_new(GstClockTime(MediaWaitMs(10000)) * GST_MSECOND, &error);
     if (!discoverer) {
         if (error)
             g_error_free(error);

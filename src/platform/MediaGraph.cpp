@@ -309,6 +309,13 @@ GstStateChangeReturn waitForStateChange(GstElement *element, GstClockTime timeou
 
 } // namespace
 
+int MediaWaitMs(int ProgramMs)
+{
+    bool set = false;
+    const int ms = qEnvironmentVariableIntValue("CW_MEDIA_WAIT_MS", &set);
+    return set && ms > 0 ? ms : ProgramMs;
+}
+
 void EnsureGStreamer()
 {
     if (gst_is_initialized())

@@ -135,6 +135,12 @@ inline constexpr char DVDPictureMessage[] = "cw-dvd-picture";
 struct DVDStreamChoice;
 struct DVDTitleClock;
 
+// How long the media layer waits for GStreamer before it gives up on a film (a graph's preroll, the answer
+// to a seek, a look at a file's streams): ProgramMs, the program's own bound, unless the environment
+// variable CW_MEDIA_WAIT_MS holds another in milliseconds. The test programs set it for themselves and for
+// the programs they start: there no user waits, and a loaded machine is slow without being broken.
+int MediaWaitMs(int ProgramMs);
+
 class MediaGraph : public QObject
 {
     Q_OBJECT
@@ -273,6 +279,9 @@ public:
     // The same with the picture's time in its title, all three of one picture (QueryPosition gives the
     // time alone).
     bool DVDPicture(int &title, int &chapter, Extended &seconds) const;
+    // The DVD's picture runs on with the clock: false while it stands (paused, a still, a picture's sink
+    // that has yet to take the next picture, no picture yet).
+    bool DVDPictureRuns() const;
     // The length of a title of the DVD as the disc describes it; false for a title it does not have.
     bool DVDTitleLength(int title, Extended &seconds) const;
     // The DVD has played to its end: the source has stopped and takes no seek in time until a title is
@@ -307,8 +316,11 @@ public:
     // The graph could reach the DVD source's demuxer, so the streams can be chosen.
     bool DVDStreamsReachable() const;
 
-    int PrerollTimeoutMs = 15000;
-    int SeekTimeoutMs = 10000;
+    // The program's own bounds of a preroll and of the answer to a seek.
+    static constexpr int ProgramPrerollTimeoutMs = 15000;
+    static constexpr int ProgramSeekTimeoutMs = 10000;
+    int PrerollTimeoutMs = MediaWaitMs(ProgramPrerollTimeoutMs);
+    int SeekTimeoutMs = MediaWaitMs(ProgramSeekTimeoutMs);
 
     // What GStreamer lacked for this graph (a decoder, a renderer, an element), one text each, as the
     // bus has told so far; cleared with the graph.
@@ -341,8 +353,8 @@ private:
     void sendDVDStreamEvent(const char *event, int stream, int physical, bool forcedOnly, bool sourceChoice = false);
     // The title, chapter and (when Ns is given) time in its title (ns) of the picture shown, all three of one
     // segment of the picture's sink; false with Ns when the sink has no position (after a flush, until the
-    // next segment).
-    bool shownPicture(int &title, int &chapter, gint64 *ns) const;
+    // next segment). Runs, when given: whether the picture runs on with the clock (DVDPictureRuns).
+    bool shownPicture(int &title, int &chapter, gint64 *ns, bool *runs = nullptr) const;
     // The length of the title shown (QueryDuration).
     bool dvdPictureLength(Extended &seconds) const;
     // Where the DVD source reads: its title (0 in a menu) and chapter; false when it cannot tell (it

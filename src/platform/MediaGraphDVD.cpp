@@ -142,9 +142,12 @@ struct DVDTitleClock
 
     // What the sink shows (with the lock held) at its running time Running (unused for LastPicture): Title
     // -1 when not known; Time the picture's time in its title (ns), -1 after a flush until the next segment;
-    // Chapter -1 when the title has no chapter table. False before the first segment.
-    bool shownAt(Stand How, GstClockTime Running, int &Title, int &Chapter, gint64 &Time) const
+    // Chapter -1 when the title has no chapter table; Runs whether the picture runs on with the clock
+    // (playing, and the sink's time has not yet come to the end of the last picture it took). False before
+    // the first segment.
+    bool shownAt(Stand How, GstClockTime Running, int &Title, int &Chapter, gint64 &Time, bool &Runs) const
     {
+        Runs = false;
         if (sinkSegments.empty())
             return false;
         // Playing: the newest segment whose first picture is due; else the newest with a picture (the one the
@@ -169,6 +172,7 @@ struct DVDTitleClock
             // segment's rate, never past the end of the last picture that came.
             const gint64 since = Running > segment.base ? gint64(Running - segment.base) : 0;
             stream = segmentTime + gint64(segment.offset) + gint64(double(since) * segment.rate * segment.applied_rate);
+            Runs = How == Stand::Playing && GST_CLOCK_TIME_IS_VALID(shown->lastEnd) && stream < gint64(shown->lastEnd);
             if (GST_CLOCK_TIME_IS_VALID(shown->lastEnd))
                 stream = std::min(stream, gint64(shown->lastEnd));
         } else {
@@ -176,10 +180,13 @@ struct DVDTitleClock
         }
         Title = shown->title;
         Time = stream < 0 ? -1 : std::max<gint64>(stream - shown->offset, 0);
-        // After a flush: the chapter of the last picture shown.
-        const gint64 at = Time >= 0                                   ? Time
-                          : GST_CLOCK_TIME_IS_VALID(shown->lastStart) ? gint64(shown->lastStart) - shown->offset
-                                                                      : segmentTime;
+        // The chapter of the picture on screen: once the time has come to the last picture the sink took, that
+        // picture's (a sink late to take the next cell shows it on to its end and past); after a flush, the
+        // last picture shown.
+        const gint64 lastPicture = GST_CLOCK_TIME_IS_VALID(shown->lastStart) ? gint64(shown->lastStart) - shown->offset : -1;
+        const gint64 at = Time >= 0 && (lastPicture < 0 || Time < lastPicture) ? Time
+                          : lastPicture >= 0                                   ? lastPicture
+                                                                               : segmentTime;
         Chapter = chapterAt(Title, at);
         return true;
     }
@@ -624,7 +631,15 @@ bool MediaGraph::DVDPicture(int &title, int &chapter, Extended &seconds) const
     return true;
 }
 
-bool MediaGraph::shownPicture(int &title, int &chapter, gint64 *ns) const
+bool MediaGraph::DVDPictureRuns() const
+{
+    int title = 0, chapter = 0;
+    gint64 ns = 0;
+    bool runs = false;
+    return m_pipeline && m_dvd && m_dvdClock && shownPicture(title, chapter, &ns, &runs) && runs;
+}
+
+bool MediaGraph::shownPicture(int &title, int &chapter, gint64 *ns, bool *runs) const
 {
     // The sink's running time first, then the segment on screen then, its title, chapter and time, from
     // one look at the clock (the sink's own count of its position could belong to another segment than the
@@ -639,10 +654,13 @@ bool MediaGraph::shownPicture(int &title, int &chapter, gint64 *ns) const
     int shownTitle = -1, shownChapter = -1;
     gint64 time = -1;
     bool shown = false;
+    bool shownRuns = false;
     {
         std::lock_guard guard(m_dvdClock->lock);
-        shown = m_dvdClock->shownAt(stand, running, shownTitle, shownChapter, time);
+        shown = m_dvdClock->shownAt(stand, running, shownTitle, shownChapter, time, shownRuns);
     }
+    if (runs)
+        *runs = shown && shownRuns;
     if (ns) {
         // No time after a flush until the sink has the next segment.
         if (!shown || time < 0)

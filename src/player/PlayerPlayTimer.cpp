@@ -82,11 +82,13 @@ void TfrmPlayer::PlayTimerTimer()
     UpdatePlayPosition();
 
     // 4. Between two changes of the DVD's position the time runs on by estimate, but only while the
-    // picture really plays: a paused DVD, a still and a menu stand still (and the DVD source tells its
-    // position exactly, so a playing title changes it at every tick anyway).
+    // picture really plays: a paused DVD, a still, a menu and a picture whose sink has yet to take the next
+    // one (a slow machine) stand still (and the DVD source tells its position exactly, so a playing title
+    // changes it at every tick anyway).
     if (DVDMode()) {
         if (CurrentPlayTime == FLastDVDTime && CurrentPlayTime != 0 && FGraph->CurrentState() == GST_STATE_PLAYING
-            && FGraph->TargetState() == GST_STATE_PLAYING && !DVDLocation.InMenu && !FGraph->DVDEnded()) {
+            && FGraph->TargetState() == GST_STATE_PLAYING && !DVDLocation.InMenu && !FGraph->DVDEnded()
+            && FGraph->DVDPictureRuns()) {
             ++FDVDTickCount;
             CurrentPlayTime = FLastDVDTime + Extended(FDVDTickCount) * (frameDurationMs() * 0.6L / 1000.0L);
             CurrentPlayFrame = SecondsToFrames(CurrentPlayTime, Extended(GlobalFPS));

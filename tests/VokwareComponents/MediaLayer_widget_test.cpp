@@ -68,7 +68,7 @@ QByteArray sampleBytes(GstSample *Sample)
 // The prerolled picture of an RGB appsink.
 QByteArray prerolledPicture(GstElement *AppSink)
 {
-    GstSample *sample = gst_app_sink_try_pull_preroll(GST_APP_SINK(AppSink), 10 * GST_SECOND);
+    GstSample *sample = PrerollSample(AppSink);
     const QByteArray bytes = sampleBytes(sample);
     if (sample)
         gst_sample_unref(sample);
@@ -97,7 +97,7 @@ QPair<int, int> lightPixels(const QByteArray &Rgb)
 // (0, 0) when the film ends first.
 QPair<int, int> firstFrameWithSubtitle(GstElement *AppSink)
 {
-    while (GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(AppSink), 10 * GST_SECOND)) {
+    while (GstSample *sample = NextSample(AppSink)) {
         const QPair<int, int> light = lightPixels(sampleBytes(sample));
         gst_sample_unref(sample);
         if (light.second > 0)
@@ -285,7 +285,7 @@ TEST_F(MediaLayer, VideoOutputHandsFramesToTheEventLoopAsRgb32WithColourApplied)
 
     QSignalSpy frames(&output, &VideoOutput::FrameReady);
     graph.SetState(GST_STATE_PAUSED);
-    ASSERT_TRUE(frames.wait(10000));
+    ASSERT_TRUE(frames.wait(MediaDeadlineMs));
     ASSERT_EQ(output.FrameSize(), QSize(64, 48));
     EXPECT_EQ(output.Frame().format(), QImage::Format_RGB32);
     const QColor red = output.Frame().pixelColor(10, 10);
@@ -297,7 +297,7 @@ TEST_F(MediaLayer, VideoOutputHandsFramesToTheEventLoopAsRgb32WithColourApplied)
     // Full brightness lifts the red towards white: the next frames show it.
     output.SetColorControl(10000, 10000, 1);
     graph.SetState(GST_STATE_PLAYING);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output.Frame().pixelColor(10, 10).green() > 150; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.Frame().pixelColor(10, 10).green() > 150; }, MediaDeadlineMs));
     graph.Clear();
     output.Clear();
     EXPECT_TRUE(output.Frame().isNull());
@@ -480,7 +480,7 @@ TEST_F(MediaLayer, AFileHandedToAPlayingFilmShowsWhileItPlaysOn)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("1\r\n00:00:00,000 --> 00:00:08,000\r\nWhile it plays\r\n");
     f.close();
-    GstSample *before = gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND);
+    GstSample *before = NextSample(sink.get());
     ASSERT_NE(before, nullptr);
     EXPECT_EQ(lightPixels(sampleBytes(before)), QPair(0, 0));
     gst_sample_unref(before);
@@ -622,7 +622,7 @@ TEST_F(MediaLayer, RendererInsertedIntoAGraphOfOurOwnLeavesItPlaying)
     ASSERT_NE(pipeline, nullptr);
     graph.Adopt(pipeline);
     ASSERT_TRUE(graph.SetState(GST_STATE_PAUSED));
-    ASSERT_TRUE(graph.WaitForState(10000));
+    ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs));
     ASSERT_TRUE(graph.PausedSeek(0.4L));
     GstElementRef renderer = InsertDirectVobSub(&graph);
     ASSERT_TRUE(renderer);
@@ -634,7 +634,7 @@ TEST_F(MediaLayer, RendererInsertedIntoAGraphOfOurOwnLeavesItPlaying)
     EXPECT_TRUE(FindPinByName(&graph, QStringLiteral("demux"), QStringLiteral("video_0")));
     QSignalSpy ended(&graph, &MediaGraph::EndOfStream);
     graph.SetState(GST_STATE_PLAYING);
-    EXPECT_TRUE(ended.wait(20000));
+    EXPECT_TRUE(ended.wait(MediaDeadlineMs));
 }
 
 TEST_F(MediaLayer, SoundSinkAsTheProgramSays)
@@ -702,7 +702,7 @@ TEST_F(MediaLayer, MessagesMetWhileASeekIsAwaitedStillReachTheEventLoop)
     gst_object_unref(bus);
     ASSERT_TRUE(graph.PausedSeek(0.5L));
     ASSERT_TRUE(graph.SetRate(2.0L));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return names.size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names.size() == 2; }, MediaDeadlineMs));
     EXPECT_EQ(names, (QList<QByteArray>{"cw-first", "cw-second"}));
     EXPECT_EQ(ended.size(), 1);
 }

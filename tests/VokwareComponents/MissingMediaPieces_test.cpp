@@ -3,6 +3,7 @@
 #include "HiddenFactory.h"
 #include "MediaFixture.h"
 #include "MediaGraph.h"
+#include "MediaWait.h"
 #include "OwnProcess.h"
 #include "RuntimeNeeds.h"
 #include "ScriptedMessageBox.h"
@@ -90,7 +91,7 @@ TEST(MissingMediaPieces, FilmWithoutItsVideoDecoderSaysSoInsteadOfABlackPicture)
         QSignalSpy missing(&graph, &MediaGraph::MissingPiece);
         // The sound still plays.
         ASSERT_TRUE(graph.RenderFile(media.path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
-        ASSERT_TRUE(missing.count() > 0 || missing.wait(30000)) << "no missing decoder was reported";
+        ASSERT_TRUE(missing.count() > 0 || missing.wait(MediaDeadlineMs)) << "no missing decoder was reported";
         const QString text = missing.first().first().toString();
         EXPECT_TRUE(text.contains(QLatin1String("MPEG-4"))) << text.toStdString();
         EXPECT_EQ(graph.MissingPieces(), QStringList{text});

@@ -35,7 +35,6 @@ MediaFixture &media()
 TVokMediaInfo openFilm(MediaGraph &graph, const QString &file)
 {
     TVokMediaInfo info;
-    graph.PrerollTimeoutMs = MediaDeadlineMs;
     EXPECT_TRUE(graph.RenderFile(file)) << graph.LastError().toStdString();
     const quint8 known = DetectMatroskaSplitter(&graph);
     if (known == 7)
@@ -219,7 +218,6 @@ TEST(MediaDetect, DemuxerPassNamesAudioRowsInOrder)
 {
     // Without the stand-alone detector the streams come from the demuxer's outputs.
     MediaGraph graph;
-    graph.PrerollTimeoutMs = MediaDeadlineMs;
     const QString file = media().path(QStringLiteral("film.avi"));
     ASSERT_TRUE(graph.RenderFile(file)) << graph.LastError().toStdString();
     TVokMediaInfo info;
@@ -256,7 +254,6 @@ TEST(MediaDetect, MissingOrNonMediaFileGivesEmptyTimeUnitsWithoutCrash)
 TEST(MediaDetect, GraphSnapshotOfPlayingFilmListsElementsPadsAndBothEndsOfEveryLink)
 {
     MediaGraph graph;
-    graph.PrerollTimeoutMs = MediaDeadlineMs;
     ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
     ASSERT_TRUE(ReachState(graph, GST_STATE_PLAYING));
     TFGGraphInfo g;
@@ -479,7 +476,6 @@ TEST(MediaGraphBus, EndOfStreamAndErrorsArriveThroughTheEventLoop)
     g_object_set(audioSink, "sync", FALSE, nullptr);
     graph.SetVideoSink(videoSink);
     graph.SetAudioSink(audioSink);
-    graph.PrerollTimeoutMs = MediaDeadlineMs;
     ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
     // The spy is in place before the graph plays, and the bus is read only by the event loop of its wait.
     QSignalSpy ended(&graph, &MediaGraph::EndOfStream);

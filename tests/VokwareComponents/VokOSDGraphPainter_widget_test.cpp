@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "MediaFixture.h"
+#include "MediaWait.h"
 #include "PixelBox.h"
 #include "VokOSDGraphPainter.h"
 
@@ -330,7 +331,7 @@ TEST(VokOSDGraphPainter, PlayingFilmIsBoxedWithItsLinks)
     MediaGraph graph;
     ASSERT_TRUE(graph.RenderFile(MediaFixture::instance().path(QStringLiteral("film.avi")))) << graph.LastError().toStdString();
     ASSERT_TRUE(graph.SetState(GST_STATE_PLAYING));
-    ASSERT_TRUE(graph.WaitForState(30000));
+    ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs));
     ASSERT_EQ(graph.CurrentState(), GST_STATE_PLAYING);
     TFGGraphInfo info;
     GetGraphInfo(&graph, info);

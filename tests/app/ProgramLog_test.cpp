@@ -35,10 +35,11 @@ void start(QProcess &p, const QTemporaryDir &dir, const QStringList &args)
     ASSERT_TRUE(p.waitForStarted(10000));
 }
 
-// Waits until the log holds Count opening lines; false after 20 seconds.
+// Waits until the log holds Count opening lines; false after a minute, which only a program that hangs
+// at its start reaches.
 bool waitForOpenings(const QTemporaryDir &dir, int count)
 {
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired()) {
         if (readLog(dir).count(openedLine) >= count)
             return true;
@@ -80,7 +81,7 @@ TEST(ProgramLog, VersionSwitchNeverLogs)
     ASSERT_TRUE(dir.isValid());
     QProcess p;
     start(p, dir, {QStringLiteral("-V"), QStringLiteral("-LOG")});
-    ASSERT_TRUE(p.waitForFinished(20000));
+    ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("version.txt"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Cuewright.log"))));

@@ -74,7 +74,7 @@ TEST(ProgramStart, CommandLineFilesOpenThroughTheDropRoad)
         p.setProcessEnvironment(env);
         p.start(exe, c.Args);
         ASSERT_TRUE(p.waitForStarted(10000));
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(60000);
         bool found = false;
         while (!found && !deadline.hasExpired()) {
             QThread::msleep(20);

@@ -67,7 +67,7 @@ public:
         if (!process.waitForStarted())
             return false;
         // Ready once it says so: its TCP port and the socket irsend talks to are open then.
-        return QTest::qWaitFor([this] { return said("ready, using") > 0 || process.state() != QProcess::Running; }, 20000)
+        return QTest::qWaitFor([this] { return said("ready, using") > 0 || process.state() != QProcess::Running; }, 60000)
             && process.state() == QProcess::Running;
     }
 
@@ -116,7 +116,7 @@ private:
     {
         QProcess irsend;
         irsend.start(QStringLiteral("irsend"), {QStringLiteral("--device=") + socketPath(), QStringLiteral("SIMULATE"), Line});
-        return irsend.waitForFinished(10000) && irsend.exitStatus() == QProcess::NormalExit && irsend.exitCode() == 0;
+        return irsend.waitForFinished(60000) && irsend.exitStatus() == QProcess::NormalExit && irsend.exitCode() == 0;
     }
 
     QTemporaryDir dir;

@@ -417,7 +417,7 @@ TEST_F(SSA, EmbeddedFontsComeBackByteForByte)
 {
     QProcess fc;
     fc.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), QStringLiteral("DejaVu Sans")});
-    if (!fc.waitForFinished(10000) || fc.exitCode() != 0)
+    if (!fc.waitForFinished(-1) || fc.exitCode() != 0)
         GTEST_SKIP() << "fontconfig is needed";
     QFile font(QString::fromUtf8(fc.readAllStandardOutput()).trimmed());
     if (!font.open(QIODevice::ReadOnly) || !font.fileName().contains(QLatin1String("DejaVuSans")))

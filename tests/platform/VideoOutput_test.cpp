@@ -13,6 +13,7 @@
 #include "AssSubtitleFeed.h"
 #include "GStreamerStarted.h"
 #include "MediaGraph.h"
+#include "MediaWait.h"
 #include "VideoOutput.h"
 
 namespace {
@@ -72,7 +73,7 @@ TEST(VideoOutput, FramesComeAtTheSizeAskedForAndAPausedFrameIsMadeAnewAtOnce)
     VideoOutput &output = film.Output;
     QSignalSpy frames(&output, &VideoOutput::FrameReady);
     ASSERT_TRUE(film.Graph.SetState(GST_STATE_PAUSED));
-    ASSERT_TRUE(frames.wait(10000));
+    ASSERT_TRUE(frames.wait(MediaDeadlineMs));
     EXPECT_EQ(output.FrameSize(), QSize(320, 240));
     EXPECT_EQ(output.SourceSize(), QSize(320, 240));
 
@@ -88,7 +89,7 @@ TEST(VideoOutput, FramesComeAtTheSizeAskedForAndAPausedFrameIsMadeAnewAtOnce)
     // proportions (8:3) are not the frame's (10:3): the player lays the picture out itself.
     ASSERT_TRUE(film.Graph.SetState(GST_STATE_PLAYING));
     // The frame prerolled at the old size may be shown first; every later one has the new size.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output.FrameCount() > prerolled + 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.FrameCount() > prerolled + 2; }, MediaDeadlineMs));
     EXPECT_EQ(output.FrameSize(), QSize(100, 30));
     EXPECT_TRUE(redEdgeToEdge(output.Frame()));
     EXPECT_EQ(output.SourceSize(), QSize(320, 240));
@@ -99,7 +100,7 @@ TEST(VideoOutput, FramesComeAtTheSizeAskedForAndAPausedFrameIsMadeAnewAtOnce)
     output.SetFrameSize(QSize(VideoOutput::LargestFrameSide + 1, 100));
     EXPECT_EQ(output.WantedFrameSize(), QSize());
     const quint64 before = output.FrameCount();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output.FrameCount() > before + 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.FrameCount() > before + 2; }, MediaDeadlineMs));
     EXPECT_EQ(output.FrameSize(), QSize(320, 240));
 
     film.Graph.Clear();
@@ -138,7 +139,7 @@ TEST(VideoOutput, AFramePaintedAtItsSizeIsConvertedStraightIntoThePaintedImage)
     VideoOutput &output = film.Output;
     QSignalSpy frames(&output, &VideoOutput::FrameReady);
     ASSERT_TRUE(film.Graph.SetState(GST_STATE_PAUSED));
-    ASSERT_TRUE(frames.wait(10000));
+    ASSERT_TRUE(frames.wait(MediaDeadlineMs));
     const QColor grey(0x40, 0x50, 0x60);
     for (const QSize &size : {QSize(320, 240), QSize(200, 130)}) {
         SCOPED_TRACE(testing::Message() << "shown at " << size.width() << "x" << size.height());
@@ -244,7 +245,7 @@ struct SubtitledFilm {
     bool nextFrames(int Count)
     {
         const quint64 now = Output.FrameCount();
-        return QTest::qWaitFor([&] { return Output.FrameCount() >= now + quint64(Count); }, 10000);
+        return QTest::qWaitFor([&] { return Output.FrameCount() >= now + quint64(Count); }, MediaDeadlineMs);
     }
 };
 
@@ -281,7 +282,7 @@ TEST(VideoOutput, SubtitlesDrawnInTheGraphComeBesideTheFrameAtTheSizeItIsShownAt
     output.SetFrameSize(QSize(320, 240));
     QSignalSpy frames(&output, &VideoOutput::FrameReady);
     ASSERT_TRUE(film.Graph.SetState(GST_STATE_PAUSED));
-    ASSERT_TRUE(frames.wait(10000));
+    ASSERT_TRUE(frames.wait(MediaDeadlineMs));
 
     // The renderer left the film's frame as it was and attached the cue, drawn at half the film's
     // size, as the frame is shown.
@@ -314,10 +315,10 @@ TEST(VideoOutput, SubtitlesDrawnInTheGraphComeBesideTheFrameAtTheSizeItIsShownAt
     // The picture's colour changed: the renderer draws into the frame again, before the colour
     // elements, so that the cue changes with the picture; neutral colour brings the overlays back.
     output.SetColorControl(2000, 10000, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output.Overlays().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.Overlays().isEmpty(); }, MediaDeadlineMs));
     EXPECT_GT(whitePixels(output.Frame()), 200);
     output.SetColorControl(750, 10000, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return output.Overlays().size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return output.Overlays().size() == 1; }, MediaDeadlineMs));
     EXPECT_NEAR(drawnScale(output), 1.0, 0.02);
 }
 

@@ -18,6 +18,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -47,22 +49,26 @@ QByteArray fileBytes(const QString &Path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// The page server, listening on a port the system chose; ready once it has said so.
+// The page server, listening on a port the system chose; ready once it has said so. Its start is waited
+// for as long as it takes: a loaded machine can take many seconds to start Python (more where the
+// python3 found first is a version manager's script, which runs a few dozen processes before it), and
+// only a server that never says so is left to the test's time limit. It runs on Python's own library
+// alone, whatever Python settings the one who runs the tests has.
 class PageServer
 {
 public:
     PageServer()
     {
-        process.start(QStringLiteral("python3"), {pageDir + QStringLiteral("page_server.py"), pageDir});
-        if (!process.waitForStarted())
-            return;
+        process.start(QStringLiteral("python3"), {QStringLiteral("-I"), QStringLiteral("-S"), pageDir + QStringLiteral("page_server.py"), pageDir});
+        // Until its first line, or its end (or a start that failed).
         QByteArray said;
-        (void)QTest::qWaitFor([&] {
+        while (!said.contains('\n') && process.waitForReadyRead(-1))
             said += process.readAllStandardOutput();
-            return said.contains('\n') || process.state() != QProcess::Running;
-        }, 20000);
         if (said.startsWith("READY "))
             port = said.mid(6).trimmed().toUShort();
+        if (port == 0)
+            std::fprintf(stderr, "The page server did not start: %s%s%s\n", qPrintable(process.errorString()), said.constData(),
+                         process.readAllStandardError().constData());
     }
     ~PageServer()
     {
@@ -455,7 +461,7 @@ TEST_F(HtmlParserTest, AbortStopsTheTransferAndKeepsTheSavedPage)
     EXPECT_FALSE(form.btnFetchfile->isEnabled());
     EXPECT_FALSE(form.btnParse->isEnabled());
     // The server's first ten bytes arrive, then it says nothing more.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.lblReceived->text() == QStringLiteral("10 of bytes received."); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.lblReceived->text() == QStringLiteral("10 of bytes received."); }, 60000))
         << form.lblReceived->text().toStdString();
     form.btnAbort->click();
     ASSERT_EQ(done.size(), 1);

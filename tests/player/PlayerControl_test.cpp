@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <gst/gst.h>
 
+#include <utility>
+
 #include "GeneralUnit.h"
 #include "GlobalUnitWidgets.h"
 #include "VokButtonValEdit.h"
@@ -276,7 +278,11 @@ TEST_F(PlayerControl, ABackwardRateTheFilmRefusesLeavesTheRateInEffectShown)
     SeekToTime(2.0);
     SetPlaySpeed(2.0L);
     ASSERT_EQ(frmPlayer->FPlaySpeed, 2.0L);
+    // The demuxer refuses the seek without a word on the bus: the player takes the silence for a refusal
+    // once its own bound has passed, which its user waits through (not the tests' longer one).
+    const int testBound = std::exchange(frmPlayer->FGraph->SeekTimeoutMs, MediaGraph::ProgramSeekTimeoutMs);
     SetPlaySpeed(-1.0L);
+    frmPlayer->FGraph->SeekTimeoutMs = testBound;
     EXPECT_EQ(frmPlayer->FPlaySpeed, 2.0L);
     EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("2.000"));
     EXPECT_EQ(frmPlayer->LastOSDMessage(), QStringLiteral("2.000"));

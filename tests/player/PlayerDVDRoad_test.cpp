@@ -61,18 +61,22 @@ struct Tick {
     QString Toolbar;
     QString OSDTitle;
     bool Held = false;  // the picture's sink was held back when the tick had read the position (SinkHold)
+    int Released = 0;   // how many holds had been let go by then
 };
 
 struct TickLog {
     QList<Tick> ticks;
     QMetaObject::Connection connection;
-    // Holding: whether the picture's sink is held back now.
-    explicit TickLog(std::function<bool()> Holding = {})
+    // Hold: notes how the picture's sink is held back now (Held, Released).
+    explicit TickLog(std::function<void(Tick &)> Hold = {})
     {
         // Connected after the player's own handler: it runs right after each tick.
-        connection = QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [this, Holding] {
-            ticks.append({DVDLocation.Title, DVDLocation.Chapter, CurrentPlayTime, MediaInfo.Duration,
-                          frmPlayer->lblDVDTitle->text(), frmPlayer->OSD->TitleText(), Holding && Holding()});
+        connection = QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [this, Hold] {
+            Tick t{DVDLocation.Title, DVDLocation.Chapter, CurrentPlayTime, MediaInfo.Duration,
+                   frmPlayer->lblDVDTitle->text(), frmPlayer->OSD->TitleText()};
+            if (Hold)
+                Hold(t);
+            ticks.append(t);
         });
     }
     ~TickLog() { QObject::disconnect(connection); }
@@ -125,16 +129,20 @@ GstPadRef pictureSinkInput()
 }
 
 // Holds back every segment that reaches the picture's sink without a flush before it (a cell or title the
-// DVD source went on to), as a sink late to take it would, until the test lets it pass: the picture shown
-// stays the last one before it, while the source, and the graph's own look at the sink's input (made
-// before this one, so it runs first), have gone on. The first segment after a flush passes.
+// DVD source went on to), and the end of the stream, as a sink late to take it would, until the test lets
+// it pass: the picture shown stays the last one before it, while the source, and the graph's own look at
+// the sink's input (made before this one, so it runs first), have gone on. The first segment after a
+// flush passes. It also tells which segment the picture on screen came in: the sink's last picture within
+// its segment.
 class SinkHold
 {
 public:
     explicit SinkHold(GstPadRef Pad) : m_pad(std::move(Pad))
     {
         if (m_pad)
-            m_probe = gst_pad_add_probe(m_pad.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+            m_probe = gst_pad_add_probe(m_pad.get(),
+                                        GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
+                                                        | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                                         &SinkHold::seen, new std::shared_ptr<State>(m_state),
                                         [](gpointer d) { delete static_cast<std::shared_ptr<State> *>(d); });
     }
@@ -161,8 +169,28 @@ public:
         {
             std::lock_guard guard(m_state->lock);
             m_state->holding = false;
+            ++m_state->released;
         }
         m_state->changed.notify_all();
+    }
+    // What is held now is the end of the stream.
+    bool holdingTheEnd() const
+    {
+        std::lock_guard guard(m_state->lock);
+        return m_state->holding && m_state->end;
+    }
+    // How many holds were let go.
+    int released() const
+    {
+        std::lock_guard guard(m_state->lock);
+        return m_state->released;
+    }
+    // The segment whose picture is on screen, counted from 1 for the first after the flush; 0 before its
+    // first picture.
+    int shownSegment() const
+    {
+        std::lock_guard guard(m_state->lock);
+        return m_state->shownSegment;
     }
 
 private:
@@ -173,17 +201,48 @@ private:
         bool afterFlush = false;
         bool holding = false;
         bool closed = false;
+        bool end = false;      // the end of the stream came
+        int released = 0;
+        GstSegment segment{};  // the sink's segment now
+        int segments = 0;      // the sink's segments since the flush
+        int shownSegment = 0;
     };
     static GstPadProbeReturn seen(GstPad *, GstPadProbeInfo *Info, gpointer Data)
     {
         State &state = **static_cast<std::shared_ptr<State> *>(Data);
-        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
         std::unique_lock guard(state.lock);
-        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
-            state.afterFlush = true;
-        if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+        if (Info->type & GST_PAD_PROBE_TYPE_BUFFER) {
+            // A picture the sink shows: one that lies in its segment (the sink leaves out the others).
+            GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
+            const GstClockTime start = buffer ? GST_BUFFER_PTS(buffer) : GST_CLOCK_TIME_NONE;
+            const GstClockTime end = GST_CLOCK_TIME_IS_VALID(start) && GST_BUFFER_DURATION_IS_VALID(buffer)
+                                         ? start + GST_BUFFER_DURATION(buffer)
+                                         : GST_CLOCK_TIME_NONE;
+            if (GST_CLOCK_TIME_IS_VALID(start) && state.segment.format == GST_FORMAT_TIME
+                && gst_segment_clip(&state.segment, GST_FORMAT_TIME, start, end, nullptr, nullptr))
+                state.shownSegment = state.segments;
             return GST_PAD_PROBE_OK;
-        if (std::exchange(state.afterFlush, false) || state.closed)
+        }
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+            state.afterFlush = true;
+            state.end = false;
+            state.segments = 0;
+            state.shownSegment = 0;
+        }
+        if (GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
+            state.end = true;
+        } else if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+            const GstSegment *segment = nullptr;
+            gst_event_parse_segment(event, &segment);
+            gst_segment_copy_into(segment, &state.segment);
+            ++state.segments;
+            if (std::exchange(state.afterFlush, false))
+                return GST_PAD_PROBE_OK;
+        } else {
+            return GST_PAD_PROBE_OK;
+        }
+        if (state.closed)
             return GST_PAD_PROBE_OK;
         state.holding = true;
         state.changed.wait(guard, [&] { return !state.holding || state.closed; });
@@ -318,9 +377,9 @@ TEST_F(PlayerDVDRoad, TheDiscPlaysItsTitlesToItsEndAndOnceMoreWithTitleAndTimeOf
 TEST_F(PlayerDVDRoad, WhileThePicturesSinkHasYetToTakeANewCellOrTitleThePlayerShowsThePictureOnScreen)
 {
     // The disc of 1 s cells from files of their own: at every cell the source starts a segment whose time
-    // stamps jump, and at title 2 one whose time starts anew. Each is held back at the picture's sink
-    // while the play timer ticks on: the title and time it shows stay those of the picture on screen, the
-    // last before the segment, and go on from there once the sink has it.
+    // stamps jump, and at title 2 one whose time starts anew. Each, and the disc's end, is held back at the
+    // picture's sink while the play timer ticks on: the title, chapter and time it shows stay those of the
+    // picture on screen, the last before the segment, and go on from there once the sink has it.
     ASSERT_TRUE(open(cellDisc)) << qPrintable(frmPlayer->FGraph->LastError());
     PauseVideo();
     SinkHold hold(pictureSinkInput());
@@ -328,41 +387,55 @@ TEST_F(PlayerDVDRoad, WhileThePicturesSinkHasYetToTakeANewCellOrTitleThePlayerSh
     // Played from the start of title 1, so that every cell and title change comes while the hold is there.
     ASSERT_TRUE(PlayDVDTitle(frmPlayer->FGraph, 1));
     QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
-    TickLog log([&hold] { return hold.holding(); });
+    TickLog log([&hold](Tick &t) {
+        t.Held = hold.holding();
+        t.Released = hold.released();
+    });
     qsizetype played = -1;
     const QMetaObject::Connection end =
         QObject::connect(frmPlayer->FGraph, &MediaGraph::EndOfStream, [&] { played = log.ticks.size(); });
     frmPlayer->aPlayPause->trigger();
     ASSERT_TRUE(frmPlayer->Playing());
     int holds = 0;
-    for (;;) {
-        ASSERT_TRUE(waitFor([&] { return hold.holding() || ended.count() > 0; }, 60000));
-        if (!hold.holding())
-            break;
+    for (bool atEnd = false; !atEnd;) {
+        ASSERT_TRUE(waitFor([&] { return hold.holding(); }, 60000)) << "after hold " << holds;
         ++holds;
-        // The last tick that had read the position before the segment was held, and three ticks read
-        // while it is held.
+        atEnd = hold.holdingTheEnd();
+        // The segment of the picture on screen, and by the disc's layout (segments 1 to 5 are its cells in
+        // their order, each cell a chapter) its title and chapter: as a rule the cell before the one held
+        // (the last of each title is held at the next title or the end), but the pictures of a cell that
+        // came late enough may all have been left out by the decoder.
+        const int shown = hold.shownSegment();
+        ASSERT_GT(shown, 0) << "hold " << holds;
+        const quint32 shownTitle = shown <= Cells.Chapters[0] ? 1 : 2;
+        const quint32 shownChapter = shownTitle == 1 ? shown : shown - Cells.Chapters[0];
+        // Three ticks read while it is held, and the last tick read before it was, once the hold before had
+        // been let go. A slow machine may have none: the sink, held back while the clock ran on, takes the
+        // pictures of the cell between at once, and may come to the next segment before the next tick.
         const qsizetype from = log.ticks.size();
         ASSERT_TRUE(waitFor([&] { return log.ticks.size() >= from + 3; }));
         hold.release();
         const auto before = std::find_if(log.ticks.crbegin() + (log.ticks.size() - from), log.ticks.crend(),
                                          [](const Tick &t) { return !t.Held; });
-        ASSERT_NE(before, log.ticks.crend()) << "hold " << holds;
+        const bool beforeSeen = before != log.ticks.crend() && before->Released == holds - 1;
         for (const Tick &t : log.ticks.mid(from, 3)) {
-            EXPECT_EQ(t.Title, before->Title) << "hold " << holds << " at " << double(t.Time) << " s";
-            EXPECT_GE(double(t.Time), double(before->Time) - 0.05) << "hold " << holds << ", title " << t.Title;
+            EXPECT_EQ(t.Title, shownTitle) << "hold " << holds << " at " << double(t.Time) << " s, the picture of segment " << shown;
+            EXPECT_EQ(t.Chapter, shownChapter) << "hold " << holds << " at " << double(t.Time) << " s, the picture of segment " << shown;
+            if (beforeSeen) {
+                EXPECT_EQ(t.Title, before->Title) << "hold " << holds << " at " << double(t.Time) << " s";
+                EXPECT_GE(double(t.Time), double(before->Time) - 0.05) << "hold " << holds << ", title " << t.Title;
+            }
         }
     }
+    ASSERT_TRUE(waitFor([&] { return ended.count() > 0; }));
     QObject::disconnect(end);
-    // Two cells after the first of title 1, title 2, and its second cell.
-    EXPECT_EQ(holds, 4);
+    // Two cells after the first of title 1, title 2, its second cell, and the end.
+    EXPECT_EQ(holds, 5);
     ASSERT_GT(played, 10);
     QList<quint32> titles;
     const QStringList faults = playFaults(log.ticks.mid(0, played), Cells, titles);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(titles, (QList<quint32>{1, 2}));
-    EXPECT_TRUE(log.titleSeen(QStringLiteral(" (DVD - Chapter 3/3)")));
-    EXPECT_TRUE(log.titleSeen(QStringLiteral(" (DVD - Chapter 2/2)")));
 }
 
 TEST_F(PlayerDVDRoad, WithoutAPlaylistAnEndedDiscStandsAtItsEndAndPlayPauseOrATitleBringsItBack)

@@ -22,6 +22,7 @@
 #include "SubtitlesUnit.h"
 #include "VokOSDMenu.h"
 #include "MediaFixture.h"
+#include "MediaWait.h"
 #include "VokMediaDetect.h"
 
 namespace playertest {
@@ -54,7 +55,7 @@ inline bool loadFilm(const QString &File)
 
 // Waits (running the event loop) until Condition holds; false when it did not within TimeoutMs, which
 // only turns a hang into a failure.
-inline bool waitFor(const std::function<bool()> &Condition, int TimeoutMs = 30000)
+inline bool waitFor(const std::function<bool()> &Condition, int TimeoutMs = MediaDeadlineMs)
 {
     return QTest::qWaitFor(Condition, TimeoutMs);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "LookupMisses.h"
+#include "MediaWait.h"
 #include "OwnProcess.h"
 #include "ProgramTexts.h"
 #include "RendererSubtitleFeed.h"
@@ -23,6 +24,9 @@ int main(int argc, char **argv)
     // the system code page is windows-1252 for bytes that are not UTF-8. A test of another user's
     // locale sets its own (systemLocaleGuard, LocaleGuard.h).
     qputenv("LC_ALL", "C.UTF-8");
+    // No user waits for the graphs of the tests, nor for the programs they start: the media layer waits
+    // for GStreamer until only a hang is left (MediaWaitMs), so a loaded machine is slow, not failing.
+    qputenv("CW_MEDIA_WAIT_MS", QByteArray::number(MediaDeadlineMs));
     KeepOwnProcessTemporaryFilesTogether(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -94,7 +94,7 @@ bool green(const QColor &C)
 // Waits (running the event loop) until the Player tab's picture shows what Shows says.
 bool pictureShows(const std::function<bool(const QImage &)> &Shows)
 {
-    return QTest::qWaitFor([&] { return Shows(lowerPicture()); }, 30000);
+    return QTest::qWaitFor([&] { return Shows(lowerPicture()); }, MediaDeadlineMs);
 }
 
 // Drops Files on the main window as the desktop does and waits until they are opened.
@@ -109,7 +109,7 @@ void drop(const QStringList &Files)
     QApplication::sendEvent(frmMain, &enter);
     QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frmMain, &dropped);
-    ASSERT_TRUE(QTest::qWaitFor([] { return frmMain->DroppedFilesWaiting.isEmpty() && !frmMain->DroppedFilesBusy; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmMain->DroppedFilesWaiting.isEmpty() && !frmMain->DroppedFilesBusy; }, MediaDeadlineMs));
 }
 
 // A blue film and a SubRip file of its name with one cue that lasts longer than the film, in Work.
@@ -361,7 +361,7 @@ TEST(InVideoSubtitles, OneCueFilesOfEachFormatAreDrawnIntoThePictureOnTheUsersRo
     PlayVideo();
     EXPECT_TRUE(frmPlayer->GraphPlaying());
     const quint64 frames = frmPlayer->FVideo->FrameCount();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 10; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 10; }, MediaDeadlineMs));
     EXPECT_GT(pixels(lowerPicture(), green), 30);
     PauseVideo();
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();

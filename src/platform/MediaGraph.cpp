@@ -165,28 +165,10 @@ struct OverlayHooks
     std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown;
 };
 
-// The overlay makes its text renderer let a picture pass before the picture's text is there (textoverlay's
-// "wait-text" off), so that a paused picture drawn again after a seek - a choice of the film's stream
-// among them - could come without its subtitle on a busy machine, though the subtitle was chosen. The
-// renderer waits for the text of each picture from its first picture on (the demuxers tell sparse
-// subtitle streams' gaps, so it never waits for long).
-GstPadProbeReturn waitForTheText(GstPad *, GstPadProbeInfo *, gpointer renderer)
-{
-    g_object_set(G_OBJECT(renderer), "wait-text", TRUE, nullptr);
-    return GST_PAD_PROBE_REMOVE;
-}
-
 void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer data)
 {
     if (isSubtitleOverlay(GST_OBJECT(subBin))) {
         MediaGraph::guardRendererInputs(element);
-        GParamSpec *wait = g_object_class_find_property(G_OBJECT_GET_CLASS(element), "wait-text");
-        if (wait && wait->value_type == G_TYPE_BOOLEAN)
-            if (GstPad *picture = gst_element_get_static_pad(element, "video_sink")) {
-                gst_pad_add_probe(picture, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                                  waitForTheText, element, nullptr);
-                gst_object_unref(picture);
-            }
         return;
     }
     if (!isSubtitleOverlay(GST_OBJECT(element)))

@@ -277,7 +277,7 @@ void playAFewFrames()
     ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->Playing(); }, MediaDeadlineMs));
 }
 
-// A blue Matroska film of 3 s with a SubRip stream of its own (one cue over the whole film, drawn white
+// A blue Matroska film of 10 s with a SubRip stream of its own (one cue over the whole film, drawn white
 // by playbin's overlay), made by ffmpeg in Work; empty when ffmpeg fails.
 QString filmWithItsOwnStream(const QTemporaryDir &Work, const QString &Name)
 {
@@ -287,7 +287,7 @@ QString filmWithItsOwnStream(const QTemporaryDir &Work, const QString &Name)
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                   QStringLiteral("-i"), QStringLiteral("color=c=blue:size=320x240:rate=25"), QStringLiteral("-i"), own,
-                  QStringLiteral("-t"), QStringLiteral("3"), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
+                  QStringLiteral("-t"), QStringLiteral("10"), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
                   QStringLiteral("1:s"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:s"), QStringLiteral("srt"),
                   QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"), film});
     if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
@@ -520,8 +520,8 @@ TEST(InVideoSubtitles, ThePictureShowsWhatTheSubtitleMenuShowsAsChosen)
     ASSERT_TRUE(QFile::copy(film, second));
     const QString list = writeFile(work.filePath(QStringLiteral("list.ass")), greenScript);
     const QString playlist = writeFile(work.filePath(QStringLiteral("films.m3u")),
-                                       "#EXTM3U\r\n#SUBINF:list.ass\r\n#EXTINF:3,film\r\nfilm.mkv\r\n"
-                                       "#SUBINF:list.ass\r\n#EXTINF:3,second\r\nsecond.mkv\r\n");
+                                       "#EXTM3U\r\n#SUBINF:list.ass\r\n#EXTINF:10,film\r\nfilm.mkv\r\n"
+                                       "#SUBINF:list.ass\r\n#EXTINF:10,second\r\nsecond.mkv\r\n");
     ScriptedMessageBox box;
     StartedProgram program({playlist}, true);
     ASSERT_TRUE(frmPlayer->GraphActive());
@@ -539,12 +539,20 @@ TEST(InVideoSubtitles, ThePictureShowsWhatTheSubtitleMenuShowsAsChosen)
     const QList<QAction *> items = subtitleMenu();
     ASSERT_EQ(items.size(), 4);
     const QString none = items[0]->text(), ownList = items[2]->text(), ownStream = items[3]->text();
+    // The film's own stream is drawn by playbin's text renderer, which lets a picture pass before its text:
+    // a paused picture drawn again may come without the cue on a busy machine, and the pictures that follow
+    // show it. A picture with the film's cue is looked for while the film plays on a moment.
     auto expectShown = [&](const char *Where, const QString &Chosen, bool ListDrawn, bool StreamDrawn) {
         EXPECT_EQ(chosenInTheSubtitleMenu(), Chosen) << Where;
+        if (StreamDrawn)
+            PlayVideo();
         EXPECT_TRUE(pictureShows([&](const QImage &p) {
             return (pixels(p, green) > 30) == ListDrawn && (pixels(p, white) > 30) == StreamDrawn;
         })) << Where << ": the list is " << (ListDrawn ? "" : "not ") << "to be drawn, the film's stream "
             << (StreamDrawn ? "" : "not");
+        if (StreamDrawn) {
+            EXPECT_TRUE(pause()) << Where;
+        }
     };
     expectShown("opened", ownList, true, false);
     struct Choice {

@@ -42,7 +42,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "FontAccess.h"
+#include "AppBenchMain.h"
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
@@ -52,7 +52,6 @@
 #include "PlayerFormUnit.h"
 #include "ProgramGlobals.h"
 #include "ProgramTexts.h"
-#include "RendererSubtitleFeed.h"
 #include "SubtitlesUnit.h"
 #include "VokMediaDetect.h"
 
@@ -241,6 +240,7 @@ void BM_SubtitleChoiceThenSeek(benchmark::State &State)
         State.SetIterationTime(seconds);
     }
     PauseVideo();
+    UnloadFilm();
     State.counters["steps"] = n;
     State.counters["seeks_per_s"] = seconds > 0 ? seeks / seconds : 0;
 }
@@ -250,34 +250,24 @@ BENCHMARK(BM_SubtitleChoiceThenSeek)->Iterations(1)->UseManualTime()->Unit(bench
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("CW_AUDIO_SINK", "fakesink sync=true");
-    QApplication app(argc, argv);
-    InstallFontAccess();
-    DisableMessageBoxes();
-    SetRendererSubtitleFeedReader(ReadRendererSubtitleFeed);
     QTemporaryDir dir;
     work = &dir;
-    if (!makeFilmAndList()) {
-        fprintf(stderr, "ffmpeg cannot make the film\n");
-        return 1;
-    }
-    // The program folder of a new user: no configuration file. The film and its list on the command line.
     QTemporaryDir program;
-    ProgramFolder = WidePathAddSeparator(program.path());
-    ConfigFileName = QStringLiteral("./Cuewright.ini");
-    CreateProgramWindows();
-    frmMain->CommandLineParams = {work->filePath(QStringLiteral("film.mkv")), work->filePath(QStringLiteral("film.srt"))};
-    frmMain->resize(1000, 700);
-    frmMain->show();
-    frmMain->OnFirstExecute();
-    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    UnloadFilm();
-    MainSubtitles->SetModified(false);
-    DestroyProgramWindows();
-    return failed ? 1 : 0;
+    const int result = RunWithProgramWindows(argc, argv, [&program] {
+        if (!makeFilmAndList()) {
+            fprintf(stderr, "ffmpeg cannot make the film\n");
+            std::exit(1);
+        }
+        // The program folder of a new user (the windows set it to the executable's): no configuration
+        // file. The film and its list on the command line.
+        ProgramFolder = WidePathAddSeparator(program.path());
+        ConfigFileName = QStringLiteral("./Cuewright.ini");
+        frmMain->CommandLineParams = {work->filePath(QStringLiteral("film.mkv")), work->filePath(QStringLiteral("film.srt"))};
+        frmMain->resize(1000, 700);
+        frmMain->show();
+        frmMain->OnFirstExecute();
+        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    });
+    return failed ? 1 : result;
 }

@@ -333,6 +333,12 @@ void readPlaybinStreams(MediaGraph *graph, TVokMediaInfo &info)
     info.SubtitleCount = info.SubtitleStreams.size();
 }
 
+// A discoverer that gives up on a file after the program's 10 s (MediaWaitMs).
+GstDiscoverer *newDiscoverer(GError **Error)
+{
+    return gst_discoverer_new(GstClockTime(MediaWaitMs(10000)) * GST_MSECOND, Error);
+}
+
 // The length of a media file as GstDiscoverer finds it; 0 when it cannot.
 Extended detectorDuration(const QString &fileName)
 {
@@ -340,7 +346,7 @@ Extended detectorDuration(const QString &fileName)
     if (!fi.isFile())
         return 0;
     EnsureGStreamer();
-    GstDiscoverer *discoverer = gst_discoverer_new(GstClockTime(MediaWaitMs(10000)) * GST_MSECOND, nullptr);
+    GstDiscoverer *discoverer = newDiscoverer(nullptr);
     if (!discoverer)
         return 0;
     const QString uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded);
@@ -418,7 +424,7 @@ void DetectWithMediaDetector(const QString &FileName, TVokMediaInfo &Info)
         return;
     EnsureGStreamer();
     GError *error = nullptr;
-    GstDiscoverer *discoverer = gst_discoverer_new(GstClockTime(MediaWaitMs(10000)) * GST_MSECOND, &error);
+    GstDiscoverer *discoverer = newDiscoverer(&error);
     if (!discoverer) {
         if (error)
             g_error_free(error);

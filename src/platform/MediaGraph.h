@@ -404,6 +404,8 @@ private:
     bool showFilmSubtitles(bool shown);
     // Seeks the paused picture to where it stands, to be drawn again (answered in the background).
     bool redrawPausedAt(Extended position);
+    // A paused picture is drawn again with the subtitles now chosen; the log tells when it cannot be.
+    void redrawWithNewSubtitles();
     bool isFromSubtitleRenderer(GstMessage *message) const;
 
     GstElement *m_pipeline = nullptr;

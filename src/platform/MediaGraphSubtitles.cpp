@@ -123,8 +123,8 @@ bool overlayRendererHasSwitch(GstElement *overlay)
         if (!renderer)
             continue;
         for (const char *property : {"silent", "enable"}) {
-            GParamSpec *spec = g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), property);
-            has = has || (spec && spec->value_type == G_TYPE_BOOLEAN);
+            GParamSpec *found = g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), property);
+            has = has || (found && found->value_type == G_TYPE_BOOLEAN);
         }
         gst_object_unref(renderer);
         break;
@@ -229,9 +229,7 @@ bool MediaGraph::SetSubtitleFile(const QString &fileName, std::shared_ptr<const 
     // Only what is shown reaches the renderer.
     if (wasShown) {
         applyOwnFeed();
-        Extended position = 0;
-        if (TargetState() == GST_STATE_PAUSED && QueryPosition(position) && !redrawPausedAt(position))
-            LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
+        redrawWithNewSubtitles();
     }
     return true;
 }
@@ -274,11 +272,8 @@ void MediaGraph::ChooseSubtitles(bool own, int film)
         m_ownShown = own;
         applyOwnFeed();
     }
-    // A paused picture is drawn again with what is now chosen: the seek is answered in the background.
-    Extended position = 0;
-    if ((ownChanged || filmChanged) && TargetState() == GST_STATE_PAUSED && QueryPosition(position)
-        && !redrawPausedAt(position))
-        LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
+    if (ownChanged || filmChanged)
+        redrawWithNewSubtitles();
 }
 
 bool MediaGraph::showFilmSubtitles(bool shown)
@@ -331,6 +326,14 @@ bool MediaGraph::redrawPausedAt(Extended position)
     m_redrawPending = true;
     m_redrawPosition = position;
     return true;
+}
+
+void MediaGraph::redrawWithNewSubtitles()
+{
+    // The seek is answered in the background.
+    Extended position = 0;
+    if (TargetState() == GST_STATE_PAUSED && QueryPosition(position) && !redrawPausedAt(position))
+        LogWrite(QStringLiteral("GStreamer: the paused picture was not drawn again with the new subtitles"));
 }
 
 bool MediaGraph::RedrawPausedPicture()

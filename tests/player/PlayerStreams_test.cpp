@@ -222,6 +222,8 @@ TEST_F(PlayerStreams, SubtitleChoicesCycleThroughOwnEachStreamAndNone)
     };
     for (const Step &s : steps) {
         frmPlayer->aSubtitleStreamSwitch->trigger();
+        // The menu follows once its timer has rebuilt it (it may run while the picture is looked at).
+        ASSERT_TRUE(frmPlayer->SubMenuTimer->isActive());
         EXPECT_EQ(frmPlayer->FSubtitleStream, s.stream) << s.message;
         EXPECT_EQ(frmPlayer->FShowSubs, s.own) << s.message;
         EXPECT_EQ(frmPlayer->LastOSDMessage(), QString::fromUtf8(s.message));
@@ -229,8 +231,6 @@ TEST_F(PlayerStreams, SubtitleChoicesCycleThroughOwnEachStreamAndNone)
         if (s.stream >= 0) {
             EXPECT_EQ(currentText(), s.stream);
         }
-        // The menu follows once its timer has rebuilt it.
-        ASSERT_TRUE(frmPlayer->SubMenuTimer->isActive());
         ASSERT_TRUE(waitFor([] { return !frmPlayer->SubMenuTimer->isActive(); }));
         const QList<QAction *> items = frmPlayer->btnDVDSubPicture->menu()->actions();
         EXPECT_EQ(captions(items), (QStringList{QStringLiteral("None"), QStringLiteral("*CW subtitles*"),

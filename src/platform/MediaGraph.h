@@ -402,6 +402,13 @@ private:
     // Draws the film's streams or hides them in every subtitle overlay of the graph; true when that
     // changed.
     bool showFilmSubtitles(bool shown);
+    // Watches every subtitle overlay and renderer the pipeline makes, now or later
+    // (MediaGraphOverlay.cpp); FilmSubtitlesShown (null for none: a DVD's subpictures are the disc's)
+    // says whether the film's own subtitle streams are drawn.
+    static void guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown);
+    // The renderer inside a subtitle overlay has a switch of its own, which the overlay's "silent" turns
+    // without rebuilding anything.
+    static bool overlayRendererHasSwitch(GstElement *overlay);
     // Seeks the paused picture to where it stands, to be drawn again (answered in the background).
     bool redrawPausedAt(Extended position);
     // A paused picture is drawn again with the subtitles now chosen; the log tells when it cannot be.
@@ -424,7 +431,7 @@ private:
     std::shared_ptr<const TAssSubtitleFeed> m_ownFeed;
     bool m_ownShown = false;
     // Whether the film's own subtitle streams are drawn, shared with the probes on the graph's subtitle
-    // overlays (MediaGraph.cpp), which may be made on a streaming thread.
+    // overlays (MediaGraphOverlay.cpp), which may be made on a streaming thread.
     std::shared_ptr<std::atomic<bool>> m_filmSubtitlesShown;
     // The paused picture is being drawn again at this position (a seek of the graph's own).
     mutable bool m_redrawPending = false;

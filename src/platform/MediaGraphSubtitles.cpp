@@ -113,25 +113,6 @@ GstPadProbeReturn keepSubtitleStreamStart(GstPad *Pad, GstPadProbeInfo *Info, gp
     return GST_PAD_PROBE_DROP;
 }
 
-// The element inside a subtitle overlay that draws its subtitles has a switch of its own, which the
-// overlay's "silent" turns without rebuilding anything (the overlay looks for the same two).
-bool overlayRendererHasSwitch(GstElement *overlay)
-{
-    bool has = false;
-    for (const char *name : {"overlay", "renderer"}) {
-        GstElement *renderer = gst_bin_get_by_name(GST_BIN(overlay), name);
-        if (!renderer)
-            continue;
-        for (const char *property : {"silent", "enable"}) {
-            GParamSpec *found = g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), property);
-            has = has || (found && found->value_type == G_TYPE_BOOLEAN);
-        }
-        gst_object_unref(renderer);
-        break;
-    }
-    return has;
-}
-
 } // namespace
 
 GstElement *MediaGraph::makeSubtitleRenderer()
@@ -296,7 +277,7 @@ bool MediaGraph::showFilmSubtitles(bool shown)
         g_object_get(overlay, "silent", &silent, nullptr);
         // The overlay's switch is turned only while its renderer has a switch of its own (the overlay
         // turns that one); an overlay without one would rebuild its inside. Hidden subtitles are held at
-        // the overlay's input besides (MediaGraph.cpp), so a renderer without a switch draws none but
+        // the overlay's input besides (MediaGraphOverlay.cpp), so a renderer without a switch draws none but
         // the one it has already taken, until that one's end. An overlay left switched off shows again
         // whatever it takes.
         if (bool(silent) != !shown && (shown || overlayRendererHasSwitch(overlay)))

@@ -1,0 +1,213 @@
+// The subtitle overlays and renderers a graph makes on its own (MediaGraph.h): playbin's subtitle overlay,
+// made when a film's subtitle stream arrives, with the renderer it builds inside for the stream's format
+// (the text renderer, the libass renderer, the DVD subpicture renderer), and the renderer inside a DVD's
+// graph. Their inputs are watched from the moment they are made, on whatever thread makes them: the
+// descriptions a subtitle stream brings, the flushes of a seek, and the film's subtitles while they are
+// not to be drawn.
+#include "MediaGraph.h"
+
+#include <atomic>
+#include <memory>
+#include <utility>
+
+namespace {
+
+bool isSubtitleOverlay(GstObject *o)
+{
+    GstElementFactory *factory = o && GST_IS_ELEMENT(o) ? gst_element_get_factory(GST_ELEMENT(o)) : nullptr;
+    return factory && g_strcmp0(GST_OBJECT_NAME(factory), "subtitleoverlay") == 0;
+}
+
+// A subtitle renderer (textoverlay, assrender) takes in the subtitle stream's descriptions (its tags, the
+// film's table of contents) and passes them on through its picture output. While that output flushes - a
+// seek has passed the picture input and not yet the subtitle input - they are refused there, the renderer
+// answers the subtitle stream with an error: a subtitleoverlay around it takes that for a broken renderer
+// and shows the picture without subtitles until the film is opened again, and the feed of the graph's own
+// renderer stops with a stream error that fails the graph. On a busy machine the
+// first data of a subtitle stream (or of one just switched on) easily meets a seek made right after it.
+// The renderer is given the descriptions here, and what became of them downstream is not passed back.
+thread_local bool handingOverDescription = false;
+
+GstPadProbeReturn handOverDescription(GstPad *pad, GstPadProbeInfo *info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (handingOverDescription || !event
+        || (GST_EVENT_TYPE(event) != GST_EVENT_TAG && GST_EVENT_TYPE(event) != GST_EVENT_TOC))
+        return GST_PAD_PROBE_OK;
+    handingOverDescription = true;
+    gst_pad_send_event(pad, event);  // the renderer's own handling; its answer is left here
+    handingOverDescription = false;
+    return GST_PAD_PROBE_HANDLED;
+}
+
+// The DVD subpicture renderer (dvdspu) passes the subpicture stream's descriptions on through its picture
+// output too, and there they wait for the way to the sink, which the picture's own thread holds while it
+// hands pictures on to a sink that shows each at its time; the subpicture packets behind them wait with
+// them. A switch of the DVD's subpicture stream (a title that plays again after the disc's menu, a stream
+// chosen) brings the stream's language just before its first packet: on a busy machine that packet reached
+// the renderer up to a second late, after the pictures it was to be drawn on. The renderer makes no use of
+// the descriptions itself: they end at its input.
+GstPadProbeReturn endSubpictureDescription(GstPad *, GstPadProbeInfo *info, gpointer)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    return event && (GST_EVENT_TYPE(event) == GST_EVENT_TAG || GST_EVENT_TYPE(event) == GST_EVENT_TOC) ? GST_PAD_PROBE_DROP
+                                                                                                      : GST_PAD_PROBE_OK;
+}
+
+// A subtitle overlay rebuilds its inside from a streaming thread: when the subtitle stream changes (a
+// stream chosen, its format), and when its switch is turned while its renderer has no switch of its own.
+// While it does, its picture input leads nowhere for a moment, and a seek's flush that comes through
+// then ends there: the queue and the sink behind the overlay are not flushed, the sink keeps the picture
+// thread waiting on its paused picture, and the seek's end waits for that thread for good. So each flush
+// event (its start and its end) is passed through the overlay here, and one that did not come out at the
+// overlay's output goes to what follows the overlay directly: what follows is flushed, and its flush
+// ends, whatever the overlay's inside was doing.
+thread_local GstElement *flushLeftOverlay = nullptr;
+
+GstPadProbeReturn flushLeavesOverlay(GstPad *, GstPadProbeInfo *info, gpointer overlay)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event && (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START || GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP))
+        flushLeftOverlay = GST_ELEMENT(overlay);
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn flushPastOverlay(GstPad *pad, GstPadProbeInfo *info, gpointer overlay)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (!event || (GST_EVENT_TYPE(event) != GST_EVENT_FLUSH_START && GST_EVENT_TYPE(event) != GST_EVENT_FLUSH_STOP)
+        || !GST_IS_GHOST_PAD(pad))
+        return GST_PAD_PROBE_OK;
+    GstPad *inside = GST_PAD(gst_proxy_pad_get_internal(GST_PROXY_PAD(pad)));
+    if (!inside)
+        return GST_PAD_PROBE_OK;
+    GstElement *outer = std::exchange(flushLeftOverlay, nullptr);
+    gst_pad_push_event(inside, gst_event_ref(event));
+    const bool cameOut = flushLeftOverlay == overlay;
+    flushLeftOverlay = outer;
+    gst_object_unref(inside);
+    if (!cameOut) {
+        GstPad *output = gst_element_get_static_pad(GST_ELEMENT(overlay), "src");
+        GstPad *next = output ? gst_pad_get_peer(output) : nullptr;
+        if (next) {
+            gst_pad_send_event(next, gst_event_ref(event));
+            gst_object_unref(next);
+        }
+        if (output)
+            gst_object_unref(output);
+    }
+    gst_event_unref(event);
+    GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+    return GST_PAD_PROBE_HANDLED;
+}
+
+// A film's subtitle stream that is not to be drawn ends at the overlay's subtitle input: each of its
+// subtitles is passed on as a gap of its time, so that a renderer that waits for the subtitles of a
+// picture does not wait for them. (The overlay's own switch hides the stream too where its renderer has a
+// switch of its own; elsewhere - pictures of subtitles - a turn of the overlay's switch would rebuild it.)
+GstPadProbeReturn holdHiddenSubtitles(GstPad *pad, GstPadProbeInfo *info, gpointer shown)
+{
+    if (static_cast<const std::shared_ptr<std::atomic<bool>> *>(shown)->get()->load())
+        return GST_PAD_PROBE_OK;
+    GstClockTime start = GST_CLOCK_TIME_NONE, duration = GST_CLOCK_TIME_NONE;
+    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
+        start = GST_BUFFER_PTS(buffer);
+        duration = GST_BUFFER_DURATION(buffer);
+    } else if (GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info); list && gst_buffer_list_length(list) > 0) {
+        start = GST_BUFFER_PTS(gst_buffer_list_get(list, 0));
+    }
+    if (GST_CLOCK_TIME_IS_VALID(start))
+        gst_pad_send_event(pad, gst_event_new_gap(start, duration));
+    return GST_PAD_PROBE_DROP;
+}
+
+struct OverlayHooks
+{
+    // Null for a graph whose film subtitles are not the program's to choose (a DVD's subpictures).
+    std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown;
+};
+
+void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer data)
+{
+    if (isSubtitleOverlay(GST_OBJECT(subBin))) {
+        MediaGraph::guardRendererInputs(element);
+        return;
+    }
+    if (!isSubtitleOverlay(GST_OBJECT(element)))
+        return;
+    constexpr auto flushes = GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
+    GstPad *picture = gst_element_get_static_pad(element, "video_sink");
+    GstPad *output = gst_element_get_static_pad(element, "src");
+    if (picture && output) {
+        gst_pad_add_probe(output, flushes, flushLeavesOverlay, element, nullptr);
+        gst_pad_add_probe(picture, flushes, flushPastOverlay, element, nullptr);
+    }
+    for (GstPad *pad : {picture, output})
+        if (pad)
+            gst_object_unref(pad);
+    const auto *hooks = static_cast<const OverlayHooks *>(data);
+    if (!hooks->FilmSubtitlesShown)
+        return;
+    if (GstPad *subtitles = gst_element_get_static_pad(element, "subtitle_sink")) {
+        gst_pad_add_probe(subtitles, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          holdHiddenSubtitles, new std::shared_ptr<std::atomic<bool>>(hooks->FilmSubtitlesShown),
+                          [](gpointer p) { delete static_cast<std::shared_ptr<std::atomic<bool>> *>(p); });
+        gst_object_unref(subtitles);
+    }
+}
+
+} // namespace
+
+void MediaGraph::guardRendererInputs(GstElement *element)
+{
+    // The DVD subpicture renderer, by its subpicture input.
+    if (GstPad *subpicture = gst_element_get_static_pad(element, "subpicture")) {
+        gst_pad_add_probe(subpicture, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, endSubpictureDescription, nullptr, nullptr);
+        gst_object_unref(subpicture);
+        return;
+    }
+    GstPad *video = gst_element_get_static_pad(element, "video_sink");
+    if (!video)
+        return;  // a parser, a converter: no picture output of its own
+    gst_object_unref(video);
+    GstIterator *it = gst_element_iterate_sink_pads(element);
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *pad = GST_PAD(g_value_get_object(&item));
+        if (g_strcmp0(GST_OBJECT_NAME(pad), "video_sink") != 0)
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, handOverDescription, nullptr, nullptr);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+}
+
+// Every subtitle renderer a graph gets, now or later, inside a subtitleoverlay (playbin's own, for the
+// film's subtitle streams), and every such overlay. FilmSubtitlesShown (null for none) says whether the
+// film's subtitle streams are drawn.
+void MediaGraph::guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown)
+{
+    if (GST_IS_BIN(pipeline))
+        g_signal_connect_data(pipeline, "deep-element-added", G_CALLBACK(rendererAdded),
+                              new OverlayHooks{std::move(FilmSubtitlesShown)},
+                              [](gpointer data, GClosure *) { delete static_cast<OverlayHooks *>(data); }, GConnectFlags(0));
+}
+
+// The element inside a subtitle overlay that draws its subtitles has a switch of its own, which the
+// overlay's "silent" turns without rebuilding anything (the overlay looks for the same two).
+bool MediaGraph::overlayRendererHasSwitch(GstElement *overlay)
+{
+    bool has = false;
+    for (const char *name : {"overlay", "renderer"}) {
+        GstElement *renderer = gst_bin_get_by_name(GST_BIN(overlay), name);
+        if (!renderer)
+            continue;
+        for (const char *property : {"silent", "enable"}) {
+            GParamSpec *found = g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), property);
+            has = has || (found && found->value_type == G_TYPE_BOOLEAN);
+        }
+        gst_object_unref(renderer);
+        break;
+    }
+    return has;
+}

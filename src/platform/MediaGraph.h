@@ -227,6 +227,10 @@ public:
     // input "subpicture") does without them: passed on, they would hold its subpictures back behind the
     // picture.
     static void guardRendererInputs(GstElement *renderer);
+    // The renderer inside a subtitle overlay (playbin's, for a film's subtitle streams) has a switch of its
+    // own, which the overlay's "silent" turns without rebuilding anything: the text renderer and the
+    // libass renderer have one, the DVD subpicture renderer (pictures of subtitles) has none.
+    static bool OverlayRendererHasSwitch(GstElement *overlay);
 
     // The subtitle file drawn into the picture by the graph's own renderer (MediaGraphSubtitles.cpp), its
     // events read by the caller (feed), or none for an empty name. The renderer is part of every film's
@@ -247,7 +251,9 @@ public:
     // FilmSubtitleStreamShown: the stream drawn, -1 when none is.
     int FilmSubtitleStreamShown() const;
     // Both choices at once: the graph's own subtitle file (Own) and the film's stream (Film, -1 none). A
-    // paused picture is drawn again in the background once, with what is now chosen.
+    // paused picture is drawn again in the background once, with what is now chosen; a playing film draws
+    // it from its next picture on (a film's picture subtitles shown again while it plays are sent again by
+    // a seek to where it plays: those that came while they were hidden are gone).
     void ChooseSubtitles(bool own, int film);
     // The graph has its own subtitle renderer.
     bool HasSubtitleRenderer() const;
@@ -402,13 +408,12 @@ private:
     // Draws the film's streams or hides them in every subtitle overlay of the graph; true when that
     // changed.
     bool showFilmSubtitles(bool shown);
+    // A subtitle overlay of the graph draws pictures of subtitles (its renderer has no switch).
+    bool hasOverlayWithoutSwitch() const;
     // Watches every subtitle overlay and renderer the pipeline makes, now or later
     // (MediaGraphOverlay.cpp); FilmSubtitlesShown (null for none: a DVD's subpictures are the disc's)
     // says whether the film's own subtitle streams are drawn.
     static void guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown);
-    // The renderer inside a subtitle overlay has a switch of its own, which the overlay's "silent" turns
-    // without rebuilding anything.
-    static bool overlayRendererHasSwitch(GstElement *overlay);
     // Seeks the paused picture to where it stands, to be drawn again (answered in the background).
     bool redrawPausedAt(Extended position);
     // A paused picture is drawn again with the subtitles now chosen; the log tells when it cannot be.

@@ -101,16 +101,103 @@ GstPadProbeReturn flushPastOverlay(GstPad *pad, GstPadProbeInfo *info, gpointer 
     return GST_PAD_PROBE_HANDLED;
 }
 
-// A film's subtitle stream that is not to be drawn ends at the overlay's subtitle input: each of its
-// subtitles is passed on as a gap of its time, so that a renderer that waits for the subtitles of a
-// picture does not wait for them. (The overlay's own switch hides the stream too where its renderer has a
-// switch of its own; elsewhere - pictures of subtitles - a turn of the overlay's switch would rebuild it.)
-GstPadProbeReturn holdHiddenSubtitles(GstPad *pad, GstPadProbeInfo *info, gpointer shown)
+// A film's subtitle stream at the overlay's subtitle input, drawn or not.
+//
+// Where the overlay's renderer has a switch of its own (text, libass), the overlay's switch alone hides
+// the stream: its subtitles go on into the renderer, which holds the next one until the picture has
+// passed it, so that the stream stays in step with the picture and its next subtitle is there when it is
+// shown again while the film plays. (Passed on as gaps they ran ahead of the picture as far as the
+// demuxer read - the whole of a small film - and were gone when the stream was shown.) A hidden renderer
+// lets go of none, and the subtitles behind it wait: shown again, those the picture has passed end here,
+// all at once, where the renderer would let go of one a picture. An overlay that got its renderer after
+// the stream was hidden has its switch turned here.
+//
+// Where it has none (pictures of subtitles, the DVD subpicture renderer), a turn of the overlay's switch
+// would rebuild its inside: each hidden subtitle is passed on as a gap of its time instead, so that a
+// renderer that waits for the subtitles of a picture does not wait for them. What was passed so is gone:
+// the stream shown again gets its subtitles again from a seek (MediaGraph::ChooseSubtitles).
+struct FilmSubtitleInput
 {
-    if (static_cast<const std::shared_ptr<std::atomic<bool>> *>(shown)->get()->load())
+    FilmSubtitleInput(std::shared_ptr<std::atomic<bool>> shown, GstElement *overlay)
+        : Shown(std::move(shown)), Overlay(overlay)
+    {
+    }
+    std::shared_ptr<std::atomic<bool>> Shown;
+    GstElement *Overlay;  // the overlay whose inputs the probes watch, alive while they are
+    // The running time of the last picture that entered the overlay; none after a flush.
+    std::atomic<GstClockTime> PictureTime{GST_CLOCK_TIME_NONE};
+};
+
+using FilmSubtitleInputRef = std::shared_ptr<FilmSubtitleInput>;
+
+FilmSubtitleInput &filmInput(gpointer data)
+{
+    return **static_cast<FilmSubtitleInputRef *>(data);
+}
+
+void dropFilmInput(gpointer data)
+{
+    delete static_cast<FilmSubtitleInputRef *>(data);
+}
+
+// The running time of Time in the segment Pad has taken last; none without one.
+GstClockTime runningTimeAt(GstPad *pad, GstClockTime time)
+{
+    GstEvent *event = GST_CLOCK_TIME_IS_VALID(time) ? gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0) : nullptr;
+    if (!event)
+        return GST_CLOCK_TIME_NONE;
+    const GstSegment *segment = nullptr;
+    gst_event_parse_segment(event, &segment);
+    const GstClockTime running = segment->format == GST_FORMAT_TIME
+                                     ? gst_segment_to_running_time(segment, GST_FORMAT_TIME, time)
+                                     : GST_CLOCK_TIME_NONE;
+    gst_event_unref(event);
+    return running;
+}
+
+// The overlay's picture input: the running time of each picture, forgotten at a flush (the running
+// times after a seek start anew).
+GstPadProbeReturn pictureEntersOverlay(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    FilmSubtitleInput &input = filmInput(data);
+    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
+        input.PictureTime = runningTimeAt(pad, GST_BUFFER_PTS(buffer));
+    } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+               event && (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START || GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)) {
+        input.PictureTime = GST_CLOCK_TIME_NONE;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn filmSubtitleArrives(GstPad *pad, GstPadProbeInfo *info, gpointer data)
+{
+    FilmSubtitleInput &input = filmInput(data);
+    const bool shown = input.Shown->load();
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (MediaGraph::OverlayRendererHasSwitch(input.Overlay)) {
+        if (!shown) {
+            gboolean silent = FALSE;
+            g_object_get(input.Overlay, "silent", &silent, nullptr);
+            if (!silent) {
+                g_object_set(input.Overlay, "silent", TRUE, nullptr);
+                // Shown meanwhile: the thread that showed it may have found the switch not yet turned.
+                if (input.Shown->load())
+                    g_object_set(input.Overlay, "silent", FALSE, nullptr);
+            }
+        }
+        // A subtitle that ended before the picture the overlay has taken last is never drawn.
+        const GstClockTime picture = input.PictureTime.load();
+        if (buffer && GST_BUFFER_DURATION_IS_VALID(buffer) && GST_CLOCK_TIME_IS_VALID(picture)) {
+            const GstClockTime end = runningTimeAt(pad, GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer));
+            if (GST_CLOCK_TIME_IS_VALID(end) && end <= picture)
+                return GST_PAD_PROBE_DROP;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+    if (shown)
         return GST_PAD_PROBE_OK;
     GstClockTime start = GST_CLOCK_TIME_NONE, duration = GST_CLOCK_TIME_NONE;
-    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
+    if (buffer) {
         start = GST_BUFFER_PTS(buffer);
         duration = GST_BUFFER_DURATION(buffer);
     } else if (GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info); list && gst_buffer_list_length(list) > 0) {
@@ -135,25 +222,28 @@ void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer data)
     }
     if (!isSubtitleOverlay(GST_OBJECT(element)))
         return;
-    constexpr auto flushes = GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
     GstPad *picture = gst_element_get_static_pad(element, "video_sink");
     GstPad *output = gst_element_get_static_pad(element, "src");
+    GstPad *subtitles = gst_element_get_static_pad(element, "subtitle_sink");
+    const auto *hooks = static_cast<const OverlayHooks *>(data);
+    if (hooks->FilmSubtitlesShown && picture && subtitles) {
+        const auto input = std::make_shared<FilmSubtitleInput>(hooks->FilmSubtitlesShown, element);
+        // Before the flush probes below, which take the flushes over.
+        gst_pad_add_probe(picture,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
+                                          | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                          pictureEntersOverlay, new FilmSubtitleInputRef(input), dropFilmInput);
+        gst_pad_add_probe(subtitles, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                          filmSubtitleArrives, new FilmSubtitleInputRef(input), dropFilmInput);
+    }
+    constexpr auto flushes = GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
     if (picture && output) {
         gst_pad_add_probe(output, flushes, flushLeavesOverlay, element, nullptr);
         gst_pad_add_probe(picture, flushes, flushPastOverlay, element, nullptr);
     }
-    for (GstPad *pad : {picture, output})
+    for (GstPad *pad : {picture, output, subtitles})
         if (pad)
             gst_object_unref(pad);
-    const auto *hooks = static_cast<const OverlayHooks *>(data);
-    if (!hooks->FilmSubtitlesShown)
-        return;
-    if (GstPad *subtitles = gst_element_get_static_pad(element, "subtitle_sink")) {
-        gst_pad_add_probe(subtitles, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                          holdHiddenSubtitles, new std::shared_ptr<std::atomic<bool>>(hooks->FilmSubtitlesShown),
-                          [](gpointer p) { delete static_cast<std::shared_ptr<std::atomic<bool>> *>(p); });
-        gst_object_unref(subtitles);
-    }
 }
 
 } // namespace
@@ -193,9 +283,8 @@ void MediaGraph::guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<st
                               [](gpointer data, GClosure *) { delete static_cast<OverlayHooks *>(data); }, GConnectFlags(0));
 }
 
-// The element inside a subtitle overlay that draws its subtitles has a switch of its own, which the
-// overlay's "silent" turns without rebuilding anything (the overlay looks for the same two).
-bool MediaGraph::overlayRendererHasSwitch(GstElement *overlay)
+// The overlay looks for the same two properties on its renderer.
+bool MediaGraph::OverlayRendererHasSwitch(GstElement *overlay)
 {
     bool has = false;
     for (const char *name : {"overlay", "renderer"}) {

@@ -233,14 +233,14 @@ void MediaGraph::ChooseSubtitles(bool own, int film)
 {
     own = own && m_ownFeed;
     const bool ownChanged = own != m_ownShown;
-    bool filmChanged = false;
+    bool filmChanged = false, filmShownAgain = false;
     if (m_filmSubtitlesShown && IsPlaybin()) {
         gint count = 0, current = -1;
         g_object_get(m_pipeline, "n-text", &count, "current-text", &current, nullptr);
         if (film >= 0 && film < count) {
             // The overlay's switch is turned on before the stream changes: the change rebuilds the
             // overlay's renderer, which takes the overlay's switch as it stands.
-            filmChanged = showFilmSubtitles(true);
+            filmShownAgain = filmChanged = showFilmSubtitles(true);
             if (current != film) {
                 g_object_set(m_pipeline, "current-text", gint(film), nullptr);
                 filmChanged = true;
@@ -255,6 +255,34 @@ void MediaGraph::ChooseSubtitles(bool own, int film)
     }
     if (ownChanged || filmChanged)
         redrawWithNewSubtitles();
+    // Pictures of subtitles that came while they were hidden were passed on as gaps and are gone
+    // (MediaGraphOverlay.cpp): a playing film gets them again from a seek to where it plays, as a paused
+    // one is drawn again. Text subtitles waited in their renderer and are there.
+    if (filmShownAgain && TargetState() == GST_STATE_PLAYING && hasOverlayWithoutSwitch()) {
+        Extended position = 0;
+        if (!QueryPosition(position) || !SeekTime(position))
+            LogWrite(QStringLiteral("GStreamer: the film's picture subtitles shown again were not sent again"));
+    }
+}
+
+bool MediaGraph::hasOverlayWithoutSwitch() const
+{
+    bool found = false;
+    GstIterator *it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(m_pipeline), "subtitleoverlay");
+    GValue item = G_VALUE_INIT;
+    for (GstIteratorResult next = gst_iterator_next(it, &item); next != GST_ITERATOR_DONE && next != GST_ITERATOR_ERROR;
+         next = gst_iterator_next(it, &item)) {
+        if (next == GST_ITERATOR_RESYNC) {
+            gst_iterator_resync(it);
+            found = false;
+            continue;
+        }
+        found = found || !OverlayRendererHasSwitch(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
 }
 
 bool MediaGraph::showFilmSubtitles(bool shown)
@@ -276,11 +304,11 @@ bool MediaGraph::showFilmSubtitles(bool shown)
         gboolean silent = FALSE;
         g_object_get(overlay, "silent", &silent, nullptr);
         // The overlay's switch is turned only while its renderer has a switch of its own (the overlay
-        // turns that one); an overlay without one would rebuild its inside. Hidden subtitles are held at
-        // the overlay's input besides (MediaGraphOverlay.cpp), so a renderer without a switch draws none but
-        // the one it has already taken, until that one's end. An overlay left switched off shows again
-        // whatever it takes.
-        if (bool(silent) != !shown && (shown || overlayRendererHasSwitch(overlay)))
+        // turns that one); an overlay without one would rebuild its inside. There hidden subtitles are
+        // passed on as gaps at the overlay's input instead (MediaGraphOverlay.cpp), so a renderer without
+        // a switch draws none but the one it has already taken, until that one's end. An overlay left
+        // switched off shows again whatever it takes.
+        if (bool(silent) != !shown && (shown || OverlayRendererHasSwitch(overlay)))
             g_object_set(overlay, "silent", gboolean(!shown), nullptr);
         g_value_reset(&item);
     }

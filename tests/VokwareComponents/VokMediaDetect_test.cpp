@@ -893,8 +893,149 @@ TEST(MediaDetect, PictureSubtitlesAreShownOrHiddenWithoutRebuildingTheOverlay)
         g_object_get(overlay.get(), "silent", &silent, nullptr);
         EXPECT_FALSE(silent) << "the overlay's switch was turned";
     }
+
+    // Chosen while the film plays, with no seek of the caller's own: hidden since the film's start, while
+    // the demuxer read on ahead of the picture, the stream is drawn from its next box on (1.7 s to 2.5 s).
+    EXPECT_EQ(SelectSubtitleStream(&graph, -1), -1);
+    ASSERT_TRUE(SeekAndWait(graph, 0));
+    ASSERT_TRUE(ReachState(graph, GST_STATE_PLAYING));
+    // Whether pictures up to Until show the box; false when the film stops before.
+    auto boxShownUntil = [&](GstClockTime Until, bool &Shown) {
+        for (;;) {
+            GstSample *sample = NextSample(sink.get());
+            if (!sample)
+                return false;
+            GstClockTime pts = GST_CLOCK_TIME_NONE;
+            const QByteArray rgb = pictureOf(sample, &pts);
+            for (const QRect &box : boxes) {
+                const qsizetype at = (qsizetype(box.center().y()) * 720 + box.center().x()) * 3;
+                if (rgb.size() >= 720 * 576 * 3 && quint8(rgb[at]) > 150 && quint8(rgb[at + 1]) > 150)
+                    Shown = true;
+            }
+            if (pts >= Until)
+                return true;
+        }
+    };
+    bool shownBefore = false, shownAfter = false;
+    ASSERT_TRUE(boxShownUntil(1400 * GST_MSECOND, shownBefore));
+    EXPECT_FALSE(shownBefore);
+    EXPECT_EQ(SelectSubtitleStream(&graph, 0), 0);
+    ASSERT_TRUE(boxShownUntil(2600 * GST_MSECOND, shownAfter)) << "the film stopped";
+    EXPECT_TRUE(shownAfter) << "the box of 1.7 s to 2.5 s is not drawn";
+    EXPECT_EQ(graph.TargetState(), GST_STATE_PLAYING);
+    EXPECT_TRUE(ReachState(graph, GST_STATE_PAUSED));
+    gboolean silent = TRUE;
+    g_object_get(overlay.get(), "silent", &silent, nullptr);
+    EXPECT_FALSE(silent) << "the overlay's switch was turned";
     EXPECT_EQ(madeInOverlays.load(), 0) << "the overlay rebuilt its inside";
     g_signal_handler_disconnect(overlay.get(), watch);
+}
+
+// A film's text stream hidden while the film plays waits in its renderer, one subtitle taken in, the rest
+// behind it: shown again, the renderer lets go of the one it holds at the next picture and of the next at
+// the one after, one a picture, so a stream hidden a long while came back only after as many pictures as
+// subtitles had passed meanwhile. Those the picture has passed end before they reach the renderer: the
+// stream shown again catches up with the picture within a few pictures. (A cue every 0.1 s, hidden for 10 s:
+// a hundred pictures, four seconds, before.)
+TEST(MediaDetect, AHiddenTextStreamShownAgainCatchesUpWithThePictureAtOnce)
+{
+    const QString dir = media().scratch();
+    const QString cues = dir + QStringLiteral("/dense.srt");
+    {
+        QFile file(cues);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int k = 0; k < 200; ++k) {
+            const int ms = k * 100;
+            file.write(QStringLiteral("%1\n00:00:%2,%3 --> 00:00:%2,%4\nCue\n\n")
+                           .arg(k + 1)
+                           .arg(ms / 1000, 2, 10, QLatin1Char('0'))
+                           .arg(ms % 1000, 3, 10, QLatin1Char('0'))
+                           .arg(ms % 1000 + 50, 3, 10, QLatin1Char('0'))
+                           .toUtf8());
+        }
+    }
+    const QString film = dir + QStringLiteral("/dense.mkv");
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("color=c=blue:size=160x120:rate=25"), QStringLiteral("-i"), cues,
+                  QStringLiteral("-t"), QStringLiteral("20"), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
+                  QStringLiteral("1:s"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:s"), QStringLiteral("srt"), film});
+    ASSERT_TRUE(ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().constData();
+
+    MediaGraph graph;
+    openFilm(graph, film);  // the film's stream hidden
+    GstElementRef overlay, renderer;
+    for (auto [factory, found] : {std::pair{"subtitleoverlay", &overlay}, std::pair{"textoverlay", &renderer}}) {
+        GstIterator *it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(graph.Pipeline()), factory);
+        GValue item = G_VALUE_INIT;
+        if (gst_iterator_next(it, &item) == GST_ITERATOR_OK)
+            *found = GstElementRef::share(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_unset(&item);
+        gst_iterator_free(it);
+        ASSERT_TRUE(*found) << factory;
+    }
+    // The pictures that enter the overlay, and the time of the last subtitle that reached the renderer.
+    struct Watch {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        int pictures = 0;
+        GstClockTime subtitle = GST_CLOCK_TIME_NONE;
+    } watch;
+    GstPadRef picture = GstPadRef::adopt(gst_element_get_static_pad(overlay.get(), "video_sink"));
+    GstPadRef text = GstPadRef::adopt(gst_element_get_static_pad(renderer.get(), "text_sink"));
+    ASSERT_TRUE(picture && text);
+    const gulong countPictures = gst_pad_add_probe(
+        picture.get(), GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *, gpointer data) {
+            auto *w = static_cast<Watch *>(data);
+            std::lock_guard<std::mutex> lock(w->mutex);
+            ++w->pictures;
+            w->arrived.notify_all();
+            return GST_PAD_PROBE_OK;
+        },
+        &watch, nullptr);
+    const gulong seeSubtitles = gst_pad_add_probe(
+        text.get(), GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+            auto *w = static_cast<Watch *>(data);
+            std::lock_guard<std::mutex> lock(w->mutex);
+            w->subtitle = GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(info));
+            w->arrived.notify_all();
+            return GST_PAD_PROBE_OK;
+        },
+        &watch, nullptr);
+
+    ASSERT_TRUE(ReachState(graph, GST_STATE_PLAYING));
+    // Played hidden for 10 s (the position looked at with each picture).
+    Extended position = 0;
+    for (int seen = 0; !graph.QueryPosition(position) || position < 10;) {
+        std::unique_lock<std::mutex> lock(watch.mutex);
+        ASSERT_TRUE(watch.arrived.wait_for(lock, std::chrono::milliseconds(MediaDeadlineMs), [&] { return watch.pictures != seen; }))
+            << "the film did not play";
+        seen = watch.pictures;
+    }
+    int picturesBefore = 0;
+    {
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        picturesBefore = watch.pictures;
+    }
+    EXPECT_EQ(SelectSubtitleStream(&graph, 0), 0);
+    const GstClockTime shownAt = GstClockTime(position * GST_SECOND);
+    bool caughtUp = false;
+    int pictures = 0;
+    {
+        std::unique_lock<std::mutex> lock(watch.mutex);
+        caughtUp = watch.arrived.wait_for(lock, std::chrono::milliseconds(MediaDeadlineMs), [&] {
+            return GST_CLOCK_TIME_IS_VALID(watch.subtitle) && watch.subtitle >= shownAt;
+        });
+        pictures = watch.pictures - picturesBefore;
+    }
+    EXPECT_TRUE(caughtUp) << "no subtitle after the film's place reached the renderer";
+    EXPECT_LT(pictures, 25) << "the stream shown again caught up with the picture only after " << pictures << " pictures";
+    gst_pad_remove_probe(picture.get(), countPictures);
+    gst_pad_remove_probe(text.get(), seeSubtitles);
+    EXPECT_TRUE(ReachState(graph, GST_STATE_PAUSED));
 }
 
 TEST(MediaDetect, NoRendererMeansNoSubtitleStream)

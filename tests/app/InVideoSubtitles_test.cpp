@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <gst/app/gstappsink.h>
 
+#include <array>
 #include <memory>
 
 #include "AssSubtitleFeed.h"
@@ -277,17 +278,17 @@ void playAFewFrames()
     ASSERT_TRUE(QTest::qWaitFor([] { return !frmPlayer->Playing(); }, MediaDeadlineMs));
 }
 
-// A blue Matroska film of 10 s with a SubRip stream of its own (one cue over the whole film, drawn white
-// by playbin's overlay), made by ffmpeg in Work; empty when ffmpeg fails.
-QString filmWithItsOwnStream(const QTemporaryDir &Work, const QString &Name)
+// A blue Matroska film of Seconds s with a SubRip stream of its own (Cues, drawn white by playbin's
+// overlay), made by ffmpeg in Work; empty when ffmpeg fails.
+QString filmWithItsOwnStream(const QTemporaryDir &Work, const QString &Name, const QByteArray &Cues, int Seconds)
 {
-    const QString own = writeFile(Work.filePath(QStringLiteral("own.srt")), "1\n00:00:00,000 --> 00:00:59,000\nThe film's own\n\n");
+    const QString own = writeFile(Work.filePath(Name + QStringLiteral(".own.srt")), Cues);
     const QString film = Work.filePath(Name);
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                   QStringLiteral("-i"), QStringLiteral("color=c=blue:size=320x240:rate=25"), QStringLiteral("-i"), own,
-                  QStringLiteral("-t"), QStringLiteral("10"), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
+                  QStringLiteral("-t"), QString::number(Seconds), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
                   QStringLiteral("1:s"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:s"), QStringLiteral("srt"),
                   QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"), film});
     if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
@@ -295,6 +296,12 @@ QString filmWithItsOwnStream(const QTemporaryDir &Work, const QString &Name)
         return QString();
     }
     return film;
+}
+
+// The same with one cue over the whole film of 10 s.
+QString filmWithItsOwnStream(const QTemporaryDir &Work, const QString &Name)
+{
+    return filmWithItsOwnStream(Work, Name, "1\n00:00:00,000 --> 00:00:59,000\nThe film's own\n\n", 10);
 }
 
 // The items of the player's subtitle menu as it stands now (its timer's rebuild done at once).
@@ -606,4 +613,111 @@ TEST(InVideoSubtitles, ThePlayersOwnPaintingChosenOnAPausedFilmPaintsTheCueWhere
     EXPECT_TRUE(pictureShows([](const QImage &p) { return frmPlayer->FCurrentSub1 == 0 && pixels(p, light) > 30; }))
         << "the player paints no cue";
     EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
+}
+
+// Each choice of the subtitle menu made while the film plays, with no seek after it, is drawn from the
+// next cue of what is chosen on, on that cue's own pictures, and what is not chosen is not drawn: the
+// film's own stream (a cue each second, for its first 0.8 s), chosen after the list drawn by the renderer,
+// after none and after the player's own painting, the list, the player's painting and none. A stream that
+// was hidden while the film played has its cues still to come when it is shown.
+TEST(InVideoSubtitles, EachSubtitleChoiceMadeWhileTheFilmPlaysIsDrawnFromItsNextCue)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    constexpr int filmSeconds = 60;
+    auto cueTime = [](int Second, int Ms) {
+        const QLatin1Char zero('0');
+        return QStringLiteral("00:%1:%2,%3").arg(Second / 60, 2, 10, zero).arg(Second % 60, 2, 10, zero).arg(Ms, 3, 10, zero);
+    };
+    QString cues;
+    for (int k = 0; k < filmSeconds; ++k)
+        cues += QStringLiteral("%1\n%2 --> %3\nThe film's own\n\n").arg(k + 1).arg(cueTime(k, 0), cueTime(k, 800));
+    const QString film = filmWithItsOwnStream(work, QStringLiteral("film.mkv"), cues.toUtf8(), filmSeconds);
+    ASSERT_FALSE(film.isEmpty());
+    const QString list = writeFile(work.filePath(QStringLiteral("film.ass")), greenScript);
+    ScriptedMessageBox box;
+    StartedProgram program({film, list}, true);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_EQ(MainSubtitles->FileName, list);
+    ASSERT_EQ(subtitleMenu().size(), 4);
+
+    // What a picture shows at its foot, where the cues are (the player's messages stand in its middle): the
+    // film's cue (white) and the list's (green) are drawn into the film's picture; the player paints the
+    // list over it (green too, as its style says), where the film's picture has no cue.
+    enum Shown { FilmStream, RenderedList, PlayersOwn, ShownKinds };
+    auto foot = [](const QImage &Picture) {
+        return Picture.convertToFormat(QImage::Format_RGB32).copy(0, Picture.height() * 2 / 3, Picture.width(), Picture.height() / 3);
+    };
+    auto shownNow = [&foot] {
+        std::array<bool, ShownKinds> shown{};
+        const QImage frame = foot(frmPlayer->FVideo->Frame());
+        shown[FilmStream] = pixels(frame, white) > 30;
+        shown[RenderedList] = pixels(frame, green) > 30;
+        shown[PlayersOwn] = !shown[FilmStream] && !shown[RenderedList] && pixels(foot(shownPicture()), green) > 30;
+        return shown;
+    };
+    const char *const names[ShownKinds] = {"the film's stream", "the list drawn by the renderer", "the player's own painting"};
+    struct Step {
+        const char *choice;
+        int item;
+        int drawn;  // a Shown, or -1 for none
+    } const steps[] = {
+        {"the film's stream after the list", 3, FilmStream},
+        {"none", 0, -1},
+        {"the film's stream after none", 3, FilmStream},
+        {"the player's own painting", 1, PlayersOwn},
+        {"the film's stream after the player's own painting", 3, FilmStream},
+        {"the list", 2, RenderedList},
+        {"the player's own painting after the list", 1, PlayersOwn},
+        {"the list after the player's own painting", 2, RenderedList},
+        {"none after the list", 0, -1},
+        {"the list after none", 2, RenderedList},
+    };
+    // The film plays a while first: its stream, hidden since it was opened, has had time to run ahead.
+    PlayVideo();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            Extended position = 0;
+            return frmPlayer->FGraph->QueryPosition(position) && position >= 2;
+        },
+        MediaDeadlineMs));
+    // Each choice is looked at over 3 s of the film: the film's next cue begins within 1 s. What was shown
+    // before the choice may stand on the pictures already on their way for a moment.
+    constexpr Extended lookedAt = 3.0, settled = 0.5;
+    for (const Step &step : steps) {
+        Extended chosenAt = 0;
+        ASSERT_TRUE(frmPlayer->FGraph->QueryPosition(chosenAt)) << step.choice;
+        subtitleMenu()[step.item]->trigger();
+        EXPECT_EQ(chosenInTheSubtitleMenu(), subtitleMenu()[step.item]->text()) << step.choice;
+        std::array<int, ShownKinds> pictures{};
+        quint64 frames = frmPlayer->FVideo->FrameCount();
+        Extended at = chosenAt;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (frmPlayer->FVideo->FrameCount() == frames)
+                    return false;
+                frames = frmPlayer->FVideo->FrameCount();
+                if (!frmPlayer->FGraph->QueryPosition(at))
+                    return false;
+                const auto shown = shownNow();
+                for (int kind = 0; kind < ShownKinds; ++kind)
+                    if (shown[kind] && (kind == step.drawn || at >= chosenAt + settled))
+                        ++pictures[kind];
+                return at >= chosenAt + lookedAt;
+            },
+            MediaDeadlineMs))
+            << step.choice << ": the film did not play on";
+        ASSERT_TRUE(frmPlayer->Playing()) << step.choice;
+        ASSERT_LT(at, Extended(filmSeconds)) << step.choice;
+        for (int kind = 0; kind < ShownKinds; ++kind)
+            if (kind == step.drawn) {
+                EXPECT_GT(pictures[kind], 0) << step.choice << ": " << names[kind] << " is not drawn (chosen at "
+                                             << double(chosenAt) << " s, looked at until " << double(at) << " s)";
+            } else {
+                EXPECT_EQ(pictures[kind], 0) << step.choice << ": " << names[kind] << " is drawn (chosen at "
+                                             << double(chosenAt) << " s)";
+            }
+    }
+    PauseVideo();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }

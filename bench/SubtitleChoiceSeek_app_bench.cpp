@@ -3,9 +3,9 @@
 // the way to the picture's sink) and crashed (the in-video renderer's subtitle input flushed beside its
 // picture).
 //
-// BM_SubtitleChoiceThenSeek: a Matroska film with a SubRip stream of its own, opened with a SubRip list
-// as a user opens them (the command line, the default configuration: the in-video renderer draws the
-// list). Then, CW_STRESS_STEPS times (2,000 without it):
+// BM_SubtitleChoiceThenSeek: a Matroska film with sound and a SubRip stream of its own, opened with a
+// SubRip list as a user opens them (the command line, the default configuration: the in-video renderer
+// draws the list). Then, CW_STRESS_STEPS times (2,000 without it):
 //   - the film is set playing or paused, at random;
 //   - a subtitle choice is made through the player's own routine: none, the list or the film's stream, at
 //     random, another than the one before (a user's choice changes something);
@@ -82,7 +82,8 @@ bool writeFile(const QString &Path, const QByteArray &Bytes)
     return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
 }
 
-// The film (MPEG-4 picture, a SubRip stream of its own) and the list, in the work folder.
+// The film (MPEG-4 picture, a Vorbis sound stream, a SubRip stream of its own) and the list, in the work
+// folder.
 bool makeFilmAndList()
 {
     if (!writeFile(work->filePath(QStringLiteral("own.srt")), cues("The film's own cue"))
@@ -91,10 +92,12 @@ bool makeFilmAndList()
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                  QStringLiteral("-i"), QStringLiteral("testsrc2=size=320x240:rate=25"), QStringLiteral("-i"),
-                  work->filePath(QStringLiteral("own.srt")), QStringLiteral("-t"), QString::number(filmSeconds),
-                  QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:s"), QStringLiteral("-c:v"),
-                  QStringLiteral("mpeg4"), QStringLiteral("-c:s"), QStringLiteral("srt"), QStringLiteral("-metadata:s:s:0"),
+                  QStringLiteral("-i"), QStringLiteral("testsrc2=size=320x240:rate=25"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"),
+                  QStringLiteral("-i"), work->filePath(QStringLiteral("own.srt")), QStringLiteral("-t"), QString::number(filmSeconds),
+                  QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
+                  QStringLiteral("2:s"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"),
+                  QStringLiteral("libvorbis"), QStringLiteral("-c:s"), QStringLiteral("srt"), QStringLiteral("-metadata:s:s:0"),
                   QStringLiteral("language=eng"), work->filePath(QStringLiteral("film.mkv"))});
     return ffmpeg.waitForFinished(600000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }

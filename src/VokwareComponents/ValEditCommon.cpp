@@ -107,6 +107,27 @@ bool textToExtended(const QString &text, const QString &separator, Extended &val
     return true;
 }
 
+// The fraction digits of a time as the part of a second they write ("5" 0.5, "05" 0.05, "500" 0.5),
+// however many there are: read as the decimal number they write, to the nearest value an Extended holds.
+// A time typed with more decimals than its field shows keeps them in its value, as any typed time does;
+// the field rounds them where it writes the text. False for anything but ASCII digits.
+bool fractionDigits(const QString &text, Extended &fraction)
+{
+    std::string s = "0.";
+    s.reserve(static_cast<std::size_t>(text.size()) + 2);
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        s += static_cast<char>(c.unicode());
+    }
+    long double parsed = 0;
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), parsed, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != s.data() + s.size())
+        return false;
+    fraction = parsed;
+    return true;
+}
+
 } // namespace
 
 const QString &ValidatePatternOf(TValidateType ValType)
@@ -268,21 +289,27 @@ bool HMSToSeconds(const QString &Text, Extended &Seconds)
     const auto field = [](const QString &t, Int64 &v) {
         return TryTextToInt64(t.isEmpty() ? QStringLiteral("0") : t, v);
     };
-    Int64 hours = 0, minutes = 0, secs = 0, fraction = 0;
-    if (!field(hoursText, hours) || !field(minutesText, minutes) || !field(wholeText, secs)
-        || (hasFraction && !field(fractionText, fraction)))
+    Int64 hours = 0, minutes = 0, secs = 0;
+    if (!field(hoursText, hours) || !field(minutesText, minutes) || !field(wholeText, secs))
         return false;
+    // The fraction's digits, however many: they are a part of a second and never overflow. A fraction
+    // with other characters (blanks, a plus) reads as a whole number over ten to the power of its
+    // length.
+    Extended fraction = 0;
+    if (hasFraction && !fractionText.isEmpty() && !fractionDigits(fractionText, fraction)) {
+        Int64 whole = 0;
+        if (!field(fractionText, whole))
+            return false;
+        fraction = static_cast<Extended>(whole) / std::pow(10.0L, static_cast<Extended>(fractionText.size()));
+    }
 
     Int64 total = 0, part = 0;
     if (!checkedMul(hours, 3600, total) || !checkedMul(minutes, 60, part)
         || !checkedAdd(total, part, total) || !checkedAdd(total, secs, total))
         return false;
 
-    Extended value = static_cast<Extended>(total);
     // An empty fraction ("12,") adds nothing.
-    if (hasFraction && !fractionText.isEmpty())
-        value += static_cast<Extended>(fraction)
-                 / std::pow(10.0L, static_cast<Extended>(fractionText.size()));
+    const Extended value = static_cast<Extended>(total) + fraction;
     Seconds = negative ? -value : value;
     return true;
 }

@@ -314,8 +314,10 @@ protected:
     // stands alone. The change is the user's (the box's own undo, validation, the change signal).
     // Refused, as a toggle of the value is, when the value the text then reads is not strictly inside
     // the limits; a zero ("-", "-0", "-0:00:00.000": the sign of a number still to be typed) takes it
-    // whenever the field takes negative values. A pick-only list, which has no typing field, toggles
-    // the sign of its value.
+    // whenever the field takes negative values. The selected whole number is about to be replaced, so
+    // its opposite does not bound the sign: where that lies outside the limits, the sign goes before
+    // the field's zero, which stands selected in the digits' place. A pick-only list, which has no
+    // typing field, toggles the sign of its value.
     void signKey()
     {
         auto *line = edit().valTypingLine();
@@ -342,14 +344,34 @@ protected:
             line->setSelection(anchor == from ? 1 : length, anchor == from ? length - 1 : 1 - length);
             return;
         }
-        const QString withSign = negative ? text.mid(1) : QLatin1Char('-') + text;
-        if (!m_pattern.Fits(withSign))
+        const auto taken = [this](const QString &Signed) {
+            if (!m_pattern.Fits(Signed))
+                return false;
+            Extended value = 0;
+            if (!ValidatedTextValue(Signed, m_valType, value))
+                value = 0; // a bare sign reads as zero
+            return value == 0 || (value > m_min && value < m_max);
+        };
+        QString withSign = negative ? text.mid(1) : QLatin1Char('-') + text;
+        bool overZero = false;
+        if (!taken(withSign)) {
+            if (!wholeNumber)
+                return;
+            withSign = QLatin1Char('-') + zeroText();
+            overZero = true;
+            if (!taken(withSign))
+                return;
+        }
+        if (overZero) {
+            // The sign and the zero replace the number at once, one change.
+            line->selectAll();
+            line->insert(withSign);
+            if (line->text() != withSign)
+                return; // validation rewrote the text: the caret stays where it put it
+            const int signedLength = static_cast<int>(withSign.size());
+            line->setSelection(anchor == from ? 1 : signedLength, anchor == from ? signedLength - 1 : 1 - signedLength);
             return;
-        Extended value = 0;
-        if (!ValidatedTextValue(withSign, m_valType, value))
-            value = 0; // a bare sign reads as zero
-        if (value != 0 && !(value > m_min && value < m_max))
-            return;
+        }
         // The value as it stood, to keep a value written by code whole through its sign.
         const Extended before = m_valType == etInt64 ? static_cast<Extended>(edit().GetInt64Value())
                                                      : edit().GetFloatValue();
@@ -369,6 +391,20 @@ protected:
             line->setSelection(moved(anchor), moved(cursor) - moved(anchor));
         else
             line->setCursorPosition(moved(cursor));
+    }
+
+    // Zero as the field writes it in its kind.
+    QString zeroText() const
+    {
+        switch (m_valType) {
+        case etHMS:
+            return SecondsToHMSMs(0);
+        case etExtended:
+            return FloatToValueText(0, m_decimals);
+        case etInt64:
+            break;
+        }
+        return QStringLiteral("0");
     }
 
     bool m_changeEventsOn = false; // off while the control writes its own text

@@ -533,9 +533,13 @@ void TfrmPlayer::subtitleRendererFailed(const QString &Text)
     if (!GraphActive() || FGraph->SubtitleFile().isEmpty() || !FGraph->OwnSubtitlesShown())
         return;
     LogFormat(QStringLiteral("The video renderer gave up on \"%s\": %s"), {FGraph->SubtitleFile(), Text});
-    MediaInfo.SubtitleStreams.clear();
-    MediaInfo.SubtitleCount = 0;
     paintSubtitlesInstead(Text);
+    // The renderer keeps no list it gave up on, as it keeps none it refused: the list's row leaves the
+    // subtitle menu, and the film's own streams stay its rows, counted from the first as the stream
+    // choice now counts them.
+    FGraph->SetSubtitleFile(QString(), nullptr);
+    MediaInfo.SubtitleStreams = FilmSubtitleStreams(FGraph);
+    MediaInfo.SubtitleCount = int(MediaInfo.SubtitleStreams.size());
     SubMenuTimer->start();
 }
 

@@ -125,6 +125,10 @@ TEST_P(ValEditCommonTest, HMSToSeconds)
         {"1:2:3:4", false, 0},
         {"x", false, 0},
         {"1:x", false, 0},
+        // A fraction of any length: its digits as a decimal fraction, to what the value holds.
+        {"-0:00:01,12345678901234567890", true, -1.1234567890123456789L},
+        {"0,99999999999999999999999999999", true, 1},
+        {"1,000000000000000000000000000005", true, 1},
         {"99999999999999999999", false, 0},
         {"3000000000000000:0:0", false, 0}, // total beyond 64 bits
     };

@@ -142,6 +142,17 @@ const signCase signCases[] = {
     {"a time that takes no negative values", etHMS, 0, 1000, 5, "{all}{bs}-5", "5", 5},
     {"a sign that would reach the limit", etInt64, -10, 10, 10, "{end}-", "10", 10},
     {"a sign that would pass the limit", etInt64, -999, 9999, 5000, "{end}-", "5000", 5000},
+    // The selected value is replaced by the number typed after the sign: its opposite, past a limit, does
+    // not refuse the sign, which then stands before the field's zero, selected in the old digits' place.
+    {"frames typed over a value whose opposite passes the limit", etInt64, -999, 9999, 1500, "{all}-50", "-50", -50},
+    {"the sign alone over it", etInt64, -999, 9999, 1500, "{all}-", "-0", 0},
+    {"a number typed over the selected upper limit", etExtended, -360, 360, 360, "{all}-50", "-50", -50},
+    {"the sign alone over it, a number", etExtended, -360, 360, 360, "{all}-", "-0.00", 0},
+    {"a time typed over a value whose opposite passes the limit", etHMS, -10, 100, 50, "{all}-5", "-5", -5},
+    {"the sign alone over it, a time", etHMS, -10, 100, 50, "{all}-", "-0:00:00.000", 0},
+    // A time's fraction of any length keeps its sign and digits.
+    {"a time with a fraction of twenty-one digits", etHMS, -1e12L, 1e12L, 5, "{all}-0:00:01.123456789012345678901",
+     "-0:00:01.123456789012345678901", -1.123456789012345678901L},
 };
 
 template <class TEdit>

@@ -400,6 +400,66 @@ TEST(InVideoSubtitles, AListTheRendererGivesUpOnIsPaintedByThePlayer)
     }));
 }
 
+// The renderer gives up on the list it draws over a film with a subtitle stream of its own ("cuewright
+// film.mkv list.ass", the default configuration; the failure posted by the renderer on the graph's bus):
+// the player paints the list itself, the list's row leaves the subtitle menu (the renderer has no list),
+// and the film's own stream stays there, chosen by the cycling key and by its row, and drawn.
+TEST(InVideoSubtitles, TheFilmsOwnStreamsStayInTheMenuWhenTheRendererGivesUpOnTheList)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString film = filmWithItsOwnStream(work, QStringLiteral("film.mkv"));
+    ASSERT_FALSE(film.isEmpty());
+    const QString list = writeFile(work.filePath(QStringLiteral("list.ass")), greenScript);
+    ScriptedMessageBox box;
+    StartedProgram program({film, list}, true);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_TRUE(frmPlayer->FGraph->OwnSubtitlesShown());
+    ASSERT_TRUE(pictureShows([](const QImage &p) { return pixels(p, green) > 30; })) << "the renderer draws no list";
+    QStringList rows;
+    for (QAction *item : subtitleMenu())
+        rows << item->text();
+    // None, the program's own painting, the list, the film's own stream.
+    ASSERT_EQ(rows.size(), 4) << rows.join(QStringLiteral(" | ")).toStdString();
+    const QString ownStream = rows[3];
+
+    GstElement *renderer = gst_bin_get_by_name(GST_BIN(frmPlayer->FGraph->Pipeline()), "cw-subtitle-overlay");
+    ASSERT_NE(renderer, nullptr);
+    GST_ELEMENT_ERROR(renderer, STREAM, FAILED, ("the renderer broke"), (nullptr));
+    gst_object_unref(renderer);
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmPlayer->FShowSubs && !frmPlayer->FGraph->OwnSubtitlesShown(); },
+                                MediaDeadlineMs))
+        << "the player took no note of the renderer's failure";
+    EXPECT_EQ(frmPlayer->FSubtitleStream, -1);
+    EXPECT_TRUE(frmPlayer->GraphActive());
+    QStringList after;
+    for (QAction *item : subtitleMenu())
+        after << item->text();
+    EXPECT_EQ(after, (QStringList{rows[0], rows[1], ownStream}));
+    EXPECT_EQ(chosenInTheSubtitleMenu(), S_CWSubtitles);
+
+    // The next subtitle choice after the player's own painting is the film's stream.
+    frmPlayer->aSubtitleStreamSwitch->trigger();
+    EXPECT_EQ(chosenInTheSubtitleMenu(), ownStream);
+    EXPECT_EQ(frmPlayer->FGraph->FilmSubtitleStreamShown(), 0);
+    EXPECT_FALSE(frmPlayer->FGraph->OwnSubtitlesShown());
+    EXPECT_FALSE(frmPlayer->FShowSubs);
+    // None, then the film's row: its cue is drawn (white), the list nowhere (green).
+    subtitleMenu()[0]->trigger();
+    EXPECT_EQ(chosenInTheSubtitleMenu(), rows[0]);
+    EXPECT_EQ(frmPlayer->FGraph->FilmSubtitleStreamShown(), -1);
+    QList<QAction *> items = subtitleMenu();
+    ASSERT_EQ(items.size(), 3);
+    items[2]->trigger();
+    EXPECT_EQ(chosenInTheSubtitleMenu(), ownStream);
+    EXPECT_EQ(frmPlayer->FGraph->FilmSubtitleStreamShown(), 0);
+    EXPECT_FALSE(frmPlayer->FGraph->OwnSubtitlesShown());
+    PlayVideo();
+    EXPECT_TRUE(pictureShows([](const QImage &p) { return pixels(p, white) > 30 && pixels(p, green) == 0; }))
+        << "the film's own cue is not drawn alone";
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
 // "cuewright film.mp4": a film in a container a Linux user has opens as a film, with no question.
 TEST(InVideoSubtitles, AnMp4FilmOnTheCommandLineOpensAsAFilm)
 {

@@ -148,6 +148,10 @@ const typedCase typedCases[] = {
     {1, 5, "{all}{bs}-1:00:00.000", "-1:00:00.000", -3600},
     {1, 3600, "{home}{right}-", "-1:00:00.000", -3600},
     {1, 3600, "{end}--", "1:00:00.000", 3600},
+    // A fraction typed past its twentieth digit keeps the sign and the digits (the value keeps what a
+    // time holds of them).
+    {1, 5, "{all}-0:00:01.123456789012345678901", "-0:00:01.123456789012345678901", -1.123456789012345678901},
+    {1, 5, "{all}2:00.99999999999999999999999", "2:00.99999999999999999999999", 121},
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <dlfcn.h>
 #include <map>
 
+#include "HangDeadline.h"
 #include "SourceScan.h"
 
 namespace {
@@ -53,10 +54,10 @@ QStringList aspellProgram(const char *Word, bool *Correct)
     QProcess p;
     p.start(QStringLiteral("aspell"), {QStringLiteral("-a"), QStringLiteral("-l"), QStringLiteral("en"),
                                        QStringLiteral("--encoding=utf-8")});
-    EXPECT_TRUE(p.waitForStarted(30000));
+    EXPECT_TRUE(p.waitForStarted(HangDeadlineMs));
     p.write(QByteArray(Word) + "\n");
     p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForFinished(HangDeadlineMs));
     const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
     // Line 0 is the version banner; line 1 the answer: "*" correct, "& word n offset: a, b, ...".
     const QString answer = lines.value(1);

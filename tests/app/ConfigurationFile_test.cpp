@@ -21,6 +21,7 @@
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "MainUnit.h"
 #include "MemIniFile.h"
@@ -194,7 +195,7 @@ TEST_F(ConfigurationFile, TheTranslatorsColumnsComeBackAndItsTextColumnsFillTheP
         return header->Column(3)->Width() == Pane->width() - others - 21;
     };
     for (TVirtualEditTree *pane : panes) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->isVisible() && fills(pane); }, 10000)) << pane->objectName().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pane->isVisible() && fills(pane); }, HangDeadlineMs)) << pane->objectName().toStdString();
         EXPECT_GT(pane->Header()->Column(3)->Width(), 200);
     }
     panes[0]->Header()->Column(1)->SetWidth(150);
@@ -213,7 +214,7 @@ TEST_F(ConfigurationFile, TheTranslatorsColumnsComeBackAndItsTextColumnsFillTheP
     EXPECT_EQ(panes[0]->Header()->Column(2)->Width(), 95);
     EXPECT_EQ(panes[1]->Header()->Column(0)->Width(), 50);
     for (TVirtualEditTree *pane : panes)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return fills(pane); }, 10000)) << pane->objectName().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fills(pane); }, HangDeadlineMs)) << pane->objectName().toStdString();
     frmMain->mainPageControl->setCurrentIndex(0);
 }
 

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMimeData>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +17,7 @@
 
 #include "AllDragDropUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
 #include "LogFile.h"
@@ -27,6 +27,7 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
+#include "ProgramProcess.h"
 #include "ProgramTexts.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
@@ -157,34 +158,32 @@ TEST(DroppedFilesStart, TheCommandLineOpensTheFilmWithItsSubtitlesAndOffersTheRe
 // The same with the program itself, started in the folder of the files with their bare names.
 TEST(DroppedFilesStart, TheProgramStartedWithRelativeNamesOpensThemAndWaitsInTheDialog)
 {
-    QTemporaryDir program;
     QTemporaryDir work;
-    ASSERT_TRUE(program.isValid() && work.isValid());
-    const QString exe = program.filePath(QStringLiteral("cuewright"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(CW_PROGRAM_DIR "/cuewright"), exe));
+    ASSERT_TRUE(work.isValid());
     const QString film = filmCopy(work.filePath(QStringLiteral("Movie.avi")));
     const QString subtitles = writeFile(work.filePath(QStringLiteral("movie.SRT")), threeSubs);
     const QString notes = writeFile(work.filePath(QStringLiteral("notes.doc")), "notes");
     const QString logFile = work.filePath(QStringLiteral("Cuewright.log"));
 
-    QProcess p;
-    p.setWorkingDirectory(work.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("CW_AUDIO_SINK"), QStringLiteral("fakesink sync=true"));
-    p.setProcessEnvironment(env);
-    p.start(exe, {QStringLiteral("-LOG"), QStringLiteral("Movie.avi"), QStringLiteral("movie.SRT"), QStringLiteral("notes.doc")});
-    ASSERT_TRUE(p.waitForStarted(10000));
-    // The drop dialog waits for the user once the automatic opening is done.
+    ProgramProcess p;
+    ASSERT_TRUE(p.start(work.path(), {QStringLiteral("-LOG"), QStringLiteral("Movie.avi"), QStringLiteral("movie.SRT"),
+                                      QStringLiteral("notes.doc")}));
     const QStringList expected{QStringLiteral("AskDragDropMore starting (files: 3)..."),
                                QStringLiteral("AutoOpenFiles starting (files: 3)..."),
                                QStringLiteral("Subtitles 1 (file \"%1\") loaded").arg(subtitles), opening(1, notes),
                                QStringLiteral("AutoOpenFiles done.")};
-    const bool done = QTest::qWaitFor([&] { return holdsInOrder(QString::fromUtf8(bytesOf(logFile)), expected); }, 60000);
+    const bool done = QTest::qWaitFor([&] { return holdsInOrder(QString::fromUtf8(bytesOf(logFile)), expected); }, HangDeadlineMs);
+    // The drop dialog waits for the user once the automatic opening is done. A line sent to the remote
+    // control now is read in the event loop the program is in, and dropped (it names no button): had
+    // AskDragDropMore ended, its last line would come before that one.
+    const QString dropped = QStringLiteral("WinLIRC: a line without a usable button name was dropped");
+    const bool read = done && p.send("BEGIN\n")
+                      && QTest::qWaitFor([&] { return holdsInOrder(QString::fromUtf8(bytesOf(logFile)), {dropped}); },
+                                         HangDeadlineMs);
     const QString text = QString::fromUtf8(bytesOf(logFile));
-    p.kill();
-    p.waitForFinished(10000);
+    p.stop();
     EXPECT_TRUE(done) << text.toStdString();
+    EXPECT_TRUE(read) << "the program did not read the remote control's line\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("AskDragDropMore done."))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("MessageBox:"))) << text.toStdString();
     (void)film;
@@ -265,7 +264,7 @@ TEST_F(DroppedFiles, EachFileOpensAsTheKindOfItsExtension)
         AutoOpenFiles(files);
         const QStringList missingFilms{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("one.avi"))}),
                                        Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("two.avi"))})};
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box.Texts().contains(missingFilms[1]); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box.Texts().contains(missingFilms[1]); }, HangDeadlineMs));
         QStringList others = box.Texts();
         for (const QString &missing : missingFilms)
             EXPECT_EQ(others.removeAll(missing), 1) << missing.toStdString();
@@ -538,7 +537,7 @@ TEST_F(DroppedFiles, ADropOnTheWindowOpensItsLocalFilesAfterTheDrop)
     QDropEvent secondDrop(QPointF(10, 10), Qt::CopyAction, &secondData, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(frmMain, &secondDrop);
     EXPECT_EQ(frmMain->DroppedFilesWaiting.size(), 2);
-    ASSERT_TRUE(QTest::qWaitFor([] { return frmMain->DroppedFilesWaiting.isEmpty() && !frmMain->DroppedFilesBusy; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmMain->DroppedFilesWaiting.isEmpty() && !frmMain->DroppedFilesBusy; }, HangDeadlineMs));
     EXPECT_EQ(PlayListFileName, deepFile);
     EXPECT_EQ(MainSubtitles->FileName, second);
     // The list's one film is missing: that is told, nothing else.

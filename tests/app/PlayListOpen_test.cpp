@@ -17,6 +17,7 @@
 #include "DelphiFormat.h"
 #include "FilmDataUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
@@ -680,7 +681,7 @@ TEST_F(PlayListOpenTest, ALoopOfAChapterIsNoChangeOfTheListAndClosingDoesNotOffe
         ASSERT_TRUE(QTest::qWaitFor([&] {
             const TPlayListItem *current = root->GetCurrentItem();
             return current && current->Parent() && current->Parent()->FileName() == r.title;
-        }, 30000)) << (root->GetCurrentItem() ? root->GetCurrentItem()->FileName().toStdString() : std::string("no entry"));
+        }, HangDeadlineMs)) << (root->GetCurrentItem() ? root->GetCurrentItem()->FileName().toStdString() : std::string("no entry"));
         TPlayListItem *chapter = root->GetCurrentItem();
         PauseVideo();
         SeekToTime(0.5);

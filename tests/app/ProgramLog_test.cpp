@@ -1,13 +1,16 @@
 // The log of a real run of the program: "-LOG" in any case as first parameter only, appended across
 // runs, never with "-V", and a log that cannot be written does not stop the program.
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include "HangDeadline.h"
+#include "ProgramProcess.h"
 
 namespace {
 
@@ -32,26 +35,20 @@ void start(QProcess &p, const QTemporaryDir &dir, const QStringList &args)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.start(programPath(), args);
-    ASSERT_TRUE(p.waitForStarted(10000));
+    ASSERT_TRUE(p.waitForStarted(HangDeadlineMs));
 }
 
-// Waits until the log holds Count opening lines; false after a minute, which only a program that hangs
-// at its start reaches.
+// Waits until the log holds Count opening lines; false at the suite's hang deadline, which only a program
+// that hangs at its start reaches.
 bool waitForOpenings(const QTemporaryDir &dir, int count)
 {
-    QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired()) {
-        if (readLog(dir).count(openedLine) >= count)
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return readLog(dir).count(openedLine) >= count; }, HangDeadlineMs);
 }
 
 void stop(QProcess &p)
 {
     p.kill();
-    p.waitForFinished(10000);
+    p.waitForFinished(HangDeadlineMs);
 }
 
 TEST(ProgramLog, LowerCaseSwitchLogsAndLaterRunsAppend)
@@ -81,14 +78,15 @@ TEST(ProgramLog, VersionSwitchNeverLogs)
     ASSERT_TRUE(dir.isValid());
     QProcess p;
     start(p, dir, {QStringLiteral("-V"), QStringLiteral("-LOG")});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(HangDeadlineMs));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("version.txt"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Cuewright.log"))));
 }
 
 // The program keeps running without a log when the log cannot be written; whether the switch was read
-// at all is shown by a run with the same parameters in a writable folder.
+// at all is shown by a run with the same parameters in a writable folder. Each run without a log is
+// looked at once it has come to its first show, long after it tried to open its log and write to it.
 TEST(ProgramLog, UnwritableLogLeavesTheProgramRunning)
 {
     QTemporaryDir blocked;
@@ -104,23 +102,24 @@ TEST(ProgramLog, UnwritableLogLeavesTheProgramRunning)
     ASSERT_TRUE(writable.isValid());
     QProcess control;
     start(control, writable, {QStringLiteral("-LOG")});
-    QProcess p1;
-    start(p1, blocked, {QStringLiteral("-LOG")});
-    QProcess p2;
-    if (readOnlyHolds)
-        start(p2, readOnly, {QStringLiteral("-LOG")});
+    ProgramProcess p1;
+    ASSERT_TRUE(p1.start(blocked.path(), {QStringLiteral("-LOG")}));
+    ProgramProcess p2;
+    if (readOnlyHolds) {
+        ASSERT_TRUE(p2.start(readOnly.path(), {QStringLiteral("-LOG")}));
+    }
 
-    // Once the control run has logged, the others have had the same time to do so.
     ASSERT_TRUE(waitForOpenings(writable, 1));
-    QThread::msleep(500);
-    EXPECT_EQ(p1.state(), QProcess::Running);
+    ASSERT_TRUE(p1.waitForFirstShow()) << "the run with the log's place taken by a folder ended";
+    EXPECT_EQ(p1.process.state(), QProcess::Running);
     EXPECT_TRUE(QFileInfo(blocked.filePath(QStringLiteral("Cuewright.log"))).isDir());
     if (readOnlyHolds) {
-        EXPECT_EQ(p2.state(), QProcess::Running);
+        ASSERT_TRUE(p2.waitForFirstShow()) << "the run in a read-only folder ended";
+        EXPECT_EQ(p2.process.state(), QProcess::Running);
         EXPECT_FALSE(QFile::exists(readOnly.filePath(QStringLiteral("Cuewright.log"))));
-        stop(p2);
+        p2.stop();
     }
-    stop(p1);
+    p1.stop();
     stop(control);
     QFile::setPermissions(readOnly.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -133,13 +132,14 @@ TEST(ProgramLog, SwitchAsSecondParameterDoesNothing)
     ASSERT_TRUE(control.isValid());
     QProcess c;
     start(c, control, {QStringLiteral("-LOG"), QStringLiteral("film.avi")});
-    QProcess p;
-    start(p, dir, {QStringLiteral("film.avi"), QStringLiteral("-LOG")});
+    ProgramProcess p;
+    ASSERT_TRUE(p.start(dir.path(), {QStringLiteral("film.avi"), QStringLiteral("-LOG")}));
     ASSERT_TRUE(waitForOpenings(control, 1));
-    QThread::msleep(500);
-    EXPECT_EQ(p.state(), QProcess::Running);
+    // The run has decided on its log long before its first show.
+    ASSERT_TRUE(p.waitForFirstShow()) << "the run ended before its first show";
+    EXPECT_EQ(p.process.state(), QProcess::Running);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Cuewright.log"))));
-    stop(p);
+    p.stop();
     stop(c);
 }
 

@@ -1,13 +1,14 @@
 // The real program started with files on its command line, in a scratch program folder of its own:
 // relative names are the caller's, "-LOG" in any case and position is never a file, a same-named file
 // in "patches/subs/" replaces the one named, an empty file is reported.
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include "HangDeadline.h"
 
 namespace {
 
@@ -73,25 +74,20 @@ TEST(ProgramStart, CommandLineFilesOpenThroughTheDropRoad)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
         p.start(exe, c.Args);
-        ASSERT_TRUE(p.waitForStarted(10000));
-        QDeadlineTimer deadline(60000);
-        bool found = false;
-        while (!found && !deadline.hasExpired()) {
-            QThread::msleep(20);
+        ASSERT_TRUE(p.waitForStarted(HangDeadlineMs));
+        const bool found = QTest::qWaitFor([&] {
             const QString log = readLog(work.path());
             qsizetype from = 0;
-            found = true;
             for (const QString &line : c.Expected) {
                 const qsizetype at = log.indexOf(QStringLiteral("]: ") + line + QStringLiteral("\r\n"), from);
-                if (at < 0) {
-                    found = false;
-                    break;
-                }
+                if (at < 0)
+                    return false;
                 from = at + 1;
             }
-        }
+            return true;
+        }, HangDeadlineMs);
         p.kill();
-        p.waitForFinished(10000);
+        p.waitForFinished(HangDeadlineMs);
         EXPECT_TRUE(found) << readLog(work.path()).toStdString();
     }
     // The program worked in its own folder: nothing of it was left in the caller's.

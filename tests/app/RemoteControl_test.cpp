@@ -5,10 +5,13 @@
 // warning; and, with a line server of the test's own, lines cut by the network, short lines and
 // names no button has; and the lines a real lircd sends when it reads its configuration again, which
 // name no button.
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -17,8 +20,10 @@
 #include <csignal>
 
 #include "ControlEditorUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "KeyboardActions.h"
+#include "LogFile.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
 #include "ProgramWindows.h"
@@ -64,10 +69,10 @@ public:
                        QStringLiteral("--listen=127.0.0.1:%1").arg(port), QStringLiteral("--output=") + socketPath(),
                        QStringLiteral("--pidfile=") + dir.filePath(QStringLiteral("lircd.pid")),
                        QStringLiteral("--allow-simulate"), conf.fileName()});
-        if (!process.waitForStarted())
+        if (!process.waitForStarted(HangDeadlineMs))
             return false;
         // Ready once it says so: its TCP port and the socket irsend talks to are open then.
-        return QTest::qWaitFor([this] { return said("ready, using") > 0 || process.state() != QProcess::Running; }, 60000)
+        return QTest::qWaitFor([this] { return said("ready, using") > 0 || process.state() != QProcess::Running; }, HangDeadlineMs)
             && process.state() == QProcess::Running;
     }
 
@@ -82,7 +87,7 @@ public:
     // can be connected while lircd has not accepted it yet).
     bool waitForClients(int Count)
     {
-        return QTest::qWaitFor([&] { return said("accepted new client") >= Count; }, 20000);
+        return QTest::qWaitFor([&] { return said("accepted new client") >= Count; }, HangDeadlineMs);
     }
 
     // Presses Button as if the remote sent it, with the server's repeat count.
@@ -101,10 +106,11 @@ public:
     {
         if (process.state() == QProcess::NotRunning)
             return;
+        // lircd ends on its signal; one that hangs is killed.
         process.terminate();
-        if (!process.waitForFinished(10000))
+        if (!process.waitForFinished(HangDeadlineMs))
             process.kill();
-        process.waitForFinished();
+        process.waitForFinished(HangDeadlineMs);
     }
 
     quint16 port = 0;
@@ -116,7 +122,7 @@ private:
     {
         QProcess irsend;
         irsend.start(QStringLiteral("irsend"), {QStringLiteral("--device=") + socketPath(), QStringLiteral("SIMULATE"), Line});
-        return irsend.waitForFinished(60000) && irsend.exitStatus() == QProcess::NormalExit && irsend.exitCode() == 0;
+        return irsend.waitForFinished(HangDeadlineMs) && irsend.exitStatus() == QProcess::NormalExit && irsend.exitCode() == 0;
     }
 
     QTemporaryDir dir;
@@ -182,7 +188,7 @@ protected:
     }
 
     static QString status() { return frmInput->lblStatusWinLIRC->text(); }
-    static bool statusBecomes(const QString &Text) { return QTest::qWaitFor([&] { return status() == Text; }, 20000); }
+    static bool statusBecomes(const QString &Text) { return QTest::qWaitFor([&] { return status() == Text; }, HangDeadlineMs); }
 
     QStringList commands;
     TVokKbdItem *playPause = nullptr;
@@ -201,10 +207,10 @@ TEST_F(RemoteControl, ButtonsOfARealDaemonRunTheirActionsOrFillTheEditorsField)
 
     // A held button repeats the line with a rising count: every repetition acts again.
     ASSERT_TRUE(lircd.press("KEY_PLAY"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 1; }, HangDeadlineMs));
     EXPECT_EQ(status(), QStringLiteral("WinLIRC Command: KEY_PLAY"));
     ASSERT_TRUE(lircd.press("KEY_PLAY", 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 2; }, HangDeadlineMs));
     EXPECT_EQ(commands, (QStringList{"aPlayPause()", "aPlayPause()"}));
 
     // A button bound to nothing shows, runs nothing.
@@ -215,7 +221,7 @@ TEST_F(RemoteControl, ButtonsOfARealDaemonRunTheirActionsOrFillTheEditorsField)
     QLineEdit field;
     frmInput->WinLircTarget = &field;
     ASSERT_TRUE(lircd.press("KEY_PLAY"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return field.text() == QLatin1String("KEY_PLAY"); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return field.text() == QLatin1String("KEY_PLAY"); }, HangDeadlineMs));
     EXPECT_EQ(commands.size(), 2);
     EXPECT_EQ(status(), QStringLiteral("WinLIRC Command: KEY_STOP"));
     frmInput->WinLircTarget = nullptr;
@@ -236,13 +242,26 @@ TEST_F(RemoteControl, TheLinesOfADaemonReadingItsConfigurationAgainAreNoButtons)
     connectTo(lircd.port);
     ASSERT_TRUE(statusBecomes(QStringLiteral("WinLIRC: Connected")));
     ASSERT_TRUE(lircd.waitForClients(1));
-    // The program's reads, each counted once the program has handled what it read.
-    int reads = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(frmInput->WinLIRC, &QIODevice::readyRead, [&reads] { ++reads; });
+    // The program logs each line it drops: a reload is over once its three lines are. (The program's
+    // first read after the reload may hold the first line alone: lircd writes them one by one.)
+    QTemporaryDir logFolder;
+    ASSERT_TRUE(logFolder.isValid());
+    const QString logFile = logFolder.filePath(QStringLiteral("Cuewright.log"));
+    {
+        const QString current = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(logFolder.path()));
+        LogFileInit({QStringLiteral("-LOG")});
+        QDir::setCurrent(current);
+    }
+    const auto logClosed = qScopeGuard([] { LogFileDone(); });
+    const auto dropped = [&logFile] {
+        QFile f(logFile);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count("]: WinLIRC: a line without a usable button name was dropped\r\n")
+                                           : qsizetype(0);
+    };
     const auto reloaded = [&] {
-        const int before = reads;
-        return lircd.reload() && QTest::qWaitFor([&] { return reads > before; }, 20000);
+        const qsizetype before = dropped();
+        return lircd.reload() && QTest::qWaitFor([&] { return dropped() >= before + 3; }, HangDeadlineMs);
     };
 
     // The keyboard control editor, opened from Play / Pause's row in the settings, with its remote field
@@ -264,10 +283,10 @@ TEST_F(RemoteControl, TheLinesOfADaemonReadingItsConfigurationAgainAreNoButtons)
         ASSERT_TRUE(editor);
         QApplication::setActiveWindow(editor);
         editor->edSecKeyStr->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([] { return frmInput->WinLircTarget != nullptr; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return frmInput->WinLircTarget != nullptr; }, HangDeadlineMs));
         ASSERT_EQ(frmInput->WinLircTarget, editor->edSecKeyStr);
         ASSERT_TRUE(lircd.press("KEY_STOP"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->edSecKeyStr->text() == QLatin1String("KEY_STOP"); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->edSecKeyStr->text() == QLatin1String("KEY_STOP"); }, HangDeadlineMs));
         QObject::connect(editor->edSecKeyStr, &QLineEdit::textChanged, [&](const QString &Text) { fieldTexts << Text; });
         EXPECT_TRUE(reloaded());
         taken = editor->edSecKeyStr->text();
@@ -290,9 +309,8 @@ TEST_F(RemoteControl, TheLinesOfADaemonReadingItsConfigurationAgainAreNoButtons)
 
     // The daemon's buttons go on working.
     ASSERT_TRUE(lircd.press("KEY_PLAY"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 1; }, HangDeadlineMs));
     EXPECT_EQ(status(), QStringLiteral("WinLIRC Command: KEY_PLAY"));
-    QObject::disconnect(counting);
 }
 
 TEST_F(RemoteControl, AClosedPortShowsTheErrorAndSwitchingOffDisconnects)
@@ -323,7 +341,7 @@ public:
 
     bool accept()
     {
-        if (!server.waitForNewConnection(20000))
+        if (!server.waitForNewConnection(HangDeadlineMs))
             return false;
         peer = server.nextPendingConnection();
         return peer != nullptr;
@@ -332,7 +350,7 @@ public:
     bool send(const QByteArray &Bytes)
     {
         peer->write(Bytes);
-        return peer->waitForBytesWritten(20000);
+        return peer->waitForBytesWritten(HangDeadlineMs);
     }
 
     QTcpServer server;
@@ -383,7 +401,7 @@ TEST_F(RemoteControl, EveryWholeLineIsOnePressWhereverTheNetworkCutsIt)
             const QByteArray rest = sent.mid(sent.lastIndexOf('\n') + 1);
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return frmInput->WinLircPending == rest || (rest.size() > 4096 && frmInput->WinLircDiscarding); },
-                20000));
+                HangDeadlineMs));
         }
         // A button bound to nothing marks the end of the case: every line before it has been handled.
         ASSERT_TRUE(server.send("0009 00 KEY_STOP myremote\n"));
@@ -432,7 +450,7 @@ TEST_F(RemoteControl, ButtonsPressedWhileAScriptRunsActWhenItHasEnded)
     EXPECT_TRUE(run.Failed);
     ASSERT_TRUE(arrived);
     EXPECT_TRUE(runBeforeTheEnd.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return commands.size() == 1; }, HangDeadlineMs));
     EXPECT_EQ(commands, QStringList({"aPlayPause()"}));
     EXPECT_FALSE(ranUnderTheScript);
     EXPECT_EQ(status(), QStringLiteral("WinLIRC Command: KEY_PLAY"));

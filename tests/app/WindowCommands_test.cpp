@@ -31,6 +31,7 @@
 #include "EditorFormUnit.h"
 #include "ExceptionLog.h"
 #include "FileListEditorUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "LogFile.h"
 #include "MainUnit.h"
@@ -167,7 +168,7 @@ TEST_F(WindowCommands, AnExceptionFromAClickedButtonEndsAtTheHandler)
             throw std::out_of_range("index 7 of 3");
     });
     host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host, HangDeadlineMs));
     ScriptedMessageBox box({IDOK});
     {
         // Qt's own frames between the handler and the button are left by the exception without running
@@ -209,7 +210,7 @@ TEST_F(WindowCommands, MediaErrorsAreLoggedAndWhatTheirHandlersThrowEndsAtTheHan
     gst_element_post_message(graph.Pipeline(), gst_message_new_error(GST_OBJECT(graph.Pipeline()), error, "test"));
     g_error_free(error);
     ScriptedMessageBox box({IDOK});
-    ASSERT_TRUE(errors.wait(10000));
+    ASSERT_TRUE(errors.wait(HangDeadlineMs));
     const QStringList lines = logLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Exception: class=EMediaGraphError, message=cannot decode (probe)")))
         << lines.join(QLatin1Char('\n')).toStdString();
@@ -270,7 +271,7 @@ TEST_F(WindowCommands, TheMainToolbarShowsThePositionAndThePathsWhole)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             bar->layout()->activate();
             return frmMain->panelPath->width() > 0 && !bar->layout()->geometry().isEmpty();
-        }));
+        }, HangDeadlineMs));
         QApplication::processEvents();
         const QRect inside = bar->contentsRect();
         for (QLabel *label : {frmMain->lblPosition, frmMain->lblSub1File, frmMain->lblMovieFile}) {

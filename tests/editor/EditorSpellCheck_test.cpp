@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "ProgramWindows.h"
+#include "HangDeadline.h"
 #include "EditorFormUnit.h"
 #include "EditorViews.h"
 #include "GlobalUnit.h"
@@ -126,10 +127,10 @@ protected:
         QProcess p;
         p.start(QStringLiteral("aspell"), {QStringLiteral("list"), QStringLiteral("--lang=") + Dictionary,
                                            QStringLiteral("--encoding=utf-8")});
-        EXPECT_TRUE(p.waitForStarted(30000));
+        EXPECT_TRUE(p.waitForStarted(HangDeadlineMs));
         p.write(Text.toUtf8());
         p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_TRUE(p.waitForFinished(HangDeadlineMs));
         return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 

@@ -2,13 +2,14 @@
 // Waits of the media tests. Each waits for the event that says the work is done — the graph has reached
 // a state, a seek has prerolled at its new place, a sample has come — and has a deadline that only a hang
 // reaches; the test then fails saying what did not happen. Nothing waits for a span of time.
+#include "HangDeadline.h"
 #include "MediaGraph.h"
 
 #include <gst/app/gstappsink.h>
 #include <gtest/gtest.h>
 
-// Long enough for a loaded machine and a sanitizer build; reached only when something hangs.
-inline constexpr int MediaDeadlineMs = 60000;
+// The suite's hang deadline (HangDeadline.h).
+inline constexpr int MediaDeadlineMs = HangDeadlineMs;
 inline constexpr GstClockTime MediaDeadline = GstClockTime(MediaDeadlineMs) * GST_MSECOND;
 
 // Sets the graph's state and waits until the graph is in it (PAUSED: prerolled).

@@ -80,7 +80,9 @@ public:
     void SetBtnOverScan(bool v);
     bool BorderStyle() const { return m_edit->hasFrame(); } // true: single frame
     void SetBorderStyle(bool single);
-    QString GetText() const { return m_edit->text(); }
+    // The edit is made with the control; the value edits' generic sign key asks for the text on a road
+    // (no typing line) the compiler cannot rule out.
+    QString GetText() const { return m_edit ? m_edit->text() : QString(); }
     void SetText(const QString &text); // no change signal
     bool AutoSelect() const { return m_autoSelect; }
     void SetAutoSelect(bool v) { m_autoSelect = v; }

@@ -54,9 +54,9 @@ TEST(NestedPlayListSave, WithoutNestedSavesYesWritesTheNestedListThatHoldsTheCha
     TPlayListItem *renamed = nested->GetItem(1);
     frmPlayList->SelectPlayListItem(renamed);
     ASSERT_TRUE(grid->EditNode(frmPlayList->ItemNode(renamed), 1));
-    grid->CurrentEditLink()->SetEditText(QStringLiteral("Second part"));
+    grid->CurrentEditLink()->SetEditText(QStringLiteral("Second half"));
     grid->EndEditNode();
-    ASSERT_EQ(renamed->GetName(), QStringLiteral("Second part"));
+    ASSERT_EQ(renamed->GetName(), QStringLiteral("Second half"));
     TPlayListItem *looped = nested->GetItem(0);
     frmPlayList->SelectPlayListItem(looped);
     ASSERT_TRUE(frmPlayList->btnLoopEnd->isEnabled());
@@ -74,13 +74,13 @@ TEST(NestedPlayListSave, WithoutNestedSavesYesWritesTheNestedListThatHoldsTheCha
     EXPECT_FALSE(root->Modified);
     EXPECT_EQ(bytesOf(listB), b);
     const QByteArray written = bytesOf(listA);
-    EXPECT_TRUE(written.contains("||Second part|")) << written.toStdString();
+    EXPECT_TRUE(written.contains("||Second half|")) << written.toStdString();
     EXPECT_TRUE(written.contains("#LOOPINF:B0|0:00:00.000|E1|")) << written.toStdString();
 
     // Read back, the list gives both changes.
     TPlayListItem reread;
     ASSERT_TRUE(LoadPlayList(&reread, top, false, QString(), 0));
     ASSERT_EQ(reread.GetItem(1)->Count(), 2);
-    EXPECT_EQ(reread.GetItem(1)->GetItem(1)->GetName(), QStringLiteral("Second part"));
+    EXPECT_EQ(reread.GetItem(1)->GetItem(1)->GetName(), QStringLiteral("Second half"));
     EXPECT_TRUE(reread.GetItem(1)->GetItem(0)->GetLoop().LoopEEnabled);
 }

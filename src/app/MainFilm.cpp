@@ -53,6 +53,15 @@ QFileInfoList entriesStartingWith(const QString &Folder, const QString &Prefix)
     return found;
 }
 
+// The chapter counts of the disc's titles (DVDInfo), title 1 first.
+std::vector<quint32> dvdChapterCounts()
+{
+    std::vector<quint32> chapters;
+    for (quint32 t = 0; t < DVDInfo.TitleCount; ++t)
+        chapters.push_back(DVDInfo.Titles[int(t)].Chapters);
+    return chapters;
+}
+
 // The settings item of the current frame rate takes the rate the film fixes, read-only, and its
 // handler runs as if the user had set it.
 void fixCurrentFrameRate()
@@ -184,19 +193,19 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
                         const TFileKind kind = GetFileKind(WideExtractFileExt(entry.fileName()));
                         if (kind == 1 && !subtitlesTaken)
                             subtitlesTaken = OpenSubFile(entry.absoluteFilePath(), 0, -1);
-                        else if (kind == 6 && LoadPlayList(PlayListRoot, entry.absoluteFilePath(), false, QString(), 0))
+                        else if (kind == 6 && LoadPlayList(PlayListRoot, entry.absoluteFilePath(), false, QString(), 0, {}, true))
                             playListTaken = true;
                         if (subtitlesTaken && playListTaken)
                             break;
                     }
                 }
             }
-            if (!playListTaken) {
-                std::vector<quint32> chapters;
-                for (quint32 t = 0; t < DVDInfo.TitleCount; ++t)
-                    chapters.push_back(DVDInfo.Titles[int(t)].Chapters);
-                PlayListRoot->LoadDVDTitles(chapters);
-            }
+            // The patch's list holds the disc's titles as the user kept them; their chapters come from the
+            // disc, as those of its own list do.
+            if (playListTaken)
+                PlayListRoot->LoadDVDChapters(dvdChapterCounts());
+            else
+                PlayListRoot->LoadDVDTitles(dvdChapterCounts());
         } else {
             LogFormat(QStringLiteral("OpenFilm:File \"%s\" rendering starting."), {FileName});
             const bool rendered = graph->RenderFile(FileName);
@@ -440,7 +449,9 @@ bool TfrmMain::openPlayList(const QString &FileName, bool Append)
         TPlayListItem ahead;
         if (LoadPlayList(&ahead, fileName, false, requestedName, 0)) {
             if (const TPlayListItem *first = ahead.GetFirstPlayItem()) {
-                playsAnEntry = true;
+                // A DVD title's entry plays on the disc in the player (or not at all without one), which
+                // keeps the main list.
+                playsAnEntry = !first->IsDVDTitle();
                 firstSubtitles = EntrySubtitleFile(first);
             }
         }
@@ -469,8 +480,14 @@ bool TfrmMain::openPlayList(const QString &FileName, bool Append)
     // DVD in the player gives way to a list of files opened in its place (its titles were the playlist).
     if (Append && frmPlayer && frmPlayer->GraphPlaying())
         return true;
-    if (!Append && frmPlayer && frmPlayer->DVDMode())
-        UnloadFilm();
+    // A list of a disc's titles (saved from the disc) plays on the disc in the player, each title with
+    // the disc's chapters below it, as the disc's own list has them.
+    if (!Append && frmPlayer && frmPlayer->DVDMode()) {
+        if (PlayListRoot->HoldsDVDTitlesOnly())
+            PlayListRoot->LoadDVDChapters(dvdChapterCounts());
+        else
+            UnloadFilm();
+    }
     PLSPlayItem(PlayListRoot->GetFirstPlayItem(), true, false);
     return true;
 }

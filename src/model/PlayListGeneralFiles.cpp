@@ -14,6 +14,7 @@
 #include "JclWideStringTranslation.h"
 #include "LogFile.h"
 #include "MemIniFile.h"
+#include "ProgramTexts.h"
 #include "TextCodec.h"
 #include "ValEditCommon.h"
 #include "VokTools.h"
@@ -152,12 +153,18 @@ QString nameText(const QString &Text)
     return SanitizeDataText(Text);
 }
 
-// A child's file as the playlist names it: relative to the playlist file; an address as it stands.
+// A file as the playlist names it: relative to the playlist file; an address as it stands.
 QString writtenPath(const QString &PlayListFile, const QString &File)
 {
     if (File.isEmpty() || isAddress(File))
         return lineText(File);
     return lineText(MakeRelativePath(PlayListFile, File));
+}
+
+// A child's file as the playlist names it; a DVD title's code as it stands.
+QString writtenEntry(const QString &PlayListFile, const TPlayListItem *Child)
+{
+    return Child->IsDVDTitle() ? Child->FileName() : writtenPath(PlayListFile, Child->FileName());
 }
 
 TPlayListSaveFailure lastSaveFailure;
@@ -193,13 +200,12 @@ public:
     TWriteScope &operator=(const TWriteScope &) = delete;
 };
 
-// With Recurse: the nested playlists among Item's children go to their own files. A playlist that this
-// save is writing already (an entry left without children because its list includes itself) is not
-// written again: that would replace the file with an empty list.
+// The nested playlists among Item's children go to their own files: with Recurse every one, without it
+// those that hold changes of the user's (Modified), wherever they lie below lists that hold none. A
+// playlist that this save is writing already (an entry left without children because its list includes
+// itself) is not written again: that would replace the file with an empty list.
 bool writeNested(TPlayListItem *Item, bool Recurse)
 {
-    if (!Recurse)
-        return true;
     bool ok = true;
     for (int i = 0; i < Item->Count(); ++i) {
         TPlayListItem *child = Item->GetItem(i);
@@ -210,13 +216,24 @@ bool writeNested(TPlayListItem *Item, bool Recurse)
             LogFormat(QStringLiteral("Playlist %s is not written again inside itself"), {child->FileName()});
             continue;
         }
-        // A list whose file could not be read (format 0) holds nothing of that file: writing it would
-        // replace the file with an empty list.
-        if (child->PlayListFormat != 1 && child->PlayListFormat != 2) {
-            LogFormat(QStringLiteral("Playlist %s was not read; it is not written"), {child->FileName()});
+        if (!Recurse && !child->Modified) {
+            ok = writeNested(child, false) && ok;
             continue;
         }
-        ok = SavePlayList(child, child->FileName(), true, child->PlayListFormat) && ok;
+        // A list whose file could not be read (format 0) holds nothing of that file: writing it would
+        // replace the file with an empty list. When the user changed it, the save fails: its changes are
+        // not written.
+        if (child->PlayListFormat != 1 && child->PlayListFormat != 2) {
+            if (!child->Modified) {
+                LogFormat(QStringLiteral("Playlist %s was not read; it is not written"), {child->FileName()});
+                continue;
+            }
+            LogFormat(QStringLiteral("Playlist %s was not read; its changes are not written over it"), {child->FileName()});
+            lastSaveFailure = {child->FileName(), S_MSG_PlayListNotReadNotWritten};
+            ok = false;
+            continue;
+        }
+        ok = SavePlayList(child, child->FileName(), Recurse, child->PlayListFormat) && ok;
     }
     return ok;
 }
@@ -307,10 +324,13 @@ bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse)
         if (LoopInfoWritten(loop))
             text += QStringLiteral("#LOOPINF:") + LoopInfoToText(loop) + crlf;
         text += QStringLiteral("#DATAINF:") + lineText(child->GetDataInfo()) + crlf;
+        // The path line that follows is this title's code, not a file beside the list.
+        if (child->IsDVDTitle())
+            text += QStringLiteral("#DVDINF:") + child->FileName() + crlf;
         if (child->GetLength() > 0)
             text += QStringLiteral("#EXTINF:") + QString::number(static_cast<qint64>(std::trunc(child->GetLength())))
                     + QLatin1Char(',') + nameText(child->GetName()) + crlf;
-        text += writtenPath(FileName, child->FileName()) + crlf;
+        text += writtenEntry(FileName, child) + crlf;
     }
     const bool written = writeText(FileName, text);
     return writeNested(Item, Recurse) && written;
@@ -328,7 +348,7 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse)
     for (int i = 0; i < Item->Count(); ++i) {
         const TPlayListItem *child = Item->GetItem(i);
         const int n = i + 1;
-        key("File", n, writtenPath(FileName, child->FileName()));
+        key("File", n, writtenEntry(FileName, child));
         key("CW_MovieData", n, lineText(child->GetDataInfo()));
         if (!child->GetName().isEmpty())
             key("Title", n, nameText(child->GetName()));
@@ -339,6 +359,8 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse)
             key("CW_LoopInfo", n, LoopInfoToText(loop));
         if (!child->SubtitleFile.isEmpty())
             key("CW_SubFile", n, lineText(child->SubtitleFile));
+        if (child->IsDVDTitle())
+            key("CW_DVDInfo", n, child->FileName());
     }
     text += QStringLiteral("NumberOfEntries=") + QString::number(Item->Count()) + crlf;
     if (!Item->SubtitleFile.isEmpty())
@@ -406,6 +428,7 @@ QByteArray playListHead(const QString &FileName)
 // What an M3U file says: the lines about the list itself, in their order, and one record per entry.
 struct TM3UEntry {
     QString Path;  // empty: an entry without a file
+    bool DVDTitle = false;  // Path is a DVD title's code
     bool HasText = false;
     int Length = 0;
     QString Title;
@@ -423,7 +446,7 @@ struct TM3UList {
     bool NothingRead = false;
 };
 
-TM3UList readM3U(const QString &FileName, const QString &Base)
+TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
 {
     TM3UList list;
     const QByteArray bytes = readWhole(FileName, list.Error);
@@ -435,6 +458,8 @@ TM3UList readM3U(const QString &FileName, const QString &Base)
 
     // What the lines before an entry's path line say of it.
     TM3UEntry pending;
+    // The DVD title's code that the next path line is ("#DVDINF:").
+    QString pendingCode;
     // This program writes "#DATAINF:" for every entry, after its "#SUBINF:" and "#LOOPINF:" lines and
     // before its "#EXTINF:" and path lines; an entry without a file has an empty path line, which
     // reads as nothing. When the lines of the next entry (or the end of the file) follow a "#DATAINF:"
@@ -452,11 +477,13 @@ TM3UList readM3U(const QString &FileName, const QString &Base)
         pending.Loop = EmptyLoopInfo;
         pending.Subtitles.clear();
         pending.DataText.clear();
+        pendingCode.clear();
         dataSeen = false;
     };
-    auto addEntry = [&](const QString &Path) {
+    auto addEntry = [&](const QString &Path, bool DVDTitle = false) {
         TM3UEntry entry = pending;
         entry.Path = Path;
+        entry.DVDTitle = DVDTitle;
         list.Entries.push_back(std::move(entry));
         dropPending();
     };
@@ -489,12 +516,16 @@ TM3UList readM3U(const QString &FileName, const QString &Base)
         } else if (valueAfter(line, QLatin1String("#LOOPINF:"), value)) {
             entryWithoutFile();
             pending.Loop = LoopInfoFromText(value);
+        } else if (valueAfter(line, QLatin1String("#DVDINF:"), value)) {
+            pendingCode = value;
         } else if (line.startsWith(QLatin1Char('#'))) {
             continue;
         } else if (holdsControlCharacters(line)) {
             // The lines before it described this entry: they go with it, to no other entry.
             LogFormat(QStringLiteral("Playlist %s, line %d: not a file name, skipped"), {FileName, int(n + 1)});
             dropPending();
+        } else if (IsDVDTitleCode(line) && (DiscList || line == pendingCode)) {
+            addEntry(line, true);
         } else {
             addEntry(entryPath(line, Base, FileName));
         }
@@ -516,6 +547,8 @@ bool applyM3U(TPlayListItem *Item, const TM3UList &List, const QString &FileName
         TPlayListItem *child = Item->AddChild();
         // The entry's playlist (when it names one) is read into it here, at once.
         child->SetFileName(entry.Path);
+        if (entry.DVDTitle)
+            child->SetFileKind(7);
         child->SetName(WideExtractFileName(entry.Path));
         if (!entry.DataText.isEmpty())
             child->SetDataInfo(entry.DataText, 2);
@@ -528,7 +561,7 @@ bool applyM3U(TPlayListItem *Item, const TM3UList &List, const QString &FileName
         child->SetLoop(entry.Loop);
         if (!entry.Subtitles.isEmpty())
             child->SetSubtitles(entryPath(entry.Subtitles, Base, FileName));
-        if (!entry.Path.isEmpty())
+        if (!entry.Path.isEmpty() && !entry.DVDTitle)
             logMissing(FileName, entry.Path);
     }
     if (!List.Error.isEmpty()) {
@@ -551,7 +584,7 @@ int DetectPlayListFormat(const QString &FileName)
 bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile)
 {
     const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
-    const TM3UList list = readM3U(FileName, base);
+    const TM3UList list = readM3U(FileName, base, false);
     if (list.NothingRead) {
         LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, list.Error});
         return false;
@@ -568,7 +601,8 @@ int plsEntryCount(const TMemIniFile &Ini)
 }
 
 // Reads the PLS file FileName, already read into Ini, into Item.
-bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &FileName, const QString &BaseFile)
+bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &FileName, const QString &BaseFile,
+                 bool DiscList)
 {
     const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
     const int count = plsEntryCount(ini);
@@ -605,8 +639,12 @@ bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &Fil
             continue;
         }
         TPlayListItem *child = Item->AddChild();
-        const QString path = entryPath(file, base, FileName);
+        // A DVD title's code, marked as one (or in a disc's list), is no file beside the list.
+        const bool dvdTitle = IsDVDTitleCode(file) && (DiscList || read("CW_DVDInfo", QString()) == file);
+        const QString path = dvdTitle ? file : entryPath(file, base, FileName);
         child->SetFileName(path);
+        if (dvdTitle)
+            child->SetFileKind(7);
         child->SetDataInfo(read("CW_MovieData", QString()), 2);
         const QString title = read("Title", QString());
         child->SetName(title.isEmpty() ? WideExtractFileName(path) : title);
@@ -617,7 +655,8 @@ bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &Fil
         const QString subtitles = read("CW_SubFile", QStringLiteral("?"));
         child->SetSubtitles(subtitles.isEmpty() || subtitles == QLatin1String("?") ? QString()
                                                                                     : entryPath(subtitles, base, FileName));
-        logMissing(FileName, path);
+        if (!dvdTitle)
+            logMissing(FileName, path);
     }
     return true;
 }
@@ -631,11 +670,11 @@ bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFi
         LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, ini.ErrorString()});
         return false;
     }
-    return loadPLSFrom(Item, ini, FileName, BaseFile);
+    return loadPLSFrom(Item, ini, FileName, BaseFile, false);
 }
 
 bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format,
-                  const std::function<bool()> &MayReplace)
+                  const std::function<bool()> &MayReplace, bool DiscList)
 {
     if (!Item)
         return false;
@@ -668,10 +707,10 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
         if (MayReplace && !MayReplace())
             return false;
         Item->Clear();
-        if (!Item->Parent()) {
+        // What the list held, changed or not, is gone: it holds what its file holds.
+        Item->Modified = false;
+        if (!Item->Parent())
             Item->ClearOwnData();
-            Item->Modified = false;
-        }
         return true;
     };
     if (Format == 1) {
@@ -683,7 +722,7 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
             return noList();
         }
         const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
-        const TM3UList list = readM3U(FileName, base);
+        const TM3UList list = readM3U(FileName, base, DiscList);
         if (list.NothingRead) {
             LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, list.Error});
             return noList();
@@ -711,7 +750,7 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
     }
     if (!replace())
         return false;
-    const bool ok = loadPLSFrom(Item, ini, FileName, BaseFile);
+    const bool ok = loadPLSFrom(Item, ini, FileName, BaseFile, DiscList);
     Item->PlayListFormat = 2;
     return ok;
 }

@@ -137,6 +137,17 @@ bool TPlayListItem::Contains(const TPlayListItem *Item) const
     return false;
 }
 
+bool IsDVDTitleCode(const QString &Name)
+{
+    // "t", then 1 to 99 without a leading zero: the form LoadDVDTitles gives.
+    if (Name.size() < 2 || Name.size() > 3 || Name.at(0) != QLatin1Char('t') || Name.at(1) == QLatin1Char('0'))
+        return false;
+    for (qsizetype i = 1; i < Name.size(); ++i)
+        if (Name.at(i) < QLatin1Char('0') || Name.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
 bool TPlayListItem::HeldByListFile() const
 {
     // The root's entries go into the list's file, the entries of a nested playlist into that playlist's
@@ -147,6 +158,25 @@ bool TPlayListItem::HeldByListFile() const
             return false;
     }
     return true;
+}
+
+TPlayListItem *TPlayListItem::ListFileHolder()
+{
+    if (!FParent)
+        return this;
+    return HeldByListFile() ? FParent : nullptr;
+}
+
+void TPlayListItem::MarkListChanged()
+{
+    if (TPlayListItem *holder = ListFileHolder())
+        holder->MarkModified();
+}
+
+void TPlayListItem::MarkModified()
+{
+    Modified = true;
+    Root()->Modified = true;
 }
 
 void TPlayListItem::setLevels(int Level)
@@ -171,8 +201,15 @@ void TPlayListItem::SetFileName(const QString &FileName)
     SetFileKind(GetFileKind(WideExtractFileExt(FileName)));
     if (FFileKind == 6) {
         Clear();
+        // The changes of the list the item named went with its entries.
+        Modified = false;
         readNested(FileName);
     }
+}
+
+bool TPlayListItem::IsDVDTitle() const
+{
+    return FFileKind == 7 && IsDVDTitleCode(FFileName);
 }
 
 void TPlayListItem::SetFileKind(TFileKind Kind)
@@ -676,6 +713,9 @@ void TPlayListItem::CopyFrom(const TPlayListItem &Source)
     if (&Source == this)
         return;
     SetFileName(Source.FFileName);
+    // A DVD title's copy plays the same title (its kind is not that of the code's extension).
+    if (Source.IsDVDTitle())
+        SetFileKind(7);
     SetName(Source.GetName());
     SetLength(Source.FLength);
     SetLoop(Source.GetLoop());
@@ -800,8 +840,8 @@ void TPlayListItem::SetCurrentLoopPoint(bool IsBegin, bool Enabled, Extended Tim
     current->SetLoop(loop);
     root->UpdatePlayOffset();
     // The loop of a DVD's or a film's chapter plays, but no list file keeps it: a save would not either.
-    if (current->HeldByListFile())
-        root->Modified = true;
+    // That of an entry of a nested playlist goes into that playlist's file.
+    current->MarkListChanged();
 }
 
 // ---- Entries from the media ----
@@ -817,15 +857,42 @@ void TPlayListItem::LoadDVDTitles(const std::vector<quint32> &ChapterCounts)
         title->SetName(Format(S_DVD_Title, {int(n)}));
         title->SetFileName(QStringLiteral("t%1").arg(n));
         title->SetFileKind(7);
-        for (quint32 c = 1; c <= ChapterCounts[n - 1]; ++c) {
-            TPlayListItem *chapter = title->AddChild();
-            chapter->SetName(Format(S_DVD_Chapter, {int(c)}));
-            chapter->SetFileName(QStringLiteral("c%1").arg(c));
-        }
+        title->addDVDChapters(ChapterCounts[n - 1]);
     }
     FLoading = wasLoading;
     ClearPlayOrder();
     RebuildPlayOrder();
+}
+
+void TPlayListItem::addDVDChapters(quint32 Count)
+{
+    for (quint32 c = 1; c <= Count; ++c) {
+        TPlayListItem *chapter = AddChild();
+        chapter->SetName(Format(S_DVD_Chapter, {int(c)}));
+        chapter->SetFileName(QStringLiteral("c%1").arg(c));
+    }
+}
+
+void TPlayListItem::LoadDVDChapters(const std::vector<quint32> &ChapterCounts)
+{
+    const bool wasLoading = FLoading;
+    FLoading = true;
+    for (const std::unique_ptr<TPlayListItem> &child : FChildren) {
+        if (!child->IsDVDTitle() || !child->FChildren.empty())
+            continue;
+        const std::size_t title = std::size_t(child->FFileName.mid(1).toUInt());
+        if (title >= 1 && title <= ChapterCounts.size())
+            child->addDVDChapters(ChapterCounts[title - 1]);
+    }
+    FLoading = wasLoading;
+    ClearPlayOrder();
+    RebuildPlayOrder();
+}
+
+bool TPlayListItem::HoldsDVDTitlesOnly() const
+{
+    return !FChildren.empty()
+           && std::all_of(FChildren.cbegin(), FChildren.cend(), [](const auto &Child) { return Child->IsDVDTitle(); });
 }
 
 void TPlayListItem::LoadChapters(const TChapterTable *Chapters, quint32 ParentChapterId)

@@ -37,6 +37,10 @@ class TChapterTable;
 // The kind of a file by its extension (GlobalUnit.h): 6 is a playlist, 7 a DVD title.
 using TFileKind = std::uint8_t;
 
+// Whether Name is the code the program gives a DVD title's entry for its file name: "t" and the title's
+// number (1 to 99), as LoadDVDTitles writes it ("t1", "t12").
+bool IsDVDTitleCode(const QString &Name);
+
 // Reads the playlist file FileName into Item as its children (no append, no base file, the format
 // detected); true when it was read. The reader is LoadPlayList unless another one is installed (tests);
 // installing nullptr brings LoadPlayList back.
@@ -92,6 +96,17 @@ public:
     // Nothing below another entry is written: a DVD title's chapters and a film's chapters are made
     // anew from the disc or the film when it is opened.
     bool HeldByListFile() const;
+    // The list whose file holds what the item holds (see HeldByListFile): the root for itself and its
+    // entries, a nested playlist's entry for the entries of that playlist; nullptr for an item that no
+    // list file holds.
+    TPlayListItem *ListFileHolder();
+    // The user changed the item (its name, data, loop, subtitle file or place among its siblings): the
+    // list whose file holds it is marked Modified, and the root with it. Nothing for an item that no list
+    // file holds.
+    void MarkListChanged();
+    // This list (the root, or a nested playlist's entry) holds changes that its file does not have yet:
+    // it and the root are marked Modified.
+    void MarkModified();
 
     // ---- Data ----
     const QString &FileName() const { return FFileName; }
@@ -101,6 +116,10 @@ public:
     TFileKind FileKind() const { return FFileKind; }
     // Kind set by the code that fills entries from DVD titles (7); updates the lengths above.
     void SetFileKind(TFileKind Kind);
+    // A DVD title's entry: of kind 7, its file name the title's code ("t2"), which the play routine turns
+    // into a jump to that title of the disc in the player. The playlist files write the code as it stands
+    // and mark it as one, so that it is read back as the code, never as a file beside the list.
+    bool IsDVDTitle() const;
 
     // The Name field of the movie data: the item's display name.
     QString GetName() const { return FMovieData.Name(); }
@@ -139,7 +158,9 @@ public:
     // (SplitItem, SetCurrentLoopPoint); cleared when the list is read from its file (not appended to),
     // written, or replaced. Nothing else in the tree sets it: a length or chapters found while playing
     // are no change of the user's, and neither is a change that no save keeps (of a chapter's entry,
-    // HeldByListFile).
+    // HeldByListFile). On a nested playlist's entry it is set too when the change lies in that playlist's
+    // own file (MarkListChanged): a save writes such a list to its file also when nested playlists are
+    // not written otherwise (SavePlayList without Recurse), and clears it.
     bool Modified = false;
 
     TMovieData &MovieData() { return FMovieData; }
@@ -257,6 +278,14 @@ public:
     // name "t<n>", kind 7) with one child per chapter ("Chapter %d", file name "c<n>");
     // ChapterCounts[n - 1] is the chapter count of title n. The play order holds every chapter.
     void LoadDVDTitles(const std::vector<quint32> &ChapterCounts);
+    // On the root: every DVD title's entry (IsDVDTitle) without children gets one child per chapter of
+    // its title ("Chapter %d", file name "c<n>"), as LoadDVDTitles makes them, ChapterCounts[n - 1] being
+    // the chapter count of title n; a title the disc lacks gets none. For a list of a disc's titles read
+    // from a file, which holds no chapters. The play order is rebuilt.
+    void LoadDVDChapters(const std::vector<quint32> &ChapterCounts);
+    // On the root: whether the list is a list of a DVD's titles: it has entries, and each is a DVD
+    // title's entry (IsDVDTitle).
+    bool HoldsDVDTitlesOnly() const;
     // Splits a film's entry into its chapters below ParentChapterId (0: the top level): one child per
     // chapter, a copy of the item (of the item's length) that inherits its subtitles and plays from the
     // chapter's start to the next chapter's start (the last one to the item's length), with the
@@ -282,6 +311,7 @@ private:
     void loadChapterSpans(const TChapterTable *Chapters, quint32 ParentChapterId, Extended Begin, Extended End,
                           Extended FilmLength);
     void readNested(const QString &FileName);
+    void addDVDChapters(quint32 Count);
 
     TPlayListItem *FParent = nullptr;
     TPlayListItem *FCurrentItem = nullptr;  // root only
@@ -331,8 +361,10 @@ bool LoopInfoWritten(const TLoopInfo &Loop);
 
 // Writes Item's children as M3U (Format 1) or PLS (2) to FileName, atomically (the old file survives a
 // failure and nothing of it survives a success); with Recurse, every entry naming a playlist file is
-// written to that file in its own format too (never a file that this save is already writing). Stores
-// Format in Item's PlayListFormat. False for another format or when a file cannot be written.
+// written to that file in its own format too (never a file that this save is already writing); without
+// it, only the nested playlists that hold changes of the user's (Modified) are, so that a save never
+// leaves a change unwritten. A DVD title's entry is written as its code, marked as one. Stores Format in
+// Item's PlayListFormat. False for another format or when a file cannot be written.
 bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format);
 // The playlist file that a save of this run could last not write, and the system's reason.
 struct TPlayListSaveFailure {
@@ -355,8 +387,12 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 // empty path line after its own "#DATAINF:") is read back as such. MayReplace, when given, is asked once
 // the file is known to hold a list and before Item changes (not when appending): false leaves Item as it
 // was and answers false.
+// A DVD title's code that the list marks as one ("#DVDINF:" before the path line, "CW_DVDInfo%d") is read
+// as that code, a DVD title's entry (IsDVDTitle), never as a file beside the list. With DiscList (a list
+// read in place of the titles of the disc in the player, its DVD patch) a code stands for its title also
+// where the list does not mark it, as lists written before the mark was do.
 bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format,
-                  const std::function<bool()> &MayReplace = {});
+                  const std::function<bool()> &MayReplace = {}, bool DiscList = false);
 bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);
 bool LoadPLS(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);
 // 2 when the first non-blank line of the file begins with "[playlist]" (any case), 1 for any other

@@ -223,15 +223,15 @@ void TfrmPlayList::DropOnto(TPlayListItem *Target)
         return;
     const TPlayListItem *parentBefore = dragged->Parent();
     const int indexBefore = parentBefore ? parentBefore->IndexOf(dragged) : -1;
-    const bool heldBefore = dragged->HeldByListFile();
+    TPlayListItem *holderBefore = dragged->ListFileHolder();
     if (Target->FileKind() == 6)
         dragged->MoveTo(Target, 0);
     else if (Target->Parent())
         dragged->MoveTo(Target->Parent(), Target->Parent()->IndexOf(Target));
     if (dragged->Parent() != parentBefore || dragged->Parent()->IndexOf(dragged) != indexBefore) {
         // A list that a save writes loses it or gains it, or holds it at another place.
-        if (heldBefore)
-            listChanged();
+        if (holderBefore)
+            holderBefore->MarkModified();
         listChanged(dragged);
     }
     RefreshPlayList();
@@ -275,10 +275,10 @@ void TfrmPlayList::aMoveLevelUpExecute()
     if (!parent || !parent->Parent())
         return;
     TPlayListItem *grandParent = parent->Parent();
-    const bool heldBefore = item->HeldByListFile();
+    TPlayListItem *holderBefore = item->ListFileHolder();
     item->MoveTo(grandParent, grandParent->IndexOf(parent));
-    if (heldBefore)
-        listChanged();
+    if (holderBefore)
+        holderBefore->MarkModified();
     listChanged(item);
     RefreshPlayList();
     SelectPlayListItem(item);
@@ -300,7 +300,7 @@ void TfrmPlayList::aRemoveFileExecute()
             removed.push_back(item);
     }
     treePlayList->Clear();
-    for (const TPlayListItem *item : removed)
+    for (TPlayListItem *item : removed)
         listChanged(item);
     for (TPlayListItem *item : removed)
         TPlayListItem::DeleteItem(item);

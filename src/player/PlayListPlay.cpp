@@ -274,6 +274,22 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
     } menuRefresh;
 
     const bool dvd = frmPlayer->DVDMode();
+    // A DVD title's entry, or one of its chapters, plays on the disc in the player; without one there is
+    // nothing to play it on, and no file to look for. The list does not play on past it: its other titles
+    // have no disc either.
+    const TPlayListItem *title = Item->IsDVDTitle() ? Item : Item->Parent();
+    if (!dvd && title && title->IsDVDTitle()) {
+        LogFormat(QStringLiteral("PLSPlayItem:\"%s\" is a DVD title's entry and no disc is in the player."), {Item->FileName()});
+        const bool wasEnabled = MessageBoxesEnabled;
+        if (!wasEnabled)
+            EnableMessageBoxes();
+        ShowMessageBoxFmt(S_MSG_DVDTitleWithoutDisc, {title->GetName().isEmpty() ? title->FileName() : title->GetName()},
+                          MK_Error, MB_OK);
+        if (!wasEnabled)
+            DisableMessageBoxes();
+        LogWrite(QStringLiteral("PLSPlayItem done."));
+        return;
+    }
     if (!dvd && !WideFileExists(Item->FileName())) {
         // Said for each entry, as a film that does not open is, also in a batch of dropped files that
         // went quiet (the list opened plays on past it); the film loaded stays.

@@ -174,10 +174,15 @@ TPlayListItem *TfrmPlayList::root() const
     return frmMain ? frmMain->PlayListRoot : nullptr;
 }
 
-void TfrmPlayList::listChanged(const TPlayListItem *Item)
+void TfrmPlayList::listChanged(TPlayListItem *Item)
 {
-    if (TPlayListItem *top = root(); top && (!Item || Item->HeldByListFile()))
+    TPlayListItem *top = root();
+    if (!top)
+        return;
+    if (!Item)
         top->Modified = true;
+    else
+        Item->MarkListChanged();
 }
 
 void TfrmPlayList::createComponents()

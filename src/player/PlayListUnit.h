@@ -204,9 +204,10 @@ private:
     bool removeSubtitles(const std::vector<TPlayListItem *> &Items);
     TPlayListItem *root() const;
     // The user changed the list here, or Item in it: it now holds changes that are not saved (asked
-    // about before the list is replaced or the program ends). A change of an item that no save writes
+    // about before the list is replaced or the program ends), in the file of the list that holds Item
+    // (a nested playlist's own, TPlayListItem::MarkListChanged). A change of an item that no save writes
     // (a chapter's, TPlayListItem::HeldByListFile) is none.
-    void listChanged(const TPlayListItem *Item = nullptr);
+    void listChanged(TPlayListItem *Item = nullptr);
     // Item when it is still in the tree (found by its address, never read before it is found).
     TPlayListItem *inTree(const TPlayListItem *Item) const;
     // The item whose property is being edited, while it is still in the tree.

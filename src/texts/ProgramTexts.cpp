@@ -42,6 +42,8 @@ QString S_MSG_BadMVDFile;
 QString S_MSG_MVDNameNotKept;
 QString S_MSG_MVDTitleNotKept;
 QString S_MSG_PlayListNotSaved;
+QString S_MSG_PlayListNotReadNotWritten;
+QString S_MSG_DVDTitleWithoutDisc;
 QString S_MSG_ErrorSubLoadErrorsFound;
 QString S_MSG_ErrorSubLoadNoSubs;
 QString S_MSG_ErrorReadingSubtitles;
@@ -440,6 +442,8 @@ const TProgramText programTexts[] = {
     {&S_MSG_MVDNameNotKept, "S_MSG_MVDNameNotKept", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s", "Movie description not saved. A movie description cannot hold a file or folder name with a semicolon, a line break, a blank at its start or end, or (for a folder) a backslash: it would point elsewhere when read back. The name: %s"},
     {&S_MSG_MVDTitleNotKept, "S_MSG_MVDTitleNotKept", "Movie description not saved. Its title, the entry's name with its original name in brackets, would not read back as it is: a title cannot hold a semicolon, a control character or a blank at its start, nor an original name whose brackets do not pair. The title: %s", "Movie description not saved. Its title, the entry's name with its original name in brackets, would not read back as it is: a title cannot hold a semicolon, a control character or a blank at its start, nor an original name whose brackets do not pair. The title: %s"},
     {&S_MSG_PlayListNotSaved, "S_MSG_PlayListNotSaved", "The playlist has changes that are not saved. Do you want to save them?", "The playlist has changes that are not saved. Do you want to save them?"},
+    {&S_MSG_PlayListNotReadNotWritten, "S_MSG_PlayListNotReadNotWritten", "the list could not be read when it was opened, so its changes are not written over it", "the list could not be read when it was opened, so its changes are not written over it"},
+    {&S_MSG_DVDTitleWithoutDisc, "S_MSG_DVDTitleWithoutDisc", "\"%s\" is a title of a DVD: open the disc first, then the playlist.", "\"%s\" is a title of a DVD: open the disc first, then the playlist."},
     {&S_MSG_ErrorSubLoadErrorsFound, "S_MSG_ErrorSubLoadErrorsFound", "%d errors (warnings) found on lines:", "%d errors (warnings) found on lines:"},
     {&S_MSG_ErrorSubLoadNoSubs, "S_MSG_ErrorSubLoadNoSubs", "Error reading subtitles from file %s: No subtitles loaded", "Error reading subtitles from file %s: No subtitles loaded"},
     {&S_MSG_ErrorReadingSubtitles, "S_MSG_ErrorReadingSubtitles", "Error reading subtitles.", "Error reading subtitles."},

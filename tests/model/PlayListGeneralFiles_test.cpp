@@ -9,6 +9,7 @@
 #include "JunkBytes.h"
 #include "LocaleGuard.h"
 #include "PlayListGeneralUnit.h"
+#include "ProgramTexts.h"
 #include "QStringPrinter.h"
 #include "ScratchFolder.h"
 
@@ -589,6 +590,199 @@ TEST_F(PlayListFiles, BadInputLoadsWhatItCanWithALinePerBadEntry)
     TPlayListItem bigRoot;
     ASSERT_TRUE(LoadPlayList(&bigRoot, write(QStringLiteral("big.m3u"), big), false, QString(), 0));
     EXPECT_EQ(bigRoot.Count(), 1);
+}
+
+// A DVD's list: each title's entry holds its title's code ("t2") for its file name. Saved, the code is
+// written as it stands and marked as one ("#DVDINF:", "CW_DVDInfo%d"), and read back it is that title's
+// entry again, with its name, note and loop; a chapter's entries are not written (the disc gives them).
+// A file of that name beside the list stays a file: a list of another program names it without the mark,
+// and this program writes a file's path as a path ("./t1"). A list read in place of the disc's (its DVD
+// patch) takes an unmarked code for its title too, as the patches written before the mark hold them.
+TEST_F(PlayListFiles, ADVDsTitlesAreWrittenAsTheirCodesAndReadBackAsThem)
+{
+    TPlayListItem root;
+    root.LoadDVDTitles({2, 3});
+    TPlayListItem *finale = root.GetItem(1);
+    finale->SetName(QStringLiteral("Finale"));
+    finale->SetNote(QStringLiteral("seen twice"));
+    finale->SetLoop({1.5L, 3, true, false});
+    // A file whose name is a title's code, in the list's folder.
+    TPlayListItem *file = root.AddChild();
+    file->SetFileName(path(QStringLiteral("t1")));
+    file->SetName(QStringLiteral("A file"));
+    const struct {
+        int format;
+        const char *name;
+        QByteArrayList written;
+    } formats[] = {
+        {1, "dvd.m3u", {"\r\n#DVDINF:t1\r\nt1\r\n", "\r\n#DVDINF:t2\r\nt2\r\n", "\r\n./t1\r\n"}},
+        {2, "dvd.pls", {"\r\nFile1=t1\r\n", "\r\nCW_DVDInfo1=t1\r\n", "\r\nFile2=t2\r\n", "\r\nCW_DVDInfo2=t2\r\n", "\r\nFile3=./t1\r\n"}},
+    };
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.name);
+        const QString list = path(QString::fromLatin1(f.name));
+        ASSERT_TRUE(SavePlayList(&root, list, true, f.format));
+        const QByteArray bytes = readBytes(list);
+        for (const QByteArray &line : f.written)
+            EXPECT_TRUE(bytes.contains(line)) << line.toStdString() << " in\n" << bytes.toStdString();
+        EXPECT_FALSE(bytes.contains("c1")) << bytes.toStdString();
+
+        TPlayListItem reread;
+        ASSERT_TRUE(LoadPlayList(&reread, list, false, QString(), 0));
+        ASSERT_EQ(reread.Count(), 3);
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const TPlayListItem *title = reread.GetItem(i);
+            EXPECT_EQ(title->FileName(), QStringLiteral("t%1").arg(i + 1));
+            EXPECT_EQ(title->FileKind(), 7);
+            EXPECT_TRUE(title->IsDVDTitle());
+            EXPECT_EQ(title->GetName(), root.GetItem(i)->GetName());
+            EXPECT_EQ(title->GetDataInfo(), root.GetItem(i)->GetDataInfo());
+            EXPECT_EQ(title->GetLoop(), root.GetItem(i)->GetLoop());
+            EXPECT_EQ(title->Count(), 0);
+        }
+        EXPECT_EQ(reread.GetItem(1)->Note(), QStringLiteral("seen twice"));
+        EXPECT_EQ(reread.GetItem(2)->FileName(), path(QStringLiteral("t1")));
+        EXPECT_FALSE(reread.GetItem(2)->IsDVDTitle());
+        EXPECT_FALSE(reread.HoldsDVDTitlesOnly());
+        // The disc gives the titles their chapters; the file's entry gets none.
+        reread.LoadDVDChapters({2, 3});
+        EXPECT_EQ(reread.GetItem(0)->Count(), 2);
+        EXPECT_EQ(reread.GetItem(1)->Count(), 3);
+        EXPECT_EQ(reread.GetItem(1)->GetItem(2)->FileName(), QStringLiteral("c3"));
+        EXPECT_EQ(reread.GetItem(2)->Count(), 0);
+        EXPECT_EQ(reread.PlayItemCount(), 6);
+    }
+
+    // Codes that no mark makes codes: a list of another program, a mark that names another line, and
+    // forms the program never gives a title.
+    const QByteArray unmarked[] = {
+        "#EXTM3U\r\nt1\r\n",
+        "#EXTM3U\r\n#DVDINF:t2\r\nt1\r\n",
+        "#EXTM3U\r\n#DVDINF:t01\r\nt01\r\n",
+        "#EXTM3U\r\n#DVDINF:T1\r\nT1\r\n",
+        "[playlist]\r\nFile1=t1\r\nNumberOfEntries=1\r\n",
+        "[playlist]\r\nFile1=t1\r\nCW_DVDInfo1=t2\r\nNumberOfEntries=1\r\n",
+    };
+    for (const QByteArray &content : unmarked) {
+        SCOPED_TRACE(content.toStdString());
+        const QString list = write(content.startsWith('[') ? QStringLiteral("other.pls") : QStringLiteral("other.m3u"), content);
+        TPlayListItem reread;
+        ASSERT_TRUE(LoadPlayList(&reread, list, false, QString(), 0));
+        ASSERT_EQ(reread.Count(), 1);
+        EXPECT_FALSE(reread.GetItem(0)->IsDVDTitle());
+        EXPECT_TRUE(reread.GetItem(0)->FileName().startsWith(dir.path() + QLatin1Char('/'))) << reread.GetItem(0)->FileName().toStdString();
+    }
+
+    // A disc's list (its patch) as written before the mark: its codes are its titles; a path is a file.
+    for (const QByteArray &content : {QByteArray("#EXTM3U\r\n#DATAINF:||Finale|||||||||*||||\r\nt2\r\n./t1\r\n"),
+                                      QByteArray("[playlist]\r\nFile1=t2\r\nTitle1=Finale\r\nFile2=./t1\r\nNumberOfEntries=2\r\n")}) {
+        SCOPED_TRACE(content.toStdString());
+        const QString list = write(content.startsWith('[') ? QStringLiteral("LABEL.pls") : QStringLiteral("LABEL.m3u"), content);
+        TPlayListItem reread;
+        ASSERT_TRUE(LoadPlayList(&reread, list, false, QString(), 0, {}, true));
+        ASSERT_EQ(reread.Count(), 2);
+        EXPECT_TRUE(reread.GetItem(0)->IsDVDTitle());
+        EXPECT_EQ(reread.GetItem(0)->FileName(), QStringLiteral("t2"));
+        EXPECT_EQ(reread.GetItem(0)->GetName(), QStringLiteral("Finale"));
+        EXPECT_EQ(reread.GetItem(1)->FileName(), path(QStringLiteral("t1")));
+        EXPECT_FALSE(reread.GetItem(1)->IsDVDTitle());
+    }
+}
+
+// Without Recurse, a save writes the list's own file and the nested playlists that hold changes of the
+// user's (an entry's name, its loop, an entry moved out of one), wherever they lie, and no other: a
+// nested list nobody changed keeps its file as it is. Each save clears the marks of what it wrote. A
+// changed nested list whose file is not there yet is written; one whose file could not be read is not
+// written over, and the save fails with the reason.
+TEST_F(PlayListFiles, WithoutRecurseOnlyTheNestedListsThatHoldChangesAreWrittenToo)
+{
+    // Lists as another program wrote them: the program would write them otherwise.
+    const QByteArray a = "a1.avi\r\na2.avi\r\n";
+    const QByteArray b = "inner.m3u\r\nb1.avi\r\n";
+    const QByteArray inner = "i1.avi\r\n";
+    write(QStringLiteral("a.m3u"), a);
+    write(QStringLiteral("b.m3u"), b);
+    write(QStringLiteral("inner.m3u"), inner);
+    const QString top = write(QStringLiteral("top.m3u"), "#EXTM3U\r\na.m3u\r\nb.m3u\r\n");
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, top, false, QString(), 0));
+    TPlayListItem *listA = root.GetItem(0);
+    TPlayListItem *listB = root.GetItem(1);
+    ASSERT_EQ(listA->Count(), 2);
+    ASSERT_EQ(listB->Count(), 2);
+    TPlayListItem *listInner = listB->GetItem(0);
+    ASSERT_EQ(listInner->Count(), 1);
+
+    // Nothing changed: only the top file.
+    ASSERT_TRUE(SavePlayList(&root, top, false, 1));
+    EXPECT_EQ(readBytes(path(QStringLiteral("a.m3u"))), a);
+    EXPECT_EQ(readBytes(path(QStringLiteral("b.m3u"))), b);
+
+    // A name in a, a loop in the list inside b.
+    listA->GetItem(1)->SetName(QStringLiteral("Renamed"));
+    listA->GetItem(1)->MarkListChanged();
+    listInner->GetItem(0)->SetLoop({0, 2, false, true});
+    listInner->GetItem(0)->MarkListChanged();
+    EXPECT_TRUE(root.Modified);
+    EXPECT_TRUE(listA->Modified);
+    EXPECT_FALSE(listB->Modified);
+    EXPECT_TRUE(listInner->Modified);
+    // A name of the nested list's own entry is the top file's.
+    listB->SetName(QStringLiteral("B's name"));
+    listB->MarkListChanged();
+    EXPECT_FALSE(listB->Modified);
+
+    ASSERT_TRUE(SavePlayList(&root, top, false, 1));
+    EXPECT_FALSE(root.Modified || listA->Modified || listInner->Modified);
+    EXPECT_TRUE(readBytes(path(QStringLiteral("a.m3u"))).contains("||Renamed|")) << readBytes(path(QStringLiteral("a.m3u"))).toStdString();
+    EXPECT_EQ(readBytes(path(QStringLiteral("b.m3u"))), b);
+    EXPECT_TRUE(readBytes(path(QStringLiteral("inner.m3u"))).contains("#LOOPINF:B0|0:00:00.000|E1|0:00:02.000\r\n"));
+    EXPECT_TRUE(readBytes(top).contains("B's name"));
+    TPlayListItem reread;
+    ASSERT_TRUE(LoadPlayList(&reread, top, false, QString(), 0));
+    EXPECT_EQ(reread.GetItem(0)->GetItem(1)->GetName(), QStringLiteral("Renamed"));
+    EXPECT_EQ(reread.GetItem(1)->GetItem(0)->GetItem(0)->GetLoop(), (TLoopInfo{0, 2, false, true}));
+
+    // An entry moved out of a into the top list: both files change.
+    const QByteArray aBefore = readBytes(path(QStringLiteral("a.m3u")));
+    TPlayListItem *moved = listA->GetItem(0);
+    TPlayListItem *holder = moved->ListFileHolder();
+    EXPECT_EQ(holder, listA);
+    moved->MoveTo(&root, 0);
+    holder->MarkModified();
+    moved->MarkListChanged();
+    ASSERT_TRUE(SavePlayList(&root, top, false, 1));
+    EXPECT_NE(readBytes(path(QStringLiteral("a.m3u"))), aBefore);
+    EXPECT_FALSE(readBytes(path(QStringLiteral("a.m3u"))).contains("a1.avi"));
+    EXPECT_TRUE(readBytes(top).contains("a1.avi"));
+
+    // A list read anew holds no changes.
+    listA->GetItem(0)->MarkListChanged();
+    ASSERT_TRUE(listA->Modified);
+    ASSERT_TRUE(LoadPlayList(listA, path(QStringLiteral("a.m3u")), false, QString(), 0));
+    EXPECT_FALSE(listA->Modified);
+
+    // A changed nested list that was not read: written where its file is not there, not over one that is.
+    const QString gone = path(QStringLiteral("gone.m3u"));
+    const QString unreadable = write(QStringLiteral("broken.m3u"), "");
+    TPlayListItem other;
+    TPlayListItem *missingList = other.AddChild();
+    missingList->SetFileName(gone);
+    TPlayListItem *brokenList = other.AddChild();
+    brokenList->SetFileName(unreadable);
+    ASSERT_EQ(brokenList->PlayListFormat, 0);
+    missingList->AddChild()->SetFileName(path(QStringLiteral("x.avi")));
+    missingList->MarkModified();
+    ASSERT_TRUE(SavePlayList(&other, path(QStringLiteral("other.m3u")), false, 1));
+    EXPECT_TRUE(readBytes(gone).contains("\r\n./x.avi\r\n"));
+    brokenList->AddChild()->SetFileName(path(QStringLiteral("y.avi")));
+    brokenList->MarkModified();
+    EXPECT_FALSE(SavePlayList(&other, path(QStringLiteral("other.m3u")), false, 1));
+    EXPECT_EQ(readBytes(unreadable), QByteArray());
+    EXPECT_EQ(LastPlayListSaveFailure().FileName, unreadable);
+    EXPECT_EQ(LastPlayListSaveFailure().Reason, S_MSG_PlayListNotReadNotWritten);
+    EXPECT_TRUE(other.Modified);
 }
 
 }  // namespace

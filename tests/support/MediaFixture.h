@@ -11,6 +11,7 @@
 //   truncated.avi  the first 4000 bytes of film25.avi
 //   ntsc.mpg       1 s of NTSC DVD video (720x480), for DVD folders of both standards
 //   dvd.iso        the DVD folder as a disc image labelled CW_TEST_DISC
+//   dvd-seamless.iso  the dvd-seamless folder as a disc image labelled CW_SEAMLESS
 //   dvd-streams    a DVD-Video folder whose title has two audio and two subpicture streams (dvdOfStreams)
 //   dvd-seamless   a DVD-Video folder that plays its two titles without a break, the second of two cells
 //                  (dvdSeamless)
@@ -308,6 +309,21 @@ public:
         if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd-seamless.xml"))}, env))
             writeRecipe(QStringLiteral("dvd-seamless"), recipe);
         return folder;
+    }
+
+    // A disc image of the DVD-Video folder of dvdSeamless() whose volume label is "CW_SEAMLESS", made on
+    // first use.
+    QString dvdSeamlessImage()
+    {
+        const QString folder = dvdSeamless();
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        make(QStringLiteral("dvd-seamless.iso"), QStringLiteral("genisoimage"),
+             {QStringLiteral("-quiet"), QStringLiteral("-dvd-video"), QStringLiteral("-V"), QStringLiteral("CW_SEAMLESS"),
+              QStringLiteral("-o"), path(QStringLiteral("dvd-seamless.iso")), folder},
+             recipeOf(QStringLiteral("dvd-seamless")));
+        return path(QStringLiteral("dvd-seamless.iso"));
     }
 
     // A PAL DVD-Video folder whose disc plays title 1, three cells of 1 s, each from a file of its own (so

@@ -1,0 +1,313 @@
+// A DVD's playlist saved and read back as the user does it: the disc's list saved as M3U or PLS and
+// opened again while the disc is in the player (Open > Playlist, or dropped, the road of the command
+// line), and the disc's list kept as its DVD patch (Save Patch > PlayList for DVD of a disc image with a
+// volume label) and read in place of the disc's own when the disc is opened again. Each title's entry
+// comes back as that title (its code, not a file beside the list), with the name, note and loop the user
+// gave it and the disc's chapters below it, and a double click on it jumps to the title. Without a disc
+// in the player, a title's entry says to open the disc first.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <functional>
+
+#include "AllDragDropUnit.h"
+#include "DelphiFormat.h"
+#include "FilmDataUnit.h"
+#include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
+#include "MainUnit.h"
+#include "MediaFixture.h"
+#include "MediaState.h"
+#include "MediaWait.h"
+#include "ModalDialogAnswerer.h"
+#include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramTexts.h"
+#include "ProgramWindows.h"
+#include "QStringPrinter.h"
+#include "ScriptedMessageBox.h"
+#include "StartedProgram.h"
+#include "TestFiles.h"
+#include "VTEditors.h"
+#include "VirtualEditTreeExt.h"
+
+namespace {
+
+// The property code of the note in the playlist window's property grid.
+constexpr int noteProperty = 16;
+
+QString seamlessDisc;
+QString seamlessImage;
+
+class DVDPlayLists : public ::testing::Test
+{
+protected:
+    // The discs are made before the program starts (outside programs run later upset the next film's start).
+    static void SetUpTestSuite()
+    {
+        seamlessDisc = MediaFixture::instance().dvdSeamless();
+        seamlessImage = MediaFixture::instance().dvdSeamlessImage();
+        qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+        CreateFreshProgramWindows();
+    }
+    static void TearDownTestSuite() { DestroyProgramWindows(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.isValid() && work.isValid());
+        ASSERT_TRUE(QFileInfo(seamlessDisc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")).isFile());
+        ASSERT_TRUE(QFileInfo(seamlessImage).isFile());
+        ProgramFolder = WidePathAddSeparator(program.path());
+        frmMain->DVDPatchEnabled = true;
+        frmMain->DVDPatchPath = QStringLiteral("patches/dvd/");
+        frmMain->PlayListRoot->Clear();
+        frmMain->PlayListRoot->ClearOwnData();
+        frmMain->PlayListRoot->Modified = false;
+        PlayListFileName.clear();
+        frmMain->resize(1000, 700);
+        frmMain->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    }
+    void TearDown() override
+    {
+        frmPlayList->hide();
+        UnloadFilm();
+        frmMain->PlayListRoot->Clear();
+        frmMain->PlayListRoot->Modified = false;
+        PlayListFileName.clear();
+    }
+
+    static TPlayListItem *root() { return frmMain->PlayListRoot; }
+
+    // The disc opened as a user opens one: Open > DVD, Disc (its VIDEO_TS.IFO, or an image) typed into the
+    // file dialog. True once the disc plays in the player with a list of its two titles.
+    static bool openDisc(const QString &Disc)
+    {
+        ScriptedMessageBox quiet;
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, Disc)});
+        frmMain->aOpenDVD->trigger();
+        EXPECT_TRUE(quiet.Texts().isEmpty()) << quiet.Texts().join(QLatin1Char('\n')).toStdString();
+        return user.seen.size() == 1 && frmPlayer->DVDMode() && root()->Count() == 2;
+    }
+
+    // Title 2's entry gets a name, a note and a loop in the playlist window, as the user gives them.
+    static void nameTheSecondTitle()
+    {
+        TPlayListItem *title = root()->GetItem(1);
+        ASSERT_TRUE(title);
+        frmPlayList->show();
+        frmPlayList->RefreshPlayList();
+        frmPlayList->SelectPlayListItem(title);
+        frmPlayList->tcMovieData->setCurrentIndex(0);
+        ASSERT_EQ(frmPlayList->PropertyTarget(), title);
+        typeProperty(mdName, QStringLiteral("Finale"));
+        typeProperty(noteProperty, QStringLiteral("Seen twice"));
+        ASSERT_TRUE(frmPlayList->btnLoopBegin->isEnabled());
+        frmPlayList->btnLoopBegin->click();
+        ASSERT_EQ(title->GetName(), QStringLiteral("Finale"));
+        ASSERT_TRUE(title->GetLoop().LoopBEnabled);
+        ASSERT_TRUE(root()->Modified);
+    }
+
+    static void typeProperty(int Code, const QString &Text)
+    {
+        TVirtualEditTreeExt *props = frmPlayList->treeProps;
+        for (int row = 0; row < TfrmPlayList::PropertyRowCount; ++row) {
+            if (frmPlayList->PropertyCode(row) != Code)
+                continue;
+            ASSERT_TRUE(props->EditNode(props->RootNode(row), 1));
+            props->CurrentEditLink()->SetEditText(Text);
+            props->EndEditNode();
+            return;
+        }
+        FAIL() << "no row shows property " << Code;
+    }
+
+    // The playlist is the disc's titles as the user kept them: title 1 as the disc names it, title 2 with
+    // its name, note and loop; each title's entry is its code, with the disc's two chapters below it.
+    static void expectTheTitlesKept()
+    {
+        ASSERT_EQ(root()->Count(), 2);
+        for (int t = 0; t < 2; ++t) {
+            SCOPED_TRACE(t + 1);
+            const TPlayListItem *title = root()->GetItem(t);
+            ASSERT_EQ(title->FileName(), QStringLiteral("t%1").arg(t + 1));
+            ASSERT_TRUE(title->IsDVDTitle());
+            ASSERT_EQ(title->Count(), 2);
+            EXPECT_EQ(title->GetItem(1)->FileName(), QStringLiteral("c2"));
+        }
+        EXPECT_EQ(root()->GetItem(0)->GetName(), Format(S_DVD_Title, {1}));
+        const TPlayListItem *finale = root()->GetItem(1);
+        EXPECT_EQ(finale->GetName(), QStringLiteral("Finale"));
+        EXPECT_EQ(finale->Note(), QStringLiteral("Seen twice"));
+        EXPECT_TRUE(finale->GetLoop().LoopBEnabled);
+        EXPECT_FALSE(finale->GetLoop().LoopEEnabled);
+        EXPECT_EQ(root()->PlayItemCount(), 4);
+        EXPECT_FALSE(root()->Modified);
+    }
+
+    // The title the disc plays now, as the player reads it.
+    static quint32 titlePlaying()
+    {
+        UpdatePlayPosition();
+        return DVDLocation.Title;
+    }
+
+    // A double click on the entry of title Title in the playlist window (the row chosen, then
+    // double-clicked) plays that title. Title 2 is played first: the disc goes on from title 1 into title
+    // 2 by itself, never from title 2 into title 1.
+    static void doubleClickEachTitle()
+    {
+        frmPlayList->show();
+        frmPlayList->RefreshPlayList();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList));
+        TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
+        for (int title : {2, 1}) {
+            SCOPED_TRACE(title);
+            TPlayListItem *entry = root()->GetItem(title - 1);
+            frmPlayList->treePlayList->FullCollapse();
+            const QRect row = grid->visualRect(frmPlayList->ItemNode(entry));
+            ASSERT_FALSE(row.isEmpty());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            EXPECT_EQ(root()->GetCurrentItem(), entry);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return titlePlaying() == quint32(title); }, MediaDeadlineMs))
+                << "title " << titlePlaying() << " plays";
+        }
+    }
+
+    QTemporaryDir program;
+    QTemporaryDir work;
+};
+
+} // namespace
+
+// The disc's list, saved from the program as M3U or PLS, is opened again while the disc is in the player:
+// by Open > Playlist, or dropped on the window (the road of the files named on the command line). The
+// disc stays, nothing is said, the titles come back as the user kept them and play.
+TEST_F(DVDPlayLists, ADiscsListSavedAndOpenedAgainPlaysItsTitlesOnTheDisc)
+{
+    const QString ifo = seamlessDisc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    const QString m3u = work.filePath(QStringLiteral("lists/Seamless.m3u"));
+    const QString pls = work.filePath(QStringLiteral("lists/Seamless.pls"));
+    ASSERT_TRUE(QDir().mkpath(work.filePath(QStringLiteral("lists"))));
+    const std::function<void(const QString &)> openPlayList = [](const QString &List) {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, List)});
+        frmMain->aOpenPlaylist->trigger();
+        EXPECT_EQ(user.seen.size(), 1);
+    };
+    const std::function<void(const QString &)> drop = [](const QString &List) {
+        QStringList files{List};
+        EXPECT_TRUE(AskDragDropMore(files));
+        EXPECT_TRUE(files.isEmpty());
+    };
+    const struct {
+        const char *name;
+        int filter;  // of the save dialog: 1 M3U, 2 PLS
+        QString list;
+        QByteArray code;  // how the list names title 2
+        const std::function<void(const QString &)> &open;
+    } cases[] = {
+        {"M3U, Open > Playlist", 1, m3u, "\r\n#DVDINF:t2\r\nt2\r\n", openPlayList},
+        {"PLS, Open > Playlist", 2, pls, "\r\nFile2=t2\r\n", openPlayList},
+        {"M3U, dropped", 1, m3u, "\r\n#DVDINF:t2\r\nt2\r\n", drop},
+        {"PLS, dropped", 2, pls, "\r\nFile2=t2\r\n", drop},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(openDisc(ifo));
+        nameTheSecondTitle();
+        {
+            ScriptedMessageBox box;
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(c.filter, c.list)});
+            frmMain->aSavePlaylist->trigger();
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_EQ(PlayListFileName, c.list);
+        EXPECT_TRUE(bytesOf(c.list).contains(c.code)) << bytesOf(c.list).toStdString();
+        // The disc opened anew has its own list again.
+        ASSERT_TRUE(openDisc(ifo));
+        ASSERT_EQ(root()->GetItem(1)->GetName(), Format(S_DVD_Title, {2}));
+
+        {
+            ScriptedMessageBox box;
+            c.open(c.list);
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_TRUE(frmPlayer->DVDMode());
+        EXPECT_EQ(PlayListFileName, c.list);
+        ASSERT_NO_FATAL_FAILURE(expectTheTitlesKept());
+        ASSERT_NO_FATAL_FAILURE(doubleClickEachTitle());
+        QFile::remove(c.list);
+    }
+}
+
+// The disc's list kept as its DVD patch (Save Patch > PlayList for DVD) of a disc image with a volume
+// label is read in place of the disc's own when the image is opened again: the titles come back as the
+// user kept them, with the disc's chapters, and play. So is a patch written before the list marked a
+// title's code as one (its path lines the bare codes).
+TEST_F(DVDPlayLists, ADiscImagesPlayListPatchIsReadInPlaceOfTheDiscsListAndItsTitlesPlay)
+{
+    const QString patch = program.filePath(QStringLiteral("patches/dvd/CW_SEAMLESS.m3u"));
+    const struct {
+        const char *name;
+        bool unmarked;  // the lines that mark the codes taken out, as the patches written before them
+    } cases[] = {{"the patch as the program writes it", false}, {"a patch written before codes were marked", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(openDisc(seamlessImage));
+        nameTheSecondTitle();
+        {
+            ScriptedMessageBox box;
+            frmMain->apSaveDVDPls->trigger();
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_TRUE(QFile::exists(patch));
+        EXPECT_TRUE(bytesOf(patch).contains("\r\nt2\r\n")) << bytesOf(patch).toStdString();
+        if (c.unmarked) {
+            QByteArray bytes = bytesOf(patch);
+            bytes.replace("#DVDINF:t1\r\n", "");
+            bytes.replace("#DVDINF:t2\r\n", "");
+            ASSERT_FALSE(bytes.contains("#DVDINF"));
+            writeFile(patch, bytes);
+        }
+        UnloadFilm();
+
+        ASSERT_TRUE(openDisc(seamlessImage));
+        ASSERT_NO_FATAL_FAILURE(expectTheTitlesKept());
+        ASSERT_NO_FATAL_FAILURE(doubleClickEachTitle());
+        QFile::remove(patch);
+    }
+}
+
+// The disc's list opened with no disc in the player (named alone on the command line): its titles have
+// nothing to play on, and the first one says to open the disc first; no file beside the list is looked for.
+TEST(DVDPlayListWithoutDisc, ATitlesEntryPlayedWithoutTheDiscSaysToOpenTheDiscFirst)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString list = work.filePath(QStringLiteral("Seamless.m3u"));
+    {
+        TPlayListItem disc;
+        disc.LoadDVDTitles({2, 2});
+        ASSERT_TRUE(SavePlayList(&disc, list, false, 1));
+    }
+    ScriptedMessageBox box;
+    StartedProgram program({list});
+    EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_DVDTitleWithoutDisc, {Format(S_DVD_Title, {1})})});
+    ASSERT_EQ(frmMain->PlayListRoot->Count(), 2);
+    EXPECT_TRUE(frmMain->PlayListRoot->GetItem(0)->IsDVDTitle());
+    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(0));
+    EXPECT_FALSE(frmPlayer->GraphActive());
+}

@@ -83,6 +83,9 @@ TEST_F(PlayerCommands, SpeedStepsTurnTheDirectionAndStayWithinTheTable)
         EXPECT_EQ(frmPlayer->FPlaySpeed, c.to) << double(c.from) << " " << qPrintable((frmPlayer->*c.action)->objectName());
         EXPECT_EQ(frmPlayer->lblSpeed->text(), rateText(c.to));
         EXPECT_EQ(frmPlayer->LastOSDMessage(), rateText(c.to));
+        // Each rate starts where the film stands, also one chosen before the picture of the last is there.
+        UpdatePlayPosition();
+        EXPECT_NEAR(double(CurrentPlayTime), 3.0, 0.1) << double(c.from) << " " << qPrintable((frmPlayer->*c.action)->objectName());
     }
     SetPlaySpeed(1.0L);
 

@@ -1136,9 +1136,9 @@ bool MediaGraph::SelectAudioStream(int index)
         g_object_set(m_pipeline, "current-audio", gint(index), nullptr);
         return true;
     }
-    gint64 position = 0;
-    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) || position < 0)
-        position = 0;
+    // Where the graph stands, also while the picture of a new rate is on its way.
+    Extended seconds = 0;
+    const gint64 position = QueryPosition(seconds) ? toNanoseconds(seconds) : 0;
     // The sound of the old stream already on its way to the output is dropped at once: its
     // selector's output is flushed, and the seek to where the graph stands (which passes its own
     // flush down the new stream) ends that flush and plays the new stream from there.

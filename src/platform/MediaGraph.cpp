@@ -878,47 +878,21 @@ bool MediaGraph::waitForSeekAnswer()
     return false;
 }
 
-bool MediaGraph::SetRate(Extended rate)
-{
-    if (!m_pipeline || rate == 0 || !std::isfinite(double(rate)))
-        return false;
-    // The new rate starts where the picture is.
-    Extended seconds = 0;
-    const bool placed = QueryPosition(seconds);
-    if (m_dvd) {
-        // No backward rates. A menu plays at the normal rate only (the source starts every menu at it)
-        // and takes no seek. A title goes on in the title shown, which the source may have read past;
-        // one that has played to its end plays again from its start.
-        if (rate < 0)
-            return false;
-        if (!dvdSeekable()) {
-            if (rate != 1.0L)
-                return false;
-            m_rate = rate;
-            return true;
-        }
-        if (DVDEnded())
-            seconds = 0;
-        seconds = dvdSeekLimit(seconds);
-    }
-    // The new rate is in effect once the graph has answered the seek that sets it.
-    waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
-    dropPendingAsyncDone();
-    if ((m_dvd && !alignDVDSource()) || !seekWithRate(rate, placed ? toNanoseconds(seconds) : 0) || !waitForSeekAnswer())
-        return false;
-    m_rate = rate;
-    return true;
-}
-
 bool MediaGraph::QueryPosition(Extended &seconds) const
 {
     int title = 0, chapter = 0;
     if (m_dvd)
         return DVDPicture(title, chapter, seconds);
     gint64 ns = 0;
+    // While a seek of the graph's own is answered in the background (a paused picture drawn again,
+    // MediaGraphSubtitles.cpp; a new rate, MediaGraphRate.cpp) the graph stands where the seek put it,
+    // though until the new picture is there it cannot tell so, or tells a time of the segment before.
+    if (m_pipeline && m_redrawPending
+        && gst_element_get_state(m_pipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_ASYNC) {
+        seconds = m_redrawPosition;
+        return true;
+    }
     if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &ns) || ns < 0) {
-        // While the paused picture is drawn again (MediaGraphSubtitles.cpp) the graph stands where it
-        // stood, though it cannot tell so until the picture is there.
         if (!m_pipeline || !m_redrawPending)
             return false;
         seconds = m_redrawPosition;
@@ -979,9 +953,9 @@ bool MediaGraph::SelectAudioStream(int index)
         g_object_set(m_pipeline, "current-audio", gint(index), nullptr);
         return true;
     }
-    gint64 position = 0;
-    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) || position < 0)
-        position = 0;
+    // Where the graph stands, also while the picture of a new rate is on its way.
+    Extended seconds = 0;
+    const gint64 position = QueryPosition(seconds) ? toNanoseconds(seconds) : 0;
     // The sound of the old stream already on its way to the output is dropped at once: its
     // selector's output is flushed, and the seek to where the graph stands (which passes its own
     // flush down the new stream) ends that flush and plays the new stream from there.

@@ -205,9 +205,11 @@ public:
     // graph is paused, for a graph whose links downstream of it were just changed.
     bool PausedSeekThrough(GstPad *pad, Extended seconds);
 
-    // The playback rate: negative plays backwards. The call returns once the graph has answered on
-    // the bus. A rate the graph refuses leaves the rate as it was (false). A DVD refuses backward
-    // rates: its source cannot play them.
+    // The playback rate: negative plays backwards, from where the picture stands (MediaGraphRate.cpp).
+    // The graph answers at once, and the call never waits for the picture of the new rate, which follows
+    // in the background: true when the rate is in effect; a rate the graph refuses leaves the rate as it
+    // was (false, with LastError). A DVD refuses backward rates (its source cannot play them), and so do
+    // films whose demuxer plays forwards only (an MPEG transport stream, WAV sound).
     bool SetRate(Extended rate);
     Extended Rate() const { return m_rate; }
 
@@ -392,6 +394,9 @@ private:
     GstElement *newAudioSink();
     bool seekWithRate(Extended rate, gint64 position);
     GstEvent *seekEvent(Extended rate, gint64 position) const;
+    // Sends the seek that sets a new rate without waiting for it: true when the graph took it (the flush it
+    // starts has passed the graph's sinks by the time the seek returns).
+    bool sendRateSeek(Extended rate, gint64 position);
     // Waits for the graph's answer to a seek or state change on the bus: true on ASYNC_DONE. An error
     // met on the way is put back on the bus for the watch (the caller's objects stay as they are
     // while it runs) and gives false.
@@ -438,7 +443,8 @@ private:
     // Whether the film's own subtitle streams are drawn, shared with the probes on the graph's subtitle
     // overlays (MediaGraphOverlay.cpp), which may be made on a streaming thread.
     std::shared_ptr<std::atomic<bool>> m_filmSubtitlesShown;
-    // The paused picture is being drawn again at this position (a seek of the graph's own).
+    // A seek of the graph's own is answered in the background at this position (a paused picture drawn
+    // again, a new rate): the graph stands there until it can tell its position.
     mutable bool m_redrawPending = false;
     Extended m_redrawPosition = 0;
     QString m_subtitleRendererError;

@@ -233,7 +233,8 @@ void SetPlaySpeed(Extended Speed)
     if (!frmPlayer)
         return;
     // A DVD plays forwards at any rate of 0 or more and backwards at none (its source cannot); a
-    // file at any rate its graph accepts. A refused rate leaves the rate as it was.
+    // file at any rate its graph accepts (backwards not where its demuxer plays forwards only). The
+    // graph answers at once; a refused rate leaves the rate as it was, and the rate in effect is shown.
     if (graphActive() && Speed != 0 && graph()->SetRate(Speed))
         frmPlayer->FPlaySpeed = Speed;
     const QString text = Format(QStringLiteral("%.3f"), {frmPlayer->FPlaySpeed});

@@ -1,7 +1,8 @@
-// The player's commands on real films: speed steps (and a faster rate that plays faster at the same
-// pitch), play/pause at another rate, loop marks from the seek bar and the loop edits, the modes with
-// their messages, volume and picture steps clamped to their ranges, aspect modes, the subtitle offset,
-// full screen; the keyboard's player commands reach them by name; without a film nothing happens.
+// The player's commands on real films: speed steps, each from where the film stands however quickly
+// they follow one another (and a faster rate that plays faster at the same pitch), play/pause at
+// another rate, loop marks from the seek bar and the loop edits, the modes with their messages, volume
+// and picture steps clamped to their ranges, aspect modes, the subtitle offset, full screen; the
+// keyboard's player commands reach them by name; without a film nothing happens.
 #include <QAction>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -83,6 +84,9 @@ TEST_F(PlayerCommands, SpeedStepsTurnTheDirectionAndStayWithinTheTable)
         EXPECT_EQ(frmPlayer->FPlaySpeed, c.to) << double(c.from) << " " << qPrintable((frmPlayer->*c.action)->objectName());
         EXPECT_EQ(frmPlayer->lblSpeed->text(), rateText(c.to));
         EXPECT_EQ(frmPlayer->LastOSDMessage(), rateText(c.to));
+        // Each rate starts where the film stands, also one chosen before the picture of the last is there.
+        UpdatePlayPosition();
+        EXPECT_NEAR(double(CurrentPlayTime), 3.0, 0.1) << double(c.from) << " " << qPrintable((frmPlayer->*c.action)->objectName());
     }
     SetPlaySpeed(1.0L);
 

@@ -6,9 +6,10 @@
 // A disc that has ended comes back with the playlist, with Play/Pause (played once more from its first
 // title, in order) and with a title chosen. Steps and times past a title's end stay in the title and
 // leave the disc playable; a small step forward lands later than it started. A paused disc's position
-// stands still, Play/Pause works in a disc menu after a rate change, and the disc's audio streams have
-// their format, rate and channels.
+// stands still, Play/Pause works in a disc menu after a rate change, a backward rate is refused at once
+// (the disc plays on forwards), and the disc's audio streams have their format, rate and channels.
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -574,6 +575,30 @@ TEST_F(PlayerDVDRoad, PlayPauseWorksInADiscMenuAfterARateChange)
     SetPlaySpeed(1.0L);
     EXPECT_EQ(double(frmPlayer->FPlaySpeed), 1.0);
     PauseVideo();
+}
+
+TEST_F(PlayerDVDRoad, ABackwardRateIsRefusedAtOnceAndTheDiscPlaysOnForwards)
+{
+    // GStreamer's DVD source cannot play backwards: "<<" and the backward speed keys leave the rate in
+    // effect, which the player shows at once, and the title plays on forwards at it.
+    ASSERT_TRUE(open(menuDisc));
+    frmPlayer->menuPlaySpeedFwd->actions()[8]->trigger();  // 2
+    ASSERT_EQ(double(frmPlayer->FPlaySpeed), 2.0);
+    const QDeadlineTimer hang(MediaDeadlineMs);
+    frmPlayer->menuPlaySpeedBack->actions()[5]->trigger();  // "<<" 1
+    EXPECT_EQ(double(frmPlayer->FPlaySpeed), 2.0);
+    EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("2.000"));
+    EXPECT_EQ(frmPlayer->LastOSDMessage(), QStringLiteral("2.000"));
+    frmPlayer->aSpeedBackInc->trigger();
+    EXPECT_EQ(double(frmPlayer->FPlaySpeed), 2.0);
+    EXPECT_EQ(double(frmPlayer->FGraph->Rate()), 2.0);
+    EXPECT_TRUE(frmPlayer->Playing());
+    const Extended from = position();
+    EXPECT_TRUE(waitFor([from] { return position() > from + 0.5L; }, int(hang.remainingTime()))) << double(from);
+    EXPECT_EQ(frmPlayer->lblDVDTitle->text(), QStringLiteral("T:01"));
+    PauseVideo();
+    SetPlaySpeed(1.0L);
+    EXPECT_EQ(double(frmPlayer->FPlaySpeed), 1.0);
 }
 
 TEST_F(PlayerDVDRoad, TheDiscsAudioStreamsHaveTheirFormatRateAndChannels)

@@ -27,6 +27,7 @@
 #include "LogFile.h"
 #include "RuntimeNeeds.h"
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -111,6 +112,28 @@ GstPadProbeReturn keepSubtitleStreamStart(GstPad *Pad, GstPadProbeInfo *Info, gp
         return GST_PAD_PROBE_OK;
     gst_pad_store_sticky_event(Pad, event);
     return GST_PAD_PROBE_DROP;
+}
+
+// Calls Visit with each subtitle overlay of Pipeline (playbin's, for the film's subtitle streams). When the
+// graph changes meanwhile the walk begins again, after Restart.
+void forEachSubtitleOverlay(GstElement *Pipeline, const std::function<void(GstElement *)> &Visit,
+                            const std::function<void()> &Restart = {})
+{
+    GstIterator *it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(Pipeline), "subtitleoverlay");
+    GValue item = G_VALUE_INIT;
+    for (GstIteratorResult next = gst_iterator_next(it, &item); next != GST_ITERATOR_DONE && next != GST_ITERATOR_ERROR;
+         next = gst_iterator_next(it, &item)) {
+        if (next == GST_ITERATOR_RESYNC) {
+            gst_iterator_resync(it);
+            if (Restart)
+                Restart();
+            continue;
+        }
+        Visit(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
 }
 
 } // namespace
@@ -268,20 +291,8 @@ void MediaGraph::ChooseSubtitles(bool own, int film)
 bool MediaGraph::hasOverlayWithoutSwitch() const
 {
     bool found = false;
-    GstIterator *it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(m_pipeline), "subtitleoverlay");
-    GValue item = G_VALUE_INIT;
-    for (GstIteratorResult next = gst_iterator_next(it, &item); next != GST_ITERATOR_DONE && next != GST_ITERATOR_ERROR;
-         next = gst_iterator_next(it, &item)) {
-        if (next == GST_ITERATOR_RESYNC) {
-            gst_iterator_resync(it);
-            found = false;
-            continue;
-        }
-        found = found || !OverlayRendererHasSwitch(GST_ELEMENT(g_value_get_object(&item)));
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
+    forEachSubtitleOverlay(m_pipeline, [&found](GstElement *overlay) { found = found || !OverlayRendererHasSwitch(overlay); },
+                           [&found] { found = false; });
     return found;
 }
 
@@ -290,17 +301,8 @@ bool MediaGraph::showFilmSubtitles(bool shown)
     if (!m_filmSubtitlesShown)
         return false;
     const bool changed = m_filmSubtitlesShown->exchange(shown) != shown;
-    GstIterator *it = gst_bin_iterate_all_by_element_factory_name(GST_BIN(m_pipeline), "subtitleoverlay");
-    GValue item = G_VALUE_INIT;
-    for (GstIteratorResult next = gst_iterator_next(it, &item); next != GST_ITERATOR_DONE && next != GST_ITERATOR_ERROR;
-         next = gst_iterator_next(it, &item)) {
-        // The graph changed meanwhile: the overlays are gone through again (turning a switch twice the same
-        // way changes nothing).
-        if (next == GST_ITERATOR_RESYNC) {
-            gst_iterator_resync(it);
-            continue;
-        }
-        GstElement *overlay = GST_ELEMENT(g_value_get_object(&item));
+    // Turning a switch twice the same way changes nothing: a walk begun again passes no harm on.
+    forEachSubtitleOverlay(m_pipeline, [shown](GstElement *overlay) {
         gboolean silent = FALSE;
         g_object_get(overlay, "silent", &silent, nullptr);
         // The overlay's switch is turned only while its renderer has a switch of its own (the overlay
@@ -310,10 +312,7 @@ bool MediaGraph::showFilmSubtitles(bool shown)
         // switched off shows again whatever it takes.
         if (bool(silent) != !shown && (shown || OverlayRendererHasSwitch(overlay)))
             g_object_set(overlay, "silent", gboolean(!shown), nullptr);
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
+    });
     return changed;
 }
 

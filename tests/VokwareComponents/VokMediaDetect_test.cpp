@@ -859,25 +859,30 @@ TEST(MediaDetect, PictureSubtitlesAreShownOrHiddenWithoutRebuildingTheOverlay)
                                           &madeInOverlays);
     // Which of the disc's two streams ffmpeg took first is its own choice: either box counts.
     const QRect boxes[] = {MediaFixture::DVDStreamBox(0), MediaFixture::DVDStreamBox(1)};
-    // Plays the film's first 2.6 s: whether a picture shows the box.
-    auto boxShown = [&]() -> bool {
-        EXPECT_TRUE(SeekAndWait(graph, 0));
-        EXPECT_TRUE(ReachState(graph, GST_STATE_PLAYING));
-        bool shown = false;
+    // Whether the pictures the playing film shows up to Until show the box (Shown); false when the film
+    // stops before.
+    auto boxShownUntil = [&](GstClockTime Until, bool &Shown) {
         for (;;) {
             GstSample *sample = NextSample(sink.get());
             if (!sample)
-                break;
+                return false;
             GstClockTime pts = GST_CLOCK_TIME_NONE;
             const QByteArray rgb = pictureOf(sample, &pts);
             for (const QRect &box : boxes) {
                 const qsizetype at = (qsizetype(box.center().y()) * 720 + box.center().x()) * 3;
                 if (rgb.size() >= 720 * 576 * 3 && quint8(rgb[at]) > 150 && quint8(rgb[at + 1]) > 150)
-                    shown = true;
+                    Shown = true;
             }
-            if (pts >= 2600 * GST_MSECOND)
-                break;
+            if (pts >= Until)
+                return true;
         }
+    };
+    // Plays the film's first 2.6 s: whether a picture shows the box.
+    auto boxShown = [&]() -> bool {
+        EXPECT_TRUE(SeekAndWait(graph, 0));
+        EXPECT_TRUE(ReachState(graph, GST_STATE_PLAYING));
+        bool shown = false;
+        boxShownUntil(2600 * GST_MSECOND, shown);
         EXPECT_TRUE(ReachState(graph, GST_STATE_PAUSED));
         return shown;
     };
@@ -899,23 +904,6 @@ TEST(MediaDetect, PictureSubtitlesAreShownOrHiddenWithoutRebuildingTheOverlay)
     EXPECT_EQ(SelectSubtitleStream(&graph, -1), -1);
     ASSERT_TRUE(SeekAndWait(graph, 0));
     ASSERT_TRUE(ReachState(graph, GST_STATE_PLAYING));
-    // Whether pictures up to Until show the box; false when the film stops before.
-    auto boxShownUntil = [&](GstClockTime Until, bool &Shown) {
-        for (;;) {
-            GstSample *sample = NextSample(sink.get());
-            if (!sample)
-                return false;
-            GstClockTime pts = GST_CLOCK_TIME_NONE;
-            const QByteArray rgb = pictureOf(sample, &pts);
-            for (const QRect &box : boxes) {
-                const qsizetype at = (qsizetype(box.center().y()) * 720 + box.center().x()) * 3;
-                if (rgb.size() >= 720 * 576 * 3 && quint8(rgb[at]) > 150 && quint8(rgb[at + 1]) > 150)
-                    Shown = true;
-            }
-            if (pts >= Until)
-                return true;
-        }
-    };
     bool shownBefore = false, shownAfter = false;
     ASSERT_TRUE(boxShownUntil(1400 * GST_MSECOND, shownBefore));
     EXPECT_FALSE(shownBefore);

@@ -29,6 +29,7 @@
 #include "MediaWait.h"
 #include "ModalDialogAnswerer.h"
 #include "PlayListGeneralUnit.h"
+#include "PlayListProperties.h"
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
@@ -118,20 +119,6 @@ protected:
         ASSERT_EQ(title->GetName(), QStringLiteral("Finale"));
         ASSERT_TRUE(title->GetLoop().LoopBEnabled);
         ASSERT_TRUE(root()->Modified);
-    }
-
-    static void typeProperty(int Code, const QString &Text)
-    {
-        TVirtualEditTreeExt *props = frmPlayList->treeProps;
-        for (int row = 0; row < TfrmPlayList::PropertyRowCount; ++row) {
-            if (frmPlayList->PropertyCode(row) != Code)
-                continue;
-            ASSERT_TRUE(props->EditNode(props->RootNode(row), 1));
-            props->CurrentEditLink()->SetEditText(Text);
-            props->EndEditNode();
-            return;
-        }
-        FAIL() << "no row shows property " << Code;
     }
 
     // The playlist is the disc's titles as the user kept them: title 1 as the disc names it, title 2 with

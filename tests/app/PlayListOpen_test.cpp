@@ -25,6 +25,7 @@
 #include "ModalDialogAnswerer.h"
 #include "MruUnit.h"
 #include "PlayListGeneralUnit.h"
+#include "PlayListProperties.h"
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
@@ -275,21 +276,6 @@ QString twoFilmList(const QTemporaryDir &Work)
     EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("#EXTM3U\r\na.avi\r\nb.avi\r\n");
     return list;
-}
-
-// Types Text into the value of the property row that shows Code on the playlist window's present tab.
-void typeProperty(int Code, const QString &Text)
-{
-    TVirtualEditTreeExt *props = frmPlayList->treeProps;
-    for (int row = 0; row < TfrmPlayList::PropertyRowCount; ++row) {
-        if (frmPlayList->PropertyCode(row) != Code)
-            continue;
-        ASSERT_TRUE(props->EditNode(props->RootNode(row), 1));
-        props->CurrentEditLink()->SetEditText(Text);
-        props->EndEditNode();
-        return;
-    }
-    FAIL() << "no row shows property " << Code;
 }
 
 } // namespace

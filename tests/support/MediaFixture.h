@@ -105,18 +105,7 @@ public:
     }
 
     // A disc image of the DVD-Video folder of dvd() whose volume label is "CW_TEST_DISC", made on first use.
-    QString dvdImage()
-    {
-        const QString folder = dvd();
-        QLockFile lock(m_dir + QStringLiteral("/.lock"));
-        lock.setStaleLockTime(0);
-        lock.lock();
-        make(QStringLiteral("dvd.iso"), QStringLiteral("genisoimage"),
-             {QStringLiteral("-quiet"), QStringLiteral("-dvd-video"), QStringLiteral("-V"), QStringLiteral("CW_TEST_DISC"),
-              QStringLiteral("-o"), path(QStringLiteral("dvd.iso")), folder},
-             recipeOf(QStringLiteral("dvd")));
-        return path(QStringLiteral("dvd.iso"));
-    }
+    QString dvdImage() { return discImage(dvd(), QStringLiteral("dvd"), QStringLiteral("CW_TEST_DISC")); }
 
     // A DVD-Video folder of two one-chapter titles in two title sets, the first PAL, the second NTSC
     // (Pal false: one NTSC title only), made on first use.
@@ -316,15 +305,7 @@ public:
     // first use.
     QString dvdSeamlessImage()
     {
-        const QString folder = dvdSeamless();
-        QLockFile lock(m_dir + QStringLiteral("/.lock"));
-        lock.setStaleLockTime(0);
-        lock.lock();
-        make(QStringLiteral("dvd-seamless.iso"), QStringLiteral("genisoimage"),
-             {QStringLiteral("-quiet"), QStringLiteral("-dvd-video"), QStringLiteral("-V"), QStringLiteral("CW_SEAMLESS"),
-              QStringLiteral("-o"), path(QStringLiteral("dvd-seamless.iso")), folder},
-             recipeOf(QStringLiteral("dvd-seamless")));
-        return path(QStringLiteral("dvd-seamless.iso"));
+        return discImage(dvdSeamless(), QStringLiteral("dvd-seamless"), QStringLiteral("CW_SEAMLESS"));
     }
 
     // A PAL DVD-Video folder whose disc plays title 1, three cells of 1 s, each from a file of its own (so
@@ -377,6 +358,20 @@ public:
     static QRect DVDStreamBox(int Stream) { return QRect(200, Stream == 0 ? 100 : 380, 320, 100); }
 
 private:
+    // A disc image (Name.iso) of the DVD-Video folder Folder, made from it under the name Name, labelled Label.
+    QString discImage(const QString &Folder, const QString &Name, const QString &Label)
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        const QString image = Name + QStringLiteral(".iso");
+        make(image, QStringLiteral("genisoimage"),
+             {QStringLiteral("-quiet"), QStringLiteral("-dvd-video"), QStringLiteral("-V"), Label, QStringLiteral("-o"),
+              path(image), Folder},
+             recipeOf(Name));
+        return path(image);
+    }
+
     static QString spuTime(double Seconds)
     {
         const int ms = int(Seconds * 1000 + 0.5);

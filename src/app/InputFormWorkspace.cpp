@@ -192,12 +192,9 @@ bool namedFileUsable(const QString &Workspace, const QString &Path)
 // automatic answer would give the edits up.
 int askAboutUnsavedList(const QString &ListName)
 {
-    const bool wasEnabled = MessageBoxesEnabled;
-    if (!wasEnabled)
-        EnableMessageBoxes();
+    TMessageBoxesOn shown;
     const int answer = ShowMessageBoxFmt(S_MSG_SubtitlesNotSaved, {ListName}, MK_Confirmation, MB_YESNOCANCEL);
-    if (!wasEnabled)
-        DisableMessageBoxes();
+    shown.End();
     return answer;
 }
 
@@ -360,12 +357,8 @@ bool TfrmInput::ReadWorkspaceValues(TMemIniFile *Ini, TWorkspaceItems Items)
         if (!l.Usable)
             continue;
         // As in a batch of dropped files, a subtitle file is opened with its messages.
-        const bool wasEnabled = MessageBoxesEnabled;
-        if (!wasEnabled)
-            EnableMessageBoxes();
+        const TMessageBoxesOn shown;
         frmMain->OpenSubFile(l.File, l.Which, -1);
-        if (!wasEnabled)
-            DisableMessageBoxes();
     }
 
     // 4: the selected row, and no other.

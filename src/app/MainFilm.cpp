@@ -399,12 +399,9 @@ bool TfrmMain::ReleasePlayList()
         return true;
     // Asked where it is seen (not behind the full-screen picture), also in a batch that went quiet.
     EndFullScreenForQuestion();
-    const bool wasEnabled = MessageBoxesEnabled;
-    if (!wasEnabled)
-        EnableMessageBoxes();
+    TMessageBoxesOn shown;
     const int answer = ShowMessageBox(S_MSG_PlayListNotSaved, MK_Confirmation, MB_YESNOCANCEL);
-    if (!wasEnabled)
-        DisableMessageBoxes();
+    shown.End();
     // Yes writes a list that has a file to that file, as the quick save does; only a list never saved
     // asks for a name.
     const auto saved = [this] {

@@ -69,12 +69,9 @@ int askAboutUnsavedWork(const QString &Text, std::initializer_list<FormatArg> Ar
 {
     // Asked where it is seen: not behind the full-screen picture.
     EndFullScreenForQuestion();
-    const bool wasEnabled = MessageBoxesEnabled;
-    if (!wasEnabled)
-        EnableMessageBoxes();
+    TMessageBoxesOn shown;
     const int answer = ShowMessageBoxFmt(Text, Args, MK_Confirmation, Buttons);
-    if (!wasEnabled)
-        DisableMessageBoxes();
+    shown.End();
     return answer;
 }
 

@@ -739,12 +739,12 @@ bool MediaGraph::seekWithRate(Extended rate, gint64 position)
     return gst_element_send_event(m_pipeline, seekEvent(rate, position));
 }
 
-namespace {
-
-gint64 toNanoseconds(Extended seconds)
+gint64 MediaGraph::toNanoseconds(Extended seconds)
 {
     return gint64(seconds * 1e9L + 0.5L);
 }
+
+namespace {
 
 // The DVD source hangs on a seek while it shows a menu (title 0): its seeks are refused there.
 bool dvdInTitle(GstElement *pipeline)

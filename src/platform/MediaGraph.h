@@ -392,6 +392,8 @@ private:
     GstStateChangeReturn waitForPreroll(int timeoutMs);
     GstElement *newVideoSink();
     GstElement *newAudioSink();
+    // Seconds as GStreamer's nanoseconds, rounded.
+    static gint64 toNanoseconds(Extended seconds);
     bool seekWithRate(Extended rate, gint64 position);
     GstEvent *seekEvent(Extended rate, gint64 position) const;
     // Sends the seek that sets a new rate without waiting for it: true when the graph took it (the flush it

@@ -72,11 +72,6 @@ std::vector<GstPadRef> sinkInputs(GstElement *Pipeline)
     return inputs;
 }
 
-gint64 nanoseconds(Extended Seconds)
-{
-    return gint64(Seconds * 1e9L + 0.5L);
-}
-
 } // namespace
 
 bool MediaGraph::sendRateSeek(Extended rate, gint64 position)
@@ -133,7 +128,7 @@ bool MediaGraph::SetRate(Extended rate)
             return false;
     }
     const Extended from = placed ? seconds : 0;
-    if (!sendRateSeek(rate, nanoseconds(from))) {
+    if (!sendRateSeek(rate, toNanoseconds(from))) {
         m_lastError = QStringLiteral("The media cannot be played at the rate %1.").arg(double(rate));
         LogWrite(QStringLiteral("GStreamer: ") + m_lastError);
         return false;

@@ -83,3 +83,29 @@ void ShowExceptionMessage(const QString &Text);
 // Switch message boxes off (every message then answers IDCANCEL) and on again; each logs the change.
 void DisableMessageBoxes();
 void EnableMessageBoxes();
+
+// Message boxes switched on from its making to End (or its end), and off again then when they were off: a
+// question about unsaved work, or a failure the user must hear of, is shown also in a batch that went
+// quiet.
+class TMessageBoxesOn
+{
+public:
+    TMessageBoxesOn() : m_wasOn(MessageBoxesEnabled)
+    {
+        if (!m_wasOn)
+            EnableMessageBoxes();
+    }
+    ~TMessageBoxesOn() { End(); }
+    TMessageBoxesOn(const TMessageBoxesOn &) = delete;
+    TMessageBoxesOn &operator=(const TMessageBoxesOn &) = delete;
+    void End()
+    {
+        if (!m_wasOn && !m_ended)
+            DisableMessageBoxes();
+        m_ended = true;
+    }
+
+private:
+    const bool m_wasOn;
+    bool m_ended = false;
+};

@@ -201,12 +201,9 @@ bool ReleaseMainSubtitles(unsigned Buttons)
 {
     if (MainSubtitles->Count() > 0 && MainSubtitles->Modified()) {
         EndFullScreenForQuestion();
-        const bool wasEnabled = MessageBoxesEnabled;
-        if (!wasEnabled)
-            EnableMessageBoxes();
+        TMessageBoxesOn shown;
         const int answer = ShowMessageBoxFmt(S_MSG_SubtitlesNotSaved, {S_SUB_Main}, MK_Confirmation, Buttons);
-        if (!wasEnabled)
-            DisableMessageBoxes();
+        shown.End();
         // Only No lets the work go: Cancel, or a box closed without an answer, keeps it.
         if (answer != IDYES && answer != IDNO) {
             LogWrite(QStringLiteral("The main subtitles were not released; they stay as they are."));
@@ -280,13 +277,10 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
     const TPlayListItem *title = Item->IsDVDTitle() ? Item : Item->Parent();
     if (!dvd && title && title->IsDVDTitle()) {
         LogFormat(QStringLiteral("PLSPlayItem:\"%s\" is a DVD title's entry and no disc is in the player."), {Item->FileName()});
-        const bool wasEnabled = MessageBoxesEnabled;
-        if (!wasEnabled)
-            EnableMessageBoxes();
+        TMessageBoxesOn shown;
         ShowMessageBoxFmt(S_MSG_DVDTitleWithoutDisc, {title->GetName().isEmpty() ? title->FileName() : title->GetName()},
                           MK_Error, MB_OK);
-        if (!wasEnabled)
-            DisableMessageBoxes();
+        shown.End();
         LogWrite(QStringLiteral("PLSPlayItem done."));
         return;
     }
@@ -294,12 +288,9 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
         // Said for each entry, as a film that does not open is, also in a batch of dropped files that
         // went quiet (the list opened plays on past it); the film loaded stays.
         LogFormat(QStringLiteral("PLSPlayItem:The file \"%s\" is missing."), {Item->FileName()});
-        const bool wasEnabled = MessageBoxesEnabled;
-        if (!wasEnabled)
-            EnableMessageBoxes();
+        TMessageBoxesOn shown;
         ShowMessageBoxFmt(S_MSG_FileNotExist, {Item->FileName()}, MK_Error, MB_OK);
-        if (!wasEnabled)
-            DisableMessageBoxes();
+        shown.End();
         LogWrite(QStringLiteral("PLSPlayItem done."));
         if (Play && !NoOpen)
             playOnAfter(Item);

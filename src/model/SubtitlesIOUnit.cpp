@@ -499,6 +499,18 @@ struct CodeReader {
         return v > maxFileFrame ? maxFileFrame : v;
     }
 
+    // A number that may carry a minus, as the writer puts a line's position: "-" counts only before a
+    // digit. The value is kept within an int.
+    int signedNumber()
+    {
+        const bool negative = at(pos) == QLatin1Char('-') && at(pos + 1) >= QLatin1Char('0')
+                              && at(pos + 1) <= QLatin1Char('9');
+        if (negative)
+            ++pos;
+        const Int64 v = qMin<Int64>(number(), std::numeric_limits<int>::max());
+        return int(negative ? -v : v);
+    }
+
     QString text()
     {
         qsizetype end = line.indexOf(QLatin1Char('}'), pos);
@@ -652,12 +664,12 @@ bool ParseMicroDVDLine(TGenSubtitles *Subs, const QString &Line)
                 if (r.at(r.pos) == QLatin1Char(':'))
                     ++r.pos;
                 if (u == 'o') {
-                    Int64 x = r.number();
+                    // A line may stand left of or above the picture: the writer puts negative
+                    // positions with their minus.
+                    posX = r.signedNumber();
                     if (r.at(r.pos) == QLatin1Char(','))
                         ++r.pos;
-                    Int64 y = r.number();
-                    posX = int(qMin<Int64>(x, std::numeric_limits<int>::max()));
-                    posY = int(qMin<Int64>(y, std::numeric_limits<int>::max()));
+                    posY = r.signedNumber();
                 } else {
                     readCodeValue(r, letter, upper ? subStyle : lineStyle);
                 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFormUnit.h"
+#include "EditorViews.h"
 #include "GlobalUnit.h"
 #include "LocaleGuard.h"
 #include "MainUnit.h"
@@ -87,6 +88,19 @@ QString positionedLine(const QTemporaryDir &Work, int X)
     return path;
 }
 
+// Clicks the first subtitle's row in the editor's grid and its "Advanced subtitle editor" tab, as a user
+// does to reach the line's position.
+void showFirstLinePosition(TfrmEditor *Editor)
+{
+    TVirtualEditTreeExt *grid = Editor->SubtitleTree;
+    const QModelIndex row = grid->CellIndex(grid->RootNode(0), 5);
+    grid->scrollTo(row);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
+    ASSERT_EQ(CurrentSubtitleIndex, 0);
+    clickTab(Editor->PageControlFunctions, "TabSheetAdvancedEditor");
+    ASSERT_TRUE(Editor->edLinePosX->isVisible());
+}
+
 class SignOverTheValue : public ::testing::Test
 {
 protected:
@@ -121,13 +135,7 @@ TEST_F(SignOverTheValue, OverTheLinePositionX)
         SCOPED_TRACE(c.what);
         MainSubtitles->SetModified(false);
         ASSERT_TRUE(frmMain->OpenSubFile(positionedLine(work, int(c.start)), 0, -1));
-        TVirtualEditTreeExt *grid = e->SubtitleTree;
-        const QModelIndex row = grid->CellIndex(grid->RootNode(0), 5);
-        grid->scrollTo(row);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
-        ASSERT_EQ(CurrentSubtitleIndex, 0);
-        clickTab(e->PageControlFunctions, "TabSheetAdvancedEditor");
-        ASSERT_TRUE(e->edLinePosX->isVisible());
+        ASSERT_NO_FATAL_FAILURE(showFirstLinePosition(e));
         ASSERT_EQ(e->edLinePosX->TextValue(), QString::number(int(c.start)));
         typeInto(e->edLinePosX, c.keys);
         EXPECT_EQ(e->edLinePosX->TextValue(), QString::fromLatin1(c.text));
@@ -171,4 +179,58 @@ TEST_F(SignOverTheValue, OverTheStylesAngle)
         EXPECT_EQ(text, QString::fromLatin1(c.text));
         EXPECT_NEAR(double(kept), c.kept, 1e-9);
     }
+}
+
+// A negative position typed into the editor, the list saved as MicroDVD through "Save first subtitles
+// as..." (the MicroDVD entry of the save dialog) and the file opened again through the Open menu: the line
+// stands where it was typed and its text is what it was, in the list and in the editor's fields.
+TEST_F(SignOverTheValue, ANegativePositionSavedAsMicroDVDOpensAgainAsTyped)
+{
+    struct Case {
+        const char *what;
+        bool y;  // typed into Y, else into X
+        const char *keys;
+        QPoint placed;
+    } const cases[] = {
+        {"X", false, "{all}-50", QPoint(-50, 20)},
+        {"Y", true, "{all}-30", QPoint(40, -30)},
+        {"X at the lower limit", false, "{all}-999", QPoint(-999, 20)},
+    };
+    ScriptedMessageBox box;
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetEditorX);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+    TfrmEditor *e = frmEditor;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowProgramWindowsOnce(true);  // the main window has the keyboard again after the file dialogs
+        MainSubtitles->SetModified(false);
+        ASSERT_TRUE(frmMain->OpenSubFile(positionedLine(work, 40), 0, -1));
+        ASSERT_NO_FATAL_FAILURE(showFirstLinePosition(e));
+        typeInto(c.y ? e->edLinePosY : e->edLinePosX, c.keys);
+        ASSERT_EQ(MainSubtitles->Items(0)->GetLinePos(0), c.placed);
+
+        const QString saved = work.filePath(QStringLiteral("saved.sub"));
+        QFile::remove(saved);
+        {
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(1, saved)});
+            frmMain->aSave1Sub->trigger();
+            ASSERT_EQ(user.seen.size(), 1);
+        }
+        ASSERT_TRUE(QFile::exists(saved));
+        ASSERT_FALSE(MainSubtitles->Modified());
+        {
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, saved)});
+            frmMain->aOpenMainSub->trigger();
+            ASSERT_EQ(user.seen.size(), 1);
+        }
+        ASSERT_EQ(MainSubtitles->FileName, saved);
+        ASSERT_EQ(MainSubtitles->Count(), 1);
+        EXPECT_EQ(MainSubtitles->Items(0)->GetText(), QStringLiteral("Placed"));
+        EXPECT_EQ(MainSubtitles->Items(0)->GetLinePos(0), c.placed);
+        ASSERT_NO_FATAL_FAILURE(showFirstLinePosition(e));
+        EXPECT_EQ(e->edLinePosX->TextValue(), QString::number(c.placed.x()));
+        EXPECT_EQ(e->edLinePosY->TextValue(), QString::number(c.placed.y()));
+        EXPECT_EQ(e->memoText->toPlainText(), QStringLiteral("Placed"));
+    }
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -21,6 +21,7 @@
 #include "JclFileUtilsWide.h"
 #include "LogFile.h"
 #include "MediaGraph.h"
+#include "MessageBox.h"
 #include "MruUnit.h"
 #include "NamedLookup.h"
 #include "OpticalVolumes.h"
@@ -300,6 +301,9 @@ bool TfrmMain::savePlayListFile(const QString &FileName, int Format)
                 reasons << (why.FileName == FileName ? why.Reason : why.FileName + QStringLiteral(": ") + why.Reason);
         }
     }
+    // Told also in a batch of dropped files that went quiet: a Yes to the unsaved-changes question that
+    // saved nothing must not pass unseen.
+    const TMessageBoxesOn shown;
     ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileWithReason(FileName, reasons.join(QStringLiteral("; ")))}, MK_Error, MB_OK);
     return false;
 }

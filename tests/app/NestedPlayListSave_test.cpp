@@ -5,7 +5,8 @@
 // file that the playlist holds twice is written once, from the copy the user changed, and the other copy
 // then shows what the file holds; a change no file can take (two copies changed apart, a change inside
 // an entry that names the list's own file, or inside a list that names itself and so was not read there)
-// makes the save fail and say which file and why, and every file keeps its bytes.
+// makes the save fail and say which file and why, and every file keeps its bytes. The failure is told also
+// when the Yes comes in a batch of dropped files, which runs with message boxes switched off.
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -274,4 +275,44 @@ TEST(NestedPlayListSave, AListFileHeldTwiceIsWrittenOnceFromTheCopyChangedOrTheS
             EXPECT_EQ(PlayListFileName, top);
         }
     }
+}
+
+// A Yes in a batch of dropped files (which runs with message boxes switched off) whose save fails: the
+// failure is shown, and the list stays with its changes.
+TEST(NestedPlayListSave, AFailedSaveBehindYesInABatchOfDroppedFilesIsShown)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    copyFilms(work, {"film.avi", "b1.avi"});
+    // A nested list whose file holds no list: an entry put into it cannot be written there.
+    const QString broken = writeFile(work.filePath(QStringLiteral("broken.m3u")), "\r\n");
+    const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nfilm.avi\r\nbroken.m3u\r\n");
+    const QByteArray topBytes = bytesOf(top);
+    const QString other = writeFile(work.filePath(QStringLiteral("other.m3u")), "#EXTM3U\r\nb1.avi\r\n");
+    ScriptedMessageBox quiet;
+    StartedProgram started({top});
+    TPlayListItem *root = frmMain->PlayListRoot;
+    ASSERT_EQ(root->Count(), 2);
+    PauseVideo();
+    frmPlayList->show();
+    frmPlayList->RefreshPlayList();
+    dropOnto(root->GetItem(0), root->GetItem(1));
+    ASSERT_EQ(root->Count(), 1);
+    ASSERT_TRUE(root->Modified);
+
+    // Another list dropped on the window: the question, Yes, and the save that cannot be done.
+    ScriptedMessageBox box({IDYES});
+    QStringList files{other};
+    AskDragDropMore(files);
+    EXPECT_EQ(box.Texts(), (QStringList{S_MSG_PlayListNotSaved,
+                                        Format(S_MSG_ErrorSavingFile, {FileWithReason(top, broken + QStringLiteral(": ")
+                                                                                           + S_MSG_PlayListNotReadNotWritten)})}));
+    EXPECT_EQ(box.calls.value(1).Kind, MK_Error);
+    // The list stays as the user left it, to be saved another way; its files are as they were.
+    EXPECT_EQ(PlayListFileName, top);
+    ASSERT_EQ(root->Count(), 1);
+    EXPECT_EQ(root->GetItem(0)->Count(), 1);
+    EXPECT_TRUE(root->Modified);
+    EXPECT_EQ(bytesOf(top), topBytes);
+    EXPECT_EQ(bytesOf(broken), QByteArray("\r\n"));
 }

@@ -21,11 +21,13 @@
 #include "JclFileUtilsWide.h"
 #include "LogFile.h"
 #include "MediaGraph.h"
+#include "MessageBox.h"
 #include "MruUnit.h"
 #include "NamedLookup.h"
 #include "OpticalVolumes.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
+#include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramTexts.h"
 #include "SubtitlesUnit.h"
@@ -279,15 +281,30 @@ bool TfrmMain::SavePlayListAs()
 
 bool TfrmMain::savePlayListFile(const QString &FileName, int Format)
 {
-    if (PlayListRoot && SavePlayList(PlayListRoot, FileName, SaveIterate, Format))
+    const bool saved = PlayListRoot && SavePlayList(PlayListRoot, FileName, SaveIterate, Format);
+    // Entries whose lists were read again after the save show what their files hold now.
+    if (PlayListRoot && LastPlayListSaveReadListsAgain()) {
+        if (frmPlayList && frmPlayList->isVisible())
+            frmPlayList->RefreshPlayList();
+        else
+            BuildPlayListMenu();
+    }
+    if (saved)
         return true;
     LogFormat(QStringLiteral("Playlist not saved to \"%s\""), {FileName});
-    // Why: the system's reason, with the file it concerns when that is a list the playlist holds.
-    const TPlayListSaveFailure &why = LastPlayListSaveFailure();
-    QString reason;
-    if (PlayListRoot && !why.Reason.isEmpty())
-        reason = why.FileName == FileName ? why.Reason : why.FileName + QStringLiteral(": ") + why.Reason;
-    ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileWithReason(FileName, reason)}, MK_Error, MB_OK);
+    // Why: the system's reason or the program's, each with the file it concerns when that is a list the
+    // playlist holds.
+    QStringList reasons;
+    if (PlayListRoot) {
+        for (const TPlayListSaveFailure &why : LastPlayListSaveFailures()) {
+            if (!why.Reason.isEmpty())
+                reasons << (why.FileName == FileName ? why.Reason : why.FileName + QStringLiteral(": ") + why.Reason);
+        }
+    }
+    // Told also in a batch of dropped files that went quiet: a Yes to the unsaved-changes question that
+    // saved nothing must not pass unseen.
+    const TMessageBoxesOn shown;
+    ShowMessageBoxFmt(S_MSG_ErrorSavingFile, {FileWithReason(FileName, reasons.join(QStringLiteral("; ")))}, MK_Error, MB_OK);
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
@@ -167,7 +168,15 @@ QString writtenEntry(const QString &PlayListFile, const TPlayListItem *Child)
     return Child->IsDVDTitle() ? Child->FileName() : writtenPath(PlayListFile, Child->FileName());
 }
 
-TPlayListSaveFailure lastSaveFailure;
+// The failures of the last save, first to last; whether it read lists again.
+std::vector<TPlayListSaveFailure> saveFailures;
+bool saveReadListsAgain = false;
+
+void saveFails(const QString &FileName, const QString &Reason)
+{
+    LogFormat(QStringLiteral("Playlist %s is not written: %s"), {FileName, Reason});
+    saveFailures.push_back({FileName, Reason});
+}
 
 bool writeText(const QString &FileName, const QString &Text)
 {
@@ -179,62 +188,301 @@ bool writeText(const QString &FileName, const QString &Text)
     }
     if (!written) {
         LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {FileName, file.errorString()});
-        lastSaveFailure = {FileName, file.errorString()};
+        saveFailures.push_back({FileName, file.errorString()});
     }
     return written;
 }
 
-// The files the running save writes, by their canonical or cleaned absolute path.
-std::vector<QString> &filesBeingWritten()
+QString m3uText(const TPlayListItem *Item, const QString &FileName)
 {
-    static std::vector<QString> files;
+    QString text;
+    text.reserve(128 * (Item->Count() + 1));
+    text += QStringLiteral("#EXTM3U") + crlf;
+    text += QLatin1Char('#') + nameText(GeneratedByText()) + crlf;
+    text += QStringLiteral("#PLSMDATA:") + lineText(Item->GetDataInfo()) + crlf;
+    if (!Item->SubtitleFile.isEmpty())
+        text += QStringLiteral("PLSSUBS:") + lineText(Item->SubtitleFile) + crlf;
+    for (int i = 0; i < Item->Count(); ++i) {
+        const TPlayListItem *child = Item->GetItem(i);
+        if (!child->SubtitleFile.isEmpty())
+            text += QStringLiteral("#SUBINF:") + writtenPath(FileName, child->SubtitleFile) + crlf;
+        const TLoopInfo loop = child->GetLoop();
+        if (LoopInfoWritten(loop))
+            text += QStringLiteral("#LOOPINF:") + LoopInfoToText(loop) + crlf;
+        text += QStringLiteral("#DATAINF:") + lineText(child->GetDataInfo()) + crlf;
+        // The path line that follows is this title's code, not a file beside the list.
+        if (child->IsDVDTitle())
+            text += QStringLiteral("#DVDINF:") + child->FileName() + crlf;
+        if (child->GetLength() > 0)
+            text += QStringLiteral("#EXTINF:") + QString::number(static_cast<qint64>(std::trunc(child->GetLength())))
+                    + QLatin1Char(',') + nameText(child->GetName()) + crlf;
+        text += writtenEntry(FileName, child) + crlf;
+    }
+    return text;
+}
+
+QString plsText(const TPlayListItem *Item, const QString &FileName)
+{
+    QString text;
+    text.reserve(160 * (Item->Count() + 1));
+    text += QLatin1Char('[') + plsSection + QLatin1Char(']') + crlf;
+    auto key = [&](const char *Name, int Index, const QString &Value) {
+        text += QLatin1String(Name) + QString::number(Index) + QLatin1Char('=') + Value + crlf;
+    };
+    for (int i = 0; i < Item->Count(); ++i) {
+        const TPlayListItem *child = Item->GetItem(i);
+        const int n = i + 1;
+        key("File", n, writtenEntry(FileName, child));
+        key("CW_MovieData", n, lineText(child->GetDataInfo()));
+        if (!child->GetName().isEmpty())
+            key("Title", n, nameText(child->GetName()));
+        if (child->GetLength() > 0)
+            key("Length", n, QString::number(static_cast<qint64>(std::nearbyint(child->GetLength()))));
+        const TLoopInfo loop = child->GetLoop();
+        if (LoopInfoWritten(loop))
+            key("CW_LoopInfo", n, LoopInfoToText(loop));
+        if (!child->SubtitleFile.isEmpty())
+            key("CW_SubFile", n, lineText(child->SubtitleFile));
+        if (child->IsDVDTitle())
+            key("CW_DVDInfo", n, child->FileName());
+    }
+    text += QStringLiteral("NumberOfEntries=") + QString::number(Item->Count()) + crlf;
+    if (!Item->SubtitleFile.isEmpty())
+        text += QStringLiteral("CW_MainSubFile=") + lineText(Item->SubtitleFile) + crlf;
+    text += QStringLiteral("CW_MainMoviedata=") + lineText(Item->GetDataInfo()) + crlf;
+    return text;
+}
+
+// Item's list as the file FileName holds it in Format (1 M3U, 2 PLS).
+QString listText(const TPlayListItem *Item, const QString &FileName, int Format)
+{
+    return Format == 2 ? plsText(Item, FileName) : m3uText(Item, FileName);
+}
+
+bool namesPlayList(const TPlayListItem *Item)
+{
+    return GetFileKind(WideExtractFileExt(Item->FileName())) == 6;
+}
+
+// Why the entries of a nested playlist's entry are not what its file holds; empty when they are. No save
+// writes the file from such an entry: it would put a list in place of one it never held.
+QString notReadReason(const TPlayListItem *Copy)
+{
+    if (Copy->PlayListFormat != 1 && Copy->PlayListFormat != 2)
+        return S_MSG_PlayListNotReadNotWritten;
+    switch (Copy->ListFileState) {
+    case TPlayListItem::TListFileState::NotRead: return S_MSG_PlayListNotReadInsideItself;
+    case TPlayListItem::TListFileState::WrittenSince: return S_MSG_PlayListWrittenSinceNotWritten;
+    case TPlayListItem::TListFileState::Read: break;
+    }
+    return {};
+}
+
+// Whether Item or a list below it holds changes that are not saved.
+bool holdsChanges(const TPlayListItem *Item)
+{
+    std::vector<const TPlayListItem *> pending{Item};
+    while (!pending.empty()) {
+        const TPlayListItem *item = pending.back();
+        pending.pop_back();
+        if (item->Modified)
+            return true;
+        for (int i = 0; i < item->Count(); ++i)
+            pending.push_back(item->GetItem(i));
+    }
+    return false;
+}
+
+// One playlist file named by entries below the list being saved, and what the save does with it.
+struct TNestedFile {
+    QString Key;                            // TPlayListReadScope::FileKey
+    std::vector<TPlayListItem *> Copies;    // the entries that name it, in tree order
+    TPlayListItem *Writer = nullptr;        // the copy the file is written from; none: not written
+    std::vector<TPlayListItem *> Alike;     // other changed copies whose list is the writer's
+    QString Text;                           // what was written
+    bool Written = false;
+};
+
+// The entries below Item that name playlist files, and those below them, grouped by file, in tree order.
+std::vector<TNestedFile> nestedFiles(TPlayListItem *Item)
+{
+    std::vector<TNestedFile> files;
+    QHash<QString, size_t> byKey;
+    std::vector<TPlayListItem *> pending;
+    const auto pushChildren = [&pending](TPlayListItem *List) {
+        for (int i = List->Count() - 1; i >= 0; --i)
+            pending.push_back(List->GetItem(i));
+    };
+    pushChildren(Item);
+    while (!pending.empty()) {
+        TPlayListItem *entry = pending.back();
+        pending.pop_back();
+        if (!namesPlayList(entry))
+            continue;
+        const QString key = TPlayListReadScope::FileKey(entry->FileName());
+        auto at = byKey.constFind(key);
+        if (at == byKey.cend()) {
+            at = byKey.insert(key, files.size());
+            files.push_back(TNestedFile{key, {}, nullptr, {}, {}, false});
+        }
+        files[*at].Copies.push_back(entry);
+        pushChildren(entry);
+    }
     return files;
 }
 
-class TWriteScope
+// Which copy of File the save writes, if any; a change no copy can carry fails the save. Each file is
+// written at most once, and only from a copy that holds what the file held: the one the user changed,
+// or with Recurse the first one read when nobody changed it. Copies changed apart (two lists for one
+// file), and changes in a copy that is no list of the file, are no list the save can write.
+void planNestedFile(TNestedFile &File, bool Recurse)
 {
-public:
-    explicit TWriteScope(const QString &FileName) { filesBeingWritten().push_back(TPlayListReadScope::FileKey(FileName)); }
-    ~TWriteScope() { filesBeingWritten().pop_back(); }
-    TWriteScope(const TWriteScope &) = delete;
-    TWriteScope &operator=(const TWriteScope &) = delete;
-};
+    std::vector<TPlayListItem *> changed;
+    TPlayListItem *firstRead = nullptr;
+    for (TPlayListItem *copy : File.Copies) {
+        const QString why = notReadReason(copy);
+        if (why.isEmpty() && !firstRead)
+            firstRead = copy;
+        if (!copy->Modified) {
+            if (!why.isEmpty())
+                LogFormat(QStringLiteral("Playlist %s was not read; it is not written"), {copy->FileName()});
+        } else if (!why.isEmpty()) {
+            saveFails(copy->FileName(), why);
+        } else {
+            changed.push_back(copy);
+        }
+    }
+    if (changed.empty()) {
+        if (Recurse)
+            File.Writer = firstRead;
+        return;
+    }
+    TPlayListItem *writer = changed.front();
+    const QString text = listText(writer, writer->FileName(), writer->PlayListFormat);
+    for (size_t i = 1; i < changed.size(); ++i) {
+        if (changed[i]->PlayListFormat != writer->PlayListFormat
+            || listText(changed[i], writer->FileName(), writer->PlayListFormat) != text) {
+            saveFails(writer->FileName(), S_MSG_PlayListChangedApartNotWritten);
+            return;
+        }
+    }
+    File.Writer = writer;
+    File.Alike.assign(changed.begin() + 1, changed.end());
+}
 
-// The nested playlists among Item's children go to their own files: with Recurse every one, without it
-// those that hold changes of the user's (Modified), wherever they lie below lists that hold none. A
-// playlist that this save is writing already (an entry left without children because its list includes
-// itself) is not written again: that would replace the file with an empty list.
-bool writeNested(TPlayListItem *Item, bool Recurse)
+// The path of Item below Above (child indices from Above down).
+std::vector<int> pathBelow(const TPlayListItem *Above, const TPlayListItem *Item)
 {
-    bool ok = true;
-    for (int i = 0; i < Item->Count(); ++i) {
-        TPlayListItem *child = Item->GetItem(i);
-        if (GetFileKind(WideExtractFileExt(child->FileName())) != 6)
+    std::vector<int> path;
+    for (const TPlayListItem *p = Item; p != Above; p = p->Parent())
+        path.push_back(p->Parent()->IndexOf(p));
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// After the files are written, the copies that were not written from show what their files hold now: a
+// copy whose list differs from what was written is read again (the playing entry, when it lay inside,
+// stays the entry at its place when that plays the same file). Where that would lose changes of its
+// own that are not saved, or for an entry that names the list saved itself, the copy is marked instead:
+// no later save writes its file from it.
+void followWrittenFiles(TPlayListItem *Item, std::vector<TNestedFile> &Files, const QString &TopKey,
+                        const QString &TopText, int TopFormat, const QString &TopFileName, bool TopWritten)
+{
+    std::vector<TPlayListItem *> again;
+    for (TNestedFile &file : Files) {
+        const bool top = file.Key == TopKey;
+        if (top ? !TopWritten : !file.Written)
             continue;
-        const std::vector<QString> &writing = filesBeingWritten();
-        if (std::find(writing.cbegin(), writing.cend(), TPlayListReadScope::FileKey(child->FileName())) != writing.cend()) {
-            LogFormat(QStringLiteral("Playlist %s is not written again inside itself"), {child->FileName()});
-            continue;
-        }
-        if (!Recurse && !child->Modified) {
-            ok = writeNested(child, false) && ok;
-            continue;
-        }
-        // A list whose file could not be read (format 0) holds nothing of that file: writing it would
-        // replace the file with an empty list. When the user changed it, the save fails: its changes are
-        // not written.
-        if (child->PlayListFormat != 1 && child->PlayListFormat != 2) {
-            if (!child->Modified) {
-                LogFormat(QStringLiteral("Playlist %s was not read; it is not written"), {child->FileName()});
+        const QString &fileName = top ? TopFileName : file.Writer->FileName();
+        const int format = top ? TopFormat : file.Writer->PlayListFormat;
+        const QString &written = top ? TopText : file.Text;
+        for (TPlayListItem *copy : file.Copies) {
+            if (copy == file.Writer || !notReadReason(copy).isEmpty()
+                || std::find(file.Alike.cbegin(), file.Alike.cend(), copy) != file.Alike.cend())
                 continue;
+            if (copy->PlayListFormat == format && listText(copy, fileName, format) == written)
+                continue;
+            if (top || holdsChanges(copy)) {
+                LogFormat(QStringLiteral("Playlist %s was written from elsewhere; the entry naming it no longer holds its list"),
+                          {copy->FileName()});
+                copy->ListFileState = TPlayListItem::TListFileState::WrittenSince;
+            } else {
+                again.push_back(copy);
             }
-            LogFormat(QStringLiteral("Playlist %s was not read; its changes are not written over it"), {child->FileName()});
-            lastSaveFailure = {child->FileName(), S_MSG_PlayListNotReadNotWritten};
+        }
+    }
+    // A copy inside another one read again is read again with it.
+    std::erase_if(again, [&again](const TPlayListItem *copy) {
+        return std::any_of(again.cbegin(), again.cend(),
+                           [copy](const TPlayListItem *other) { return other != copy && other->Contains(copy); });
+    });
+    if (again.empty())
+        return;
+    TPlayListItem *root = Item->Root();
+    for (TPlayListItem *copy : again) {
+        TPlayListItem *current = root->GetCurrentItem();
+        const bool inside = current && current != copy && copy->Contains(current);
+        const std::vector<int> path = inside ? pathBelow(copy, current) : std::vector<int>();
+        const QString playing = inside ? current->FileName() : QString();
+        LogFormat(QStringLiteral("Playlist %s was written from elsewhere; it is read again"), {copy->FileName()});
+        copy->ReadListAgain();
+        if (!inside)
+            continue;
+        TPlayListItem *same = copy;
+        for (int index : path)
+            same = same ? same->GetItem(index) : nullptr;
+        if (same && same->FileName() == playing)
+            root->SetCurrentItem(same);
+    }
+    root->ClearPlayOrder();
+    root->RebuildPlayOrder();
+    saveReadListsAgain = true;
+}
+
+// Writes Item's list to FileName in Format, and the nested playlists' files as planned. Nothing is
+// written when a change cannot be: the files stay as they are, and every change stays to be saved.
+bool saveList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format)
+{
+    saveFailures.clear();
+    saveReadListsAgain = false;
+    if (Format != 1 && Format != 2)
+        return false;
+    const QString topKey = TPlayListReadScope::FileKey(FileName);
+    std::vector<TNestedFile> files = nestedFiles(Item);
+    for (TNestedFile &file : files) {
+        if (file.Key != topKey) {
+            planNestedFile(file, Recurse);
+            continue;
+        }
+        // Entries that name the list being saved: the list goes there, and nothing of theirs.
+        for (TPlayListItem *copy : file.Copies) {
+            if (copy->Modified)
+                saveFails(copy->FileName(), S_MSG_PlayListOwnEntryNotWritten);
+            else
+                LogFormat(QStringLiteral("Playlist %s is not written again inside itself"), {copy->FileName()});
+        }
+    }
+    if (!saveFailures.empty())
+        return false;
+
+    const QString topText = listText(Item, FileName, Format);
+    const bool topWritten = writeText(FileName, topText);
+    bool ok = topWritten;
+    for (TNestedFile &file : files) {
+        if (!file.Writer)
+            continue;
+        TPlayListItem *writer = file.Writer;
+        file.Text = listText(writer, writer->FileName(), writer->PlayListFormat);
+        file.Written = writeText(writer->FileName(), file.Text);
+        if (!file.Written) {
             ok = false;
             continue;
         }
-        ok = SavePlayList(child, child->FileName(), Recurse, child->PlayListFormat) && ok;
+        writer->Modified = false;
+        for (TPlayListItem *copy : file.Alike)
+            copy->Modified = false;
     }
+    followWrittenFiles(Item, files, topKey, topText, Format, FileName, topWritten);
     return ok;
 }
 
@@ -308,82 +556,35 @@ bool LoopInfoWritten(const TLoopInfo &Loop)
 
 bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse)
 {
-    const TWriteScope scope(FileName);
-    QString text;
-    text.reserve(128 * (Item->Count() + 1));
-    text += QStringLiteral("#EXTM3U") + crlf;
-    text += QLatin1Char('#') + nameText(GeneratedByText()) + crlf;
-    text += QStringLiteral("#PLSMDATA:") + lineText(Item->GetDataInfo()) + crlf;
-    if (!Item->SubtitleFile.isEmpty())
-        text += QStringLiteral("PLSSUBS:") + lineText(Item->SubtitleFile) + crlf;
-    for (int i = 0; i < Item->Count(); ++i) {
-        const TPlayListItem *child = Item->GetItem(i);
-        if (!child->SubtitleFile.isEmpty())
-            text += QStringLiteral("#SUBINF:") + writtenPath(FileName, child->SubtitleFile) + crlf;
-        const TLoopInfo loop = child->GetLoop();
-        if (LoopInfoWritten(loop))
-            text += QStringLiteral("#LOOPINF:") + LoopInfoToText(loop) + crlf;
-        text += QStringLiteral("#DATAINF:") + lineText(child->GetDataInfo()) + crlf;
-        // The path line that follows is this title's code, not a file beside the list.
-        if (child->IsDVDTitle())
-            text += QStringLiteral("#DVDINF:") + child->FileName() + crlf;
-        if (child->GetLength() > 0)
-            text += QStringLiteral("#EXTINF:") + QString::number(static_cast<qint64>(std::trunc(child->GetLength())))
-                    + QLatin1Char(',') + nameText(child->GetName()) + crlf;
-        text += writtenEntry(FileName, child) + crlf;
-    }
-    const bool written = writeText(FileName, text);
-    return writeNested(Item, Recurse) && written;
+    return saveList(Item, FileName, Recurse, 1);
 }
 
 bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse)
 {
-    const TWriteScope scope(FileName);
-    QString text;
-    text.reserve(160 * (Item->Count() + 1));
-    text += QLatin1Char('[') + plsSection + QLatin1Char(']') + crlf;
-    auto key = [&](const char *Name, int Index, const QString &Value) {
-        text += QLatin1String(Name) + QString::number(Index) + QLatin1Char('=') + Value + crlf;
-    };
-    for (int i = 0; i < Item->Count(); ++i) {
-        const TPlayListItem *child = Item->GetItem(i);
-        const int n = i + 1;
-        key("File", n, writtenEntry(FileName, child));
-        key("CW_MovieData", n, lineText(child->GetDataInfo()));
-        if (!child->GetName().isEmpty())
-            key("Title", n, nameText(child->GetName()));
-        if (child->GetLength() > 0)
-            key("Length", n, QString::number(static_cast<qint64>(std::nearbyint(child->GetLength()))));
-        const TLoopInfo loop = child->GetLoop();
-        if (LoopInfoWritten(loop))
-            key("CW_LoopInfo", n, LoopInfoToText(loop));
-        if (!child->SubtitleFile.isEmpty())
-            key("CW_SubFile", n, lineText(child->SubtitleFile));
-        if (child->IsDVDTitle())
-            key("CW_DVDInfo", n, child->FileName());
-    }
-    text += QStringLiteral("NumberOfEntries=") + QString::number(Item->Count()) + crlf;
-    if (!Item->SubtitleFile.isEmpty())
-        text += QStringLiteral("CW_MainSubFile=") + lineText(Item->SubtitleFile) + crlf;
-    text += QStringLiteral("CW_MainMoviedata=") + lineText(Item->GetDataInfo()) + crlf;
-    const bool written = writeText(FileName, text);
-    return writeNested(Item, Recurse) && written;
+    return saveList(Item, FileName, Recurse, 2);
 }
 
 const TPlayListSaveFailure &LastPlayListSaveFailure()
 {
-    return lastSaveFailure;
+    static const TPlayListSaveFailure none;
+    return saveFailures.empty() ? none : saveFailures.front();
+}
+
+const std::vector<TPlayListSaveFailure> &LastPlayListSaveFailures()
+{
+    return saveFailures;
+}
+
+bool LastPlayListSaveReadListsAgain()
+{
+    return saveReadListsAgain;
 }
 
 bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format)
 {
     if (!Item)
         return false;
-    bool ok = false;
-    if (Format == 1)
-        ok = SaveM3U(Item, FileName, Recurse);
-    else if (Format == 2)
-        ok = SavePLS(Item, FileName, Recurse);
+    const bool ok = saveList(Item, FileName, Recurse, Format);
     Item->PlayListFormat = std::uint8_t(Format);
     if (ok)
         Item->Modified = false;
@@ -709,6 +910,7 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
         Item->Clear();
         // What the list held, changed or not, is gone: it holds what its file holds.
         Item->Modified = false;
+        Item->ListFileState = TPlayListItem::TListFileState::Read;
         if (!Item->Parent())
             Item->ClearOwnData();
         return true;

@@ -232,11 +232,23 @@ bool TPlayListItem::mayReadNested(const QString &FileName) const
     return true;
 }
 
+void TPlayListItem::ReadListAgain()
+{
+    if (FFileKind != 6)
+        return;
+    Clear();
+    Modified = false;
+    readNested(FFileName);
+}
+
 void TPlayListItem::readNested(const QString &FileName)
 {
+    ListFileState = TListFileState::Read;
     if (!mayReadNested(FileName)) {
         LogFormat(QStringLiteral("Playlist \"%s\" is not read into entry \"%s\": it includes itself or nests too deep"),
                   {FileName, NumberedCaption()});
+        // Whatever is put into the entry later is no list of that file: no save writes the file from it.
+        ListFileState = TListFileState::NotRead;
         return;
     }
     const TPlayListReader &reader = playListReader();

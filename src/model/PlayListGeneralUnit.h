@@ -162,6 +162,16 @@ public:
     // own file (MarkListChanged): a save writes such a list to its file also when nested playlists are
     // not written otherwise (SavePlayList without Recurse), and clears it.
     bool Modified = false;
+    // A nested playlist's entry whose entries are not what its file holds, though the file may be there
+    // (a file that could not be read shows as PlayListFormat 0 instead): NotRead, the file was not read
+    // into the entry, since it names itself there or lies too deep among lists; WrittenSince, the file
+    // was written from another place of the tree after it was read here. A save writes no file from
+    // such an entry. Read for an entry whose list was read (or whose file was not there: a new list).
+    enum class TListFileState : std::uint8_t { Read, NotRead, WrittenSince };
+    TListFileState ListFileState = TListFileState::Read;
+    // A nested playlist's entry: its entries go and its file is read into it again, as when it was
+    // named (SetFileName), so that it shows what the file holds now.
+    void ReadListAgain();
 
     TMovieData &MovieData() { return FMovieData; }
     const TMovieData &MovieData() const { return FMovieData; }
@@ -360,18 +370,31 @@ TLoopInfo LoopInfoFromText(const QString &Text);
 bool LoopInfoWritten(const TLoopInfo &Loop);
 
 // Writes Item's children as M3U (Format 1) or PLS (2) to FileName, atomically (the old file survives a
-// failure and nothing of it survives a success); with Recurse, every entry naming a playlist file is
-// written to that file in its own format too (never a file that this save is already writing); without
-// it, only the nested playlists that hold changes of the user's (Modified) are, so that a save never
-// leaves a change unwritten. A DVD title's entry is written as its code, marked as one. Stores Format in
-// Item's PlayListFormat. False for another format or when a file cannot be written.
+// failure and nothing of it survives a success); with Recurse, the files named by nested playlists'
+// entries below it are written too, each in its own format; without it, only those of the nested
+// playlists that hold changes of the user's (Modified) are, so that a save never leaves a change
+// unwritten. Each file is written once, and only from an entry that holds what the file held: the entry
+// the user changed when the file is named more than once, never one whose file was not read into it
+// (ListFileState, PlayListFormat 0), and never an entry that names FileName itself. A change that no
+// file can take that way (copies of one file changed apart, a change inside an entry whose file was not
+// read, or inside one that names FileName) fails the save before anything is written: every file stays
+// as it was, and the changes stay to be saved. After the writes, an entry whose file was written from
+// another one is read again, so that it shows what the file holds (LastPlayListSaveReadListsAgain). A
+// DVD title's entry is written as its code, marked as one. Stores Format in Item's PlayListFormat. False
+// for another format, when a file cannot be written and when a change cannot be (LastPlayListSaveFailures
+// say which and why).
 bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format);
-// The playlist file that a save of this run could last not write, and the system's reason.
+// A playlist file that the last save did not write, and why (the system's reason, or one of the
+// program's named texts).
 struct TPlayListSaveFailure {
     QString FileName;
     QString Reason;
 };
+// The first failure of the last save (both texts empty when it had none) and all of them in tree order.
 const TPlayListSaveFailure &LastPlayListSaveFailure();
+const std::vector<TPlayListSaveFailure> &LastPlayListSaveFailures();
+// Whether the last save read entries' lists again (the tree changed below them).
+bool LastPlayListSaveReadListsAgain();
 bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse);
 bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 

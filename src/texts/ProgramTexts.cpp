@@ -43,6 +43,10 @@ QString S_MSG_MVDNameNotKept;
 QString S_MSG_MVDTitleNotKept;
 QString S_MSG_PlayListNotSaved;
 QString S_MSG_PlayListNotReadNotWritten;
+QString S_MSG_PlayListNotReadInsideItself;
+QString S_MSG_PlayListWrittenSinceNotWritten;
+QString S_MSG_PlayListChangedApartNotWritten;
+QString S_MSG_PlayListOwnEntryNotWritten;
 QString S_MSG_DVDTitleWithoutDisc;
 QString S_MSG_ErrorSubLoadErrorsFound;
 QString S_MSG_ErrorSubLoadNoSubs;
@@ -443,6 +447,10 @@ const TProgramText programTexts[] = {
     {&S_MSG_MVDTitleNotKept, "S_MSG_MVDTitleNotKept", "Movie description not saved. Its title, the entry's name with its original name in brackets, would not read back as it is: a title cannot hold a semicolon, a control character or a blank at its start, nor an original name whose brackets do not pair. The title: %s", "Movie description not saved. Its title, the entry's name with its original name in brackets, would not read back as it is: a title cannot hold a semicolon, a control character or a blank at its start, nor an original name whose brackets do not pair. The title: %s"},
     {&S_MSG_PlayListNotSaved, "S_MSG_PlayListNotSaved", "The playlist has changes that are not saved. Do you want to save them?", "The playlist has changes that are not saved. Do you want to save them?"},
     {&S_MSG_PlayListNotReadNotWritten, "S_MSG_PlayListNotReadNotWritten", "the list could not be read when it was opened, so its changes are not written over it", "the list could not be read when it was opened, so its changes are not written over it"},
+    {&S_MSG_PlayListNotReadInsideItself, "S_MSG_PlayListNotReadInsideItself", "the list is named inside itself (or nested too deep), so it was not read there, and the changes made there are not written over it", "the list is named inside itself (or nested too deep), so it was not read there, and the changes made there are not written over it"},
+    {&S_MSG_PlayListWrittenSinceNotWritten, "S_MSG_PlayListWrittenSinceNotWritten", "the list was saved from another place in the playlist after it was read here, so the changes made here are not written over it", "the list was saved from another place in the playlist after it was read here, so the changes made here are not written over it"},
+    {&S_MSG_PlayListChangedApartNotWritten, "S_MSG_PlayListChangedApartNotWritten", "the playlist holds this list in more than one place and they were changed differently, so none of them is written over it", "the playlist holds this list in more than one place and they were changed differently, so none of them is written over it"},
+    {&S_MSG_PlayListOwnEntryNotWritten, "S_MSG_PlayListOwnEntryNotWritten", "an entry names the list being saved, so the changes made inside that entry are not written", "an entry names the list being saved, so the changes made inside that entry are not written"},
     {&S_MSG_DVDTitleWithoutDisc, "S_MSG_DVDTitleWithoutDisc", "\"%s\" is a title of a DVD: open the disc first, then the playlist.", "\"%s\" is a title of a DVD: open the disc first, then the playlist."},
     {&S_MSG_ErrorSubLoadErrorsFound, "S_MSG_ErrorSubLoadErrorsFound", "%d errors (warnings) found on lines:", "%d errors (warnings) found on lines:"},
     {&S_MSG_ErrorSubLoadNoSubs, "S_MSG_ErrorSubLoadNoSubs", "Error reading subtitles from file %s: No subtitles loaded", "Error reading subtitles from file %s: No subtitles loaded"},

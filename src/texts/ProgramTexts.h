@@ -58,6 +58,10 @@ extern QString S_MSG_MVDNameNotKept;
 extern QString S_MSG_MVDTitleNotKept;
 extern QString S_MSG_PlayListNotSaved;
 extern QString S_MSG_PlayListNotReadNotWritten; // why a nested playlist that the user changed is not written
+extern QString S_MSG_PlayListNotReadInsideItself; // the same for an entry that names a list inside itself
+extern QString S_MSG_PlayListWrittenSinceNotWritten; // the same for an entry whose file was written from elsewhere
+extern QString S_MSG_PlayListChangedApartNotWritten; // a list held twice in the playlist, changed differently
+extern QString S_MSG_PlayListOwnEntryNotWritten; // changes inside an entry that names the list being saved
 extern QString S_MSG_DVDTitleWithoutDisc; // a DVD title's entry played without a disc in the player: its name
 extern QString S_MSG_ErrorSubLoadErrorsFound;
 extern QString S_MSG_ErrorSubLoadNoSubs;

@@ -785,4 +785,57 @@ TEST_F(PlayListFiles, WithoutRecurseOnlyTheNestedListsThatHoldChangesAreWrittenT
     EXPECT_TRUE(other.Modified);
 }
 
+// A list file held twice: after a save that wrote it from one copy, the other copy holds what the file
+// holds (read again), the playing entry in it stays the entry at its place, and the play order holds the
+// new entries. The same change made in both copies is written once. A copy that names the file the list
+// itself was saved to holds that file's old list: no later save writes the file from it.
+TEST_F(PlayListFiles, TheOtherCopiesOfAFileWrittenFromOneShowWhatItHoldsNow)
+{
+    write(QStringLiteral("a.m3u"), "a1.avi\r\na2.avi\r\n");
+    const QString top = write(QStringLiteral("top.m3u"), "#EXTM3U\r\na.m3u\r\nfilm.avi\r\na.m3u\r\n");
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, top, false, QString(), 0));
+    TPlayListItem *first = root.GetItem(0);
+    ASSERT_EQ(root.GetItem(2)->Count(), 2);
+    root.SetCurrentItem(root.GetItem(2)->GetItem(1));
+    for (bool recurse : {true, false}) {
+        SCOPED_TRACE(recurse);
+        const TLoopInfo loop{recurse ? 5.0L : 6.0L, 0, true, false};
+        first->GetItem(1)->SetLoop(loop);
+        first->GetItem(1)->MarkListChanged();
+        ASSERT_TRUE(SavePlayList(&root, top, recurse, 1));
+        EXPECT_TRUE(readBytes(path(QStringLiteral("a.m3u"))).contains("#LOOPINF:" + LoopInfoToText(loop).toLatin1()));
+        TPlayListItem *second = root.GetItem(2);
+        ASSERT_EQ(second->Count(), 2);
+        EXPECT_EQ(second->GetItem(1)->GetLoop(), loop);
+        EXPECT_EQ(root.GetCurrentItem(), second->GetItem(1));
+        EXPECT_EQ(root.CurrentPlayIndex(), 4);
+        EXPECT_EQ(root.GetPlayItem(4), second->GetItem(1));
+    }
+    EXPECT_TRUE(LastPlayListSaveReadListsAgain());
+
+    // The same change in both copies: one list, written once; neither copy is read again.
+    for (int copy : {0, 2}) {
+        root.GetItem(copy)->GetItem(0)->SetName(QStringLiteral("Both"));
+        root.GetItem(copy)->GetItem(0)->MarkListChanged();
+    }
+    TPlayListItem *second = root.GetItem(2);
+    ASSERT_TRUE(SavePlayList(&root, top, false, 1));
+    EXPECT_FALSE(LastPlayListSaveReadListsAgain());
+    EXPECT_EQ(root.GetItem(2), second);
+    EXPECT_FALSE(root.GetItem(0)->Modified || second->Modified);
+    EXPECT_TRUE(readBytes(path(QStringLiteral("a.m3u"))).contains("||Both|"));
+
+    // The list saved as a.m3u itself: its entries that name a.m3u hold the file's old list.
+    ASSERT_TRUE(SavePlayList(&root, path(QStringLiteral("a.m3u")), true, 1));
+    const QByteArray saved = readBytes(path(QStringLiteral("a.m3u")));
+    root.GetItem(0)->GetItem(0)->SetName(QStringLiteral("Later"));
+    root.GetItem(0)->GetItem(0)->MarkListChanged();
+    EXPECT_FALSE(SavePlayList(&root, path(QStringLiteral("other.m3u")), true, 1));
+    EXPECT_EQ(LastPlayListSaveFailure().FileName, path(QStringLiteral("a.m3u")));
+    EXPECT_EQ(LastPlayListSaveFailure().Reason, S_MSG_PlayListWrittenSinceNotWritten);
+    EXPECT_EQ(readBytes(path(QStringLiteral("a.m3u"))), saved);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("other.m3u"))));
+}
+
 }  // namespace

@@ -44,6 +44,7 @@ QString S_MSG_MVDTitleNotKept;
 QString S_MSG_PlayListNotSaved;
 QString S_MSG_PlayListNotReadNotWritten;
 QString S_MSG_DVDTitleWithoutDisc;
+QString S_MSG_DVDChapterWithoutDisc;
 QString S_MSG_ErrorSubLoadErrorsFound;
 QString S_MSG_ErrorSubLoadNoSubs;
 QString S_MSG_ErrorReadingSubtitles;
@@ -444,6 +445,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_PlayListNotSaved, "S_MSG_PlayListNotSaved", "The playlist has changes that are not saved. Do you want to save them?", "The playlist has changes that are not saved. Do you want to save them?"},
     {&S_MSG_PlayListNotReadNotWritten, "S_MSG_PlayListNotReadNotWritten", "the list could not be read when it was opened, so its changes are not written over it", "the list could not be read when it was opened, so its changes are not written over it"},
     {&S_MSG_DVDTitleWithoutDisc, "S_MSG_DVDTitleWithoutDisc", "\"%s\" is a title of a DVD: open the disc first, then the playlist.", "\"%s\" is a title of a DVD: open the disc first, then the playlist."},
+    {&S_MSG_DVDChapterWithoutDisc, "S_MSG_DVDChapterWithoutDisc", "\"%s\" is a chapter of a DVD: open the disc first, then the playlist.", "\"%s\" is a chapter of a DVD: open the disc first, then the playlist."},
     {&S_MSG_ErrorSubLoadErrorsFound, "S_MSG_ErrorSubLoadErrorsFound", "%d errors (warnings) found on lines:", "%d errors (warnings) found on lines:"},
     {&S_MSG_ErrorSubLoadNoSubs, "S_MSG_ErrorSubLoadNoSubs", "Error reading subtitles from file %s: No subtitles loaded", "Error reading subtitles from file %s: No subtitles loaded"},
     {&S_MSG_ErrorReadingSubtitles, "S_MSG_ErrorReadingSubtitles", "Error reading subtitles.", "Error reading subtitles."},

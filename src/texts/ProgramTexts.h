@@ -59,6 +59,7 @@ extern QString S_MSG_MVDTitleNotKept;
 extern QString S_MSG_PlayListNotSaved;
 extern QString S_MSG_PlayListNotReadNotWritten; // why a nested playlist that the user changed is not written
 extern QString S_MSG_DVDTitleWithoutDisc; // a DVD title's entry played without a disc in the player: its name
+extern QString S_MSG_DVDChapterWithoutDisc; // a DVD chapter's entry out of its title played without a disc: its name
 extern QString S_MSG_ErrorSubLoadErrorsFound;
 extern QString S_MSG_ErrorSubLoadNoSubs;
 extern QString S_MSG_ErrorReadingSubtitles;

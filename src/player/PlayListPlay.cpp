@@ -358,10 +358,14 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
                 // be overtaken by the disc's return to playing).
                 if (!Play)
                     PauseVideo();
-                playDVDEntry(Item);
+                const bool reached = playDVDEntry(Item);
                 // The displays show where it waits.
                 if (!Play)
                     frmPlayer->PlayTimerTimer();
+                // An entry to be played plays also on a disc that stands paused (it played to its end, or
+                // the user paused it): the jump lands paused there.
+                else if (reached && !frmPlayer->GraphPlaying())
+                    PlayVideo();
             }
         } else {
             failed = !openMediaEntry(root, Item);

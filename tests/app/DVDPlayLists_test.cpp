@@ -5,13 +5,15 @@
 // comes back as that title (its code, not a file beside the list), with the name, note and loop the user
 // gave it and the disc's chapters below it, and a double click on it jumps to the title. A chapter moved
 // out of its title (Move one level up) is saved as that chapter and plays it on the disc when the list is
-// opened again. Without a disc in the player, a title's entry says to open the disc first.
+// opened again. A list opened on a disc that stands paused (played to its end, or paused by the user)
+// plays its first entry. Without a disc in the player, a title's entry says to open the disc first.
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -448,6 +450,62 @@ TEST_F(DVDPlayLists, AChapterMovedOutOfItsTitleIsSavedAndPlaysOnTheDiscWhenTheLi
         }
         frmPlayList->hide();
         QFile::remove(c.list);
+    }
+}
+
+// A list of the disc's titles opened on the disc while it stands paused, after it played to its end (its
+// own list then waits at its first entry) or paused by the user, plays the list's first entry, as opening
+// a list does: here title 2, which the user moved first (Move up) before saving the list.
+TEST_F(DVDPlayLists, AListOpenedOnAPausedDiscPlaysItsFirstEntry)
+{
+    const QString ifo = seamlessDisc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    const QString list = work.filePath(QStringLiteral("SecondFirst.m3u"));
+    ASSERT_TRUE(openDisc(ifo));
+    ASSERT_NO_FATAL_FAILURE(clickRowThenButton(root()->GetItem(1), "btnMoveUp"));
+    ASSERT_EQ(root()->GetItem(0)->FileName(), QStringLiteral("t2"));
+    ASSERT_NO_FATAL_FAILURE(saveThePlayList(1, list));
+    frmPlayList->hide();
+
+    const struct {
+        const char *name;
+        bool toItsEnd;  // else paused by the user
+        void (*open)(const QString &);
+    } cases[] = {
+        {"played to its end, Open > Playlist", true, openPlayListByMenu},
+        {"played to its end, dropped", true, dropPlayList},
+        {"paused by the user, Open > Playlist", false, openPlayListByMenu},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(openDisc(ifo));
+        if (c.toItsEnd) {
+            QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, MediaDeadlineMs));
+            // The disc's list starts over at its first entry, waiting there.
+            ASSERT_TRUE(QTest::qWaitFor([] { return discAt(1, 1) && !frmPlayer->GraphPlaying(); }, MediaDeadlineMs));
+        } else {
+            ASSERT_TRUE(frmPlayer->GraphPlaying());
+            frmPlayer->aPlayPause->trigger();
+            ASSERT_FALSE(frmPlayer->GraphPlaying());
+        }
+
+        {
+            ScriptedMessageBox box;
+            c.open(list);
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_TRUE(frmPlayer->DVDMode());
+        ASSERT_EQ(root()->GetItem(0)->FileName(), QStringLiteral("t2"));
+        EXPECT_EQ(root()->GetCurrentItem(), root()->GetItem(0)->FirstLeaf());
+        // Title 2 plays: its time runs.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                UpdatePlayPosition();
+                return DVDLocation.Title == 2 && CurrentPlayTime > 0.5L;
+            },
+            MediaDeadlineMs))
+            << "title " << DVDLocation.Title << " at " << double(CurrentPlayTime) << " s";
+        EXPECT_TRUE(frmPlayer->GraphPlaying());
     }
 }
 

@@ -446,9 +446,9 @@ bool TfrmMain::openPlayList(const QString &FileName, bool Append)
         TPlayListItem ahead;
         if (LoadPlayList(&ahead, fileName, false, requestedName, 0)) {
             if (const TPlayListItem *first = ahead.GetFirstPlayItem()) {
-                // A DVD title's entry plays on the disc in the player (or not at all without one), which
-                // keeps the main list.
-                playsAnEntry = !first->IsDVDTitle();
+                // A DVD title's or chapter's entry plays on the disc in the player (or not at all without
+                // one), which keeps the main list.
+                playsAnEntry = !first->IsDVDEntry();
                 firstSubtitles = EntrySubtitleFile(first);
             }
         }
@@ -477,10 +477,10 @@ bool TfrmMain::openPlayList(const QString &FileName, bool Append)
     // DVD in the player gives way to a list of files opened in its place (its titles were the playlist).
     if (Append && frmPlayer && frmPlayer->GraphPlaying())
         return true;
-    // A list of a disc's titles (saved from the disc) plays on the disc in the player, each title with
-    // the disc's chapters below it, as the disc's own list has them.
+    // A list of a disc's titles and chapters (saved from the disc) plays on the disc in the player, each
+    // title with the disc's chapters below it, as the disc's own list has them.
     if (!Append && frmPlayer && frmPlayer->DVDMode()) {
-        if (PlayListRoot->HoldsDVDTitlesOnly())
+        if (PlayListRoot->HoldsDVDEntriesOnly())
             PlayListRoot->LoadDVDChapters(dvdChapterCounts());
         else
             UnloadFilm();

@@ -162,10 +162,10 @@ QString writtenPath(const QString &PlayListFile, const QString &File)
     return lineText(MakeRelativePath(PlayListFile, File));
 }
 
-// A child's file as the playlist names it; a DVD title's code as it stands.
+// A child's file as the playlist names it; a DVD title's or chapter's code as it stands.
 QString writtenEntry(const QString &PlayListFile, const TPlayListItem *Child)
 {
-    return Child->IsDVDTitle() ? Child->FileName() : writtenPath(PlayListFile, Child->FileName());
+    return Child->IsDVDEntry() ? Child->FileName() : writtenPath(PlayListFile, Child->FileName());
 }
 
 // The failures of the last save, first to last; whether it read lists again.
@@ -210,8 +210,8 @@ QString m3uText(const TPlayListItem *Item, const QString &FileName)
         if (LoopInfoWritten(loop))
             text += QStringLiteral("#LOOPINF:") + LoopInfoToText(loop) + crlf;
         text += QStringLiteral("#DATAINF:") + lineText(child->GetDataInfo()) + crlf;
-        // The path line that follows is this title's code, not a file beside the list.
-        if (child->IsDVDTitle())
+        // The path line that follows is this title's or chapter's code, not a file beside the list.
+        if (child->IsDVDEntry())
             text += QStringLiteral("#DVDINF:") + child->FileName() + crlf;
         if (child->GetLength() > 0)
             text += QStringLiteral("#EXTINF:") + QString::number(static_cast<qint64>(std::trunc(child->GetLength())))
@@ -243,7 +243,7 @@ QString plsText(const TPlayListItem *Item, const QString &FileName)
             key("CW_LoopInfo", n, LoopInfoToText(loop));
         if (!child->SubtitleFile.isEmpty())
             key("CW_SubFile", n, lineText(child->SubtitleFile));
-        if (child->IsDVDTitle())
+        if (child->IsDVDEntry())
             key("CW_DVDInfo", n, child->FileName());
     }
     text += QStringLiteral("NumberOfEntries=") + QString::number(Item->Count()) + crlf;
@@ -629,7 +629,7 @@ QByteArray playListHead(const QString &FileName)
 // What an M3U file says: the lines about the list itself, in their order, and one record per entry.
 struct TM3UEntry {
     QString Path;  // empty: an entry without a file
-    bool DVDTitle = false;  // Path is a DVD title's code
+    bool DVDCode = false;  // Path is a DVD title's or chapter's code
     bool HasText = false;
     int Length = 0;
     QString Title;
@@ -659,7 +659,7 @@ TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
 
     // What the lines before an entry's path line say of it.
     TM3UEntry pending;
-    // The DVD title's code that the next path line is ("#DVDINF:").
+    // The DVD title's or chapter's code that the next path line is ("#DVDINF:").
     QString pendingCode;
     // This program writes "#DATAINF:" for every entry, after its "#SUBINF:" and "#LOOPINF:" lines and
     // before its "#EXTINF:" and path lines; an entry without a file has an empty path line, which
@@ -681,10 +681,10 @@ TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
         pendingCode.clear();
         dataSeen = false;
     };
-    auto addEntry = [&](const QString &Path, bool DVDTitle = false) {
+    auto addEntry = [&](const QString &Path, bool DVDCode = false) {
         TM3UEntry entry = pending;
         entry.Path = Path;
-        entry.DVDTitle = DVDTitle;
+        entry.DVDCode = DVDCode;
         list.Entries.push_back(std::move(entry));
         dropPending();
     };
@@ -725,7 +725,7 @@ TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
             // The lines before it described this entry: they go with it, to no other entry.
             LogFormat(QStringLiteral("Playlist %s, line %d: not a file name, skipped"), {FileName, int(n + 1)});
             dropPending();
-        } else if (IsDVDTitleCode(line) && (DiscList || line == pendingCode)) {
+        } else if (IsDVDCode(line) && (DiscList || line == pendingCode)) {
             addEntry(line, true);
         } else {
             addEntry(entryPath(line, Base, FileName));
@@ -748,7 +748,7 @@ bool applyM3U(TPlayListItem *Item, const TM3UList &List, const QString &FileName
         TPlayListItem *child = Item->AddChild();
         // The entry's playlist (when it names one) is read into it here, at once.
         child->SetFileName(entry.Path);
-        if (entry.DVDTitle)
+        if (entry.DVDCode)
             child->SetFileKind(7);
         child->SetName(WideExtractFileName(entry.Path));
         if (!entry.DataText.isEmpty())
@@ -762,7 +762,7 @@ bool applyM3U(TPlayListItem *Item, const TM3UList &List, const QString &FileName
         child->SetLoop(entry.Loop);
         if (!entry.Subtitles.isEmpty())
             child->SetSubtitles(entryPath(entry.Subtitles, Base, FileName));
-        if (!entry.Path.isEmpty() && !entry.DVDTitle)
+        if (!entry.Path.isEmpty() && !entry.DVDCode)
             logMissing(FileName, entry.Path);
     }
     if (!List.Error.isEmpty()) {
@@ -840,11 +840,11 @@ bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &Fil
             continue;
         }
         TPlayListItem *child = Item->AddChild();
-        // A DVD title's code, marked as one (or in a disc's list), is no file beside the list.
-        const bool dvdTitle = IsDVDTitleCode(file) && (DiscList || read("CW_DVDInfo", QString()) == file);
-        const QString path = dvdTitle ? file : entryPath(file, base, FileName);
+        // A DVD title's or chapter's code, marked as one (or in a disc's list), is no file beside the list.
+        const bool dvdCode = IsDVDCode(file) && (DiscList || read("CW_DVDInfo", QString()) == file);
+        const QString path = dvdCode ? file : entryPath(file, base, FileName);
         child->SetFileName(path);
-        if (dvdTitle)
+        if (dvdCode)
             child->SetFileKind(7);
         child->SetDataInfo(read("CW_MovieData", QString()), 2);
         const QString title = read("Title", QString());
@@ -856,7 +856,7 @@ bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &Fil
         const QString subtitles = read("CW_SubFile", QStringLiteral("?"));
         child->SetSubtitles(subtitles.isEmpty() || subtitles == QLatin1String("?") ? QString()
                                                                                     : entryPath(subtitles, base, FileName));
-        if (!dvdTitle)
+        if (!dvdCode)
             logMissing(FileName, path);
     }
     return true;

@@ -137,15 +137,36 @@ bool TPlayListItem::Contains(const TPlayListItem *Item) const
     return false;
 }
 
-bool IsDVDTitleCode(const QString &Name)
+namespace {
+
+// Letter, then a number of at most Digits digits without a leading zero: the form LoadDVDTitles gives.
+bool isDVDCodeOf(const QString &Name, QLatin1Char Letter, qsizetype Digits)
 {
-    // "t", then 1 to 99 without a leading zero: the form LoadDVDTitles gives.
-    if (Name.size() < 2 || Name.size() > 3 || Name.at(0) != QLatin1Char('t') || Name.at(1) == QLatin1Char('0'))
+    if (Name.size() < 2 || Name.size() > 1 + Digits || Name.at(0) != Letter || Name.at(1) == QLatin1Char('0'))
         return false;
     for (qsizetype i = 1; i < Name.size(); ++i)
         if (Name.at(i) < QLatin1Char('0') || Name.at(i) > QLatin1Char('9'))
             return false;
     return true;
+}
+
+}  // namespace
+
+bool IsDVDTitleCode(const QString &Name)
+{
+    // A disc has at most 99 titles.
+    return isDVDCodeOf(Name, QLatin1Char('t'), 2);
+}
+
+bool IsDVDChapterCode(const QString &Name)
+{
+    // A title has at most 999 chapters.
+    return isDVDCodeOf(Name, QLatin1Char('c'), 3);
+}
+
+bool IsDVDCode(const QString &Name)
+{
+    return IsDVDTitleCode(Name) || IsDVDChapterCode(Name);
 }
 
 bool TPlayListItem::HeldByListFile() const
@@ -210,6 +231,11 @@ void TPlayListItem::SetFileName(const QString &FileName)
 bool TPlayListItem::IsDVDTitle() const
 {
     return FFileKind == 7 && IsDVDTitleCode(FFileName);
+}
+
+bool TPlayListItem::IsDVDChapter() const
+{
+    return FFileKind == 7 && IsDVDChapterCode(FFileName);
 }
 
 void TPlayListItem::SetFileKind(TFileKind Kind)
@@ -725,8 +751,9 @@ void TPlayListItem::CopyFrom(const TPlayListItem &Source)
     if (&Source == this)
         return;
     SetFileName(Source.FFileName);
-    // A DVD title's copy plays the same title (its kind is not that of the code's extension).
-    if (Source.IsDVDTitle())
+    // A DVD title's or chapter's copy plays the same title or chapter (its kind is not that of the
+    // code's extension).
+    if (Source.IsDVDEntry())
         SetFileKind(7);
     SetName(Source.GetName());
     SetLength(Source.FLength);
@@ -882,6 +909,8 @@ void TPlayListItem::addDVDChapters(quint32 Count)
         TPlayListItem *chapter = AddChild();
         chapter->SetName(Format(S_DVD_Chapter, {int(c)}));
         chapter->SetFileName(QStringLiteral("c%1").arg(c));
+        // A chapter's entry, also once the user moved it out of its title.
+        chapter->SetFileKind(7);
     }
 }
 
@@ -901,10 +930,10 @@ void TPlayListItem::LoadDVDChapters(const std::vector<quint32> &ChapterCounts)
     RebuildPlayOrder();
 }
 
-bool TPlayListItem::HoldsDVDTitlesOnly() const
+bool TPlayListItem::HoldsDVDEntriesOnly() const
 {
     return !FChildren.empty()
-           && std::all_of(FChildren.cbegin(), FChildren.cend(), [](const auto &Child) { return Child->IsDVDTitle(); });
+           && std::all_of(FChildren.cbegin(), FChildren.cend(), [](const auto &Child) { return Child->IsDVDEntry(); });
 }
 
 void TPlayListItem::LoadChapters(const TChapterTable *Chapters, quint32 ParentChapterId)

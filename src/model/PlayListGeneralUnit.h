@@ -40,6 +40,11 @@ using TFileKind = std::uint8_t;
 // Whether Name is the code the program gives a DVD title's entry for its file name: "t" and the title's
 // number (1 to 99), as LoadDVDTitles writes it ("t1", "t12").
 bool IsDVDTitleCode(const QString &Name);
+// Whether Name is the code the program gives a DVD chapter's entry for its file name: "c" and the
+// chapter's number (1 to 999), as LoadDVDTitles writes it ("c2").
+bool IsDVDChapterCode(const QString &Name);
+// A DVD title's or chapter's code.
+bool IsDVDCode(const QString &Name);
 
 // Reads the playlist file FileName into Item as its children (no append, no base file, the format
 // detected); true when it was read. The reader is LoadPlayList unless another one is installed (tests);
@@ -114,12 +119,18 @@ public:
     // extension and, for a playlist (kind 6), clears the item and reads that playlist into it at once.
     void SetFileName(const QString &FileName);
     TFileKind FileKind() const { return FFileKind; }
-    // Kind set by the code that fills entries from DVD titles (7); updates the lengths above.
+    // Kind set by the code that fills entries from DVD titles and chapters (7); updates the lengths above.
     void SetFileKind(TFileKind Kind);
     // A DVD title's entry: of kind 7, its file name the title's code ("t2"), which the play routine turns
     // into a jump to that title of the disc in the player. The playlist files write the code as it stands
     // and mark it as one, so that it is read back as the code, never as a file beside the list.
     bool IsDVDTitle() const;
+    // A DVD chapter's entry: of kind 7, its file name the chapter's code ("c2"), which the play routine
+    // turns into a jump to that chapter of the title its parent names (title 1 when the parent names
+    // none: a chapter moved out of its title). Written and read back as a title's entry is.
+    bool IsDVDChapter() const;
+    // A DVD title's or chapter's entry: it plays on the disc in the player.
+    bool IsDVDEntry() const { return IsDVDTitle() || IsDVDChapter(); }
 
     // The Name field of the movie data: the item's display name.
     QString GetName() const { return FMovieData.Name(); }
@@ -285,7 +296,7 @@ public:
 
     // ---- Entries from the media ----
     // On the root: the playlist becomes the titles of a DVD, one entry per title ("Title %d", file
-    // name "t<n>", kind 7) with one child per chapter ("Chapter %d", file name "c<n>");
+    // name "t<n>", kind 7) with one child per chapter ("Chapter %d", file name "c<n>", kind 7);
     // ChapterCounts[n - 1] is the chapter count of title n. The play order holds every chapter.
     void LoadDVDTitles(const std::vector<quint32> &ChapterCounts);
     // On the root: every DVD title's entry (IsDVDTitle) without children gets one child per chapter of
@@ -293,9 +304,9 @@ public:
     // the chapter count of title n; a title the disc lacks gets none. For a list of a disc's titles read
     // from a file, which holds no chapters. The play order is rebuilt.
     void LoadDVDChapters(const std::vector<quint32> &ChapterCounts);
-    // On the root: whether the list is a list of a DVD's titles: it has entries, and each is a DVD
-    // title's entry (IsDVDTitle).
-    bool HoldsDVDTitlesOnly() const;
+    // On the root: whether the list is a list of a DVD's titles and chapters: it has entries, and each
+    // is a DVD title's or chapter's entry (IsDVDEntry).
+    bool HoldsDVDEntriesOnly() const;
     // Splits a film's entry into its chapters below ParentChapterId (0: the top level): one child per
     // chapter, a copy of the item (of the item's length) that inherits its subtitles and plays from the
     // chapter's start to the next chapter's start (the last one to the item's length), with the
@@ -410,10 +421,11 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 // empty path line after its own "#DATAINF:") is read back as such. MayReplace, when given, is asked once
 // the file is known to hold a list and before Item changes (not when appending): false leaves Item as it
 // was and answers false.
-// A DVD title's code that the list marks as one ("#DVDINF:" before the path line, "CW_DVDInfo%d") is read
-// as that code, a DVD title's entry (IsDVDTitle), never as a file beside the list. With DiscList (a list
-// read in place of the titles of the disc in the player, its DVD patch) a code stands for its title also
-// where the list does not mark it, as lists written before the mark was do.
+// A DVD title's or chapter's code that the list marks as one ("#DVDINF:" before the path line,
+// "CW_DVDInfo%d") is read as that code, a DVD title's or chapter's entry (IsDVDEntry), never as a file
+// beside the list. With DiscList (a list read in place of the titles of the disc in the player, its DVD
+// patch) a code stands for its title or chapter also where the list does not mark it, as lists written
+// before the mark was do.
 bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, const QString &BaseFile, int Format,
                   const std::function<bool()> &MayReplace = {}, bool DiscList = false);
 bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile);

@@ -105,25 +105,29 @@ void openEntrySubtitles(TPlayListItem *Item)
         frmMain->OpenSubFile(subtitles, 0, -1);
 }
 
-// A DVD title ("t<n>") or chapter ("c<n>" below its title's entry) is jumped to.
-void playDVDEntry(TPlayListItem *Item)
+// A DVD title ("t<n>") or chapter ("c<n>" of the title its parent names, title 1 when the parent names
+// none) is jumped to. True when the disc went there.
+bool playDVDEntry(TPlayListItem *Item)
 {
     const QString name = Item->FileName();
     if (name.size() <= 1)
-        return;
+        return false;
     MediaGraph *graph = frmPlayer->FGraph;
     if (name.startsWith(QLatin1Char('c'), Qt::CaseInsensitive)) {
         const int chapter = dvdNumber(name);
         if (TPlayListItem *parent = Item->Parent()) {
             const int title = dvdNumber(parent->FileName());
-            if (!PlayDVDChapterInTitle(graph, title, chapter))
-                LogFormat(QStringLiteral("PLSPlayItem:DVD chapter %d of title %d not reached."), {chapter, title});
+            if (PlayDVDChapterInTitle(graph, title, chapter))
+                return true;
+            LogFormat(QStringLiteral("PLSPlayItem:DVD chapter %d of title %d not reached."), {chapter, title});
         }
     } else if (name.startsWith(QLatin1Char('t'), Qt::CaseInsensitive)) {
         const int title = dvdNumber(name);
-        if (!PlayDVDTitle(graph, title))
-            LogFormat(QStringLiteral("PLSPlayItem:DVD title %d not reached."), {title});
+        if (PlayDVDTitle(graph, title))
+            return true;
+        LogFormat(QStringLiteral("PLSPlayItem:DVD title %d not reached."), {title});
     }
+    return false;
 }
 
 // Whether the player holds the film File now (OpenFilm tells its failures itself and leaves no film).
@@ -271,15 +275,19 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
     } menuRefresh;
 
     const bool dvd = frmPlayer->DVDMode();
-    // A DVD title's entry, or one of its chapters, plays on the disc in the player; without one there is
-    // nothing to play it on, and no file to look for. The list does not play on past it: its other titles
-    // have no disc either.
+    // A DVD title's entry, one of its chapters, or a chapter moved out of its title plays on the disc in
+    // the player; without one there is nothing to play it on, and no file to look for. The list does not
+    // play on past it: its other titles have no disc either.
     const TPlayListItem *title = Item->IsDVDTitle() ? Item : Item->Parent();
-    if (!dvd && title && title->IsDVDTitle()) {
-        LogFormat(QStringLiteral("PLSPlayItem:\"%s\" is a DVD title's entry and no disc is in the player."), {Item->FileName()});
+    if (title && !title->IsDVDTitle())
+        title = nullptr;
+    if (!dvd && (title || Item->IsDVDChapter())) {
+        LogFormat(QStringLiteral("PLSPlayItem:\"%s\" is a DVD title's or chapter's entry and no disc is in the player."),
+                  {Item->FileName()});
+        const TPlayListItem *named = title ? title : Item;
         TMessageBoxesOn shown;
-        ShowMessageBoxFmt(S_MSG_DVDTitleWithoutDisc, {title->GetName().isEmpty() ? title->FileName() : title->GetName()},
-                          MK_Error, MB_OK);
+        ShowMessageBoxFmt(title ? S_MSG_DVDTitleWithoutDisc : S_MSG_DVDChapterWithoutDisc,
+                          {named->GetName().isEmpty() ? named->FileName() : named->GetName()}, MK_Error, MB_OK);
         shown.End();
         LogWrite(QStringLiteral("PLSPlayItem done."));
         return;
@@ -350,10 +358,14 @@ void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
                 // be overtaken by the disc's return to playing).
                 if (!Play)
                     PauseVideo();
-                playDVDEntry(Item);
+                const bool reached = playDVDEntry(Item);
                 // The displays show where it waits.
                 if (!Play)
                     frmPlayer->PlayTimerTimer();
+                // An entry to be played plays also on a disc that stands paused (it played to its end, or
+                // the user paused it): the jump lands paused there.
+                else if (reached && !frmPlayer->GraphPlaying())
+                    PlayVideo();
             }
         } else {
             failed = !openMediaEntry(root, Item);

@@ -561,7 +561,8 @@ void TfrmPlayList::wireTree()
         if (Column != colImage)
             return;
         if (const TPlayListItem *item = NodeItem(Node))
-            Image = item->Count() == 0 && item->FileKind() != 7 ? 9 : 8;
+            // A DVD chapter's entry (of kind 7 too) is no title.
+            Image = item->Count() == 0 && (item->FileKind() != 7 || item->IsDVDChapter()) ? 9 : 8;
     };
     connect(treePlayList, &TVirtualEditTree::selectionChanged, this, [this] { treePlayListChange(); });
     connect(treePlayList, &TVirtualEditTree::focusChanged, this, [this] { treePlayListChange(); });

@@ -48,6 +48,7 @@ QString S_MSG_PlayListWrittenSinceNotWritten;
 QString S_MSG_PlayListChangedApartNotWritten;
 QString S_MSG_PlayListOwnEntryNotWritten;
 QString S_MSG_DVDTitleWithoutDisc;
+QString S_MSG_DVDChapterWithoutDisc;
 QString S_MSG_ErrorSubLoadErrorsFound;
 QString S_MSG_ErrorSubLoadNoSubs;
 QString S_MSG_ErrorReadingSubtitles;
@@ -452,6 +453,7 @@ const TProgramText programTexts[] = {
     {&S_MSG_PlayListChangedApartNotWritten, "S_MSG_PlayListChangedApartNotWritten", "the playlist holds this list in more than one place and they were changed differently, so none of them is written over it", "the playlist holds this list in more than one place and they were changed differently, so none of them is written over it"},
     {&S_MSG_PlayListOwnEntryNotWritten, "S_MSG_PlayListOwnEntryNotWritten", "an entry names the list being saved, so the changes made inside that entry are not written", "an entry names the list being saved, so the changes made inside that entry are not written"},
     {&S_MSG_DVDTitleWithoutDisc, "S_MSG_DVDTitleWithoutDisc", "\"%s\" is a title of a DVD: open the disc first, then the playlist.", "\"%s\" is a title of a DVD: open the disc first, then the playlist."},
+    {&S_MSG_DVDChapterWithoutDisc, "S_MSG_DVDChapterWithoutDisc", "\"%s\" is a chapter of a DVD: open the disc first, then the playlist.", "\"%s\" is a chapter of a DVD: open the disc first, then the playlist."},
     {&S_MSG_ErrorSubLoadErrorsFound, "S_MSG_ErrorSubLoadErrorsFound", "%d errors (warnings) found on lines:", "%d errors (warnings) found on lines:"},
     {&S_MSG_ErrorSubLoadNoSubs, "S_MSG_ErrorSubLoadNoSubs", "Error reading subtitles from file %s: No subtitles loaded", "Error reading subtitles from file %s: No subtitles loaded"},
     {&S_MSG_ErrorReadingSubtitles, "S_MSG_ErrorReadingSubtitles", "Error reading subtitles.", "Error reading subtitles."},

@@ -3,14 +3,17 @@
 // line), and the disc's list kept as its DVD patch (Save Patch > PlayList for DVD of a disc image with a
 // volume label) and read in place of the disc's own when the disc is opened again. Each title's entry
 // comes back as that title (its code, not a file beside the list), with the name, note and loop the user
-// gave it and the disc's chapters below it, and a double click on it jumps to the title. Without a disc
-// in the player, a title's entry says to open the disc first.
+// gave it and the disc's chapters below it, and a double click on it jumps to the title. A chapter moved
+// out of its title (Move one level up) is saved as that chapter and plays it on the disc when the list is
+// opened again. A list opened on a disc that stands paused (played to its end, or paused by the user)
+// plays its first entry. Without a disc in the player, a title's entry says to open the disc first.
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,9 +177,78 @@ protected:
         }
     }
 
+    // The button Name of the playlist window's toolbar.
+    static QToolButton *toolButton(const char *Name)
+    {
+        return frmPlayList->findChild<QToolButton *>(QLatin1String(Name));
+    }
+
+    // The row of Entry in the playlist window, every row shown.
+    static QRect rowOf(const TPlayListItem *Entry)
+    {
+        frmPlayList->treePlayList->FullExpand();
+        return frmPlayList->treePlayList->visualRect(frmPlayList->ItemNode(Entry));
+    }
+
+    // The playlist window shown with the playlist, as the user has it in view.
+    static void showThePlayList()
+    {
+        frmPlayList->show();
+        frmPlayList->RefreshPlayList();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList));
+    }
+
+    // The user clicks Entry's row in the playlist window, then the toolbar's button Name.
+    static void clickRowThenButton(const TPlayListItem *Entry, const char *Name)
+    {
+        ASSERT_NO_FATAL_FAILURE(showThePlayList());
+        const QRect row = rowOf(Entry);
+        ASSERT_FALSE(row.isEmpty());
+        QTest::mouseClick(frmPlayList->treePlayList->viewport(), Qt::LeftButton, {}, row.center());
+        ASSERT_EQ(frmPlayList->FocusedItem(), Entry);
+        QToolButton *button = toolButton(Name);
+        ASSERT_TRUE(button && button->isEnabled()) << Name;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // The playlist saved with the playlist window's Save PlayList, the save dialog answered with List in
+    // the format of its filter (1 M3U, 2 PLS); nothing is said.
+    static void saveThePlayList(int Filter, const QString &List)
+    {
+        ScriptedMessageBox box;
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(Filter, List)});
+        QTest::mouseClick(toolButton("btnSavePlayList"), Qt::LeftButton);
+        EXPECT_EQ(user.seen.size(), 1);
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(PlayListFileName, List);
+    }
+
+    // Where the disc plays now, as the player reads it.
+    static bool discAt(quint32 Title, quint32 Chapter)
+    {
+        UpdatePlayPosition();
+        return DVDLocation.Title == Title && DVDLocation.Chapter == Chapter;
+    }
+
     QTemporaryDir program;
     QTemporaryDir work;
 };
+
+// A list opened as the user opens one: Open > Playlist, the file picked in the dialog.
+void openPlayListByMenu(const QString &List)
+{
+    ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, List)});
+    frmMain->aOpenPlaylist->trigger();
+    EXPECT_EQ(user.seen.size(), 1);
+}
+
+// A list dropped on the main window (the road of the files named on the command line).
+void dropPlayList(const QString &List)
+{
+    QStringList files{List};
+    EXPECT_TRUE(AskDragDropMore(files));
+    EXPECT_TRUE(files.isEmpty());
+}
 
 } // namespace
 
@@ -295,6 +367,166 @@ TEST(DVDPlayListWithoutDisc, ATitlesEntryPlayedWithoutTheDiscSaysToOpenTheDiscFi
     EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_DVDTitleWithoutDisc, {Format(S_DVD_Title, {1})})});
     ASSERT_EQ(frmMain->PlayListRoot->Count(), 2);
     EXPECT_TRUE(frmMain->PlayListRoot->GetItem(0)->IsDVDTitle());
+    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(0));
+    EXPECT_FALSE(frmPlayer->GraphActive());
+}
+
+// Title 2's second chapter moved one level up in the playlist window (the row clicked, then Move one level
+// up) plays chapter 2 of title 1, as a chapter below no title does. The list saved with the window's Save
+// PlayList (M3U or PLS) holds the chapter's code marked as one, and opened again while the disc is in the
+// player (Open > Playlist, or dropped) it is a list of the disc's titles and chapters: the disc stays,
+// nothing is said, the moved chapter's entry comes back as that chapter and plays it, and the titles and
+// their chapters play.
+TEST_F(DVDPlayLists, AChapterMovedOutOfItsTitleIsSavedAndPlaysOnTheDiscWhenTheListIsOpenedAgain)
+{
+    const QString ifo = seamlessDisc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    ASSERT_TRUE(QDir().mkpath(work.filePath(QStringLiteral("lists"))));
+    const struct {
+        const char *name;
+        int filter;  // of the save dialog: 1 M3U, 2 PLS
+        QString list;
+        QByteArrayList code;  // how the list names the moved chapter
+        void (*open)(const QString &);
+    } cases[] = {
+        {"M3U, Open > Playlist", 1, work.filePath(QStringLiteral("lists/Moved.m3u")), {"\r\n#DVDINF:c2\r\nc2\r\n"}, openPlayListByMenu},
+        {"PLS, dropped", 2, work.filePath(QStringLiteral("lists/Moved.pls")), {"\r\nFile2=c2\r\n", "\r\nCW_DVDInfo2=c2\r\n"}, dropPlayList},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(openDisc(ifo));
+        TPlayListItem *chapter = root()->GetItem(1)->GetItem(1);
+        ASSERT_EQ(chapter->FileName(), QStringLiteral("c2"));
+        ASSERT_NO_FATAL_FAILURE(clickRowThenButton(chapter, "btnLevelUp"));
+        ASSERT_EQ(root()->Count(), 3);
+        ASSERT_EQ(root()->GetItem(1), chapter);
+        ASSERT_TRUE(root()->Modified);
+        ASSERT_NO_FATAL_FAILURE(saveThePlayList(c.filter, c.list));
+        for (const QByteArray &line : c.code)
+            EXPECT_TRUE(bytesOf(c.list).contains(line)) << line.toStdString() << " in\n" << bytesOf(c.list).toStdString();
+        // The disc opened anew has its own list again.
+        ASSERT_TRUE(openDisc(ifo));
+        ASSERT_EQ(root()->GetItem(1)->FileName(), QStringLiteral("t2"));
+
+        {
+            ScriptedMessageBox box;
+            c.open(c.list);
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_TRUE(frmPlayer->DVDMode());
+        EXPECT_EQ(PlayListFileName, c.list);
+        // Title 1 with the disc's chapters, the moved chapter, title 2 with the disc's chapters.
+        ASSERT_EQ(root()->Count(), 3);
+        TPlayListItem *moved = root()->GetItem(1);
+        EXPECT_EQ(moved->FileName(), QStringLiteral("c2"));
+        EXPECT_TRUE(moved->IsDVDChapter());
+        EXPECT_EQ(moved->Count(), 0);
+        TPlayListItem *title1 = root()->GetItem(0);
+        TPlayListItem *title2 = root()->GetItem(2);
+        ASSERT_TRUE(title1->IsDVDTitle() && title2->IsDVDTitle());
+        ASSERT_EQ(title1->Count(), 2);
+        ASSERT_EQ(title2->Count(), 2);
+        EXPECT_EQ(root()->PlayItemCount(), 5);
+        EXPECT_FALSE(root()->Modified);
+
+        // A double click on each row plays it on the disc. The moved chapter is played after a chapter of
+        // title 2, from which the disc never goes into title 1's second chapter by itself.
+        ASSERT_NO_FATAL_FAILURE(showThePlayList());
+        TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
+        const struct {
+            TPlayListItem *entry;
+            quint32 title, chapter;
+        } rows[] = {{title2->GetItem(1), 2, 2}, {moved, 1, 2}, {title1, 1, 1}, {title2, 2, 1}};
+        for (const auto &r : rows) {
+            SCOPED_TRACE(r.entry->NumberedCaption().toStdString());
+            const QRect row = rowOf(r.entry);
+            ASSERT_FALSE(row.isEmpty());
+            ScriptedMessageBox box;
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(root()->GetCurrentItem(), r.entry);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return discAt(r.title, r.chapter); }, MediaDeadlineMs))
+                << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << " plays";
+        }
+        frmPlayList->hide();
+        QFile::remove(c.list);
+    }
+}
+
+// A list of the disc's titles opened on the disc while it stands paused, after it played to its end (its
+// own list then waits at its first entry) or paused by the user, plays the list's first entry, as opening
+// a list does: here title 2, which the user moved first (Move up) before saving the list.
+TEST_F(DVDPlayLists, AListOpenedOnAPausedDiscPlaysItsFirstEntry)
+{
+    const QString ifo = seamlessDisc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    const QString list = work.filePath(QStringLiteral("SecondFirst.m3u"));
+    ASSERT_TRUE(openDisc(ifo));
+    ASSERT_NO_FATAL_FAILURE(clickRowThenButton(root()->GetItem(1), "btnMoveUp"));
+    ASSERT_EQ(root()->GetItem(0)->FileName(), QStringLiteral("t2"));
+    ASSERT_NO_FATAL_FAILURE(saveThePlayList(1, list));
+    frmPlayList->hide();
+
+    const struct {
+        const char *name;
+        bool toItsEnd;  // else paused by the user
+        void (*open)(const QString &);
+    } cases[] = {
+        {"played to its end, Open > Playlist", true, openPlayListByMenu},
+        {"played to its end, dropped", true, dropPlayList},
+        {"paused by the user, Open > Playlist", false, openPlayListByMenu},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(openDisc(ifo));
+        if (c.toItsEnd) {
+            QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, MediaDeadlineMs));
+            // The disc's list starts over at its first entry, waiting there.
+            ASSERT_TRUE(QTest::qWaitFor([] { return discAt(1, 1) && !frmPlayer->GraphPlaying(); }, MediaDeadlineMs));
+        } else {
+            ASSERT_TRUE(frmPlayer->GraphPlaying());
+            frmPlayer->aPlayPause->trigger();
+            ASSERT_FALSE(frmPlayer->GraphPlaying());
+        }
+
+        {
+            ScriptedMessageBox box;
+            c.open(list);
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_TRUE(frmPlayer->DVDMode());
+        ASSERT_EQ(root()->GetItem(0)->FileName(), QStringLiteral("t2"));
+        EXPECT_EQ(root()->GetCurrentItem(), root()->GetItem(0)->FirstLeaf());
+        // Title 2 plays: its time runs.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                UpdatePlayPosition();
+                return DVDLocation.Title == 2 && CurrentPlayTime > 0.5L;
+            },
+            MediaDeadlineMs))
+            << "title " << DVDLocation.Title << " at " << double(CurrentPlayTime) << " s";
+        EXPECT_TRUE(frmPlayer->GraphPlaying());
+    }
+}
+
+// The same for a chapter moved out of its title, first in the list: it says to open the disc first, naming
+// the chapter, and no file beside the list is looked for.
+TEST(DVDPlayListWithoutDisc, AMovedChaptersEntryPlayedWithoutTheDiscSaysToOpenTheDiscFirst)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString list = work.filePath(QStringLiteral("Moved.m3u"));
+    {
+        TPlayListItem disc;
+        disc.LoadDVDTitles({2, 2});
+        disc.GetItem(0)->GetItem(1)->MoveTo(&disc, 0);
+        ASSERT_TRUE(SavePlayList(&disc, list, false, 1));
+    }
+    ScriptedMessageBox box;
+    StartedProgram program({list});
+    EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_DVDChapterWithoutDisc, {Format(S_DVD_Chapter, {2})})});
+    ASSERT_EQ(frmMain->PlayListRoot->Count(), 3);
+    EXPECT_TRUE(frmMain->PlayListRoot->GetItem(0)->IsDVDChapter());
     EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(0));
     EXPECT_FALSE(frmPlayer->GraphActive());
 }

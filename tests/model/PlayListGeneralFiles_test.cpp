@@ -644,7 +644,7 @@ TEST_F(PlayListFiles, ADVDsTitlesAreWrittenAsTheirCodesAndReadBackAsThem)
         EXPECT_EQ(reread.GetItem(1)->Note(), QStringLiteral("seen twice"));
         EXPECT_EQ(reread.GetItem(2)->FileName(), path(QStringLiteral("t1")));
         EXPECT_FALSE(reread.GetItem(2)->IsDVDTitle());
-        EXPECT_FALSE(reread.HoldsDVDTitlesOnly());
+        EXPECT_FALSE(reread.HoldsDVDEntriesOnly());
         // The disc gives the titles their chapters; the file's entry gets none.
         reread.LoadDVDChapters({2, 3});
         EXPECT_EQ(reread.GetItem(0)->Count(), 2);
@@ -687,6 +687,99 @@ TEST_F(PlayListFiles, ADVDsTitlesAreWrittenAsTheirCodesAndReadBackAsThem)
         EXPECT_EQ(reread.GetItem(0)->GetName(), QStringLiteral("Finale"));
         EXPECT_EQ(reread.GetItem(1)->FileName(), path(QStringLiteral("t1")));
         EXPECT_FALSE(reread.GetItem(1)->IsDVDTitle());
+    }
+}
+
+// A DVD chapter's entry moved out of its title (one level up, as the playlist window moves it) is written
+// as its code ("c2") and marked as one, as a title's is, and read back as that chapter's entry (kind 7, no
+// children, its name kept), so that a list of the disc's titles and chapters stays one. A file named "c2"
+// beside the list stays a file. A chapter's code that no mark makes one is a file, except in a list read
+// in place of the disc's (its DVD patch), as the lists written before chapters' codes were marked hold
+// them bare.
+TEST_F(PlayListFiles, ADVDChapterMovedOutOfItsTitleIsWrittenAsItsCodeAndReadBackAsThatChapter)
+{
+    TPlayListItem root;
+    root.LoadDVDTitles({2, 2});
+    TPlayListItem *chapter = root.GetItem(1)->GetItem(1);
+    chapter->SetName(QStringLiteral("Encore"));
+    chapter->MoveTo(&root, 1);
+    ASSERT_EQ(root.GetItem(1), chapter);
+    ASSERT_TRUE(chapter->IsDVDChapter());
+    ASSERT_TRUE(root.HoldsDVDEntriesOnly());
+    TPlayListItem *file = root.AddChild();
+    file->SetFileName(path(QStringLiteral("c2")));
+    file->SetName(QStringLiteral("A file"));
+    EXPECT_FALSE(file->IsDVDEntry());
+
+    const struct {
+        int format;
+        const char *name;
+        QByteArrayList written;
+    } formats[] = {
+        {1, "chapter.m3u", {"\r\n#DVDINF:c2\r\nc2\r\n", "\r\n#DVDINF:t2\r\nt2\r\n", "\r\n./c2\r\n"}},
+        {2, "chapter.pls", {"\r\nFile2=c2\r\n", "\r\nCW_DVDInfo2=c2\r\n", "\r\nFile4=./c2\r\n"}},
+    };
+    for (const auto &f : formats) {
+        SCOPED_TRACE(f.name);
+        const QString list = path(QString::fromLatin1(f.name));
+        ASSERT_TRUE(SavePlayList(&root, list, true, f.format));
+        const QByteArray bytes = readBytes(list);
+        for (const QByteArray &line : f.written)
+            EXPECT_TRUE(bytes.contains(line)) << line.toStdString() << " in\n" << bytes.toStdString();
+
+        TPlayListItem reread;
+        ASSERT_TRUE(LoadPlayList(&reread, list, false, QString(), 0));
+        ASSERT_EQ(reread.Count(), 4);
+        const TPlayListItem *moved = reread.GetItem(1);
+        EXPECT_EQ(moved->FileName(), QStringLiteral("c2"));
+        EXPECT_EQ(moved->FileKind(), 7);
+        EXPECT_TRUE(moved->IsDVDChapter());
+        EXPECT_FALSE(moved->IsDVDTitle());
+        EXPECT_EQ(moved->GetName(), QStringLiteral("Encore"));
+        EXPECT_EQ(reread.GetItem(3)->FileName(), path(QStringLiteral("c2")));
+        EXPECT_FALSE(reread.GetItem(3)->IsDVDEntry());
+        EXPECT_FALSE(reread.HoldsDVDEntriesOnly());
+        // Without the file's entry it is a list of the disc's titles and chapters: the disc gives the
+        // titles their chapters, and the moved chapter stays one entry.
+        reread.DeleteChild(3);
+        EXPECT_TRUE(reread.HoldsDVDEntriesOnly());
+        reread.LoadDVDChapters({2, 2});
+        EXPECT_EQ(reread.GetItem(0)->Count(), 2);
+        EXPECT_EQ(reread.GetItem(1)->Count(), 0);
+        EXPECT_EQ(reread.GetItem(2)->Count(), 2);
+        EXPECT_EQ(reread.PlayItemCount(), 5);
+        EXPECT_EQ(reread.GetPlayItem(2), reread.GetItem(1));
+    }
+
+    // A chapter's code without the mark: a file in a list of another program (or one written before the
+    // mark), and forms the program never gives a chapter; in a disc's list (its patch), the chapter.
+    const struct {
+        QByteArray content;
+        bool discList;
+        bool chapter;
+    } bare[] = {
+        {"#EXTM3U\r\n#DVDINF:t1\r\nt1\r\nc2\r\n", false, false},
+        {"[playlist]\r\nFile1=t1\r\nCW_DVDInfo1=t1\r\nFile2=c2\r\nNumberOfEntries=2\r\n", false, false},
+        {"#EXTM3U\r\n#DVDINF:t1\r\nt1\r\n#DVDINF:c1\r\nc2\r\n", false, false},
+        {"#EXTM3U\r\n#DVDINF:t1\r\nt1\r\n#DVDINF:c02\r\nc02\r\n", false, false},
+        {"#EXTM3U\r\n#DVDINF:t1\r\nt1\r\n#DVDINF:C2\r\nC2\r\n", false, false},
+        {"[playlist]\r\nFile1=t1\r\nCW_DVDInfo1=t1\r\nFile2=c2\r\nCW_DVDInfo2=c1\r\nNumberOfEntries=2\r\n", false, false},
+        {"#EXTM3U\r\nt1\r\nc2\r\n", true, true},
+        {"[playlist]\r\nFile1=t1\r\nFile2=c2\r\nNumberOfEntries=2\r\n", true, true},
+    };
+    for (const auto &b : bare) {
+        SCOPED_TRACE(b.content.toStdString() + (b.discList ? " (the disc's list)" : ""));
+        const QString list = write(b.content.startsWith('[') ? QStringLiteral("LABEL.pls") : QStringLiteral("LABEL.m3u"), b.content);
+        TPlayListItem reread;
+        ASSERT_TRUE(LoadPlayList(&reread, list, false, QString(), 0, {}, b.discList));
+        ASSERT_EQ(reread.Count(), 2);
+        EXPECT_TRUE(reread.GetItem(0)->IsDVDTitle());
+        const TPlayListItem *second = reread.GetItem(1);
+        EXPECT_EQ(second->IsDVDChapter(), b.chapter);
+        if (b.chapter)
+            EXPECT_EQ(second->FileName(), QStringLiteral("c2"));
+        else
+            EXPECT_TRUE(second->FileName().startsWith(dir.path() + QLatin1Char('/'))) << second->FileName().toStdString();
     }
 }
 

@@ -27,6 +27,7 @@
 
 #include "AssSubtitleFeed.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
@@ -296,7 +297,7 @@ QString filmWithItsOwnStream(const QTemporaryDir &Work, const QString &Name, con
                   QStringLiteral("-t"), QString::number(Seconds), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
                   QStringLiteral("1:s"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:s"), QStringLiteral("srt"),
                   QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"), film});
-    if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+    if (!ffmpeg.waitForFinished(HangDeadlineMs) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
         ADD_FAILURE() << "ffmpeg: " << ffmpeg.readAllStandardError().constData();
         return QString();
     }
@@ -476,7 +477,7 @@ TEST(InVideoSubtitles, AnMp4FilmOnTheCommandLineOpensAsAFilm)
                                            QStringLiteral("-i"), media().path(QStringLiteral("blue.avi")),
                                            QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-c:v"),
                                            QStringLiteral("copy"), QStringLiteral("-an"), film});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    ASSERT_TRUE(ffmpeg.waitForFinished(HangDeadlineMs) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
     ScriptedMessageBox box;
     ModalDialogAnswerer user({[](QDialog *d) { d->reject(); }});
     StartedProgram program({film}, true);
@@ -527,7 +528,7 @@ TEST(InVideoSubtitles, TheCueIsWhereAndAsLargeAsLibassDrawsItAtTheSizeShownAlsoA
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                   QStringLiteral("-i"), QStringLiteral("color=c=blue:size=1280x720:rate=25"), QStringLiteral("-t"),
                   QStringLiteral("3"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), wide});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    ASSERT_TRUE(ffmpeg.waitForFinished(HangDeadlineMs) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
     const auto [small, srt] = filmWithSubtitles(work);
     for (const QString &film : {small, wide}) {
         SCOPED_TRACE(film.toStdString());

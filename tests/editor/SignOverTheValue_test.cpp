@@ -15,6 +15,7 @@
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "LocaleGuard.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
@@ -115,7 +116,7 @@ TEST_F(SignOverTheValue, OverTheLinePositionX)
 {
     ScriptedMessageBox box;
     frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetEditorX);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain, HangDeadlineMs));
     TfrmEditor *e = frmEditor;
     for (const typedCase &c : linePositionCases) {
         SCOPED_TRACE(c.what);
@@ -151,7 +152,7 @@ TEST_F(SignOverTheValue, OverTheStylesAngle)
         ModalDialogAnswerer user({[&](QDialog *d) {
             TfrmStyleOrganizer *form = frmStyleOrganizer;
             const auto close = qScopeGuard([d] { d->accept(); });
-            if (d != form || !QTest::qWaitForWindowActive(d))
+            if (d != form || !QTest::qWaitForWindowActive(d, HangDeadlineMs))
                 return;
             clickTab(form->SpTBXTabControl1, "tsText");
             TVokValEdit *angle = form->edAngle;

@@ -482,6 +482,15 @@ void VideoOutput::show(GstSample *Sample, const TVideoPicture &Picture, const QS
     m_overlays = Overlays;
 }
 
+GstClockTime VideoOutput::FrameTime() const
+{
+    GstBuffer *buffer = m_sample ? gst_sample_get_buffer(m_sample) : nullptr;
+    const GstSegment *segment = m_sample ? gst_sample_get_segment(m_sample) : nullptr;
+    if (!buffer || !segment || segment->format != GST_FORMAT_TIME || !GST_BUFFER_PTS_IS_VALID(buffer))
+        return GST_CLOCK_TIME_NONE;
+    return gst_segment_to_stream_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+}
+
 void VideoOutput::SetFrameSize(const QSize &Size)
 {
     const QSize wanted = Size.isEmpty() || Size.width() > LargestFrameSide || Size.height() > LargestFrameSide ? QSize() : Size;

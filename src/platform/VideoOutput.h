@@ -89,6 +89,9 @@ public:
     QSize SourceSize() const { return m_sourceSize; }
     // Frames taken over on the UI thread since the output was made.
     quint64 FrameCount() const { return m_frames; }
+    // The place in the film of the frame shown (its stream time); none before the first frame, after
+    // Clear, and for a frame that has no time.
+    GstClockTime FrameTime() const;
     // Frames painted (PaintFrame) since the output was made, each counted once: a frame taken over
     // and replaced by the next before a paint came was never shown.
     quint64 PaintedCount() const { return m_painted; }

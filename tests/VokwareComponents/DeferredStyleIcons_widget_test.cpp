@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "DeferredStyleIcons.h"
+#include "HangDeadline.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST(DeferredStyleIcons, HiddenWidgetsOfQtDecodeNoIconAndAShownOneIsMadeThen)
     window.show();
     QToolButton *arrow = toolbar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
     ASSERT_TRUE(arrow);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->isVisible(); }, HangDeadlineMs));
     window.grab();
     EXPECT_GT(TDeferredIconStyle::IconsMade(), before);
 }

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include "HangDeadline.h"
 #include "MatroskaRemux.h"
 #include "MatroskaTools.h"
 #include "MediaFixture.h"
@@ -33,7 +34,7 @@ protected:
         QSignalSpy done(&remux, &MatroskaRemux::finished);
         if (!remux.Start(Input, Output, Disabled, Subs, Error))
             return false;
-        EXPECT_TRUE(done.wait(60000));
+        EXPECT_TRUE(done.wait(HangDeadlineMs));
         if (done.isEmpty())
             return false;
         Error = done.first().at(1).toString();

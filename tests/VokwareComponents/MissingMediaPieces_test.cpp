@@ -58,7 +58,7 @@ TEST(MissingMediaPieces, RendererThatCannotBeMadeIsNamedAndTheVideoStaysLinked)
     MediaGraph graph;
     graph.Adopt(gst_parse_launch("videotestsrc num-buffers=5 ! fakesink name=vsink", nullptr));
     ASSERT_TRUE(graph.SetState(GST_STATE_PAUSED));
-    ASSERT_TRUE(graph.WaitForState(60000)) << "the graph did not preroll";
+    ASSERT_TRUE(graph.WaitForState(MediaDeadlineMs)) << "the graph did not preroll";
     EXPECT_FALSE(InsertDirectVobSub(&graph));
     GstElementRef sink = FindFilterByName(&graph, QStringLiteral("vsink"));
     GstPadRef sinkPad = GstPadRef::adopt(gst_element_get_static_pad(sink.get(), "sink"));

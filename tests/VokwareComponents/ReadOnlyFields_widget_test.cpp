@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "HangDeadline.h"
 #include "VokButtonEdit.h"
 #include "VokButtonEditOld.h"
 #include "VokButtonValEdit.h"
@@ -86,7 +87,7 @@ TEST(ReadOnlyFields, KeepWhatIsTypedAndLetTabAndShiftTabMoveOn)
         layout->addWidget(after);
         window.show();
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, HangDeadlineMs));
         QWindow *keys = window.windowHandle();
 
         box->setFocus(Qt::MouseFocusReason);

@@ -11,6 +11,7 @@
 
 #include "GlobalUnit.h"
 #include "GlobalUnitWidgets.h"
+#include "HangDeadline.h"
 #include "VTEditors.h"
 #include "VirtualEditTreeExt.h"
 #include "VokButtonEditOld.h"
@@ -71,7 +72,7 @@ struct gridFixture {
         grid->SetRootNodeCount(rows);
         window.show();
         window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, HangDeadlineMs));
         grid->setFocus();
     }
 

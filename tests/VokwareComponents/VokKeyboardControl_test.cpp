@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include "HangDeadline.h"
 #include "MemIniFile.h"
 #include "VirtualKeys.h"
 #include "VokKeyboardControl.h"
@@ -394,12 +395,12 @@ HtmlCheck checkHtml(const QString &File, const QStringList &XPaths)
     HtmlCheck result;
     QProcess parse;
     parse.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--noout"), File});
-    parse.waitForFinished(60000);
+    EXPECT_TRUE(parse.waitForFinished(HangDeadlineMs)) << "xmllint did not end";
     result.errors = QString::fromUtf8(parse.readAllStandardError()) + (parse.exitCode() ? QStringLiteral("exit") : QString());
     for (const QString &xpath : XPaths) {
         QProcess query;
         query.start(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"), xpath, File});
-        query.waitForFinished(60000);
+        EXPECT_TRUE(query.waitForFinished(HangDeadlineMs)) << "xmllint did not end";
         result.values.append(QString::fromUtf8(query.readAllStandardOutput()).trimmed());
     }
     return result;

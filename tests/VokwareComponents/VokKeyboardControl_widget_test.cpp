@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include "HangDeadline.h"
 #include "VokKeyboardControl.h"
 
 #include "QStringPrinter.h"
@@ -32,10 +33,10 @@ protected:
         layout->addWidget(first);
         layout->addWidget(second);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, HangDeadlineMs));
         window.activateWindow();
         first->setFocus();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, HangDeadlineMs));
         handle = window.windowHandle();
     }
 

@@ -1,6 +1,7 @@
 // Media detection, graph routines and subtitle/audio stream selection on real GStreamer graphs
 // built over tiny generated films.
 #include "GStreamerStarted.h"
+#include "HangDeadline.h"
 #include "VokMediaDetect.h"
 
 #include "DelphiMath.h"
@@ -826,7 +827,7 @@ TEST(MediaDetect, PictureSubtitlesAreShownOrHiddenWithoutRebuildingTheOverlay)
                                             QStringLiteral("10M"), QStringLiteral("-i"), title, QStringLiteral("-map"),
                                             QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("0:s:0"),
                                             QStringLiteral("-c"), QStringLiteral("copy"), film});
-    ASSERT_TRUE(ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().constData();
+    ASSERT_TRUE(ffmpeg.waitForFinished(HangDeadlineMs) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().constData();
 
     MediaGraph graph;
     graph.SetVideoSinkFactory([] {
@@ -949,7 +950,7 @@ TEST(MediaDetect, AHiddenTextStreamShownAgainCatchesUpWithThePictureAtOnce)
                   QStringLiteral("-i"), QStringLiteral("color=c=blue:size=160x120:rate=25"), QStringLiteral("-i"), cues,
                   QStringLiteral("-t"), QStringLiteral("20"), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
                   QStringLiteral("1:s"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:s"), QStringLiteral("srt"), film});
-    ASSERT_TRUE(ffmpeg.waitForFinished(300000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().constData();
+    ASSERT_TRUE(ffmpeg.waitForFinished(HangDeadlineMs) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().constData();
 
     MediaGraph graph;
     openFilm(graph, film);  // the film's stream hidden

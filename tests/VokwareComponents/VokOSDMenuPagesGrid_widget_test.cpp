@@ -1,6 +1,7 @@
 // The settings view in the editable grid: the value texts, the editor each kind of value is edited with,
 // what a typed text stores, the reset and dialog buttons, the font row painted in its own font, the
 // images and the rows the owning window adds below a ctUserInit page.
+#include "HangDeadline.h"
 #include "VokOSDMenuPages.h"
 
 #include <QCheckBox>
@@ -112,7 +113,7 @@ struct SettingsGrid {
         grid->FullExpand();
         window.show();
         window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, HangDeadlineMs));
         grid->setFocus();
     }
 

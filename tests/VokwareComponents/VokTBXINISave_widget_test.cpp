@@ -2,6 +2,7 @@
 // sections' keys place the bars when Qt's record is missing, a record that is broken or holds a floating
 // bar or panel larger than the screens is refused and changes nothing, a prefix without sections changes
 // nothing, and windows (also embedded ones) keep their layouts apart.
+#include "HangDeadline.h"
 #include "VokTBXINISave.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ struct Window {
     void show()
     {
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, HangDeadlineMs));
     }
 };
 
@@ -199,7 +200,7 @@ TEST(ToolbarPositions, TheFloatKeysPlaceFloatingBarsWithoutQtsRecord)
         barAt = w.b->geometry();
         w.panel->setFloating(true);
         w.panel->setGeometry(QRect(w.window.mapToGlobal(QPoint(30, 500)), QSize(180, 140)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return w.panel->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.panel->isVisible(); }, HangDeadlineMs));
         panelAt = w.panel->geometry();
         TMemIniFile ini(file);
         IniSaveToolbarPositions(&w.window, &ini, QStringLiteral("TBPlayerWindow"));
@@ -367,7 +368,7 @@ TEST(ToolbarPositions, AFloatingBarOrPanelLargerThanTheScreensIsRefused)
     ASSERT_TRUE(w.b->isFloating());
     loose->setFloating(true);
     loose->setGeometry(QRect(w.window.mapToGlobal(QPoint(30, 60)), QSize(180, 140)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loose->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loose->isVisible(); }, HangDeadlineMs));
     const QByteArray record = w.window.saveState();
     const QSize room = ScreensRoom();
     ASSERT_TRUE(room.isValid());

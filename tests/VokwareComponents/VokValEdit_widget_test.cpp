@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "HangDeadline.h"
 #include "VokButtonValEdit.h"
 #include "VokValEdit.h"
 
@@ -233,7 +234,7 @@ TEST(VokValEdit, AButtonWithAMenuClicksWhereItsCaptionIsAndDropsTheMenuFromItsAr
     f.edit->SetButtonWidth(std::max(f.edit->ButtonWidth(), button->sizeHint().width()));
     EXPECT_EQ(f.edit->ButtonArrowMenu(), menu);
     f.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window, HangDeadlineMs));
 
     QSignalSpy clicked(f.edit, &TVokValEdit::buttonClicked);
     QSignalSpy chosen(menu, &QMenu::triggered);
@@ -460,7 +461,7 @@ TEST(VokValEdit, OwnDropDownIsNotLeavingTheBox)
     f.edit->SetPickShow(true);
     f.edit->SetPickList({"25", "30"});
     f.window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window, HangDeadlineMs));
     f.box()->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(f.box()->hasFocus());

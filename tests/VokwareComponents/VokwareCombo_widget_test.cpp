@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "HangDeadline.h"
 #include "VokwareCombo.h"
 
 namespace {
@@ -28,7 +29,7 @@ struct comboFixture {
         combo->SetItems(names());
         window.show();
         window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, HangDeadlineMs));
         combo->setFocus();
     }
 };

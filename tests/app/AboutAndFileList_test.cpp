@@ -18,6 +18,7 @@
 #include "FileListEditorUnit.h"
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "ModalDialogAnswerer.h"
 #include "ProgramTexts.h"
@@ -86,7 +87,7 @@ TEST_F(AboutWindow, ShowsTheBuildsNameAndVersionAnswersItsPictureAndOpensTheLibr
     EXPECT_TRUE(opened[1].toString().endsWith(QLatin1String("about.html#bugs"))) << opened[1].toString().toStdString();
 
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, HangDeadlineMs));
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
 }

@@ -31,6 +31,7 @@
 #include "AskTimeUnit.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "MediaGraph.h"
 #include "MediaState.h"
 #include "OpticalVolumes.h"
@@ -134,7 +135,7 @@ protected:
             if (!QTest::qWaitFor([&] {
                     dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
                     return dialog && dialog->isVisible() && dialog->windowHandle() && dialog->isActiveWindow();
-                })) {
+                }, HangDeadlineMs)) {
                 if (QWidget *other = QApplication::activeModalWidget())
                     other->close();
                 return;
@@ -220,7 +221,7 @@ TEST_F(FileDialogKeys, TheNameCompleterGoesWithItsDialog)
         ASSERT_TRUE(name);
         name->clear();
         type(Dialog, folder + QStringLiteral("/fi"));
-        listSeen = QTest::qWaitFor([] { return !completerListsShown().isEmpty(); });
+        listSeen = QTest::qWaitFor([] { return !completerListsShown().isEmpty(); }, HangDeadlineMs);
         type(Dialog, QStringLiteral("lm one.srt"));
         QTest::keyClick(Dialog->windowHandle(), Qt::Key_Return);
     });
@@ -349,7 +350,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
             QTest::keyClick(window, c.toLatin1());
         const QString typed = Field->text();
         QSignalSpy ticks(frmPlayer->PlayTimer, &QTimer::timeout);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 2; })) << What;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 2; }, HangDeadlineMs)) << What;
         EXPECT_EQ(Field->text(), typed) << What;
         QTest::keyClick(window, Qt::Key_Home);
         EXPECT_EQ(Field->cursorPosition(), 0) << What;
@@ -365,7 +366,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
     ASSERT_TRUE(frmPlayList->isVisible());
     // The window's own activation comes first: arriving after the prompt had the keyboard, it would
     // take the keyboard from the prompt's field (which then writes its time out whole) on a busy machine.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList, HangDeadlineMs));
     frmPlayList->SelectPlayListItem(frmMain->PlayListRoot->GetItem(0));
     QString typed;
     bool asked = false;
@@ -374,7 +375,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
         asked = QTest::qWaitFor([&] {
             dialog = qobject_cast<TfrmAskTime *>(QApplication::activeModalWidget());
             return dialog && dialog->isActiveWindow();
-        });
+        }, HangDeadlineMs);
         if (!asked) {
             if (QWidget *other = QApplication::activeModalWidget())
                 other->close();
@@ -400,7 +401,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoTheOtherDialogsStayThereWhileAFilmPlays)
     frmEditor->aSearch->trigger();
     ASSERT_TRUE(frmSearch->isVisible());
     QApplication::setActiveWindow(frmSearch);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmSearch));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmSearch, HangDeadlineMs));
     frmSearch->edSearchFor->clear();
     frmSearch->edSearchFor->setFocus();
     ASSERT_EQ(frmMain->mainPageControl->currentWidget(), frmMain->TabSheetPlayerX);
@@ -425,7 +426,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmP
     TPlayListItem *root = frmMain->PlayListRoot;
     ASSERT_FALSE(root->Modified);
     frmMain->aWndPlayList->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList, HangDeadlineMs));
     QWindow *window = frmPlayList->windowHandle();
     const PlayerLook before = playerLook();
     KeyboardSpy spy;
@@ -448,7 +449,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmP
         const bool focused = QTest::qWaitFor([&] {
             editor = QApplication::focusWidget();
             return editor && props->viewport()->isAncestorOf(editor);
-        });
+        }, HangDeadlineMs);
         return focused ? editor : nullptr;
     };
     QWidget *editor = editName();
@@ -491,12 +492,12 @@ TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmP
     ASSERT_TRUE(QTest::qWaitFor([&] {
         combo = qobject_cast<TVokCombo *>(QApplication::focusWidget());
         return combo && props->viewport()->isAncestorOf(combo);
-    }));
+    }, HangDeadlineMs));
     QTest::keyClick(window, Qt::Key_Down, Qt::AltModifier); // opens the list
-    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->DroppedDown() && QApplication::activePopupWidget(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->DroppedDown() && QApplication::activePopupWidget(); }, HangDeadlineMs));
     QWidget *list = QApplication::activePopupWidget();
     QTest::keyClick(list->windowHandle(), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible() && !combo->DroppedDown(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible() && !combo->DroppedDown(); }, HangDeadlineMs));
     EXPECT_TRUE(props->IsEditing());
     nothingElseHappened("Esc in the language's open list");
     QTest::keyClick(window, Qt::Key_Escape);
@@ -510,7 +511,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmP
     QLineEdit *loop = frmPlayList->edLoopBegin->InnerEdit();
     ASSERT_TRUE(loop);
     loop->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loop->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loop->hasFocus(); }, HangDeadlineMs));
     loop->selectAll();
     for (const char c : {'1', '2'})
         QTest::keyClick(window, c);
@@ -523,7 +524,7 @@ TEST_F(FileDialogKeys, KeysTypedIntoThePlayListWindowsFieldsStayThereWhileAFilmP
 
     // Esc without an edit open is the window's: it closes.
     loop->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loop->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loop->hasFocus(); }, HangDeadlineMs));
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_FALSE(frmPlayList->isVisible());
     EXPECT_EQ(playerLook(), before);
@@ -544,7 +545,7 @@ TEST(DialogKey, EscClosesTheWindowOnTopFirst)
     QTimer::singleShot(0, [&] {
         organizerShown = QTest::qWaitFor([] {
             return QApplication::activeModalWidget() == frmStyleOrganizer && frmStyleOrganizer->isActiveWindow();
-        });
+        }, HangDeadlineMs);
         if (organizerShown)
             QTest::keyClick(frmStyleOrganizer->windowHandle(), Qt::Key_Escape);
         organizerClosed = !frmStyleOrganizer->isVisible();
@@ -578,7 +579,7 @@ TEST(DropDialog, StandsInTheMiddleOfTheScreen)
     QRect shown;
     QStringList listed;
     QTimer::singleShot(0, [&] {
-        if (!QTest::qWaitFor([] { return qobject_cast<TfrmAllDragDrop *>(QApplication::activeModalWidget()); }))
+        if (!QTest::qWaitFor([] { return qobject_cast<TfrmAllDragDrop *>(QApplication::activeModalWidget()); }, HangDeadlineMs))
             return;
         auto *dialog = qobject_cast<TfrmAllDragDrop *>(QApplication::activeModalWidget());
         shown = dialog->frameGeometry();

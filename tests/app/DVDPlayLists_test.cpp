@@ -25,6 +25,7 @@
 #include "DelphiFormat.h"
 #include "FilmDataUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
@@ -80,7 +81,7 @@ protected:
         PlayListFileName.clear();
         frmMain->resize(1000, 700);
         frmMain->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain, HangDeadlineMs));
         frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
     }
     void TearDown() override
@@ -161,7 +162,7 @@ protected:
     {
         frmPlayList->show();
         frmPlayList->RefreshPlayList();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList, HangDeadlineMs));
         TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
         for (int title : {2, 1}) {
             SCOPED_TRACE(title);

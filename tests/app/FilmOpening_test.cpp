@@ -17,6 +17,7 @@
 #include "AllDragDropUnit.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "HiddenFactory.h"
 #include "OwnProcess.h"
 #include "InputFormUnit.h"
@@ -774,7 +775,7 @@ TEST_F(FilmOpening, TheSaveQuestionClosedWithoutAnAnswerKeepsEverything)
         frmPlayList->show();
         frmPlayList->RefreshPlayList();
         TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList, HangDeadlineMs));
         const QRect row = grid->visualRect(frmPlayList->ItemNode(root->GetItem(1)));
         ASSERT_FALSE(row.isEmpty());
         const QPoint at = row.center();

@@ -14,6 +14,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include "HangDeadline.h"
 #include "OwnProcess.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
@@ -106,7 +107,7 @@ TEST_F(FirstShow, TheFirstWindowWaitsForNothingItDoesNotShowAndTheFirstShowKeeps
         frmMain->resize(1000, 700);
         frmMain->show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return frmEditor->tlbScript->actions().size() >= 2 && MainSubtitles->Count() == 2; },
-                                    120000))
+                                    HangDeadlineMs))
             << "the first show did not open the file and load the script";
 
         ASSERT_EQ(watch.Moments.size(), 3);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "HangDeadline.h"
 #include "MainUnit.h"
 #include "MemIniFile.h"
 #include "ProgramWindows.h"
@@ -88,7 +89,7 @@ TEST(FloatingPlacesOnTwoScreens, ABarWhereNoScreenIsComesWholeOntoTheNearerScree
         ASSERT_TRUE(bar->isFloating());
         const QSize size(std::min(left.width(), right.width()) / 2, bar->height());
         bar->setGeometry(QRect(c.Record ? c.Place : bar->pos(), size));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->size() == size; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible() && bar->size() == size; }, HangDeadlineMs));
         ASSERT_NO_FATAL_FAILURE(closeProgram());
         {
             TMemIniFile ini(config);
@@ -105,7 +106,7 @@ TEST(FloatingPlacesOnTwoScreens, ABarWhereNoScreenIsComesWholeOntoTheNearerScree
         bar = frmMain->tlbMain;
         const QRect onto = c.Onto == screen::left ? left : right;
         const auto whole = [&] { return bar->isVisible() && bar->isFloating() && onto.contains(bar->frameGeometry()); };
-        EXPECT_TRUE(QTest::qWaitFor(whole)) << shown(bar->frameGeometry());
+        EXPECT_TRUE(QTest::qWaitFor(whole, HangDeadlineMs)) << shown(bar->frameGeometry());
         EXPECT_EQ(bar->size(), size);
         EXPECT_EQ(box.Texts(), QStringList{});
         ASSERT_NO_FATAL_FAILURE(closeProgram());

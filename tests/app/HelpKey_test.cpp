@@ -20,6 +20,7 @@
 #include "ColumnEditorUnit.h"
 #include "EditorFormUnit.h"
 #include "FileListEditorUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "MainUnit.h"
 #include "PlayListUnit.h"
@@ -118,7 +119,7 @@ TEST_F(HelpKey, OnlyPlainF1AndNotAKeyAnActionHolds)
     // A window shortcut answers in the active window.
     frmMain->activateWindow();
     QApplication::setActiveWindow(frmMain);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain, HangDeadlineMs));
     QAction action(frmMain);
     action.setShortcut(Qt::Key_F1);
     frmMain->addAction(&action);

@@ -14,6 +14,7 @@
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "KeyboardSpy.h"
 #include "MainUnit.h"
@@ -70,7 +71,7 @@ protected:
         openSubtitles();
         // The playlist window opened from the main window's menu; then the user goes back to the main window.
         frmMain->aWndPlayList->trigger();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList, HangDeadlineMs));
         ShowProgramWindowsOnce(true);
         ASSERT_TRUE(frmMain->isActiveWindow());
         ASSERT_TRUE(frmPlayList->isVisible());
@@ -143,7 +144,7 @@ TEST_F(InPlaceEditorKeys, EscCancelsAnEditOfTheMainWindowAndClosesNoWindow)
         SCOPED_TRACE(c.what);
         if (!frmPlayList->isVisible()) {
             frmMain->aWndPlayList->trigger();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList, HangDeadlineMs));
             ShowProgramWindowsOnce(true);
         }
         frmMain->mainPageControl->setCurrentWidget(c.tab);
@@ -177,11 +178,11 @@ TEST_F(InPlaceEditorKeys, EscClosesAnOpenPickListThenCancelsTheEdit)
     ASSERT_TRUE(combo);
     KeyboardSpy spy;
     QTest::keyClick(window(), Qt::Key_Down, Qt::AltModifier); // opens the list
-    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->DroppedDown() && QApplication::activePopupWidget(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->DroppedDown() && QApplication::activePopupWidget(); }, HangDeadlineMs));
     QWidget *list = QApplication::activePopupWidget();
     QTest::keyClick(window(), Qt::Key_Down); // the next entry, not taken yet
     QTest::keyClick(window(), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible() && !combo->DroppedDown(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible() && !combo->DroppedDown(); }, HangDeadlineMs));
     EXPECT_TRUE(frmInput->tree->IsEditing());
     EXPECT_TRUE(frmPlayList->isVisible()) << "Esc closed the playlist window, not the list";
     EXPECT_TRUE(spy.Fired.isEmpty()) << spy.Fired.join(QLatin1Char(' ')).toStdString();
@@ -267,7 +268,7 @@ TEST_F(InPlaceEditorKeys, KeysOfAnEditInAFloatingToolWindowStayInTheEdit)
     tool->show();
     frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
     QApplication::setActiveWindow(tool);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(tool));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(tool, HangDeadlineMs));
     ASSERT_TRUE(frmPlayList->isVisible());
 
     TVirtualEditTree *grid = frmEditor->ResyncTree;

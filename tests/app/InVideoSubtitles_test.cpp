@@ -16,15 +16,18 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <gst/app/gstappsink.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "AssSubtitleFeed.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
@@ -121,14 +124,17 @@ std::pair<QString, QString> filmWithSubtitles(const QTemporaryDir &Work)
     return {film, writeFile(Work.filePath(QStringLiteral("film.srt")), "1\r\n00:00:00,000 --> 00:00:59,000\r\nSubRip cue\r\n")};
 }
 
-const char *const greenScript =
+// An ASS script whose cues are drawn green, up to its events.
+const char *const greenScriptHead =
     "[Script Info]\r\nScriptType: v4.00+\r\nPlayResX: 320\r\nPlayResY: 240\r\n\r\n[V4+ Styles]\r\n"
     "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, Bold, Italic, "
     "Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, "
     "MarginR, MarginV, Encoding\r\n"
     "Style: Green,Sans,40,&H0000FF00,&H0000FF00,&H0000FF00,&H00000000,-1,0,0,0,100,100,0,0,1,0,0,2,5,5,5,1\r\n\r\n"
-    "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n"
-    "Dialogue: 0,0:00:00.00,0:00:59.00,Green,,0,0,0,,ASS\r\n";
+    "[Events]\r\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r\n";
+
+// The same with one green cue over 59 s.
+const QByteArray greenScript = QByteArray(greenScriptHead) + "Dialogue: 0,0:00:00.00,0:00:59.00,Green,,0,0,0,,ASS\r\n";
 
 // The picture of the film as the Player tab shows it (the panel's paint, within the picture's place).
 QImage shownPicture()
@@ -291,7 +297,7 @@ QString filmWithItsOwnStream(const QTemporaryDir &Work, const QString &Name, con
                   QStringLiteral("-t"), QString::number(Seconds), QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-map"),
                   QStringLiteral("1:s"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:s"), QStringLiteral("srt"),
                   QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"), film});
-    if (!ffmpeg.waitForFinished(300000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
+    if (!ffmpeg.waitForFinished(HangDeadlineMs) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0) {
         ADD_FAILURE() << "ffmpeg: " << ffmpeg.readAllStandardError().constData();
         return QString();
     }
@@ -471,7 +477,7 @@ TEST(InVideoSubtitles, AnMp4FilmOnTheCommandLineOpensAsAFilm)
                                            QStringLiteral("-i"), media().path(QStringLiteral("blue.avi")),
                                            QStringLiteral("-t"), QStringLiteral("2"), QStringLiteral("-c:v"),
                                            QStringLiteral("copy"), QStringLiteral("-an"), film});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    ASSERT_TRUE(ffmpeg.waitForFinished(HangDeadlineMs) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
     ScriptedMessageBox box;
     ModalDialogAnswerer user({[](QDialog *d) { d->reject(); }});
     StartedProgram program({film}, true);
@@ -522,7 +528,7 @@ TEST(InVideoSubtitles, TheCueIsWhereAndAsLargeAsLibassDrawsItAtTheSizeShownAlsoA
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
                   QStringLiteral("-i"), QStringLiteral("color=c=blue:size=1280x720:rate=25"), QStringLiteral("-t"),
                   QStringLiteral("3"), QStringLiteral("-c:v"), QStringLiteral("mpeg4"), wide});
-    ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
+    ASSERT_TRUE(ffmpeg.waitForFinished(HangDeadlineMs) && ffmpeg.exitCode() == 0) << ffmpeg.readAllStandardError().toStdString();
     const auto [small, srt] = filmWithSubtitles(work);
     for (const QString &film : {small, wide}) {
         SCOPED_TRACE(film.toStdString());
@@ -675,26 +681,62 @@ TEST(InVideoSubtitles, ThePlayersOwnPaintingChosenOnAPausedFilmPaintsTheCueWhere
     EXPECT_FALSE(frmPlayer->PlayTimer->isActive());
 }
 
+namespace {
+
+// Cues that come once a second to the film's end, each from Offset ms into its second for Length ms.
+struct CueEachSecond {
+    int OffsetMs;
+    int LengthMs;
+    enum Place { Within, Outside, AtAnEdge };
+    // Where the film's time Ms lies: within a cue, outside every cue, or less than Margin ms from an edge.
+    Place at(qint64 Ms, int MarginMs) const
+    {
+        const qint64 into = ((Ms - OffsetMs) % 1000 + 1000) % 1000;  // since the start of the cue last begun
+        if (into < LengthMs)
+            return into < MarginMs || LengthMs - into <= MarginMs ? AtAnEdge : Within;
+        return into - LengthMs < MarginMs || 1000 - into <= MarginMs ? AtAnEdge : Outside;
+    }
+    qint64 startOf(int Second) const { return Second * 1000LL + OffsetMs; }
+    qint64 endOf(int Second) const { return startOf(Second) + LengthMs; }
+};
+
+// A time of a SubRip file ("00:00:01,520") or of an ASS script ("0:00:01.52").
+QString cueClock(qint64 Ms, bool Ass)
+{
+    const int h = int(Ms / 3600000), m = int(Ms / 60000 % 60), sec = int(Ms / 1000 % 60), ms = int(Ms % 1000);
+    return Ass ? QString::asprintf("%d:%02d:%02d.%02d", h, m, sec, ms / 10)
+               : QString::asprintf("%02d:%02d:%02d,%03d", h, m, sec, ms);
+}
+
+} // namespace
+
 // Each choice of the subtitle menu made while the film plays, with no seek after it, is drawn from the
-// next cue of what is chosen on, on that cue's own pictures, and what is not chosen is not drawn: the
-// film's own stream (a cue each second, for its first 0.8 s), chosen after the list drawn by the renderer,
-// after none and after the player's own painting, the list, the player's painting and none. A stream that
-// was hidden while the film played has its cues still to come when it is shown.
+// next cue of what is chosen on, each cue on the pictures of its own time and on no other, and what is
+// not chosen is not drawn: the film's own stream, chosen after the list drawn by the renderer, after none
+// and after the player's own painting, the list, the player's painting and none. The film's stream and
+// the list have a cue each second, at other times of the second; each picture is told by its time in the
+// film (the player's painting by the place it read at its tick), so a cue left standing from before the
+// choice, or past its end, shows where no cue is. A stream that was hidden while the film played has its
+// cues still to come when it is shown.
 TEST(InVideoSubtitles, EachSubtitleChoiceMadeWhileTheFilmPlaysIsDrawnFromItsNextCue)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     constexpr int filmSeconds = 60;
-    auto cueTime = [](int Second, int Ms) {
-        const QLatin1Char zero('0');
-        return QStringLiteral("00:%1:%2,%3").arg(Second / 60, 2, 10, zero).arg(Second % 60, 2, 10, zero).arg(Ms, 3, 10, zero);
-    };
-    QString cues;
-    for (int k = 0; k < filmSeconds; ++k)
-        cues += QStringLiteral("%1\n%2 --> %3\nThe film's own\n\n").arg(k + 1).arg(cueTime(k, 0), cueTime(k, 800));
+    // 0.4 s each, the film's from the start of each second, the list's from 0.52 s into it: each begins and
+    // ends on a picture of the film (25 a second).
+    const CueEachSecond filmCues{0, 400}, listCues{520, 400};
+    QString cues, script = QString::fromLatin1(greenScriptHead);
+    for (int k = 0; k < filmSeconds; ++k) {
+        cues += QStringLiteral("%1\n%2 --> %3\nThe film's own\n\n")
+                    .arg(k + 1)
+                    .arg(cueClock(filmCues.startOf(k), false), cueClock(filmCues.endOf(k), false));
+        script += QStringLiteral("Dialogue: 0,%1,%2,Green,,0,0,0,,ASS\r\n").arg(cueClock(listCues.startOf(k), true),
+                                                                               cueClock(listCues.endOf(k), true));
+    }
     const QString film = filmWithItsOwnStream(work, QStringLiteral("film.mkv"), cues.toUtf8(), filmSeconds);
     ASSERT_FALSE(film.isEmpty());
-    const QString list = writeFile(work.filePath(QStringLiteral("film.ass")), greenScript);
+    const QString list = writeFile(work.filePath(QStringLiteral("film.ass")), script.toUtf8());
     ScriptedMessageBox box;
     StartedProgram program({film, list}, true);
     ASSERT_TRUE(frmPlayer->GraphActive());
@@ -717,6 +759,10 @@ TEST(InVideoSubtitles, EachSubtitleChoiceMadeWhileTheFilmPlaysIsDrawnFromItsNext
         return shown;
     };
     const char *const names[ShownKinds] = {"the film's stream", "the list drawn by the renderer", "the player's own painting"};
+    // The player paints its list at its ticks, the cue of the place in the film it read then.
+    Extended tickedAt = -1;
+    const QMetaObject::Connection ticks =
+        QObject::connect(frmPlayer->PlayTimer, &QTimer::timeout, [&tickedAt] { tickedAt = CurrentPlayTime; });
     struct Step {
         const char *choice;
         int item;
@@ -741,43 +787,73 @@ TEST(InVideoSubtitles, EachSubtitleChoiceMadeWhileTheFilmPlaysIsDrawnFromItsNext
             return frmPlayer->FGraph->QueryPosition(position) && position >= 2;
         },
         MediaDeadlineMs));
-    // Each choice is looked at over 3 s of the film: the film's next cue begins within 1 s. What was shown
-    // before the choice may stand on the pictures already on their way for a moment.
-    constexpr Extended lookedAt = 3.0, settled = 0.5;
+    // Each choice is looked at over 3 s of the film, and until the chosen has been seen drawn on a picture
+    // of a cue and not drawn on a picture between two. What was shown before the choice may stand on the
+    // pictures already on their way for a moment, but only on pictures of its own cues.
+    constexpr qint64 settledMs = 500, lookedAtMs = 3000;
+    constexpr int pictureMs = 40;
     for (const Step &step : steps) {
         Extended chosenAt = 0;
         ASSERT_TRUE(frmPlayer->FGraph->QueryPosition(chosenAt)) << step.choice;
         subtitleMenu()[step.item]->trigger();
         EXPECT_EQ(chosenInTheSubtitleMenu(), subtitleMenu()[step.item]->text()) << step.choice;
-        std::array<int, ShownKinds> pictures{};
+        const qint64 choiceMs = std::llround(double(chosenAt) * 1000);
+        QStringList faults;  // the first few of the pictures that show what they should not, or lack what they should
+        int faultCount = 0;
+        int cuePictures = 0, gapPictures = 0;  // the chosen on the pictures after the choice has settled
         quint64 frames = frmPlayer->FVideo->FrameCount();
-        Extended at = chosenAt;
+        qint64 at = choiceMs;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 if (frmPlayer->FVideo->FrameCount() == frames)
                     return false;
                 frames = frmPlayer->FVideo->FrameCount();
-                if (!frmPlayer->FGraph->QueryPosition(at))
+                const GstClockTime time = frmPlayer->FVideo->FrameTime();
+                if (!GST_CLOCK_TIME_IS_VALID(time))
                     return false;
+                at = qint64(time / GST_MSECOND);
                 const auto shown = shownNow();
-                for (int kind = 0; kind < ShownKinds; ++kind)
-                    if (shown[kind] && (kind == step.drawn || at >= chosenAt + settled))
-                        ++pictures[kind];
-                return at >= chosenAt + lookedAt;
+                const qint64 painted = std::llround(double(tickedAt) * 1000);
+                for (int kind = 0; kind < ShownKinds; ++kind) {
+                    // A renderer draws a cue into the pictures of its time, told by the middle of the
+                    // picture; the player's painting by the place it read, within a picture of a cue's edge.
+                    const qint64 when = kind == PlayersOwn ? painted : at;
+                    const CueEachSecond &cuesOfKind = kind == FilmStream ? filmCues : listCues;
+                    const CueEachSecond::Place place =
+                        kind == PlayersOwn ? listCues.at(painted, pictureMs) : cuesOfKind.at(at + pictureMs / 2, 0);
+                    QString fault;
+                    if (shown[kind] && place == CueEachSecond::Outside)
+                        fault = QStringLiteral("%1 is drawn at %2 s, where it has no cue");
+                    else if (at < choiceMs + settledMs)
+                        continue;
+                    else if (kind != step.drawn && shown[kind])
+                        fault = QStringLiteral("%1 is drawn at %2 s, not chosen");
+                    else if (kind == step.drawn && place == CueEachSecond::Within && !shown[kind])
+                        fault = QStringLiteral("%1 is not drawn at %2 s, within its cue");
+                    else if (kind == step.drawn && place == CueEachSecond::Within)
+                        ++cuePictures;
+                    else if (kind == step.drawn && place == CueEachSecond::Outside)
+                        ++gapPictures;
+                    if (fault.isEmpty())
+                        continue;
+                    ++faultCount;
+                    fault = fault.arg(QLatin1String(names[kind])).arg(double(when) / 1000, 0, 'f', 3);
+                    if (faults.size() < 8 && (faults.isEmpty() || faults.last() != fault))
+                        faults << fault;
+                }
+                return at >= (filmSeconds - 1) * 1000LL
+                       || (at >= choiceMs + lookedAtMs
+                           && (step.drawn < 0 || faultCount > 0 || (cuePictures > 0 && gapPictures > 0)));
             },
             MediaDeadlineMs))
             << step.choice << ": the film did not play on";
+        EXPECT_TRUE(faults.isEmpty()) << step.choice << ": " << faultCount << " faults (chosen at " << double(chosenAt)
+                                      << " s, looked at until " << double(at) / 1000 << " s), the first:\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
         ASSERT_TRUE(frmPlayer->Playing()) << step.choice;
-        ASSERT_LT(at, Extended(filmSeconds)) << step.choice;
-        for (int kind = 0; kind < ShownKinds; ++kind)
-            if (kind == step.drawn) {
-                EXPECT_GT(pictures[kind], 0) << step.choice << ": " << names[kind] << " is not drawn (chosen at "
-                                             << double(chosenAt) << " s, looked at until " << double(at) << " s)";
-            } else {
-                EXPECT_EQ(pictures[kind], 0) << step.choice << ": " << names[kind] << " is drawn (chosen at "
-                                             << double(chosenAt) << " s)";
-            }
+        ASSERT_LT(at, (filmSeconds - 1) * 1000LL) << step.choice << ": the film came to its end while the choice was looked at";
     }
+    QObject::disconnect(ticks);
     PauseVideo();
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorFormUnit.h"
+#include "HangDeadline.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
 #include "MemIniFile.h"
@@ -64,7 +65,7 @@ void floatFarAway()
     QDockWidget *panel = frmEditor->panelTBSubEditor;
     panel->setFloating(true);
     panel->move(farAway);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && bar->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && bar->isVisible(); }, HangDeadlineMs));
     ASSERT_EQ(bar->pos(), farAway);
     ASSERT_EQ(panel->pos(), farAway);
 }
@@ -160,7 +161,7 @@ TEST(OffScreenPlaces, AFloatingBarAndPanelComeBackWholeOnTheScreen)
             return bar->isVisible() && panel->isVisible() && area.contains(bar->frameGeometry())
                    && area.contains(panel->frameGeometry());
         };
-        EXPECT_TRUE(QTest::qWaitFor(onScreen)) << "bar " << shown(bar->frameGeometry()) << ", panel " << shown(panel->frameGeometry());
+        EXPECT_TRUE(QTest::qWaitFor(onScreen, HangDeadlineMs)) << "bar " << shown(bar->frameGeometry()) << ", panel " << shown(panel->frameGeometry());
         EXPECT_TRUE(bar->isFloating());
         EXPECT_TRUE(panel->isFloating());
         EXPECT_EQ(shown(bar->size()), shown(barSize));

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <gtest/gtest.h>
 
+#include "HangDeadline.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
 #include "PlayerFormUnit.h"
@@ -73,7 +74,7 @@ TEST_P(PathPanel, ShowsTheNamesOfTheFilmAndTheSubtitlesLoaded)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         bar->layout()->activate();
         return !bar->layout()->geometry().isEmpty() && frmMain->lblMovieFile->text() != QString();
-    }));
+    }, HangDeadlineMs));
     QApplication::processEvents();
     SCOPED_TRACE(toolbarWidths());
     for (const auto &[label, path] : {std::pair{frmMain->lblSub1File, srt}, std::pair{frmMain->lblMovieFile, film}}) {

@@ -107,7 +107,7 @@ TEST_F(PlayListOpenTest, ADroppedPlayListIsOpenedIntoTheProgramsPlaylist)
     EXPECT_EQ(frmMain->mruPLS->Files().value(0), list);
     // Its films are not there: each entry is told (in the quiet batch too), and the list plays on past
     // it, to its end.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; })) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; }, HangDeadlineMs)) << box.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_FileNotExist, {a}), Format(S_MSG_FileNotExist, {b})}));
     EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(1));
     // The player's playlist menu follows the list opened, its current entry checked.
@@ -143,7 +143,7 @@ TEST_F(PlayListOpenTest, AListThatDoesNotLoadIsToldAndLeavesTheRecentListAndTheN
     // (Its films are missing: told, and played past.)
     const QStringList missingFilms{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("a.avi"))}),
                                    Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("b.avi"))})};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; }, HangDeadlineMs));
     ASSERT_EQ(box.Texts(), missingFilms);
     frmMain->mruPLS->Clear();
     PlayListFileName = QStringLiteral("/somewhere/in use.m3u");
@@ -196,7 +196,7 @@ TEST_F(PlayListOpenTest, APathLineThatIsNoFileNameTakesTheLinesAboutItAlong)
     EXPECT_EQ(frmMain->PlayListRoot->GetItem(0)->GetName(), QStringLiteral("First"));
     EXPECT_EQ(frmPlayer->miPlayListMenu->actions().size(), 2);
     // (Both films are missing: told, and played past.)
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.calls.size() >= 2; }, HangDeadlineMs));
     EXPECT_EQ(box.Texts(), (QStringList{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("first.avi"))}),
                                        Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("last.avi"))})}));
 }
@@ -576,9 +576,9 @@ TEST_F(PlayListOpenTest, LoopPointsSetFromThePlayerAreChangesOfTheList)
     ASSERT_EQ(MovieFileName, work.filePath(QStringLiteral("a.avi")));
     frmMain->resize(1000, 700);
     frmMain->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain, HangDeadlineMs));
     frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
-    ASSERT_TRUE(QTest::qWaitFor([] { return frmPlayer->edLoopBegin->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmPlayer->edLoopBegin->isVisible(); }, HangDeadlineMs));
     PauseVideo();
     SeekToTime(1.0);
     UpdatePlayPosition();
@@ -654,9 +654,9 @@ TEST_F(PlayListOpenTest, ALoopOfAChapterIsNoChangeOfTheListAndClosingDoesNotOffe
     TPlayListItem *root = frmMain->PlayListRoot;
     frmMain->resize(1000, 700);
     frmMain->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain, HangDeadlineMs));
     frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
-    ASSERT_TRUE(QTest::qWaitFor([] { return frmPlayer->edLoopBegin->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return frmPlayer->edLoopBegin->isVisible(); }, HangDeadlineMs));
     for (const auto &r : roads) {
         SCOPED_TRACE(r.name);
         {

@@ -18,6 +18,7 @@
 #include <functional>
 #include <ostream>
 
+#include "HangDeadline.h"
 #include "LogFile.h"
 #include "ProgramTextsWidgets.h"
 #include "ScriptedMessageBox.h"
@@ -309,7 +310,7 @@ TEST(MessageBoxDialog, EscapeAndTheCloseButtonGiveNoAnswerWhereNoButtonIsCancel)
             std::unique_ptr<QMessageBox> box(CreateMessageBoxDialog(QStringLiteral("Question?"), QStringLiteral("Caption"),
                                                                     MK_Confirmation, c.buttons));
             box->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get(), HangDeadlineMs));
             if (escape)
                 QTest::keyClick(box.get(), Qt::Key_Escape);
             else

@@ -19,6 +19,7 @@
 #include "EditorFormUnit.h"
 #include "EditorViews.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
 #include "MediaWait.h"
@@ -80,7 +81,7 @@ protected:
 void activate()
 {
     frmMain->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain, HangDeadlineMs));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "HangDeadline.h"
 #include "SubtoolRun.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST(ProgramStart, VersionSwitchWritesVersionFileWithoutDisplay)
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
     p.start(programPath(), {QStringLiteral("-V")});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(HangDeadlineMs));
     EXPECT_EQ(p.exitCode(), 0);
     QFile f(dir.filePath(QStringLiteral("version.txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -44,7 +45,7 @@ TEST(ProgramStart, VersionSwitchFailsClearlyWhenFileCannotBeWritten)
     QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start(programPath(), {QStringLiteral("-V")});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(HangDeadlineMs));
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_TRUE(p.readAllStandardError().contains("version.txt"));
 }
@@ -58,7 +59,7 @@ TEST(ProgramStart, SubtoolsFilesCarryTheProgramsNameAndVersion)
     QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start(programPath(), {QStringLiteral("-V")});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(HangDeadlineMs));
     QFile versionFile(dir.filePath(QStringLiteral("version.txt")));
     ASSERT_TRUE(versionFile.open(QIODevice::ReadOnly));
     const QByteArray version = versionFile.readAll().trimmed();

@@ -15,6 +15,7 @@
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
 #include "ProgramWindows.h"
@@ -59,7 +60,7 @@ protected:
         // main window.
         frmMain->activateWindow();
         QApplication::setActiveWindow(frmMain);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain, HangDeadlineMs));
         // The window gives its focus back to the control that had it; the tests after these start
         // with none focused, as they do when run alone.
         if (QWidget *focused = QApplication::focusWidget())

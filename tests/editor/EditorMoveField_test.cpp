@@ -18,6 +18,7 @@
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
 #include "GlobalUnitWidgets.h"
+#include "HangDeadline.h"
 #include "MainUnit.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
@@ -42,7 +43,7 @@ protected:
         e->edSpeedChange->SetFloatValue(100);
         // The editor in front, its "Move / Scale" tab clicked.
         frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetEditorX);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain, HangDeadlineMs));
         clickToolTab("tabsheetFPS");
         ASSERT_TRUE(e->edMoveBy->isVisible());
     }

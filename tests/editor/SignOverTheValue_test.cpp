@@ -16,6 +16,7 @@
 #include "EditorFormUnit.h"
 #include "EditorViews.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "LocaleGuard.h"
 #include "MainUnit.h"
 #include "ModalDialogAnswerer.h"
@@ -129,7 +130,7 @@ TEST_F(SignOverTheValue, OverTheLinePositionX)
 {
     ScriptedMessageBox box;
     frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetEditorX);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain, HangDeadlineMs));
     TfrmEditor *e = frmEditor;
     for (const typedCase &c : linePositionCases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +160,7 @@ TEST_F(SignOverTheValue, OverTheStylesAngle)
         ModalDialogAnswerer user({[&](QDialog *d) {
             TfrmStyleOrganizer *form = frmStyleOrganizer;
             const auto close = qScopeGuard([d] { d->accept(); });
-            if (d != form || !QTest::qWaitForWindowActive(d))
+            if (d != form || !QTest::qWaitForWindowActive(d, HangDeadlineMs))
                 return;
             clickTab(form->SpTBXTabControl1, "tsText");
             TVokValEdit *angle = form->edAngle;

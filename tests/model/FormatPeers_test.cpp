@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "HangDeadline.h"
 #include "SSALoaderUnit.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
@@ -34,7 +35,7 @@ bool run(const QString &program, const QStringList &args, QByteArray &out)
 {
     QProcess p;
     p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(HangDeadlineMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         ADD_FAILURE() << qPrintable(program) << " " << qPrintable(args.join(' ')) << ": "
                       << p.readAllStandardError().constData();
         return false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ChapterTable.h"
+#include "HangDeadline.h"
 #include "MediaChapters.h"
 #include "MediaGraph.h"
 #include "PlayListGeneralUnit.h"
@@ -191,7 +192,7 @@ protected:
             process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, args);
-        const bool finished = process.waitForFinished(120000);
+        const bool finished = process.waitForFinished(HangDeadlineMs);
         m_output = QString::fromUtf8(process.readAll());
         EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
             << program.toStdString() << ": " << m_output.toStdString();

@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "SSALoaderUnit.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
@@ -417,7 +418,9 @@ TEST_F(SSA, EmbeddedFontsComeBackByteForByte)
 {
     QProcess fc;
     fc.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), QStringLiteral("DejaVu Sans")});
-    if (!fc.waitForFinished(-1) || fc.exitCode() != 0)
+    const bool ended = fc.waitForFinished(HangDeadlineMs);
+    ASSERT_TRUE(ended || fc.error() == QProcess::FailedToStart) << "fc-match did not end";
+    if (!ended || fc.exitCode() != 0)
         GTEST_SKIP() << "fontconfig is needed";
     QFile font(QString::fromUtf8(fc.readAllStandardOutput()).trimmed());
     if (!font.open(QIODevice::ReadOnly) || !font.fileName().contains(QLatin1String("DejaVuSans")))

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "HangDeadline.h"
 #include "ScratchFolder.h"
 #include "SubtoolRun.h"
 
@@ -172,7 +173,7 @@ TEST(SubtoolStart, TheCommandLineToolLoadsNoWindowSystemLibrary)
     env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(CW_PROGRAM_DIR "/subtool"), {});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.waitForFinished(HangDeadlineMs));
     const QString loaded = QString::fromLocal8Bit(p.readAllStandardOutput());
     EXPECT_TRUE(loaded.contains(QLatin1String("libQt6Core"))) << loaded.toStdString();
     for (const char *library : {"libQt6Gui", "libX11", "libfontconfig", "libEGL"})

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "HangDeadline.h"
+
 namespace {
 
 const QString buildDir = QStringLiteral(CW_PROGRAM_DIR);
@@ -19,7 +21,7 @@ TEST(ProgramBuild, TheProgramFolderTargetBuildsTheProgramAndItsDataButNoTestOrBe
     QProcess ninja;
     ninja.start(QStringLiteral("ninja"), {QStringLiteral("-C"), buildDir, QStringLiteral("-t"), QStringLiteral("commands"),
                                           QStringLiteral("cw_program")});
-    ASSERT_TRUE(ninja.waitForFinished(60000));
+    ASSERT_TRUE(ninja.waitForFinished(HangDeadlineMs));
     ASSERT_EQ(ninja.exitCode(), 0) << ninja.readAllStandardError().toStdString();
     const QString commands = QString::fromUtf8(ninja.readAllStandardOutput());
 

@@ -1,6 +1,7 @@
 // The table of what the program and its tests take from the system (scripts/needs.txt) is kept honest:
 // every GStreamer element the code makes and every outside program it runs has a row, each row names
 // the Debian package that really holds the piece, and every such package is in the install list.
+#include "HangDeadline.h"
 #include "MediaGraph.h"
 #include "RuntimeNeeds.h"
 #include "SourceScan.h"
@@ -245,7 +246,7 @@ QMap<QString, QString> packagesOf(const QStringList &files)
     }
     QProcess p;
     p.start(QStringLiteral("dpkg-query"), QStringList{QStringLiteral("-S")} + asked);
-    p.waitForFinished(120000);
+    EXPECT_TRUE(p.waitForFinished(HangDeadlineMs)) << "dpkg-query did not end";
     for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const qsizetype colon = line.indexOf(QStringLiteral(": /"));
         if (colon < 0 || line.startsWith(QStringLiteral("diversion")))

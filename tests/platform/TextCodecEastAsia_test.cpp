@@ -2,6 +2,7 @@
 // CP950 Traditional Chinese) as the text codec reads and writes them: Windows' own tables, checked at the
 // places where IBM's tables of the same numbers differ and over every byte and pair of bytes against
 // Python's codecs.
+#include "HangDeadline.h"
 #include "TextCodec.h"
 
 #include <QHash>
@@ -39,7 +40,7 @@ for codec in sys.argv[1:]:
     QProcess python;
     python.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), QString::fromLatin1(script)} + Codecs);
     QList<QStringList> out;
-    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+    if (!python.waitForFinished(HangDeadlineMs) || python.exitCode() != 0)
         return out;
     for (const QByteArray &line : python.readAllStandardOutput().split('\n'))
         if (!line.isEmpty())

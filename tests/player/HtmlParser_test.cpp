@@ -4,6 +4,7 @@
 // addresses other than http and https refused; servers that stall, send too much, close early or
 // redirect where they should not fail with a message, and the saved page of the last good fetch stays
 // as it was, with nothing half-written beside it.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,6 +28,7 @@
 
 #include "FilmDataUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "HtmlParserFormUnit.h"
 #include "HttpUrlGrabber.h"
 #include "MainUnit.h"
@@ -50,10 +52,9 @@ QByteArray fileBytes(const QString &Path)
 }
 
 // The page server, listening on a port the system chose; ready once it has said so. Its start is waited
-// for as long as it takes: a loaded machine can take many seconds to start Python (more where the
-// python3 found first is a version manager's script, which runs a few dozen processes before it), and
-// only a server that never says so is left to the test's time limit. It runs on Python's own library
-// alone, whatever Python settings the one who runs the tests has.
+// for until the suite's hang deadline: a loaded machine can take many seconds to start Python (more where
+// the python3 found first is a version manager's script, which runs a few dozen processes before it). It
+// runs on Python's own library alone, whatever Python settings the one who runs the tests has.
 class PageServer
 {
 public:
@@ -62,7 +63,8 @@ public:
         process.start(QStringLiteral("python3"), {QStringLiteral("-I"), QStringLiteral("-S"), pageDir + QStringLiteral("page_server.py"), pageDir});
         // Until its first line, or its end (or a start that failed).
         QByteArray said;
-        while (!said.contains('\n') && process.waitForReadyRead(-1))
+        const QDeadlineTimer hang(HangDeadlineMs);
+        while (!said.contains('\n') && process.waitForReadyRead(int(hang.remainingTime())))
             said += process.readAllStandardOutput();
         if (said.startsWith("READY "))
             port = said.mid(6).trimmed().toUShort();
@@ -73,7 +75,7 @@ public:
     ~PageServer()
     {
         process.kill();
-        process.waitForFinished();
+        process.waitForFinished(HangDeadlineMs);
     }
     QString address(const QString &Path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(Path); }
 
@@ -147,7 +149,7 @@ protected:
     {
         QSignalSpy done(&Form, &TfrmParserConfig::GetFileDone);
         Form.btnFetchfile->click();
-        if (done.isEmpty() && !done.wait(60000))
+        if (done.isEmpty() && !done.wait(HangDeadlineMs))
             return false;
         return done.constFirst().constFirst().toBool();
     }
@@ -461,7 +463,7 @@ TEST_F(HtmlParserTest, AbortStopsTheTransferAndKeepsTheSavedPage)
     EXPECT_FALSE(form.btnFetchfile->isEnabled());
     EXPECT_FALSE(form.btnParse->isEnabled());
     // The server's first ten bytes arrive, then it says nothing more.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.lblReceived->text() == QStringLiteral("10 of bytes received."); }, 60000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.lblReceived->text() == QStringLiteral("10 of bytes received."); }, HangDeadlineMs))
         << form.lblReceived->text().toStdString();
     form.btnAbort->click();
     ASSERT_EQ(done.size(), 1);

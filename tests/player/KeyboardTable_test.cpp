@@ -20,6 +20,7 @@
 
 #include "EditorFormUnit.h"
 #include "EditorViews.h"
+#include "HangDeadline.h"
 #include "KeyboardActions.h"
 #include "KeyboardSpy.h"
 #include "ModalDialogAnswerer.h"
@@ -735,8 +736,14 @@ protected:
         EXPECT_EQ(spy->First(), C.Expected) << "acted: " << spy->Fired.join(QLatin1Char(' ')).toStdString() << " " << C.Why.toStdString();
         if (C.Expected.isEmpty())
             return;
-        if (frmPlayer->GraphActive() && !frmPlayer->DVDMode())
-            waitFor([] { return frmPlayer->FGraph->TargetState() == frmPlayer->FGraph->CurrentState(); }, 5000);
+        // A film's graph sent to another state (play, pause, a seek's preroll) has come to it before the
+        // action's work is looked for.
+        if (frmPlayer->GraphActive() && !frmPlayer->DVDMode()) {
+            EXPECT_TRUE(waitFor([] { return frmPlayer->FGraph->TargetState() == frmPlayer->FGraph->CurrentState(); }))
+                << "the graph did not come to the state it was sent to: it is in "
+                << gst_element_state_get_name(frmPlayer->FGraph->CurrentState()) << ", on its way to "
+                << gst_element_state_get_name(frmPlayer->FGraph->TargetState());
+        }
         const auto window = openedWindows().find(C.Action);
         if (window != openedWindows().end()) {
             // Opened as a modal window (answered at once) or shown beside the main window.
@@ -748,14 +755,14 @@ protected:
                         return true;
                 return false;
             };
-            EXPECT_TRUE(waitFor(shown, 10000)) << opened.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(waitFor(shown, HangDeadlineMs)) << opened.join(QLatin1Char(' ')).toStdString();
         }
         const Check &ran = effects().at(C.Action);
         Snap after;
         const bool seen = waitFor([&] {
             after = snap(counter);
             return ran(before, after);
-        }, 10000);
+        });
         EXPECT_TRUE(seen) << "its work was not seen";
         if (C.Action == QLatin1String("FullScreenToggle") && frmPlayer->VideoFullScreen())
             frmPlayer->EndFullScreen(true);

@@ -21,6 +21,7 @@
 
 #include <sys/stat.h>
 
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "MatroskaTools.h"
 #include "ModalDialogAnswerer.h"
@@ -91,7 +92,7 @@ protected:
         if (!frmMovieConvert->Muxing())
             return false;
         EXPECT_TRUE(frmMovieConvert->WaitingProgress->isVisible());
-        EXPECT_TRUE(done.wait(60000));
+        EXPECT_TRUE(done.wait(HangDeadlineMs));
         return !done.isEmpty() && done.first().at(0).toBool();
     }
 

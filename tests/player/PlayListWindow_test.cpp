@@ -28,6 +28,7 @@
 #include "GlobalUnit.h"
 #include "FilmDataUnit.h"
 #include "GlobalUnitWidgets.h"
+#include "HangDeadline.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
 #include "ModalDialogAnswerer.h"
@@ -289,7 +290,7 @@ TEST_F(PlayListWindowTest, TabAndShiftTabMoveOnFromAReadOnlyLoopField)
     frmPlayList->hide();
     ShowProgramWindowsOnce(true);
     frmMain->aWndPlayList->trigger();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmPlayList, HangDeadlineMs));
     grid->UnselectAll();
     QWindow *window = frmPlayList->windowHandle();
     for (TVokButtonValEdit *field : {frmPlayList->edLoopBegin, frmPlayList->edloopEnd}) {
@@ -297,7 +298,7 @@ TEST_F(PlayListWindowTest, TabAndShiftTabMoveOnFromAReadOnlyLoopField)
         ASSERT_TRUE(field->ReadOnly());
         QLineEdit *box = field->InnerEdit();
         QTest::mouseClick(box, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, HangDeadlineMs));
         const QString shown = box->text();
         QTest::keyClick(window, '5');
         EXPECT_EQ(box->text(), shown);
@@ -479,7 +480,7 @@ TEST_F(PlayListWindowTest, APropertyEditGoesToTheEntryItWasReadFromAndFilesChang
     QSignalSpy started(props, &TVirtualEditTree::editingStarted);
     props->SetFocusedNode(props->RootNode(propertyRow(16)));
     props->SetFocusedColumn(1);
-    ASSERT_TRUE(started.wait());
+    ASSERT_TRUE(started.wait(HangDeadlineMs));
     ASSERT_TRUE(props->IsEditing());
     props->CurrentEditLink()->SetEditText(QStringLiteral("Note of A"));
     // Another entry chosen meanwhile: the note still goes to A.
@@ -778,7 +779,7 @@ TEST_F(PlayListWindowTest, TheSplitterKeeps35PixelsForTheGridAndForTheEditorPane
     QSplitter *splitter = frmPlayList->Splitter;
     const auto sized = [&](int Height) {
         frmPlayList->resize(700, Height);
-        return QTest::qWaitFor([&] { return frmPlayList->height() == Height && splitter->height() + frmPlayList->tlbPlayList->height() <= Height; });
+        return QTest::qWaitFor([&] { return frmPlayList->height() == Height && splitter->height() + frmPlayList->tlbPlayList->height() <= Height; }, HangDeadlineMs);
     };
     // The user drags the splitter's handle to the window's Y (in the splitter's own pixels).
     const auto drag = [&](int Y) {

@@ -325,7 +325,7 @@ TEST_F(PlayerDVDRoad, TheDiscPlaysItsTitlesToItsEndAndOnceMoreWithTitleAndTimeOf
         qsizetype played = -1;
         const QMetaObject::Connection end = QObject::connect(frmPlayer->FGraph, &MediaGraph::EndOfStream,
                                                              [&] { played = log.ticks.size(); });
-        ASSERT_TRUE(waitFor([&] { return ended.count() == play; }, 60000));
+        ASSERT_TRUE(waitFor([&] { return ended.count() == play; }));
         QObject::disconnect(end);
         ASSERT_GT(played, 10);
         const QList<Tick> ticks = log.ticks.mid(0, played);
@@ -399,7 +399,7 @@ TEST_F(PlayerDVDRoad, WhileThePicturesSinkHasYetToTakeANewCellOrTitleThePlayerSh
     ASSERT_TRUE(frmPlayer->Playing());
     int holds = 0;
     for (bool atEnd = false; !atEnd;) {
-        ASSERT_TRUE(waitFor([&] { return hold.holding(); }, 60000)) << "after hold " << holds;
+        ASSERT_TRUE(waitFor([&] { return hold.holding(); })) << "after hold " << holds;
         ++holds;
         atEnd = hold.holdingTheEnd();
         // The segment of the picture on screen, and by the disc's layout (segments 1 to 5 are its cells in
@@ -444,7 +444,7 @@ TEST_F(PlayerDVDRoad, WithoutAPlaylistAnEndedDiscStandsAtItsEndAndPlayPauseOrATi
     ASSERT_TRUE(open(seamlessDisc));
     frmMain->PlayListRoot->Clear();
     QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 1; }));
     ASSERT_TRUE(frmPlayer->FGraph->DVDEnded());
     // At the end of its last title, not at 0, and not playing.
     EXPECT_EQ(frmPlayer->lblDVDTitle->text(), QStringLiteral("T:02"));
@@ -457,7 +457,7 @@ TEST_F(PlayerDVDRoad, WithoutAPlaylistAnEndedDiscStandsAtItsEndAndPlayPauseOrATi
     EXPECT_EQ(DVDLocation.Title, 2u);
 
     // Played to the end again, a title jump brings it back too.
-    ASSERT_TRUE(waitFor([&] { return ended.count() == 2; }, 60000));
+    ASSERT_TRUE(waitFor([&] { return ended.count() == 2; }));
     ASSERT_TRUE(PlayDVDTitle(frmPlayer->FGraph, 1));
     ASSERT_TRUE(waitFor([] { return frmPlayer->lblDVDTitle->text() == QLatin1String("T:01"); }));
     EXPECT_FALSE(frmPlayer->FGraph->DVDEnded());

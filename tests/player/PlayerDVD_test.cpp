@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <gst/gst.h>
 
+#include "HangDeadline.h"
 #include "LogFile.h"
 #include "VokOSDPanel.h"
 #include "VideoOutput.h"
@@ -31,7 +32,7 @@ bool run(const QString &Program, const QStringList &Args, const QProcessEnvironm
     QProcess p;
     p.setProcessEnvironment(Env);
     p.start(Program, Args);
-    if (p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+    if (p.waitForFinished(HangDeadlineMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return true;
     ADD_FAILURE() << qPrintable(Program) << " failed: " << p.readAllStandardError().constData();
     return false;

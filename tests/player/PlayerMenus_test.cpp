@@ -419,7 +419,7 @@ TEST_F(PlayerMenus, ASavedAssListIsPaintedInItsStyleColourByTheGraph)
         return count;
     };
     PlayVideo();
-    EXPECT_TRUE(waitFor([&] { return greenPixels() > 50; }, 20000));
+    EXPECT_TRUE(waitFor([&] { return greenPixels() > 50; })) << "the saved list's cue is not drawn into the playing picture";
     PauseVideo();
 }
 

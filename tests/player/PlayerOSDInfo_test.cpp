@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "FilmDataUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "LocaleGuard.h"
 #include "PixelBox.h"
@@ -38,7 +39,7 @@ protected:
     static void SetUpTestSuite()
     {
         startProgram();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain, HangDeadlineMs));
     }
     void SetUp() override
     {

@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 
+#include "HangDeadline.h"
 #include "PixelBox.h"
 #include "PlayerTestSupport.h"
 #include "VokOSDPanel.h"
@@ -53,7 +54,7 @@ protected:
     {
         startProgram();
         // Paints reach the panel once the window is on the screen.
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain, HangDeadlineMs));
         makeStyle(QStringLiteral("OsdMain"), yellow, 2); // the style puts it at the top
         makeStyle(QStringLiteral("OsdSecond"), magenta, 0);
         makeStyle(QStringLiteral("OsdPrev"), red, 0);

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <gst/gst.h>
 
+#include "HangDeadline.h"
 #include "MediaWait.h"
 #include "PlayerSound.h"
 #include "PlayerTestSupport.h"
@@ -72,7 +73,7 @@ QString twoSubtitleFilm()
              QStringLiteral("-c:s"), QStringLiteral("srt"), QStringLiteral("-metadata:s:s:0"), QStringLiteral("language=eng"),
              QStringLiteral("-metadata:s:s:0"), QStringLiteral("title=First"), QStringLiteral("-metadata:s:s:1"),
              QStringLiteral("language=ger"), QStringLiteral("-metadata:s:s:1"), QStringLiteral("title=Second"), film});
-    if (!p.waitForFinished(300000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(HangDeadlineMs) || p.exitCode() != 0) {
         ADD_FAILURE() << "ffmpeg: " << p.readAllStandardError().constData();
         return QString();
     }

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "HangDeadline.h"
 #include "LocaleGuard.h"
 #include "MediaFixture.h"
 #include "ModalDialogAnswerer.h"
@@ -113,7 +114,7 @@ protected:
     {
         QProcess p;
         p.start(Program, Args);
-        EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << Program.toStdString();
+        EXPECT_TRUE(p.waitForFinished(HangDeadlineMs) && p.exitCode() == 0) << Program.toStdString();
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 };

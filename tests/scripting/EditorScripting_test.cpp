@@ -21,6 +21,7 @@
 #include "DelphiFormat.h"
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "MainUnit.h"
 #include "ProgramTexts.h"
@@ -355,7 +356,7 @@ TEST_F(EditorScripting, TenMegabytesOfOutput)
     EXPECT_EQ(log[1], QStringLiteral("0"));
     EXPECT_EQ(log.last(), QStringLiteral("99999"));
     // Not a speed goal: only that the window is not stuck for minutes (the benchmarks hold the goals).
-    EXPECT_LT(timer.elapsed(), 60000);
+    EXPECT_LT(timer.elapsed(), HangDeadlineMs);
 }
 
 TEST_F(EditorScripting, LogPanelFloatsOutOfItsTabAndBack)

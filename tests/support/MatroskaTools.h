@@ -8,13 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "HangDeadline.h"
+
 // Runs Program with Args to its end (a failure fails the test) and gives what it printed.
 inline QString runTool(const QString &Program, const QStringList &Args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(Program, Args);
-    const bool done = p.waitForFinished(60000);
+    const bool done = p.waitForFinished(HangDeadlineMs);
     const QString out = QString::fromUtf8(p.readAll());
     EXPECT_TRUE(done && p.exitCode() == 0) << Program.toStdString() << ": " << out.toStdString();
     return out;

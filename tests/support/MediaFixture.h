@@ -38,6 +38,8 @@
 
 #include <utility>
 
+#include "HangDeadline.h"
+
 class MediaFixture
 {
 public:
@@ -544,7 +546,7 @@ private:
             p.setStandardOutputFile(out);
         p.start(program, args);
         // A deadline that only a hung tool reaches.
-        const bool finished = p.waitForFinished(300000);
+        const bool finished = p.waitForFinished(HangDeadlineMs);
         if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
             return true;
         ADD_FAILURE() << "test media: " << qPrintable(program) << " " << qPrintable(args.join(QLatin1Char(' ')))

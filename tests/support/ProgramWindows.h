@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include "GlobalUnit.h"
+#include "HangDeadline.h"
 #include "InputFormUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
@@ -33,7 +35,7 @@ inline void ShowProgramWindowsOnce(bool Activate = false)
     if (Activate && !frmMain->isActiveWindow()) {
         frmMain->activateWindow();
         QApplication::setActiveWindow(frmMain);
-        (void)QTest::qWaitForWindowActive(frmMain);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frmMain, HangDeadlineMs)) << "the main window did not become active";
     }
 }
 

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "HangDeadline.h"
+
 struct ProcessResult {
     int code = -1;
     QString out;
@@ -21,7 +23,7 @@ inline ProcessResult runProgram(const QString &program, const QStringList &args)
     QProcess p;
     p.start(program, args);
     ProcessResult r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    if (!p.waitForFinished(HangDeadlineMs) || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.code = p.exitCode();
     r.out = QString::fromUtf8(p.readAllStandardOutput());

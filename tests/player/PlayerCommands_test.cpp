@@ -4,7 +4,6 @@
 // and picture steps clamped to their ranges, aspect modes, the subtitle offset, full screen; the
 // keyboard's player commands reach them by name; without a film nothing happens.
 #include <QAction>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -122,14 +121,25 @@ TEST_F(PlayerCommands, AFasterRateAdvancesFasterAndKeepsThePitch)
     ASSERT_EQ(frmPlayer->FPlaySpeed, 1.25L);
     EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("1.250"));
     PlayVideo();
-    // Two positions read while it plays, the second once 2.5 s of film more have passed.
+    // Two positions read while it plays, the second once 2.5 s of film more have passed, each with the
+    // time of the clock the graph plays by: the film advances 1.25 s for each second of that clock, however
+    // busy the machine is (a wall clock would count the moments the machine kept the graph waiting).
+    GstClock *clock = gst_pipeline_get_clock(GST_PIPELINE(frmPlayer->FGraph->Pipeline()));
+    ASSERT_TRUE(clock);
     Extended p0 = 0;
-    ASSERT_TRUE(waitFor([&p0] { return frmPlayer->FGraph->QueryPosition(p0) && p0 > 1.2L; }));
-    QElapsedTimer clock;
-    clock.start();
+    GstClockTime c0 = 0;
+    ASSERT_TRUE(waitFor([&] {
+        c0 = gst_clock_get_time(clock);
+        return frmPlayer->FGraph->QueryPosition(p0) && p0 > 1.2L;
+    }));
     Extended p1 = 0;
-    ASSERT_TRUE(waitFor([&p1, p0] { return frmPlayer->FGraph->QueryPosition(p1) && p1 >= p0 + 2.5L; }));
-    const double speed = double(p1 - p0) / (double(clock.nsecsElapsed()) / 1e9);
+    GstClockTime c1 = 0;
+    ASSERT_TRUE(waitFor([&] {
+        c1 = gst_clock_get_time(clock);
+        return frmPlayer->FGraph->QueryPosition(p1) && p1 >= p0 + 2.5L;
+    }));
+    gst_object_unref(clock);
+    const double speed = double(p1 - p0) / (double(c1 - c0) / 1e9);
     EXPECT_GT(speed, 1.1);
     EXPECT_LT(speed, 1.45);
     // The sound of the faster rate has the film's pitch (not 550 Hz).

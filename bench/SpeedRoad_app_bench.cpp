@@ -20,16 +20,16 @@
 //   - playing, the film moves on while the step runs, at most by the step's wall time at the higher of
 //     the speeds before and after (plus 5 % and the frame): the position lies between the step's target and
 //     that much after it. A film never goes back (a speed that restarted from a wrong place did);
-//   - played to its end, the picture's sink stood within half a second of the film's length when the
-//     end came, and a tenth of a second of wall time at the speed in effect (the decoder drops pictures it
-//     cannot make in time); the end is taken from the sink, not from a position read later. A film alone
-//     then stands at its start, paused.
+//   - played to its end, the picture's sink stood within a quarter of a second of the film's length when the
+//     graph said it had come to its end (the last frame starts a frame before the picture's end, and the
+//     sound may last a little longer); the end is taken when the graph posts it, not from a position read
+//     later. A film alone then stands at its start, paused.
 // GStreamer's critical messages are fatal (a seek the demuxer refuses asserts "start <= stop"): the
 // check stops with the message, the seed and the step. No step may take longer than the suite's hang
 // deadline (tests/support/HangDeadline.h, 60 s), which is also the media layer's bound here, as in the
 // tests: a watchdog thread ends a process whose UI thread does not come back (with CW_STRESS_HOLD set it
-// waits instead, so that a debugger can be attached to the pid it prints). The longest answer of a step
-// is reported ("slowest_step_ms").
+// waits instead, so that a debugger can be attached to the pid it prints). The longest answer of a control
+// is reported ("slowest_step_ms": the steps that let the film play are no answers).
 //
 //   build/bench/bench_SpeedRoad_app_bench [--seed=N] [--steps=N] [--benchmark_filter=BM_SpeedRoad/0]
 //
@@ -191,43 +191,44 @@ void criticalIsFatal(const gchar *Domain, GLogLevelFlags Level, const gchar *Mes
     g_log_default_handler(Domain, Level, Message, nullptr);
 }
 
-// Where the picture's sink stood when the end of the film reached it.
+// Where the picture's sink stood when the graph last said that the film had come to its end: the end is
+// taken when the graph posts it (the sinks have played all they got), not from a position read later, when
+// the player may have moved the film on.
 struct EndWatch
 {
     std::atomic<gint64> at{-1};
     GstElementRef sink;
-    GstPad *pad = nullptr;
-    gulong probe = 0;
+    GstBus *bus = nullptr;
+    gulong handler = 0;
 
     explicit EndWatch(GstElement *Pipeline)
     {
         GstElement *video = nullptr;
         g_object_get(Pipeline, "video-sink", &video, nullptr);
-        if (!video)
+        if (video) {
+            sink = InnermostSink(video);
+            gst_object_unref(video);
+        }
+        bus = gst_element_get_bus(Pipeline);
+        if (!bus)
             return;
-        sink = InnermostSink(video);
-        gst_object_unref(video);
-        pad = sink ? gst_element_get_static_pad(sink.get(), "sink") : nullptr;
-        if (pad)
-            probe = gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &EndWatch::seen, this, nullptr);
+        gst_bus_enable_sync_message_emission(bus);
+        handler = g_signal_connect(bus, "sync-message::eos", G_CALLBACK(&EndWatch::ended), this);
     }
     ~EndWatch()
     {
-        if (pad) {
-            gst_pad_remove_probe(pad, probe);
-            gst_object_unref(pad);
-        }
+        if (!bus)
+            return;
+        g_signal_handler_disconnect(bus, handler);
+        gst_bus_disable_sync_message_emission(bus);
+        gst_object_unref(bus);
     }
-    static GstPadProbeReturn seen(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+    static void ended(GstBus *, GstMessage *, gpointer Data)
     {
         auto *self = static_cast<EndWatch *>(Data);
-        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
-        if (event && GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
-            gint64 position = -1;
-            if (gst_element_query_position(self->sink.get(), GST_FORMAT_TIME, &position))
-                self->at = position;
-        }
-        return GST_PAD_PROBE_OK;
+        gint64 position = -1;
+        if (self->sink && gst_element_query_position(self->sink.get(), GST_FORMAT_TIME, &position))
+            self->at = position;
     }
 };
 
@@ -282,6 +283,8 @@ void BM_SpeedRoad(benchmark::State &State)
     const int weights[] = {14, 8, 8, 6, 12, 7, 7, 3, 10, 12, 10, 3};
     std::discrete_distribution<int> stepOf(std::begin(weights), std::end(weights));
 
+    // Where the picture's sink stood when the graph last came to the film's end.
+    EndWatch end(graph->Pipeline());
     // CW_STRESS_TRACE prints every step.
     const bool trace = qEnvironmentVariableIsSet("CW_STRESS_TRACE");
     Watchdog watchdog;
@@ -304,7 +307,7 @@ void BM_SpeedRoad(benchmark::State &State)
             QString what = QString::fromLatin1(names[step]);
             auto target = [&](Extended At) { e.low = e.high = std::clamp(At, Extended(0), length); };
             std::optional<SeekCounter> seeks;
-            std::optional<EndWatch> end;
+            bool toTheEnd = false;
             bool checkPosition = true;
 
             QElapsedTimer clock;
@@ -408,7 +411,10 @@ void BM_SpeedRoad(benchmark::State &State)
                     frmPlayer->menuPlaySpeedFwd->actions()[int(tag)]->trigger();
                     e.speed = PlaySpeeds[tag];
                 }
-                end.emplace(graph->Pipeline());
+                toTheEnd = true;
+                // The end to come is this step's, unless the film stands at its end already.
+                if (before < length - 0.1L)
+                    end.at = -1;
                 if (!frmPlayer->Playing())
                     PlayVideo();
                 QElapsedTimer wait;
@@ -430,9 +436,11 @@ void BM_SpeedRoad(benchmark::State &State)
             // still).
             QApplication::processEvents(QEventLoop::AllEvents, 100);
             const Extended after = position();
-            const qint64 elapsedMs = clock.elapsed();
+            const double elapsed = double(clock.nsecsElapsed()) / 1e9;
             watchdog.end();
-            slowest = std::max(slowest, answerMs);
+            // The answer of a control (the film's own playing, let on or to its end, is no answer).
+            if (step != LetPlay && step != ToTheEnd)
+                slowest = std::max(slowest, answerMs);
             QObject::disconnect(endCount);
 
             // What the player shows.
@@ -453,14 +461,13 @@ void BM_SpeedRoad(benchmark::State &State)
                 ++ends;
                 // The film came to its end during the step: a film alone is rewound and paused by the player.
                 checkPosition = false;
-                if (end && end->at.load() < 0) {
-                    faults << QStringLiteral("the end came without reaching the picture's sink");
-                } else if (end) {
-                    // The decoder drops the pictures it cannot make in time (at 32 a second of film in 30 ms),
-                    // so the last one to come may be a moment of wall time before the end: a tenth of a
-                    // second at the speed in effect, and half a second of film.
-                    const double at = double(end->at.load()) / 1e9;
-                    if (at < double(length) - 0.5 - 0.1 * double(e.speed))
+                if (toTheEnd && end.at.load() < 0) {
+                    faults << QStringLiteral("the end came without the picture's sink telling where it stood");
+                } else if (toTheEnd) {
+                    // The picture's last frame starts a frame before the picture's end, and the sound may last a
+                    // little longer than the picture: a quarter of a second.
+                    const double at = double(end.at.load()) / 1e9;
+                    if (at < double(length) - 0.25)
                         faults << QStringLiteral("the film ended at %1 s of %2 s").arg(at, 0, 'f', 3).arg(double(length), 0, 'f', 3);
                 }
                 if (frmPlayer->Playing())
@@ -476,22 +483,24 @@ void BM_SpeedRoad(benchmark::State &State)
             if (checkPosition) {
                 // While the film plays the step's wall time moves it on, at the higher of the speeds.
                 const bool moved = playingBefore || e.playing;
-                const double run = moved ? 1.05 * double(elapsedMs) / 1000.0 * double(std::max(speedBefore, e.speed)) : 0.0;
+                const double run = moved ? 1.05 * elapsed * double(std::max(speedBefore, e.speed)) : 0.0;
                 const double low = double(e.low) - pausedSlack;
                 const double high = std::min(double(e.high) + run, double(length)) + pausedSlack;
                 if (double(after) < low || double(after) > high)
-                    faults << QStringLiteral("at %1 s, not within %2 .. %3 s (before %4 s, %5 ms)")
+                    faults << QStringLiteral("at %1 s, not within %2 .. %3 s (before %4 s, %5 s)")
                                   .arg(double(after), 0, 'f', 3)
                                   .arg(low, 0, 'f', 3)
                                   .arg(high, 0, 'f', 3)
                                   .arg(double(before), 0, 'f', 3)
-                                  .arg(elapsedMs);
+                                  .arg(elapsed, 0, 'f', 4);
             }
             if (trace)
                 fprintf(stderr, "step %d: %s; %s at %.3f, speed %g -> %s at %.3f, speed %g, %lld ms%s\n", i, qPrintable(what),
                         playingBefore ? "playing" : "paused", double(before), double(speedBefore),
                         frmPlayer->Playing() ? "playing" : "paused", double(after), double(frmPlayer->FPlaySpeed),
-                        static_cast<long long>(answerMs), endsSeen > 0 ? ", the film's end" : "");
+                        static_cast<long long>(answerMs),
+                        endsSeen > 0 ? qPrintable(QStringLiteral(", the film's end at %1 s").arg(double(end.at.load()) / 1e9, 0, 'f', 3))
+                                     : "");
             if (!faults.isEmpty() || failed) {
                 fprintf(stderr, "FAILED: seed %u, step %d (%s; %s at %.3f, speed %g): %s\n", s, i, qPrintable(what),
                         playingBefore ? "playing" : "paused", double(before), double(speedBefore),

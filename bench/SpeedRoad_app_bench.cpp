@@ -20,10 +20,11 @@
 //   - playing, the film moves on while the step runs, at most by the step's wall time at the higher of
 //     the speeds before and after (plus 5 % and the frame): the position lies between the step's target and
 //     that much after it. A film never goes back (a speed that restarted from a wrong place did);
-//   - played to its end, the picture's sink stood within a quarter of a second of the film's length when the
-//     graph said it had come to its end (the last frame starts a frame before the picture's end, and the
-//     sound may last a little longer); the end is taken when the graph posts it, not from a position read
-//     later. A film alone then stands at its start, paused.
+//   - played to its end, the film stood within a quarter of a second of its length when the graph said it
+//     had come to its end (the latest of the sinks' positions: the last picture starts a frame before the
+//     picture's end, the sound may last a little longer, and at high speeds the decoder may drop the last
+//     pictures); the end is taken when the graph posts it, not from a position read later. A film alone
+//     then stands at its start, paused.
 // GStreamer's critical messages are fatal (a seek the demuxer refuses asserts "start <= stop"): the
 // check stops with the message, the seed and the step. No step may take longer than the suite's hang
 // deadline (tests/support/HangDeadline.h, 60 s), which is also the media layer's bound here, as in the
@@ -61,6 +62,7 @@
 #include <random>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "../tests/support/HangDeadline.h"
 #include "../tests/support/SeekCounter.h"
@@ -191,23 +193,27 @@ void criticalIsFatal(const gchar *Domain, GLogLevelFlags Level, const gchar *Mes
     g_log_default_handler(Domain, Level, Message, nullptr);
 }
 
-// Where the picture's sink stood when the graph last said that the film had come to its end: the end is
-// taken when the graph posts it (the sinks have played all they got), not from a position read later, when
-// the player may have moved the film on.
+// Where the film stood when the graph last said that it had come to its end: the latest of its sinks' positions
+// (at high speeds the picture's decoder may drop its last pictures when they come too late; the sound plays
+// on to the end). It is taken when the graph posts the end (the sinks have played all they got), not from a
+// position read later, when the player may have moved the film on.
 struct EndWatch
 {
     std::atomic<gint64> at{-1};
-    GstElementRef sink;
+    std::vector<GstElementRef> sinks;
     GstBus *bus = nullptr;
     gulong handler = 0;
 
     explicit EndWatch(GstElement *Pipeline)
     {
-        GstElement *video = nullptr;
-        g_object_get(Pipeline, "video-sink", &video, nullptr);
-        if (video) {
-            sink = InnermostSink(video);
-            gst_object_unref(video);
+        for (const char *property : {"video-sink", "audio-sink"}) {
+            GstElement *sink = nullptr;
+            g_object_get(Pipeline, property, &sink, nullptr);
+            if (sink) {
+                if (GstElementRef inner = InnermostSink(sink))
+                    sinks.push_back(inner);
+                gst_object_unref(sink);
+            }
         }
         bus = gst_element_get_bus(Pipeline);
         if (!bus)
@@ -226,9 +232,13 @@ struct EndWatch
     static void ended(GstBus *, GstMessage *, gpointer Data)
     {
         auto *self = static_cast<EndWatch *>(Data);
-        gint64 position = -1;
-        if (self->sink && gst_element_query_position(self->sink.get(), GST_FORMAT_TIME, &position))
-            self->at = position;
+        gint64 latest = -1;
+        for (const GstElementRef &sink : self->sinks) {
+            gint64 position = -1;
+            if (gst_element_query_position(sink.get(), GST_FORMAT_TIME, &position))
+                latest = std::max(latest, position);
+        }
+        self->at = latest;
     }
 };
 
@@ -283,7 +293,7 @@ void BM_SpeedRoad(benchmark::State &State)
     const int weights[] = {14, 8, 8, 6, 12, 7, 7, 3, 10, 12, 10, 3};
     std::discrete_distribution<int> stepOf(std::begin(weights), std::end(weights));
 
-    // Where the picture's sink stood when the graph last came to the film's end.
+    // Where the film stood when the graph last came to its end.
     EndWatch end(graph->Pipeline());
     // CW_STRESS_TRACE prints every step.
     const bool trace = qEnvironmentVariableIsSet("CW_STRESS_TRACE");
@@ -462,10 +472,10 @@ void BM_SpeedRoad(benchmark::State &State)
                 // The film came to its end during the step: a film alone is rewound and paused by the player.
                 checkPosition = false;
                 if (toTheEnd && end.at.load() < 0) {
-                    faults << QStringLiteral("the end came without the picture's sink telling where it stood");
+                    faults << QStringLiteral("the end came without the sinks telling where they stood");
                 } else if (toTheEnd) {
-                    // The picture's last frame starts a frame before the picture's end, and the sound may last a
-                    // little longer than the picture: a quarter of a second.
+                    // The last picture starts a frame before the picture's end, and the sound may end a little
+                    // later than the picture: a quarter of a second.
                     const double at = double(end.at.load()) / 1e9;
                     if (at < double(length) - 0.25)
                         faults << QStringLiteral("the film ended at %1 s of %2 s").arg(at, 0, 'f', 3).arg(double(length), 0, 'f', 3);

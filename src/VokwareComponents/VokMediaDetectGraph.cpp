@@ -83,9 +83,10 @@ void switchPlaybinStream(GstElement *playbin, int kind, int index)
         gst_object_unref(shownPad);
     }
     g_object_set(playbin, current, index, nullptr);
-    // The seek's own flush, passed on from the new stream, ends the flush above.
-    gst_element_seek_simple(playbin, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                            position);
+    // The seek's own flush, passed on from the new stream, ends the flush above. The media plays on to its
+    // end: no stop kept from an earlier seek.
+    gst_element_seek(playbin, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                     GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_SET, GST_CLOCK_TIME_NONE);
 }
 
 } // namespace

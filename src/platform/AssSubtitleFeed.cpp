@@ -299,9 +299,8 @@ void TAssSubtitleSource::PictureSegment(const GstSegment &Segment)
     m_havePicture = true;
     if (!std::exchange(m_pictureFlushed, false) || Segment.format != GST_FORMAT_TIME)
         return;
-    // Forwards the picture plays from the segment's start, backwards from its end.
-    const bool backwards = Segment.rate < 0 && GST_CLOCK_TIME_IS_VALID(Segment.stop);
-    startOver(Segment, qint64(backwards ? Segment.stop : Segment.start));
+    // The picture plays from the segment's start (rates run forwards only).
+    startOver(Segment, qint64(Segment.start));
 }
 
 void TAssSubtitleSource::PictureArrives(GstClockTime Timestamp)
@@ -321,11 +320,10 @@ void TAssSubtitleSource::startOver(const GstSegment &Segment, qint64 Position)
 {
     auto *state = static_cast<SourceState *>(m_state);
     const qint64 at = std::max<qint64>(Position, 0);
-    const double rate = Segment.rate != 0 ? Segment.rate : 1.0;
-    GstEvent *seek = rate > 0 ? gst_event_new_seek(rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, at,
-                                                   GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)
-                              : gst_event_new_seek(rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, 0,
-                                                   GST_SEEK_TYPE_SET, at);
+    const double rate = Segment.rate > 0 ? Segment.rate : 1.0;
+    // From there to the end: no stop kept from an earlier seek.
+    GstEvent *seek = gst_event_new_seek(rate, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, at, GST_SEEK_TYPE_SET,
+                                        GST_CLOCK_TIME_NONE);
     {
         std::lock_guard<std::mutex> lock(state->Lock);
         gst_segment_copy_into(&Segment, &state->Segment);

@@ -718,14 +718,10 @@ GstState MediaGraph::TargetState() const
 GstEvent *MediaGraph::seekEvent(Extended rate, gint64 position) const
 {
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    if (position < 0)
-        position = 0;
-    // Backwards the segment ends at the position and playback runs down to its start.
-    if (rate < 0)
-        return gst_event_new_seek(double(rate), GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_SET,
-                                  position);
-    return gst_event_new_seek(double(rate), GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, position, GST_SEEK_TYPE_NONE,
-                              GST_CLOCK_TIME_NONE);
+    // The media plays from the position to its end. The stop is set, to none: a demuxer keeps the stop of
+    // an earlier seek when a seek leaves it as it is, and would end the media there.
+    return gst_event_new_seek(double(rate), GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, std::max<gint64>(position, 0),
+                              GST_SEEK_TYPE_SET, GST_CLOCK_TIME_NONE);
 }
 
 bool MediaGraph::seekWithRate(Extended rate, gint64 position)

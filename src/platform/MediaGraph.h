@@ -191,9 +191,10 @@ public:
     // The state the graph is in or on its way to (PLAYING while a change to it is pending).
     GstState TargetState() const;
 
-    // Accurate flushing seeks that return at once. They keep the rate chosen with SetRate. Frames are
-    // reached through time: frame / rate, as everywhere in the program (GStreamer's own frame format
-    // is not reliable across demuxers).
+    // Accurate flushing seeks that return at once. They keep the rate chosen with SetRate and set no stop:
+    // the media plays from there to its end (as after every seek of the graph). Frames are reached through
+    // time: frame / rate, as everywhere in the program (GStreamer's own frame format is not reliable
+    // across demuxers).
     bool SeekTime(Extended seconds);
     bool SeekFrame(Int64 frame, Extended rate);
     // The seek of the player: the graph is paused, sought to the time (rate kept), and the call
@@ -205,11 +206,10 @@ public:
     // graph is paused, for a graph whose links downstream of it were just changed.
     bool PausedSeekThrough(GstPad *pad, Extended seconds);
 
-    // The playback rate: negative plays backwards, from where the picture stands (MediaGraphRate.cpp).
-    // The graph answers at once, and the call never waits for the picture of the new rate, which follows
-    // in the background: true when the rate is in effect; a rate the graph refuses leaves the rate as it
-    // was (false, with LastError). A DVD refuses backward rates (its source cannot play them), and so do
-    // films whose demuxer plays forwards only (an MPEG transport stream, WAV sound).
+    // The playback rate, from where the picture stands (MediaGraphRate.cpp). The graph answers at once, and
+    // the call never waits for the picture of the new rate, which follows in the background: true when the
+    // rate is in effect; a rate the graph refuses leaves the rate as it was (false, with LastError). Rates
+    // run forwards only: a backward (negative) rate is refused at once, and nothing is sent to the graph.
     bool SetRate(Extended rate);
     Extended Rate() const { return m_rate; }
 

@@ -1,15 +1,15 @@
 // The graph's playback rate (MediaGraph.h): a flushing seek from where the picture stands, with the new
-// rate, answered at once and never waited for.
+// rate, answered at once and never waited for. Rates run forwards only: a backward rate is refused before
+// anything is sent to the graph, on a film as on a DVD (whose source cannot play backwards).
 //
 // Whether the graph takes a rate is known before the seek returns. Every demuxer the program meets takes a
 // seek on the thread that sends it and flushes the graph from there before anything else: the flush of a
 // seek it takes has passed the graph's sinks when the seek returns (measured on GStreamer 1.22 for avidemux,
-// matroskademux, qtdemux, mpegpsdemux, oggdemux, asfdemux, flvdemux, the MP3 parser and the DVD source, at
-// rates forwards and backwards, playing and paused). A demuxer that cannot play a rate says nothing:
-// tsdemux (MPEG transport streams) and wavparse refuse a backward rate without a flush, without an answer
-// on the bus, and the film plays on as it did. So the graph's answer is the flush seen at its sinks, and
-// the new position's picture follows in the background: the thread that answers the user never waits
-// for it, as it never waits for an answer that will not come.
+// matroskademux, qtdemux, mpegpsdemux, tsdemux, oggdemux, asfdemux, flvdemux, the MP3 parser and the DVD
+// source, playing and paused). A demuxer that refuses a seek may say nothing (tsdemux and wavparse refuse a
+// backward rate so: no flush, no answer on the bus, and the film plays on as it did). So the graph's
+// answer is the flush seen at its sinks, and the new position's picture follows in the background: the
+// thread that answers the user never waits for it, as it never waits for an answer that will not come.
 #include "MediaGraph.h"
 
 #include "LogFile.h"
@@ -99,8 +99,12 @@ bool MediaGraph::sendRateSeek(Extended rate, gint64 position)
 
 bool MediaGraph::SetRate(Extended rate)
 {
-    if (!m_pipeline || rate == 0 || !std::isfinite(double(rate)))
+    if (!m_pipeline || !std::isfinite(double(rate)) || rate == 0)
         return false;
+    if (rate < 0) {
+        m_lastError = QStringLiteral("The media cannot be played backwards.");
+        return false;
+    }
     // The new rate starts where the picture is; while the graph cannot tell (the picture of a rate just set
     // is still on its way, which a DVD's clock does not know of), where that rate started.
     Extended seconds = 0;
@@ -110,11 +114,9 @@ bool MediaGraph::SetRate(Extended rate)
         placed = true;
     }
     if (m_dvd) {
-        // No backward rates. A menu plays at the normal rate only (the source starts every menu at it)
-        // and takes no seek. A title goes on in the title shown, which the source may have read past;
-        // one that has played to its end plays again from its start.
-        if (rate < 0)
-            return false;
+        // A menu plays at the normal rate only (the source starts every menu at it) and takes no seek. A
+        // title goes on in the title shown, which the source may have read past; one that has played to
+        // its end plays again from its start.
         if (!dvdSeekable()) {
             if (rate != 1.0L)
                 return false;

@@ -232,10 +232,11 @@ void SetPlaySpeed(Extended Speed)
 {
     if (!frmPlayer)
         return;
-    // A DVD plays forwards at any rate of 0 or more and backwards at none (its source cannot); a
-    // file at any rate its graph accepts (backwards not where its demuxer plays forwards only). The
-    // graph answers at once; a refused rate leaves the rate as it was, and the rate in effect is shown.
-    if (graphActive() && Speed != 0 && graph()->SetRate(Speed))
+    // The player plays forwards only, a film as a DVD (whose source cannot play backwards): a backward
+    // rate is refused at once, and nothing is sent to the graph; the film goes on as it was, playing or
+    // paused. The graph answers a forward rate at once. A refused rate leaves the rate as it was, and the
+    // rate in effect is shown.
+    if (graphActive() && Speed > 0 && graph()->SetRate(Speed))
         frmPlayer->FPlaySpeed = Speed;
     const QString text = Format(QStringLiteral("%.3f"), {frmPlayer->FPlaySpeed});
     if (frmPlayer->lblSpeed)

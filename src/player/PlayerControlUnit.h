@@ -15,7 +15,7 @@
 
 class TSubtitles;
 
-// The playback rates offered, ascending; a backward rate is the negative of one of them.
+// The playback rates offered, ascending; a backward rate (refused) is the negative of one of them.
 extern const std::array<Extended, 17> PlaySpeeds;
 
 // Index of Speed in PlaySpeeds (exact comparison), -1 when absent.
@@ -23,7 +23,8 @@ int PlaySpeedIndex(Extended Speed);
 // The next higher / lower rate of the table (32 and 0.04 stay); 1.0 for a rate not in the table.
 Extended GetFasterPlaySpeed(Extended Speed);
 Extended GetSlowerPlaySpeed(Extended Speed);
-// Sets the graph's rate (negative plays backwards where the graph can) and shows the rate in effect.
+// Sets the graph's rate and shows the rate in effect. Rates run forwards only: a backward (negative) rate is
+// refused at once, and nothing is sent to the graph.
 void SetPlaySpeed(Extended Speed);
 // Fills the player's two speed submenus with the rates of the table.
 void BuildPlaySpeedMenus();

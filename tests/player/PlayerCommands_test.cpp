@@ -60,8 +60,10 @@ QString rateText(Extended Rate)
 
 } // namespace
 
-TEST_F(PlayerCommands, SpeedStepsTurnTheDirectionAndStayWithinTheTable)
+TEST_F(PlayerCommands, SpeedStepsStayWithinTheTableAndTheBackwardStepsAreRefused)
 {
+    // The backward steps ask for the rate in effect backwards, which the player refuses (it plays forwards
+    // only): the rate in effect stays and is shown again.
     ASSERT_TRUE(load("film25.avi"));
     SeekToTime(3.0);
     struct Case {
@@ -69,16 +71,16 @@ TEST_F(PlayerCommands, SpeedStepsTurnTheDirectionAndStayWithinTheTable)
         QAction *TfrmPlayer::*action;
         Extended to;
     } cases[] = {
-        {1.0L, &TfrmPlayer::aSpeedFwdInc, 1.25L},   {32.0L, &TfrmPlayer::aSpeedFwdInc, 32.0L},
-        {-2.0L, &TfrmPlayer::aSpeedFwdInc, 2.0L},   {1.0L, &TfrmPlayer::aSpeedFwdDec, 0.75L},
-        {0.04L, &TfrmPlayer::aSpeedFwdDec, 0.04L},  {-0.5L, &TfrmPlayer::aSpeedFwdDec, 0.5L},
-        {1.0L, &TfrmPlayer::aSpeedBackInc, -1.0L},  {-1.0L, &TfrmPlayer::aSpeedBackInc, -1.25L},
-        {-1.0L, &TfrmPlayer::aSpeedBackDec, -0.75L}, {2.0L, &TfrmPlayer::aSpeedBackDec, -2.0L},
-        {-4.0L, &TfrmPlayer::aSpeedSet1, 1.0L},
+        {1.0L, &TfrmPlayer::aSpeedFwdInc, 1.25L},  {32.0L, &TfrmPlayer::aSpeedFwdInc, 32.0L},
+        {1.0L, &TfrmPlayer::aSpeedFwdDec, 0.75L},  {0.04L, &TfrmPlayer::aSpeedFwdDec, 0.04L},
+        {1.0L, &TfrmPlayer::aSpeedBackInc, 1.0L},  {0.5L, &TfrmPlayer::aSpeedBackInc, 0.5L},
+        {2.0L, &TfrmPlayer::aSpeedBackDec, 2.0L},  {32.0L, &TfrmPlayer::aSpeedBackDec, 32.0L},
+        {4.0L, &TfrmPlayer::aSpeedSet1, 1.0L},
     };
     for (const Case &c : cases) {
         SetPlaySpeed(c.from);
         ASSERT_EQ(frmPlayer->FPlaySpeed, c.from);
+        frmPlayer->ShowOSDMessage(QStringLiteral("(before the step)"));
         (frmPlayer->*c.action)->trigger();
         EXPECT_EQ(frmPlayer->FPlaySpeed, c.to) << double(c.from) << " " << qPrintable((frmPlayer->*c.action)->objectName());
         EXPECT_EQ(frmPlayer->lblSpeed->text(), rateText(c.to));

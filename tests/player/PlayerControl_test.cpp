@@ -1,8 +1,7 @@
 // The playback control routines on real films: frame and time seeks read back what they sought (at
 // 23.976, 25 and 29.97 frames a second), relative seeks are clamped to the film, the after-seek rule,
-// subtitle jumps, rates that later seeks keep (and backward rates, answered at once whether the film's
-// demuxer plays them or refuses them), pause and the player's stop, the seek edits and seek bars; and
-// what the routines do without a film.
+// subtitle jumps, rates that later seeks keep (and backward rates, refused at once on every film), pause
+// and the player's stop, the seek edits and seek bars; and what the routines do without a film.
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -193,13 +192,14 @@ TEST_F(PlayerControl, RatesAreTheTablesAndLaterSeeksKeepThem)
     SetPlaySpeed(0.0L);
     EXPECT_EQ(frmPlayer->FPlaySpeed, 2.0L);
     EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("2.000"));
-    // A backward rate of a file: the film plays backwards from where it stands.
+    // A backward rate is refused: the rate in effect stays and is shown, and the film plays on forwards.
     frmPlayer->menuPlaySpeedBack->actions()[5]->trigger();
-    EXPECT_EQ(frmPlayer->FPlaySpeed, -1.0L);
-    EXPECT_TRUE(waitFor([] { return segmentRate() == -1.0; }));
+    EXPECT_EQ(frmPlayer->FPlaySpeed, 2.0L);
+    EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("2.000"));
+    EXPECT_EQ(segmentRate(), 2.0);
     PlayVideo();
     const Extended from = CurrentPlayTime;
-    ASSERT_TRUE(waitFor([from] { return CurrentPlayTime < from - 0.3L; }));
+    ASSERT_TRUE(waitFor([from] { return CurrentPlayTime > from + 0.3L; }));
     PauseVideo();
     SetPlaySpeed(1.0L);
     EXPECT_TRUE(waitFor([] { return segmentRate() == 1.0; }));
@@ -274,25 +274,20 @@ TEST_F(PlayerControl, WithoutAFilmOnlyTheTimerFollowersAndTheLogChange)
     EXPECT_EQ(CurrentPlayFrame, 0);
 }
 
-TEST_F(PlayerControl, ABackwardRateIsAnsweredAtOnceAndTheFilmPlaysInTheDirectionInEffect)
+TEST_F(PlayerControl, ABackwardRateIsRefusedAtOnceAndTheFilmPlaysOnForwards)
 {
     // Films opened as a user opens one (Open > Movie), playing at 2x from their first seconds, when "<<" 1
-    // is chosen in the speed menu: where the film's demuxer plays backwards, the film turns back from
-    // where it is; a transport stream's plays forwards only and refuses the seek without a word, so
-    // the player shows the rate in effect at once and the film plays on forwards as it did.
-    struct Case {
-        const char *film;
-        bool backwards;
-    } cases[] = {{"film25.avi", true}, {"rate25.mkv", true}, {"forward.ts", false}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.film);
+    // is chosen in the speed menu: the player plays forwards only, whatever the film's demuxer could do, so
+    // it shows the rate in effect at once and the film plays on forwards as it did.
+    for (const char *film : {"film25.avi", "rate25.mkv", "forward.ts"}) {
+        SCOPED_TRACE(film);
         {
-            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, MediaFixture::instance().path(QString::fromLatin1(c.film)))});
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, MediaFixture::instance().path(QString::fromLatin1(film)))});
             frmMain->aOpenMovie->trigger();
             ASSERT_EQ(user.seen.size(), 1);
         }
         ASSERT_TRUE(frmPlayer->GraphActive());
-        ASSERT_EQ(frmPlayer->FGraph->FileName(), MediaFixture::instance().path(QString::fromLatin1(c.film)));
+        ASSERT_EQ(frmPlayer->FGraph->FileName(), MediaFixture::instance().path(QString::fromLatin1(film)));
         SeekToTime(1.0);
         frmPlayer->menuPlaySpeedFwd->actions()[8]->trigger();  // 2
         ASSERT_EQ(frmPlayer->FPlaySpeed, 2.0L);
@@ -302,34 +297,28 @@ TEST_F(PlayerControl, ABackwardRateIsAnsweredAtOnceAndTheFilmPlaysInTheDirection
             return frmPlayer->FGraph->QueryPosition(at) && at > 1.5L;
         }));
 
-        // The choice and the film's next half second, in the direction in effect, come well within the
-        // suite's hang deadline. The tests' bound on the graph's answer to a seek is that deadline
-        // (CW_MEDIA_WAIT_MS): a wait for the answer a demuxer never gives would spend all of it, and
-        // the films end long before.
         const QDeadlineTimer hang(MediaDeadlineMs);
         frmPlayer->menuPlaySpeedBack->actions()[5]->trigger();  // "<<" 1
-        const Extended shown = c.backwards ? -1.0L : 2.0L;
-        EXPECT_EQ(frmPlayer->FPlaySpeed, shown);
-        EXPECT_EQ(frmPlayer->FGraph->Rate(), shown);
-        EXPECT_EQ(frmPlayer->lblSpeed->text(), Format(QStringLiteral("%.3f"), {shown}));
-        EXPECT_EQ(frmPlayer->LastOSDMessage(), Format(QStringLiteral("%.3f"), {shown}));
+        EXPECT_EQ(frmPlayer->FPlaySpeed, 2.0L);
+        EXPECT_EQ(frmPlayer->FGraph->Rate(), 2.0L);
+        EXPECT_EQ(frmPlayer->lblSpeed->text(), QStringLiteral("2.000"));
+        EXPECT_EQ(frmPlayer->LastOSDMessage(), QStringLiteral("2.000"));
         EXPECT_TRUE(frmPlayer->Playing());
         Extended from = 0;
         ASSERT_TRUE(frmPlayer->FGraph->QueryPosition(from));
-        const bool backwards = c.backwards;
         EXPECT_TRUE(waitFor([&] {
             Extended at = 0;
-            return frmPlayer->FGraph->QueryPosition(at) && (backwards ? at < from - 0.5L : at > from + 0.5L);
+            return frmPlayer->FGraph->QueryPosition(at) && at > from + 0.5L;
         }, int(hang.remainingTime()))) << double(from);
-        EXPECT_TRUE(waitFor([] { return segmentRate() == double(frmPlayer->FPlaySpeed); }, int(hang.remainingTime())));
+        EXPECT_EQ(segmentRate(), 2.0);
         PauseVideo();
         // The backward speed keys are answered the same way.
         frmPlayer->aSpeedBackDec->trigger();
-        EXPECT_EQ(frmPlayer->FPlaySpeed, c.backwards ? -0.75L : 2.0L);
+        EXPECT_EQ(frmPlayer->FPlaySpeed, 2.0L);
         SetPlaySpeed(1.0L);
         EXPECT_EQ(frmPlayer->FPlaySpeed, 1.0L);
     }
-    // The film refused goes on as it was: seeks land and keep the rate in effect.
+    // The film goes on as it was: seeks land and keep the rate in effect.
     SetPlaySpeed(2.0L);
     frmPlayer->aSpeedBackInc->trigger();
     EXPECT_EQ(frmPlayer->FPlaySpeed, 2.0L);

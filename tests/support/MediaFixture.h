@@ -6,8 +6,9 @@
 //   rate23976.mkv, rate25.mkv, rate2997.mkv   11 s of MPEG-4 video at 24000/1001, 25, 30000/1001
 //   blue.mkv       2 s of a blue picture (MPEG-4) with a Czech subtitle stream whose cue comes later
 //   blue.avi       8 s of a blue picture (320x240, MPEG-4) with a tone
-//   forward.ts     10 s of MPEG-2 video with MP2 sound in a transport stream (its demuxer refuses backward
-//                  rates)
+//   forward.ts     10 s of MPEG-2 video with MP2 sound in a transport stream
+//   h264.mp4, h264.mkv  30 s of H.264 video (ffmpeg's default encoder settings) with AAC sound, in MP4 and
+//                  the same streams in Matroska: films as a user has them
 //   unknown.avi    1 s of video whose codec no decoder knows (FourCC "ZZZZ")
 //   truncated.avi  the first 4000 bytes of film25.avi
 //   ntsc.mpg       1 s of NTSC DVD video (720x480), for DVD folders of both standards
@@ -468,11 +469,20 @@ private:
                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                          QStringLiteral("sine=frequency=440:sample_rate=44100"), QStringLiteral("-t"), QStringLiteral("8")}
                  + mpeg4 + QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), path(QStringLiteral("blue.avi"))});
-        // MPEG-2 video and MP2 sound in a transport stream: its demuxer plays forwards only.
+        // MPEG-2 video and MP2 sound in a transport stream.
         make(QStringLiteral("forward.ts"), QStringLiteral("ffmpeg"),
              filmAndTone + QStringList{QStringLiteral("-t"), QStringLiteral("10"), QStringLiteral("-c:v"),
                                        QStringLiteral("mpeg2video"), QStringLiteral("-c:a"), QStringLiteral("mp2"),
                                        QStringLiteral("-f"), QStringLiteral("mpegts"), path(QStringLiteral("forward.ts"))});
+        // H.264 and AAC, the streams of most films a user has, in MP4; the same streams in Matroska.
+        make(QStringLiteral("h264.mp4"), QStringLiteral("ffmpeg"),
+             filmAndTone + QStringList{QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("-c:v"),
+                                       QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                       QStringLiteral("-c:a"), QStringLiteral("aac"), path(QStringLiteral("h264.mp4"))});
+        make(QStringLiteral("h264.mkv"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
+              path(QStringLiteral("h264.mp4")), QStringLiteral("-c"), QStringLiteral("copy"), path(QStringLiteral("h264.mkv"))},
+             recipeOf(QStringLiteral("h264.mp4")));
         make(QStringLiteral("unknown.avi"), QStringLiteral("ffmpeg"),
              filmAndTone.mid(0, 7) + QStringList{QStringLiteral("-t"), QStringLiteral("1"), QStringLiteral("-c:v"),
                                                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),

@@ -1,0 +1,590 @@
+// A stress check of the player's speeds and the roads around them, on films with sound as a user has them:
+// H.264 picture and AAC sound in MP4 (BM_SpeedRoad/0) and the same streams in Matroska (BM_SpeedRoad/1),
+// each opened by the road of the command line, in the default configuration.
+//
+// Then, STEPS times, a step at random, each through the control a user has for it:
+//   - a forward speed from the ">>" menu (every rate of the table, 0.04 to 32), or the forward speed keys'
+//     actions (faster, slower, normal speed);
+//   - a backward speed, from the "<<" menu or the backward speed keys' actions: refused at once, it must
+//     change nothing (the speed and the speed shown, playing or paused, the position) and send no seek
+//     to the graph;
+//   - Ctrl+Space (play/pause; at a speed other than 1 it sets 1), play, pause, the player's stop;
+//   - a click on the position bar at a random place, a seek key (a frame, five frames, 1, 5 or 30 seconds,
+//     either way);
+//   - the film let play a random moment, or played to its end (after which it plays again from the
+//     place the player's end leaves it).
+// After each step the check looks at the player: the speed in effect and the speed shown, playing or
+// paused, and the position where the step put it:
+//   - paused, the position is the step's target to the frame (a seek lands on its frame, a paused film
+//     stands where it is: 41 ms, one frame at 25 a second and a millisecond of rounding);
+//   - playing, the film moves on while the step runs, at most by the step's wall time at the higher of
+//     the speeds before and after (plus 5 % and the frame): the position lies between the step's target and
+//     that much after it. A film never goes back (a speed that restarted from a wrong place did);
+//   - played to its end, the film stood within a quarter of a second of its length when the graph said it
+//     had come to its end (the latest of the sinks' positions: the last picture starts a frame before the
+//     picture's end, the sound may last a little longer, and at high speeds the decoder may drop the last
+//     pictures); the end is taken when the graph posts it, not from a position read later. A film alone
+//     then stands at its start, paused.
+// GStreamer's critical messages are fatal (a seek the demuxer refuses asserts "start <= stop"): the
+// check stops with the message, the seed and the step. No step may take longer than the suite's hang
+// deadline (tests/support/HangDeadline.h, 60 s), which is also the media layer's bound here, as in the
+// tests: a watchdog thread ends a process whose UI thread does not come back (with CW_STRESS_HOLD set it
+// waits instead, so that a debugger can be attached to the pid it prints). The longest answer of a control
+// is reported ("slowest_step_ms": the steps that let the film play are no answers).
+//
+//   build/bench/bench_SpeedRoad_app_bench [--seed=N] [--steps=N] [--benchmark_filter=BM_SpeedRoad/0]
+//
+// The seed (random when not given; CW_STRESS_SEED also sets it) is printed at the start, so that a failure
+// can be replayed as far as the threads' timing allows; --steps (CW_STRESS_STEPS) sets the number of steps
+// (2,000 without it). Several loops at once load the machine as a user's other programs do:
+//
+//   for i in 1 2 3 4; do build/bench/bench_SpeedRoad_app_bench --steps=2000 & done; wait
+
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "../tests/support/HangDeadline.h"
+#include "../tests/support/SeekCounter.h"
+#include "AppBenchMain.h"
+#include "DelphiMath.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
+#include "JclFileUtilsWide.h"
+#include "KeyboardActions.h"
+#include "MainUnit.h"
+#include "MediaGraph.h"
+#include "PlayerControlUnit.h"
+#include "PlayerFormUnit.h"
+#include "ProgramGlobals.h"
+
+namespace {
+
+constexpr int filmSeconds = 20;
+// The position of a paused film: the frame (25 a second) and a millisecond of rounding.
+constexpr double pausedSlack = 0.041;
+
+QTemporaryDir *work = nullptr;
+bool failed = false;
+int stepsWanted = 2000;
+unsigned seedWanted = 0;
+bool seedGiven = false;
+
+const char *const filmNames[] = {"film.mp4", "film.mkv"};
+
+bool runFfmpeg(const QStringList &Args)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + Args);
+    return ffmpeg.waitForFinished(600000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+// The films (320x240 test picture at 25 frames a second, H.264 with ffmpeg's default settings, and a
+// 440 Hz tone in AAC) in the work folder.
+bool makeFilms()
+{
+    const QString mp4 = work->filePath(QString::fromLatin1(filmNames[0]));
+    return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=320x240:rate=25"),
+                      QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                      QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QString::number(filmSeconds),
+                      QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                      QStringLiteral("-c:a"), QStringLiteral("aac"), mp4})
+           && runFfmpeg({QStringLiteral("-i"), mp4, QStringLiteral("-c"), QStringLiteral("copy"),
+                         work->filePath(QString::fromLatin1(filmNames[1]))});
+}
+
+// What the check is doing, for the messages of the watchdog and of the critical handler.
+std::atomic<int> currentStep{-1};
+std::atomic<const char *> currentWhat{""};
+unsigned currentSeed = 0;
+
+// Ends the process when the UI thread has not come back from a step within the hang deadline: a wait
+// that never ends leaves the thread inside GStreamer for good.
+class Watchdog
+{
+public:
+    Watchdog()
+        : m_thread([this] { watch(); })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    void start()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = true;
+        m_since = std::chrono::steady_clock::now();
+        m_wake.notify_all();
+    }
+    void end()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = false;
+        m_wake.notify_all();
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        const auto bound = std::chrono::milliseconds(HangDeadlineMs);
+        while (!m_stop) {
+            if (!m_running) {
+                m_wake.wait(lock);
+                continue;
+            }
+            if (m_wake.wait_until(lock, m_since + bound) == std::cv_status::timeout && m_running
+                && std::chrono::steady_clock::now() >= m_since + bound) {
+                fprintf(stderr, "FAILED: seed %u, step %d (%s) did not come back in %d s: the player froze (pid %d)\n",
+                        currentSeed, currentStep.load(), currentWhat.load(), HangDeadlineMs / 1000, int(getpid()));
+                fflush(stderr);
+                if (qEnvironmentVariableIsSet("CW_STRESS_HOLD"))
+                    for (;;)
+                        pause();
+                _exit(3);
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    bool m_running = false;
+    std::chrono::steady_clock::time_point m_since;
+    std::thread m_thread;
+};
+
+// A critical message of GLib or GStreamer ends the check: it names the step it came in.
+void criticalIsFatal(const gchar *Domain, GLogLevelFlags Level, const gchar *Message, gpointer)
+{
+    if (Level & (G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR | G_LOG_FLAG_FATAL)) {
+        fprintf(stderr, "FAILED: seed %u, step %d (%s): %s critical: %s\n", currentSeed, currentStep.load(), currentWhat.load(),
+                Domain ? Domain : "", Message ? Message : "");
+        fflush(stderr);
+        _exit(4);
+    }
+    g_log_default_handler(Domain, Level, Message, nullptr);
+}
+
+// Where the film stood when the graph last said that it had come to its end: the latest of its sinks' positions
+// (at high speeds the picture's decoder may drop its last pictures when they come too late; the sound plays
+// on to the end). It is taken when the graph posts the end (the sinks have played all they got), not from a
+// position read later, when the player may have moved the film on.
+struct EndWatch
+{
+    std::atomic<gint64> at{-1};
+    std::vector<GstElementRef> sinks;
+    GstBus *bus = nullptr;
+    gulong handler = 0;
+
+    explicit EndWatch(GstElement *Pipeline)
+    {
+        for (const char *property : {"video-sink", "audio-sink"}) {
+            GstElement *sink = nullptr;
+            g_object_get(Pipeline, property, &sink, nullptr);
+            if (sink) {
+                if (GstElementRef inner = InnermostSink(sink))
+                    sinks.push_back(inner);
+                gst_object_unref(sink);
+            }
+        }
+        bus = gst_element_get_bus(Pipeline);
+        if (!bus)
+            return;
+        gst_bus_enable_sync_message_emission(bus);
+        handler = g_signal_connect(bus, "sync-message::eos", G_CALLBACK(&EndWatch::ended), this);
+    }
+    ~EndWatch()
+    {
+        if (!bus)
+            return;
+        g_signal_handler_disconnect(bus, handler);
+        gst_bus_disable_sync_message_emission(bus);
+        gst_object_unref(bus);
+    }
+    static void ended(GstBus *, GstMessage *, gpointer Data)
+    {
+        auto *self = static_cast<EndWatch *>(Data);
+        gint64 latest = -1;
+        for (const GstElementRef &sink : self->sinks) {
+            gint64 position = -1;
+            if (gst_element_query_position(sink.get(), GST_FORMAT_TIME, &position))
+                latest = std::max(latest, position);
+        }
+        self->at = latest;
+    }
+};
+
+Extended position()
+{
+    Extended seconds = -1;
+    frmPlayer->FGraph->QueryPosition(seconds);
+    return seconds;
+}
+
+// What the player shows and does after a step, against what the step should leave.
+struct Expected
+{
+    Extended speed = 1;
+    bool playing = false;
+    Extended low = 0, high = 0;  // the position
+};
+
+QString speedText(Extended Speed)
+{
+    return Format(QStringLiteral("%.3f"), {Speed});
+}
+
+void BM_SpeedRoad(benchmark::State &State)
+{
+    const QString film = work->filePath(QString::fromLatin1(filmNames[State.range(0)]));
+    QStringList files{film};
+    AutoOpenFiles(files);
+    MediaGraph *graph = frmPlayer->FGraph;
+    if (!frmPlayer->GraphActive() || graph->FileName() != film) {
+        fprintf(stderr, "FAILED: the film %s did not open\n", qPrintable(film));
+        failed = true;
+        State.SkipWithError("the film did not open");
+        return;
+    }
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    Extended length = 0;
+    graph->QueryDuration(length);
+    QApplication::processEvents(QEventLoop::AllEvents, 1000);
+    const Extended fps = Extended(GlobalFPS);
+
+    const unsigned s = seedGiven ? seedWanted : std::random_device{}();
+    currentSeed = s;
+    fprintf(stderr, "%s: seed %u (--seed=%u), %d steps\n", qPrintable(film), s, s, stepsWanted);
+    std::mt19937 random(s);
+    auto pick = [&random](int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(random); };
+
+    // The steps, with their share of the draw.
+    enum Step { ForwardMenu, ForwardKey, BackwardMenu, BackwardKey, CtrlSpace, Play, Pause, Stop, Bar, SeekKey, LetPlay, ToTheEnd };
+    static const char *const names[] = {"\">>\" menu", "forward speed key", "\"<<\" menu", "backward speed key", "Ctrl+Space",
+                                        "play", "pause", "stop", "position bar", "seek key", "let play", "play to the end"};
+    const int weights[] = {14, 8, 8, 6, 12, 7, 7, 3, 10, 12, 10, 3};
+    std::discrete_distribution<int> stepOf(std::begin(weights), std::end(weights));
+
+    // Where the film stood when the graph last came to its end.
+    EndWatch end(graph->Pipeline());
+    // CW_STRESS_TRACE prints every step.
+    const bool trace = qEnvironmentVariableIsSet("CW_STRESS_TRACE");
+    Watchdog watchdog;
+    int ends = 0, refusals = 0;
+    qint64 slowest = 0;
+    double seconds = 0;
+    for (auto _ : State) {
+        QElapsedTimer total;
+        total.start();
+        for (int i = 0; i < stepsWanted; ++i) {
+            const Step step = Step(stepOf(random));
+            currentStep = i;
+            currentWhat = names[step];
+            const Extended speedBefore = frmPlayer->FPlaySpeed;
+            const bool playingBefore = frmPlayer->Playing();
+            const Extended before = position();
+            int endsSeen = 0;
+            QMetaObject::Connection endCount = QObject::connect(graph, &MediaGraph::EndOfStream, [&endsSeen] { ++endsSeen; });
+            Expected e{speedBefore, playingBefore, before, before};
+            QString what = QString::fromLatin1(names[step]);
+            auto target = [&](Extended At) { e.low = e.high = std::clamp(At, Extended(0), length); };
+            std::optional<SeekCounter> seeks;
+            bool toTheEnd = false;
+            bool checkPosition = true;
+
+            QElapsedTimer clock;
+            clock.start();
+            watchdog.start();
+            switch (step) {
+            case ForwardMenu: {
+                const int tag = pick(0, int(PlaySpeeds.size()) - 1);
+                what += QStringLiteral(" ") + frmPlayer->menuPlaySpeedFwd->actions()[tag]->text();
+                frmPlayer->menuPlaySpeedFwd->actions()[tag]->trigger();
+                e.speed = PlaySpeeds[size_t(tag)];
+                break;
+            }
+            case ForwardKey: {
+                const int key = pick(0, 2);
+                QAction *actions[] = {frmPlayer->aSpeedFwdInc, frmPlayer->aSpeedFwdDec, frmPlayer->aSpeedSet1};
+                e.speed = key == 0 ? GetFasterPlaySpeed(speedBefore) : key == 1 ? GetSlowerPlaySpeed(speedBefore) : 1.0L;
+                what += QStringLiteral(" ") + actions[key]->objectName();
+                actions[key]->trigger();
+                break;
+            }
+            case BackwardMenu:
+            case BackwardKey: {
+                seeks.emplace(graph->Pipeline());
+                frmPlayer->ShowOSDMessage(QStringLiteral("(before)"));
+                if (step == BackwardMenu) {
+                    const int tag = pick(0, int(PlaySpeeds.size()) - 1);
+                    what += QStringLiteral(" ") + frmPlayer->menuPlaySpeedBack->actions()[tag]->text();
+                    frmPlayer->menuPlaySpeedBack->actions()[tag]->trigger();
+                } else {
+                    QAction *action = pick(0, 1) ? frmPlayer->aSpeedBackInc : frmPlayer->aSpeedBackDec;
+                    what += QStringLiteral(" ") + action->objectName();
+                    action->trigger();
+                }
+                ++refusals;
+                break;
+            }
+            case CtrlSpace:
+                frmPlayer->aPlayPause->trigger();
+                if (speedBefore != 1.0L)
+                    e.speed = 1.0L;
+                else
+                    e.playing = !playingBefore;
+                break;
+            case Play:
+                PlayVideo();
+                e.playing = true;
+                break;
+            case Pause:
+                PauseVideo();
+                e.playing = false;
+                break;
+            case Stop:
+                frmPlayer->aStop->trigger();
+                e.playing = false;
+                target(0);
+                break;
+            case Bar: {
+                QProgressBar *bar = frmPlayer->ProgressSeek;
+                const int span = bar->width() - 4;
+                const int x = pick(0, span);
+                const Extended time = Extended(bar->maximum()) * x / span;
+                what += QStringLiteral(" at %1 s").arg(double(time), 0, 'f', 3);
+                const QPointF at(x, bar->height() / 2.0);
+                QMouseEvent press(QEvent::MouseButtonPress, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(bar, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, bar->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(bar, &release);
+                // The bar seeks to the frame under the mouse (the program works in frames).
+                target(Extended(DelphiTrunc(time * fps)) / fps);
+                break;
+            }
+            case SeekKey: {
+                static const Extended amounts[] = {0.04L, 0.2L, 1, 5, 30};
+                Extended delta = amounts[pick(0, 4)];
+                if (pick(0, 1))
+                    delta = -delta;
+                what += QStringLiteral(" %1 s").arg(double(delta));
+                PlayerKeyboardCommand(QStringLiteral("SeekBy"), {1, double(delta)});
+                target(before + delta);
+                break;
+            }
+            case LetPlay: {
+                const int ms = pick(0, 1500);
+                what += QStringLiteral(" %1 ms").arg(ms);
+                QElapsedTimer wait;
+                wait.start();
+                while (wait.elapsed() < ms)
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                break;
+            }
+            case ToTheEnd: {
+                // At a speed that comes to the end within 10 s: a faster one from the ">>" menu where the speed
+                // in effect would take longer.
+                const Extended needed = (length - before) / 10;
+                if (speedBefore < needed) {
+                    size_t tag = 0;
+                    while (tag + 1 < PlaySpeeds.size() && PlaySpeeds[tag] < needed)
+                        ++tag;
+                    what += QStringLiteral(" at \">>\" ") + frmPlayer->menuPlaySpeedFwd->actions()[int(tag)]->text();
+                    frmPlayer->menuPlaySpeedFwd->actions()[int(tag)]->trigger();
+                    e.speed = PlaySpeeds[tag];
+                }
+                toTheEnd = true;
+                // The end to come is this step's, unless the film stands at its end already.
+                if (before < length - 0.1L)
+                    end.at = -1;
+                if (!frmPlayer->Playing())
+                    PlayVideo();
+                QElapsedTimer wait;
+                wait.start();
+                while (endsSeen == 0 && wait.elapsed() < HangDeadlineMs)
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
+                if (endsSeen == 0) {
+                    fprintf(stderr, "FAILED: seed %u, step %d (%s): the film did not come to its end in %d s (it stood at %.3f s)\n",
+                            s, i, qPrintable(what), HangDeadlineMs / 1000, double(position()));
+                    failed = true;
+                }
+                break;
+            }
+            }
+            const qint64 answerMs = clock.elapsed();
+            // The event loop runs between a user's steps: what the step set going is handled (the end of
+            // the film among it), the play timer ticks. The graph's watch takes one message of its bus a
+            // turn of the loop: the loop turns until nothing is left to do (a user's next step comes later
+            // still).
+            QApplication::processEvents(QEventLoop::AllEvents, 100);
+            const Extended after = position();
+            const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+            watchdog.end();
+            // The answer of a control (the film's own playing, let on or to its end, is no answer).
+            if (step != LetPlay && step != ToTheEnd)
+                slowest = std::max(slowest, answerMs);
+            QObject::disconnect(endCount);
+
+            // What the player shows.
+            QStringList faults;
+            if (frmPlayer->FPlaySpeed != e.speed)
+                faults << QStringLiteral("speed %1, not %2").arg(double(frmPlayer->FPlaySpeed)).arg(double(e.speed));
+            if (graph->Rate() != e.speed)
+                faults << QStringLiteral("the graph's rate %1, not %2").arg(double(graph->Rate())).arg(double(e.speed));
+            if (frmPlayer->lblSpeed->text() != speedText(e.speed))
+                faults << QStringLiteral("speed shown %1").arg(frmPlayer->lblSpeed->text());
+            if (seeks) {
+                if (frmPlayer->LastOSDMessage() != speedText(e.speed))
+                    faults << QStringLiteral("the display said %1").arg(frmPlayer->LastOSDMessage());
+                if (seeks->Count() != 0)
+                    faults << QStringLiteral("%1 seek(s) sent to the graph").arg(seeks->Count());
+            }
+            if (endsSeen > 0) {
+                ++ends;
+                // The film came to its end during the step: a film alone is rewound and paused by the player.
+                checkPosition = false;
+                if (toTheEnd && end.at.load() < 0) {
+                    faults << QStringLiteral("the end came without the sinks telling where they stood");
+                } else if (toTheEnd) {
+                    // The last picture starts a frame before the picture's end, and the sound may end a little
+                    // later than the picture: a quarter of a second.
+                    const double at = double(end.at.load()) / 1e9;
+                    if (at < double(length) - 0.25)
+                        faults << QStringLiteral("the film ended at %1 s of %2 s").arg(at, 0, 'f', 3).arg(double(length), 0, 'f', 3);
+                }
+                if (frmPlayer->Playing())
+                    faults << QStringLiteral("playing after the film's end");
+                if (std::abs(double(after)) > pausedSlack)
+                    faults << QStringLiteral("at %1 s after the film's end, not at its start").arg(double(after), 0, 'f', 3);
+            } else {
+                if (frmPlayer->Playing() != e.playing)
+                    faults << (e.playing ? QStringLiteral("paused, not playing") : QStringLiteral("playing, not paused"));
+                if (frmPlayer->FGraph->TargetState() != (e.playing ? GST_STATE_PLAYING : GST_STATE_PAUSED))
+                    faults << QStringLiteral("the graph's state %1").arg(int(frmPlayer->FGraph->TargetState()));
+            }
+            if (checkPosition) {
+                // While the film plays the step's wall time moves it on, at the higher of the speeds.
+                const bool moved = playingBefore || e.playing;
+                const double run = moved ? 1.05 * elapsed * double(std::max(speedBefore, e.speed)) : 0.0;
+                const double low = double(e.low) - pausedSlack;
+                const double high = std::min(double(e.high) + run, double(length)) + pausedSlack;
+                if (double(after) < low || double(after) > high)
+                    faults << QStringLiteral("at %1 s, not within %2 .. %3 s (before %4 s, %5 s)")
+                                  .arg(double(after), 0, 'f', 3)
+                                  .arg(low, 0, 'f', 3)
+                                  .arg(high, 0, 'f', 3)
+                                  .arg(double(before), 0, 'f', 3)
+                                  .arg(elapsed, 0, 'f', 4);
+            }
+            if (trace)
+                fprintf(stderr, "step %d: %s; %s at %.3f, speed %g -> %s at %.3f, speed %g, %lld ms%s\n", i, qPrintable(what),
+                        playingBefore ? "playing" : "paused", double(before), double(speedBefore),
+                        frmPlayer->Playing() ? "playing" : "paused", double(after), double(frmPlayer->FPlaySpeed),
+                        static_cast<long long>(answerMs),
+                        endsSeen > 0 ? qPrintable(QStringLiteral(", the film's end at %1 s").arg(double(end.at.load()) / 1e9, 0, 'f', 3))
+                                     : "");
+            if (!faults.isEmpty() || failed) {
+                fprintf(stderr, "FAILED: seed %u, step %d (%s; %s at %.3f, speed %g): %s\n", s, i, qPrintable(what),
+                        playingBefore ? "playing" : "paused", double(before), double(speedBefore),
+                        qPrintable(faults.join(QStringLiteral("; "))));
+                failed = true;
+                State.SkipWithError("a step did not leave the player where it should");
+                return;
+            }
+        }
+        seconds = total.nsecsElapsed() / 1e9;
+        State.SetIterationTime(seconds);
+    }
+    PauseVideo();
+    SetPlaySpeed(1.0L);
+    State.counters["steps"] = stepsWanted;
+    State.counters["ends"] = ends;
+    State.counters["refusals"] = refusals;
+    State.counters["slowest_step_ms"] = double(slowest);
+    State.counters["steps_per_s"] = seconds > 0 ? stepsWanted / seconds : 0;
+}
+BENCHMARK(BM_SpeedRoad)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Takes --seed=N and --steps=N out of the arguments (the others are Google Benchmark's).
+void takeOwnArguments(int &Argc, char **Argv)
+{
+    bool ok = false;
+    if (const unsigned s = qEnvironmentVariable("CW_STRESS_SEED").toUInt(&ok); ok) {
+        seedWanted = s;
+        seedGiven = true;
+    }
+    if (const int n = qEnvironmentVariableIntValue("CW_STRESS_STEPS", &ok); ok && n > 0)
+        stepsWanted = n;
+    int kept = 1;
+    for (int i = 1; i < Argc; ++i) {
+        const QByteArray arg(Argv[i]);
+        if (arg.startsWith("--seed=")) {
+            seedWanted = arg.mid(7).toUInt(&ok);
+            seedGiven = ok;
+        } else if (arg.startsWith("--steps=")) {
+            const int n = arg.mid(8).toInt(&ok);
+            if (ok && n > 0)
+                stepsWanted = n;
+        } else {
+            Argv[kept++] = Argv[i];
+        }
+    }
+    Argc = kept;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    takeOwnArguments(argc, argv);
+    qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+    // The media layer waits as long as the tests let it: only a hang reaches the deadline.
+    qputenv("CW_MEDIA_WAIT_MS", QByteArray::number(HangDeadlineMs));
+    g_log_set_always_fatal(GLogLevelFlags(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
+    g_log_set_default_handler(criticalIsFatal, nullptr);
+    QTemporaryDir dir;
+    work = &dir;
+    QTemporaryDir program;
+    const int result = RunWithProgramWindows(argc, argv, [&program] {
+        if (!makeFilms()) {
+            fprintf(stderr, "ffmpeg cannot make the films\n");
+            std::exit(1);
+        }
+        // The program folder of a new user (the windows set it to the executable's): no configuration file.
+        ProgramFolder = WidePathAddSeparator(program.path());
+        ConfigFileName = QStringLiteral("./Cuewright.ini");
+        frmMain->resize(1000, 700);
+        frmMain->show();
+        frmMain->OnFirstExecute();
+        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    });
+    return failed ? 1 : result;
+}

@@ -284,8 +284,8 @@ TEST_F(PlayerBackwardSpeed, PausedThenBackwardsTwiceForwardsAtOnePlayAndAClickOn
 
 TEST_F(PlayerBackwardSpeed, NoSeekKeepsTheStopOfAnEarlierOne)
 {
-    // The graph of a film opened as a user opens it is given a stop 2.5 s before the film's end (a seek of the
-    // graph's own with a stop, which the demuxer keeps), then sought 4.5 s before the end by one of the
+    // The graph of a film opened as a user opens it is given a stop 1.6 s before the film's end (a seek of the
+    // graph's own with a stop, which the demuxer keeps), then sought 3 s before the end by one of the
     // player's roads, and played: it plays past the stop to its own end.
     // Each road seeks near the time given, and says where it sought.
     struct Road {
@@ -320,12 +320,12 @@ TEST_F(PlayerBackwardSpeed, NoSeekKeepsTheStopOfAnEarlierOne)
             const Extended end = length();
             const QDeadlineTimer hang(MediaDeadlineMs);
             GstElement *pipeline = frmPlayer->FGraph->Pipeline();
-            ASSERT_TRUE(gst_element_get_state(pipeline, nullptr, nullptr, GST_CLOCK_TIME_NONE) == GST_STATE_CHANGE_SUCCESS);
-            const gint64 stop = gint64(double(end - 2.5L) * GST_SECOND);
+            ASSERT_TRUE(gst_element_get_state(pipeline, nullptr, nullptr, GstClockTime(MediaDeadlineMs) * GST_MSECOND) == GST_STATE_CHANGE_SUCCESS);
+            const gint64 stop = gint64(double(end - 1.6L) * GST_SECOND);
             ASSERT_TRUE(gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                          GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_SET, stop));
-            ASSERT_TRUE(gst_element_get_state(pipeline, nullptr, nullptr, GST_CLOCK_TIME_NONE) == GST_STATE_CHANGE_SUCCESS);
-            const Extended sought = road.seek(end - 4.5L);
+            ASSERT_TRUE(gst_element_get_state(pipeline, nullptr, nullptr, GstClockTime(MediaDeadlineMs) * GST_MSECOND) == GST_STATE_CHANGE_SUCCESS);
+            const Extended sought = road.seek(end - 3.0L);
             EXPECT_NEAR(double(position()), double(sought), 0.05);
             if (!frmPlayer->Playing())
                 PlayVideo();

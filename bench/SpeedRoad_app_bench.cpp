@@ -54,19 +54,17 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <random>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 #include "../tests/support/HangDeadline.h"
 #include "../tests/support/SeekCounter.h"
 #include "AppBenchMain.h"
+#include "StressWatchdog.h"
 #include "DelphiMath.h"
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
@@ -117,69 +115,6 @@ bool makeFilms()
 std::atomic<int> currentStep{-1};
 std::atomic<const char *> currentWhat{""};
 unsigned currentSeed = 0;
-
-// Ends the process when the UI thread has not come back from a step within the hang deadline: a wait
-// that never ends leaves the thread inside GStreamer for good.
-class Watchdog
-{
-public:
-    Watchdog()
-        : m_thread([this] { watch(); })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    void start()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_running = true;
-        m_since = std::chrono::steady_clock::now();
-        m_wake.notify_all();
-    }
-    void end()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_running = false;
-        m_wake.notify_all();
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        const auto bound = std::chrono::milliseconds(HangDeadlineMs);
-        while (!m_stop) {
-            if (!m_running) {
-                m_wake.wait(lock);
-                continue;
-            }
-            if (m_wake.wait_until(lock, m_since + bound) == std::cv_status::timeout && m_running
-                && std::chrono::steady_clock::now() >= m_since + bound) {
-                fprintf(stderr, "FAILED: seed %u, step %d (%s) did not come back in %d s: the player froze (pid %d)\n",
-                        currentSeed, currentStep.load(), currentWhat.load(), HangDeadlineMs / 1000, int(getpid()));
-                fflush(stderr);
-                if (qEnvironmentVariableIsSet("CW_STRESS_HOLD"))
-                    for (;;)
-                        pause();
-                _exit(3);
-            }
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    bool m_running = false;
-    std::chrono::steady_clock::time_point m_since;
-    std::thread m_thread;
-};
 
 // A critical message of GLib or GStreamer ends the check: it names the step it came in.
 void criticalIsFatal(const gchar *Domain, GLogLevelFlags Level, const gchar *Message, gpointer)
@@ -297,7 +232,7 @@ void BM_SpeedRoad(benchmark::State &State)
     EndWatch end(graph->Pipeline());
     // CW_STRESS_TRACE prints every step.
     const bool trace = qEnvironmentVariableIsSet("CW_STRESS_TRACE");
-    Watchdog watchdog;
+    StressWatchdog watchdog(std::chrono::milliseconds(HangDeadlineMs), "seed " + std::to_string(s) + ", ");
     int ends = 0, refusals = 0;
     qint64 slowest = 0;
     double seconds = 0;
@@ -322,7 +257,7 @@ void BM_SpeedRoad(benchmark::State &State)
 
             QElapsedTimer clock;
             clock.start();
-            watchdog.start();
+            watchdog.start(i, names[step]);
             switch (step) {
             case ForwardMenu: {
                 const int tag = pick(0, int(PlaySpeeds.size()) - 1);

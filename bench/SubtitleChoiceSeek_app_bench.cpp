@@ -35,14 +35,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <random>
-#include <thread>
 #include <unistd.h>
 
 #include "AppBenchMain.h"
+#include "StressWatchdog.h"
 #include "GlobalUnit.h"
 #include "JclFileUtilsWide.h"
 #include "MainUnit.h"
@@ -102,63 +100,6 @@ bool makeFilmAndList()
     return ffmpeg.waitForFinished(600000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
-// Ends the process when the UI thread has not come back from a step for answerMs: a seek that is never
-// answered leaves the thread waiting inside GStreamer for good.
-class Watchdog
-{
-public:
-    Watchdog()
-        : m_thread([this] { watch(); })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        m_thread.join();
-    }
-    // A step starts (what it does, for the message) or ends (Step < 0).
-    void step(int Step, const char *What = "")
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_step = Step;
-        m_what = What;
-        m_since = std::chrono::steady_clock::now();
-        m_wake.notify_all();
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        while (!m_stop) {
-            if (m_step < 0) {
-                m_wake.wait(lock);
-                continue;
-            }
-            const auto deadline = m_since + std::chrono::milliseconds(answerMs + 2000);
-            if (m_wake.wait_until(lock, deadline) == std::cv_status::timeout && m_step >= 0
-                && std::chrono::steady_clock::now() >= m_since + std::chrono::milliseconds(answerMs + 2000)) {
-                fprintf(stderr, "FAILED: step %d (%s) did not come back in %d s: the player froze\n", m_step, m_what,
-                        answerMs / 1000 + 2);
-                fflush(stderr);
-                _exit(3);
-            }
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    int m_step = -1;
-    const char *m_what = "";
-    std::chrono::steady_clock::time_point m_since;
-    std::thread m_thread;
-};
-
 int steps()
 {
     bool ok = false;
@@ -196,7 +137,8 @@ void BM_SubtitleChoiceThenSeek(benchmark::State &State)
     const TSubtitleChoice choices[] = {0, 2, 3};
     const int n = steps();
     int chosen = 1;  // the list, as opened
-    Watchdog watchdog;
+    // A step may take the seek's own bound and a little more.
+    StressWatchdog watchdog(std::chrono::milliseconds(answerMs + 2000));
     int seeks = 0;
     double seconds = 0;
     for (auto _ : State) {
@@ -208,7 +150,7 @@ void BM_SubtitleChoiceThenSeek(benchmark::State &State)
             chosen = (chosen + otherChoice(random)) % 3;
             const TSubtitleChoice choice = choices[chosen];
             const double at = placeMs(random) / 1000.0;
-            watchdog.step(i, playing ? "playing" : "paused");
+            watchdog.start(i, playing ? "playing" : "paused");
             if (playing && !frmPlayer->Playing())
                 PlayVideo();
             else if (!playing && frmPlayer->Playing())
@@ -229,7 +171,7 @@ void BM_SubtitleChoiceThenSeek(benchmark::State &State)
                 answered = sought && graph->WaitForState(answerMs);
             }
             if (!answered) {
-                watchdog.step(-1);
+                watchdog.end();
                 fprintf(stderr, "FAILED: step %d: the seek to %.3f s (%s, choice %d) was not answered in %d s: %s\n", i, at,
                         playing ? "playing" : "paused", int(choice), answerMs / 1000, qPrintable(graph->LastError()));
                 failed = true;
@@ -237,7 +179,7 @@ void BM_SubtitleChoiceThenSeek(benchmark::State &State)
                 return;
             }
             ++seeks;
-            watchdog.step(-1);
+            watchdog.end();
         }
         seconds = clock.nsecsElapsed() / 1e9;
         State.SetIterationTime(seconds);

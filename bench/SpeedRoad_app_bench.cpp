@@ -72,6 +72,7 @@
 #include "KeyboardActions.h"
 #include "MainUnit.h"
 #include "MediaGraph.h"
+#include "PlayListGeneralUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramGlobals.h"
@@ -200,6 +201,12 @@ QString speedText(Extended Speed)
 void BM_SpeedRoad(benchmark::State &State)
 {
     const QString film = work->filePath(QString::fromLatin1(filmNames[State.range(0)]));
+    // Each film plays alone, as when the program starts with it. A film opened while another one is in the
+    // playlist joins the list, whose end then goes on to the other film (which opens at the normal speed).
+    UnloadFilm();
+    frmMain->PlayListRoot->Clear();
+    frmMain->PlayListRoot->ClearOwnData();
+    frmMain->PlayListRoot->Modified = false;
     QStringList files{film};
     AutoOpenFiles(files);
     MediaGraph *graph = frmPlayer->FGraph;

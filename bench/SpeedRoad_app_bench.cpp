@@ -260,6 +260,7 @@ void BM_SpeedRoad(benchmark::State &State)
             auto target = [&](Extended At) { e.low = e.high = std::clamp(At, Extended(0), length); };
             std::optional<SeekCounter> seeks;
             bool toTheEnd = false;
+            bool neverEnded = false;
             bool checkPosition = true;
 
             QElapsedTimer clock;
@@ -373,11 +374,8 @@ void BM_SpeedRoad(benchmark::State &State)
                 wait.start();
                 while (endsSeen == 0 && wait.elapsed() < HangDeadlineMs)
                     QApplication::processEvents(QEventLoop::AllEvents, 10);
-                if (endsSeen == 0) {
-                    fprintf(stderr, "FAILED: seed %u, step %d (%s): the film did not come to its end in %d s (it stood at %.3f s)\n",
-                            s, i, qPrintable(what), HangDeadlineMs / 1000, double(position()));
-                    failed = true;
-                }
+                if (endsSeen == 0)
+                    neverEnded = true;
                 break;
             }
             }
@@ -406,9 +404,12 @@ void BM_SpeedRoad(benchmark::State &State)
             if (seeks) {
                 if (frmPlayer->LastOSDMessage() != speedText(e.speed))
                     faults << QStringLiteral("the display said %1").arg(frmPlayer->LastOSDMessage());
-                if (seeks->Count() != 0)
+                // A film that came to its end meanwhile is rewound by the player: that seek is not the step's.
+                if (seeks->Count() != 0 && endsSeen == 0)
                     faults << QStringLiteral("%1 seek(s) sent to the graph").arg(seeks->Count());
             }
+            if (neverEnded)
+                faults << QStringLiteral("the film did not come to its end in %1 s").arg(HangDeadlineMs / 1000);
             if (endsSeen > 0) {
                 ++ends;
                 // The film came to its end during the step: a film alone is rewound and paused by the player.
@@ -453,7 +454,7 @@ void BM_SpeedRoad(benchmark::State &State)
                         static_cast<long long>(answerMs),
                         endsSeen > 0 ? qPrintable(QStringLiteral(", the film's end at %1 s").arg(double(end.at.load()) / 1e9, 0, 'f', 3))
                                      : "");
-            if (!faults.isEmpty() || failed) {
+            if (!faults.isEmpty()) {
                 fprintf(stderr, "FAILED: seed %u, step %d (%s; %s at %.3f, speed %g): %s\n", s, i, qPrintable(what),
                         playingBefore ? "playing" : "paused", double(before), double(speedBefore),
                         qPrintable(faults.join(QStringLiteral("; "))));

@@ -82,6 +82,9 @@ namespace {
 constexpr int filmSeconds = 20;
 // The position of a paused film: the frame (25 a second) and a millisecond of rounding.
 constexpr double pausedSlack = 0.041;
+// How far a film may play past the length its container tells: the sound may end a little later than the
+// picture (the encoder's last frame of sound), up to a quarter of a second.
+constexpr double pastTheLength = 0.25;
 
 QTemporaryDir *work = nullptr;
 bool failed = false;
@@ -438,7 +441,7 @@ void BM_SpeedRoad(benchmark::State &State)
                 const bool moved = playingBefore || e.playing;
                 const double run = moved ? 1.05 * elapsed * double(std::max(speedBefore, e.speed)) : 0.0;
                 const double low = double(e.low) - pausedSlack;
-                const double high = std::min(double(e.high) + run, double(length)) + pausedSlack;
+                const double high = std::min(double(e.high) + run, double(length) + pastTheLength) + pausedSlack;
                 if (double(after) < low || double(after) > high)
                     faults << QStringLiteral("at %1 s, not within %2 .. %3 s (before %4 s, %5 s)")
                                   .arg(double(after), 0, 'f', 3)

@@ -299,9 +299,20 @@ struct TNestedFile {
     std::vector<TPlayListItem *> Copies;    // the entries that name it, in tree order
     TPlayListItem *Writer = nullptr;        // the copy the file is written from; none: not written
     std::vector<TPlayListItem *> Alike;     // other changed copies whose list is the writer's
-    QString Text;                           // what was written
+    QString FileName;                       // the file as written, in Format, with the list Text
+    int Format = 0;
+    QString Text;
     bool Written = false;
 };
+
+// File is to be written from Writer: the list it gets, as the writer names it.
+void writeFrom(TNestedFile &File, TPlayListItem *Writer, const QString &Text)
+{
+    File.Writer = Writer;
+    File.FileName = Writer->FileName();
+    File.Format = Writer->PlayListFormat;
+    File.Text = Text;
+}
 
 // The entries below Item that name playlist files, and those below them, grouped by file, in tree order.
 std::vector<TNestedFile> nestedFiles(TPlayListItem *Item)
@@ -323,7 +334,7 @@ std::vector<TNestedFile> nestedFiles(TPlayListItem *Item)
         auto at = byKey.constFind(key);
         if (at == byKey.cend()) {
             at = byKey.insert(key, files.size());
-            files.push_back(TNestedFile{key, {}, nullptr, {}, {}, false});
+            files.emplace_back().Key = key;
         }
         files[*at].Copies.push_back(entry);
         pushChildren(entry);
@@ -353,8 +364,8 @@ void planNestedFile(TNestedFile &File, bool Recurse)
         }
     }
     if (changed.empty()) {
-        if (Recurse)
-            File.Writer = firstRead;
+        if (Recurse && firstRead)
+            writeFrom(File, firstRead, listText(firstRead, firstRead->FileName(), firstRead->PlayListFormat));
         return;
     }
     TPlayListItem *writer = changed.front();
@@ -366,7 +377,7 @@ void planNestedFile(TNestedFile &File, bool Recurse)
             return;
         }
     }
-    File.Writer = writer;
+    writeFrom(File, writer, text);
     File.Alike.assign(changed.begin() + 1, changed.end());
 }
 
@@ -385,22 +396,18 @@ std::vector<int> pathBelow(const TPlayListItem *Above, const TPlayListItem *Item
 // stays the entry at its place when that plays the same file). Where that would lose changes of its
 // own that are not saved, or for an entry that names the list saved itself, the copy is marked instead:
 // no later save writes its file from it.
-void followWrittenFiles(TPlayListItem *Item, std::vector<TNestedFile> &Files, const QString &TopKey,
-                        const QString &TopText, int TopFormat, const QString &TopFileName, bool TopWritten)
+void followWrittenFiles(TPlayListItem *Item, const std::vector<TNestedFile> &Files, const QString &TopKey)
 {
     std::vector<TPlayListItem *> again;
-    for (TNestedFile &file : Files) {
-        const bool top = file.Key == TopKey;
-        if (top ? !TopWritten : !file.Written)
+    for (const TNestedFile &file : Files) {
+        if (!file.Written)
             continue;
-        const QString &fileName = top ? TopFileName : file.Writer->FileName();
-        const int format = top ? TopFormat : file.Writer->PlayListFormat;
-        const QString &written = top ? TopText : file.Text;
+        const bool top = file.Key == TopKey;
         for (TPlayListItem *copy : file.Copies) {
             if (copy == file.Writer || !notReadReason(copy).isEmpty()
                 || std::find(file.Alike.cbegin(), file.Alike.cend(), copy) != file.Alike.cend())
                 continue;
-            if (copy->PlayListFormat == format && listText(copy, fileName, format) == written)
+            if (copy->PlayListFormat == file.Format && listText(copy, file.FileName, file.Format) == file.Text)
                 continue;
             if (top || holdsChanges(copy)) {
                 LogFormat(QStringLiteral("Playlist %s was written from elsewhere; the entry naming it no longer holds its list"),
@@ -469,20 +476,26 @@ bool saveList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Fo
     const bool topWritten = writeText(FileName, topText);
     bool ok = topWritten;
     for (TNestedFile &file : files) {
+        if (file.Key == topKey) {
+            // The entries that name the list saved: the list the file got.
+            file.FileName = FileName;
+            file.Format = Format;
+            file.Text = topText;
+            file.Written = topWritten;
+            continue;
+        }
         if (!file.Writer)
             continue;
-        TPlayListItem *writer = file.Writer;
-        file.Text = listText(writer, writer->FileName(), writer->PlayListFormat);
-        file.Written = writeText(writer->FileName(), file.Text);
+        file.Written = writeText(file.FileName, file.Text);
         if (!file.Written) {
             ok = false;
             continue;
         }
-        writer->Modified = false;
+        file.Writer->Modified = false;
         for (TPlayListItem *copy : file.Alike)
             copy->Modified = false;
     }
-    followWrittenFiles(Item, files, topKey, topText, Format, FileName, topWritten);
+    followWrittenFiles(Item, files, topKey);
     return ok;
 }
 
@@ -562,12 +575,6 @@ bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse)
 bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse)
 {
     return saveList(Item, FileName, Recurse, 2);
-}
-
-const TPlayListSaveFailure &LastPlayListSaveFailure()
-{
-    static const TPlayListSaveFailure none;
-    return saveFailures.empty() ? none : saveFailures.front();
 }
 
 const std::vector<TPlayListSaveFailure> &LastPlayListSaveFailures()

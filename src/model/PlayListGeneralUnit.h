@@ -401,8 +401,7 @@ struct TPlayListSaveFailure {
     QString FileName;
     QString Reason;
 };
-// The first failure of the last save (both texts empty when it had none) and all of them in tree order.
-const TPlayListSaveFailure &LastPlayListSaveFailure();
+// The failures of the last save, in tree order (none when it wrote everything).
 const std::vector<TPlayListSaveFailure> &LastPlayListSaveFailures();
 // Whether the last save read entries' lists again (the tree changed below them).
 bool LastPlayListSaveReadListsAgain();

@@ -160,9 +160,7 @@ protected:
     // 2 by itself, never from title 2 into title 1.
     static void doubleClickEachTitle()
     {
-        frmPlayList->show();
-        frmPlayList->RefreshPlayList();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList, HangDeadlineMs));
+        ASSERT_NO_FATAL_FAILURE(showThePlayList());
         TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
         for (int title : {2, 1}) {
             SCOPED_TRACE(title);
@@ -196,7 +194,7 @@ protected:
     {
         frmPlayList->show();
         frmPlayList->RefreshPlayList();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList, HangDeadlineMs));
     }
 
     // The user clicks Entry's row in the playlist window, then the toolbar's button Name.
@@ -351,25 +349,41 @@ TEST_F(DVDPlayLists, ADiscImagesPlayListPatchIsReadInPlaceOfTheDiscsListAndItsTi
     }
 }
 
-// The disc's list opened with no disc in the player (named alone on the command line): its titles have
-// nothing to play on, and the first one says to open the disc first; no file beside the list is looked for.
-TEST(DVDPlayListWithoutDisc, ATitlesEntryPlayedWithoutTheDiscSaysToOpenTheDiscFirst)
+// The disc's list opened with no disc in the player (named alone on the command line): its entries have
+// nothing to play on, and the first one says to open the disc first, naming itself; no file beside the
+// list is looked for. The first entry a title, or a chapter moved out of its title to the list's head.
+TEST(DVDPlayListWithoutDisc, ATitlesOrAMovedChaptersEntryPlayedWithoutTheDiscSaysToOpenTheDiscFirst)
 {
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString list = work.filePath(QStringLiteral("Seamless.m3u"));
-    {
-        TPlayListItem disc;
-        disc.LoadDVDTitles({2, 2});
-        ASSERT_TRUE(SavePlayList(&disc, list, false, 1));
+    const struct {
+        const char *name;
+        bool movedChapter;  // title 1's second chapter moved to the head of the list
+        int entries;
+        QString said;
+    } cases[] = {
+        {"a title first", false, 2, Format(S_MSG_DVDTitleWithoutDisc, {Format(S_DVD_Title, {1})})},
+        {"a moved chapter first", true, 3, Format(S_MSG_DVDChapterWithoutDisc, {Format(S_DVD_Chapter, {2})})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        const QString list = work.filePath(QStringLiteral("Seamless.m3u"));
+        {
+            TPlayListItem disc;
+            disc.LoadDVDTitles({2, 2});
+            if (c.movedChapter)
+                disc.GetItem(0)->GetItem(1)->MoveTo(&disc, 0);
+            ASSERT_TRUE(SavePlayList(&disc, list, false, 1));
+        }
+        ScriptedMessageBox box;
+        StartedProgram program({list});
+        EXPECT_EQ(box.Texts(), QStringList{c.said});
+        ASSERT_EQ(frmMain->PlayListRoot->Count(), c.entries);
+        const TPlayListItem *first = frmMain->PlayListRoot->GetItem(0);
+        EXPECT_TRUE(c.movedChapter ? first->IsDVDChapter() : first->IsDVDTitle());
+        EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), first);
+        EXPECT_FALSE(frmPlayer->GraphActive());
     }
-    ScriptedMessageBox box;
-    StartedProgram program({list});
-    EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_DVDTitleWithoutDisc, {Format(S_DVD_Title, {1})})});
-    ASSERT_EQ(frmMain->PlayListRoot->Count(), 2);
-    EXPECT_TRUE(frmMain->PlayListRoot->GetItem(0)->IsDVDTitle());
-    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(0));
-    EXPECT_FALSE(frmPlayer->GraphActive());
 }
 
 // Title 2's second chapter moved one level up in the playlist window (the row clicked, then Move one level
@@ -508,26 +522,4 @@ TEST_F(DVDPlayLists, AListOpenedOnAPausedDiscPlaysItsFirstEntry)
             << "title " << DVDLocation.Title << " at " << double(CurrentPlayTime) << " s";
         EXPECT_TRUE(frmPlayer->GraphPlaying());
     }
-}
-
-// The same for a chapter moved out of its title, first in the list: it says to open the disc first, naming
-// the chapter, and no file beside the list is looked for.
-TEST(DVDPlayListWithoutDisc, AMovedChaptersEntryPlayedWithoutTheDiscSaysToOpenTheDiscFirst)
-{
-    QTemporaryDir work;
-    ASSERT_TRUE(work.isValid());
-    const QString list = work.filePath(QStringLiteral("Moved.m3u"));
-    {
-        TPlayListItem disc;
-        disc.LoadDVDTitles({2, 2});
-        disc.GetItem(0)->GetItem(1)->MoveTo(&disc, 0);
-        ASSERT_TRUE(SavePlayList(&disc, list, false, 1));
-    }
-    ScriptedMessageBox box;
-    StartedProgram program({list});
-    EXPECT_EQ(box.Texts(), QStringList{Format(S_MSG_DVDChapterWithoutDisc, {Format(S_DVD_Chapter, {2})})});
-    ASSERT_EQ(frmMain->PlayListRoot->Count(), 3);
-    EXPECT_TRUE(frmMain->PlayListRoot->GetItem(0)->IsDVDChapter());
-    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetItem(0));
-    EXPECT_FALSE(frmPlayer->GraphActive());
 }

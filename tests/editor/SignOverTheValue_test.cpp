@@ -199,7 +199,7 @@ TEST_F(SignOverTheValue, ANegativePositionSavedAsMicroDVDOpensAgainAsTyped)
     };
     ScriptedMessageBox box;
     frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetEditorX);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain, HangDeadlineMs));
     TfrmEditor *e = frmEditor;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

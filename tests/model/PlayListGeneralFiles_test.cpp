@@ -873,8 +873,9 @@ TEST_F(PlayListFiles, WithoutRecurseOnlyTheNestedListsThatHoldChangesAreWrittenT
     brokenList->MarkModified();
     EXPECT_FALSE(SavePlayList(&other, path(QStringLiteral("other.m3u")), false, 1));
     EXPECT_EQ(readBytes(unreadable), QByteArray());
-    EXPECT_EQ(LastPlayListSaveFailure().FileName, unreadable);
-    EXPECT_EQ(LastPlayListSaveFailure().Reason, S_MSG_PlayListNotReadNotWritten);
+    ASSERT_EQ(LastPlayListSaveFailures().size(), 1u);
+    EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, unreadable);
+    EXPECT_EQ(LastPlayListSaveFailures()[0].Reason, S_MSG_PlayListNotReadNotWritten);
     EXPECT_TRUE(other.Modified);
 }
 
@@ -925,8 +926,9 @@ TEST_F(PlayListFiles, TheOtherCopiesOfAFileWrittenFromOneShowWhatItHoldsNow)
     root.GetItem(0)->GetItem(0)->SetName(QStringLiteral("Later"));
     root.GetItem(0)->GetItem(0)->MarkListChanged();
     EXPECT_FALSE(SavePlayList(&root, path(QStringLiteral("other.m3u")), true, 1));
-    EXPECT_EQ(LastPlayListSaveFailure().FileName, path(QStringLiteral("a.m3u")));
-    EXPECT_EQ(LastPlayListSaveFailure().Reason, S_MSG_PlayListWrittenSinceNotWritten);
+    ASSERT_EQ(LastPlayListSaveFailures().size(), 1u);
+    EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, path(QStringLiteral("a.m3u")));
+    EXPECT_EQ(LastPlayListSaveFailures()[0].Reason, S_MSG_PlayListWrittenSinceNotWritten);
     EXPECT_EQ(readBytes(path(QStringLiteral("a.m3u"))), saved);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("other.m3u"))));
 }

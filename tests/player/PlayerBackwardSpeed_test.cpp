@@ -77,6 +77,29 @@ protected:
 
     static QString shown(Extended Speed) { return Format(QStringLiteral("%.3f"), {Speed}); }
 
+    // The film opened and sought, paused, to Fraction of its length.
+    static void openPausedAt(const char *Film, Extended Fraction, Extended &End, Extended &At)
+    {
+        open(Film);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        End = length();
+        At = End * Fraction;
+        SeekToTime(double(At));
+        ASSERT_FALSE(frmPlayer->Playing());
+    }
+
+    // A click on the position bar where the time At lies; the time the bar seeks to for that pixel.
+    static Extended clickThePositionBar(Extended At)
+    {
+        QProgressBar *bar = frmPlayer->ProgressSeek;
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_GT(bar->maximum(), 1);
+        const int x = int(double(At) * (bar->width() - 4) / bar->maximum());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, bar->height() / 2));
+        return Extended(bar->maximum()) * x / (bar->width() - 4);
+    }
+
     // Ctrl+Space, the play/pause key, typed into the main window on the Player tab.
     static void ctrlSpace() { QTest::keyClick(frmMain->windowHandle(), Qt::Key_Space, Qt::ControlModifier); }
 
@@ -213,13 +236,8 @@ TEST_F(PlayerBackwardSpeed, PausedAtTwoThirdsThenBackwardsAtTwoAndCtrlSpaceThree
     // from where it was to its own end.
     for (const char *film : films) {
         SCOPED_TRACE(film);
-        open(film);
-        if (HasFatalFailure())
-            return;
-        const Extended end = length();
-        const Extended at = end * 7 / 10;
-        SeekToTime(double(at));
-        ASSERT_FALSE(frmPlayer->Playing());
+        Extended end = 0, at = 0;
+        ASSERT_NO_FATAL_FAILURE(openPausedAt(film, 0.7L, end, at));
         const QDeadlineTimer hang(MediaDeadlineMs);
         frmPlayer->menuPlaySpeedBack->actions()[speed2]->trigger();
         EXPECT_EQ(frmPlayer->FPlaySpeed, 1.0L);
@@ -245,13 +263,8 @@ TEST_F(PlayerBackwardSpeed, PausedThenBackwardsTwiceForwardsAtOnePlayAndAClickOn
     // end); a click on the position bar at 80 % then plays from there to the film's own end.
     for (const char *film : films) {
         SCOPED_TRACE(film);
-        open(film);
-        if (HasFatalFailure())
-            return;
-        const Extended end = length();
-        const Extended at = end * 3 / 10;
-        SeekToTime(double(at));
-        ASSERT_FALSE(frmPlayer->Playing());
+        Extended end = 0, at = 0;
+        ASSERT_NO_FATAL_FAILURE(openPausedAt(film, 0.3L, end, at));
         const QDeadlineTimer hang(MediaDeadlineMs);
         frmPlayer->menuPlaySpeedBack->actions()[speed025]->trigger();
         frmPlayer->menuPlaySpeedBack->actions()[speed2]->trigger();
@@ -268,13 +281,7 @@ TEST_F(PlayerBackwardSpeed, PausedThenBackwardsTwiceForwardsAtOnePlayAndAClickOn
                             int(hang.remainingTime())));
         EXPECT_LT(double(now), double(at) + 3) << "the film jumped";
         // The click on the position bar, where 80 % of the film lies.
-        QProgressBar *bar = frmPlayer->ProgressSeek;
-        ASSERT_TRUE(bar->isVisible());
-        ASSERT_GT(bar->maximum(), 1);
-        const Extended target = end * 8 / 10;
-        const int x = int(double(target) * (bar->width() - 4) / bar->maximum());
-        const Extended sought = Extended(bar->maximum()) * x / (bar->width() - 4);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, bar->height() / 2));
+        const Extended sought = clickThePositionBar(end * 8 / 10);
         EXPECT_TRUE(frmPlayer->Playing());
         const Extended landed = position();
         EXPECT_NEAR(double(landed), double(sought), 0.1);
@@ -297,13 +304,7 @@ TEST_F(PlayerBackwardSpeed, NoSeekKeepsTheStopOfAnEarlierOne)
              SeekToTime(double(At));
              return At;
          }},
-        {"a click on the position bar",
-         [](Extended At) {
-             QProgressBar *bar = frmPlayer->ProgressSeek;
-             const int x = int(double(At) * (bar->width() - 4) / bar->maximum());
-             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, bar->height() / 2));
-             return Extended(bar->maximum()) * x / (bar->width() - 4);
-         }},
+        {"a click on the position bar", clickThePositionBar},
         {"\">>\" 2 after the player's seek",
          [](Extended At) {
              SeekToTime(double(At));

@@ -490,8 +490,11 @@ TEST(NestedPlayListSave, ARefusedSaveIsSavedOnceTheChangeIsUndoneOrMadeAlike)
              EXPECT_EQ(Root->Count(), 1);
              TPlayListItem reread;
              ASSERT_TRUE(LoadPlayList(&reread, Work.filePath(QStringLiteral("top.m3u")), false, QString(), 0));
-             ASSERT_EQ(reread.GetItem(0)->GetItem(1)->Count(), 3);
-             EXPECT_EQ(reread.GetItem(0)->GetItem(1)->GetItem(1)->FileName(), Work.filePath(QStringLiteral("film.avi")));
+             ASSERT_EQ(reread.Count(), 1);
+             const TPlayListItem *listB = reread.GetItem(0)->GetItem(1);
+             ASSERT_TRUE(listB);
+             ASSERT_EQ(listB->Count(), 3);
+             EXPECT_EQ(listB->GetItem(1)->FileName(), Work.filePath(QStringLiteral("film.avi")));
          }},
     };
     for (const auto &road : roads) {

@@ -172,7 +172,8 @@ public:
     // are no change of the user's, and neither is a change that no save keeps (of a chapter's entry,
     // HeldByListFile). On a nested playlist's entry it is set too when the change lies in that playlist's
     // own file (MarkListChanged): a save writes such a list to its file also when nested playlists are
-    // not written otherwise (SavePlayList without Recurse), and clears it.
+    // not written otherwise (SavePlayList without Recurse), and clears it; one whose entries are again
+    // those its file gave it (ReadEntries) holds no change, and a save that succeeds clears it too.
     bool Modified = false;
     // A nested playlist's entry whose entries are not what its file holds, though the file may be there
     // (a file that could not be read shows as PlayListFormat 0 instead): NotRead, the file was not read

@@ -6,7 +6,11 @@
 // then shows what the file holds; a change no file can take (two copies changed apart, a change inside
 // an entry that names the list's own file, or inside a list that names itself and so was not read there)
 // makes the save fail and say which file and why, and every file keeps its bytes. The failure is told also
-// when the Yes comes in a batch of dropped files, which runs with message boxes switched off.
+// when the Yes comes in a batch of dropped files, which runs with message boxes switched off. A refused
+// save has a way out: the change undone or made alike saves. A nested list that is not there and that
+// nobody changed makes no file and fails nothing; one that cannot be written fails the save, which then
+// writes no file at all. A copy read again after a save keeps its own name and data; and an entry is not
+// dropped among a film's chapters, which no list file holds.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -3,11 +3,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QHash>
 #include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
@@ -178,19 +180,94 @@ void saveFails(const QString &FileName, const QString &Reason)
     saveFailures.push_back({FileName, Reason});
 }
 
-bool writeText(const QString &FileName, const QString &Text)
+std::function<void(const QString &)> &commitHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+// A file that the save writes, and the list it gets.
+struct TListWrite {
+    QString FileName;
+    QString Text;
+};
+
+// Puts Bytes in place of FileName's contents (through a file beside it, as every write here).
+bool replaceContents(const QString &FileName, const QByteArray &Bytes, QString &Error)
 {
     QSaveFile file(FileName);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written) {
-        const QByteArray bytes = EncodeSystemCodePage(Text);
-        written = file.write(bytes) == bytes.size() && file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size() && file.commit())
+        return true;
+    Error = file.errorString();
+    return false;
+}
+
+// Writes every list of Writes, or none of them. Each list is written beside its file first; when all of
+// them could be, they take their files' places one after another. Should one fail to take its place, the
+// files replaced before it get their old bytes back (or go again, those that were not there): a file
+// that cannot be put back is named among the failures as written.
+bool writeAll(const std::vector<TListWrite> &Writes)
+{
+    std::vector<std::unique_ptr<QSaveFile>> files;
+    files.reserve(Writes.size());
+    bool ready = true;
+    for (const TListWrite &write : Writes) {
+        auto file = std::make_unique<QSaveFile>(write.FileName);
+        const QByteArray bytes = EncodeSystemCodePage(write.Text);
+        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
+            LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {write.FileName, file->errorString()});
+            saveFailures.push_back({write.FileName, file->errorString()});
+            ready = false;
+        }
+        files.push_back(std::move(file));
     }
-    if (!written) {
-        LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {FileName, file.errorString()});
-        saveFailures.push_back({FileName, file.errorString()});
+    if (!ready)
+        return false;  // the files written beside theirs go with their writers
+    // What each file holds now, to be put back should a later one fail.
+    struct TOld {
+        bool There = false;
+        bool Read = false;
+        QByteArray Bytes;
+    };
+    std::vector<TOld> old(Writes.size());
+    for (size_t i = 0; i < Writes.size(); ++i) {
+        QFile file(Writes[i].FileName);
+        old[i].There = file.exists();
+        if (old[i].There && file.open(QIODevice::ReadOnly)) {
+            old[i].Bytes = file.readAll();
+            old[i].Read = file.error() == QFileDevice::NoError;
+        }
     }
-    return written;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (commitHook())
+            commitHook()(Writes[i].FileName);
+        if (files[i]->commit())
+            continue;
+        LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {Writes[i].FileName, files[i]->errorString()});
+        saveFailures.push_back({Writes[i].FileName, files[i]->errorString()});
+        for (size_t j = 0; j < i; ++j) {
+            const QString &name = Writes[j].FileName;
+            QString error;
+            bool back = false;
+            if (!old[j].There) {
+                back = QFile::remove(name);
+                if (!back)
+                    error = QStringLiteral("cannot be removed");
+            } else if (old[j].Read) {
+                back = replaceContents(name, old[j].Bytes, error);
+            } else {
+                error = QStringLiteral("its old contents could not be read");
+            }
+            if (back) {
+                LogFormat(QStringLiteral("Playlist %s is as it was before the save"), {name});
+            } else {
+                LogFormat(QStringLiteral("Playlist %s was written and cannot be put back as it was: %s"), {name, error});
+                saveFailures.push_back({name, S_MSG_PlayListWrittenBeforeFailure});
+            }
+        }
+        return false;  // the files after it were not written: they go with their writers
+    }
+    return true;
 }
 
 QString m3uText(const TPlayListItem *Item, const QString &FileName)
@@ -278,6 +355,14 @@ QString notReadReason(const TPlayListItem *Copy)
     return {};
 }
 
+// Whether Copy, a nested playlist's entry, holds a change of the user's that its file does not have: it is
+// marked Modified and its entries are not those its file gave it. Entries changed and changed back, or
+// that only learned their lengths while playing, hold none.
+bool holdsOwnChange(const TPlayListItem *Copy)
+{
+    return Copy->Modified && PlayListEntriesDigest(Copy) != Copy->ReadEntries;
+}
+
 // Whether Item or a list below it holds changes that are not saved.
 bool holdsChanges(const TPlayListItem *Item)
 {
@@ -298,20 +383,22 @@ struct TNestedFile {
     QString Key;                            // TPlayListReadScope::FileKey
     std::vector<TPlayListItem *> Copies;    // the entries that name it, in tree order
     TPlayListItem *Writer = nullptr;        // the copy the file is written from; none: not written
-    std::vector<TPlayListItem *> Alike;     // other changed copies whose list is the writer's
+    std::vector<TPlayListItem *> Alike;     // other changed copies whose entries are the writer's
     QString FileName;                       // the file as written, in Format, with the list Text
     int Format = 0;
     QString Text;
+    QByteArray Entries;                     // the entries written (PlayListEntriesDigest)
     bool Written = false;
 };
 
 // File is to be written from Writer: the list it gets, as the writer names it.
-void writeFrom(TNestedFile &File, TPlayListItem *Writer, const QString &Text)
+void writeFrom(TNestedFile &File, TPlayListItem *Writer)
 {
     File.Writer = Writer;
     File.FileName = Writer->FileName();
     File.Format = Writer->PlayListFormat;
-    File.Text = Text;
+    File.Text = listText(Writer, File.FileName, File.Format);
+    File.Entries = PlayListEntriesDigest(Writer);
 }
 
 // The entries below Item that name playlist files, and those below them, grouped by file, in tree order.
@@ -344,8 +431,9 @@ std::vector<TNestedFile> nestedFiles(TPlayListItem *Item)
 
 // Which copy of File the save writes, if any; a change no copy can carry fails the save. Each file is
 // written at most once, and only from a copy that holds what the file held: the one the user changed,
-// or with Recurse the first one read when nobody changed it. Copies changed apart (two lists for one
-// file), and changes in a copy that is no list of the file, are no list the save can write.
+// or with Recurse the first one read when nobody changed it (when its file is there, or it holds entries
+// its file did not give it). Copies changed apart (two lists for one file), and changes in a copy that is
+// no list of the file, are no list the save can write.
 void planNestedFile(TNestedFile &File, bool Recurse)
 {
     std::vector<TPlayListItem *> changed;
@@ -354,7 +442,7 @@ void planNestedFile(TNestedFile &File, bool Recurse)
         const QString why = notReadReason(copy);
         if (why.isEmpty() && !firstRead)
             firstRead = copy;
-        if (!copy->Modified) {
+        if (!holdsOwnChange(copy)) {
             if (!why.isEmpty())
                 LogFormat(QStringLiteral("Playlist %s was not read; it is not written"), {copy->FileName()});
         } else if (!why.isEmpty()) {
@@ -364,20 +452,24 @@ void planNestedFile(TNestedFile &File, bool Recurse)
         }
     }
     if (changed.empty()) {
-        if (Recurse && firstRead)
-            writeFrom(File, firstRead, listText(firstRead, firstRead->FileName(), firstRead->PlayListFormat));
+        if (!Recurse || !firstRead)
+            return;
+        if (!QFileInfo::exists(firstRead->FileName()) && PlayListEntriesDigest(firstRead) == firstRead->ReadEntries) {
+            LogFormat(QStringLiteral("Playlist %s is not there and nobody filled it; it is not made"), {firstRead->FileName()});
+            return;
+        }
+        writeFrom(File, firstRead);
         return;
     }
     TPlayListItem *writer = changed.front();
-    const QString text = listText(writer, writer->FileName(), writer->PlayListFormat);
+    const QByteArray entries = PlayListEntriesDigest(writer);
     for (size_t i = 1; i < changed.size(); ++i) {
-        if (changed[i]->PlayListFormat != writer->PlayListFormat
-            || listText(changed[i], writer->FileName(), writer->PlayListFormat) != text) {
+        if (changed[i]->PlayListFormat != writer->PlayListFormat || PlayListEntriesDigest(changed[i]) != entries) {
             saveFails(writer->FileName(), S_MSG_PlayListChangedApartNotWritten);
             return;
         }
     }
-    writeFrom(File, writer, text);
+    writeFrom(File, writer);
     File.Alike.assign(changed.begin() + 1, changed.end());
 }
 
@@ -392,7 +484,7 @@ std::vector<int> pathBelow(const TPlayListItem *Above, const TPlayListItem *Item
 }
 
 // After the files are written, the copies that were not written from show what their files hold now: a
-// copy whose list differs from what was written is read again (the playing entry, when it lay inside,
+// copy whose entries differ from those written is read again (the playing entry, when it lay inside,
 // stays the entry at its place when that plays the same file). Where that would lose changes of its
 // own that are not saved, or for an entry that names the list saved itself, the copy is marked instead:
 // no later save writes its file from it.
@@ -407,8 +499,11 @@ void followWrittenFiles(TPlayListItem *Item, const std::vector<TNestedFile> &Fil
             if (copy == file.Writer || !notReadReason(copy).isEmpty()
                 || std::find(file.Alike.cbegin(), file.Alike.cend(), copy) != file.Alike.cend())
                 continue;
-            if (copy->PlayListFormat == file.Format && listText(copy, file.FileName, file.Format) == file.Text)
+            if (copy->PlayListFormat == file.Format && PlayListEntriesDigest(copy) == file.Entries) {
+                // It holds what the file holds now.
+                copy->ReadEntries = file.Entries;
                 continue;
+            }
             if (top || holdsChanges(copy)) {
                 LogFormat(QStringLiteral("Playlist %s was written from elsewhere; the entry naming it no longer holds its list"),
                           {copy->FileName()});
@@ -446,8 +541,9 @@ void followWrittenFiles(TPlayListItem *Item, const std::vector<TNestedFile> &Fil
     saveReadListsAgain = true;
 }
 
-// Writes Item's list to FileName in Format, and the nested playlists' files as planned. Nothing is
-// written when a change cannot be: the files stay as they are, and every change stays to be saved.
+// Writes Item's list to FileName in Format, and the nested playlists' files as planned, all of them or
+// none. Nothing is written when a change cannot be: the files stay as they are, and every change stays to
+// be saved.
 bool saveList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format)
 {
     saveFailures.clear();
@@ -463,7 +559,7 @@ bool saveList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Fo
         }
         // Entries that name the list being saved: the list goes there, and nothing of theirs.
         for (TPlayListItem *copy : file.Copies) {
-            if (copy->Modified)
+            if (holdsOwnChange(copy))
                 saveFails(copy->FileName(), S_MSG_PlayListOwnEntryNotWritten);
             else
                 LogFormat(QStringLiteral("Playlist %s is not written again inside itself"), {copy->FileName()});
@@ -472,32 +568,66 @@ bool saveList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Fo
     if (!saveFailures.empty())
         return false;
 
+    // The nested lists first, the list saved last.
     const QString topText = listText(Item, FileName, Format);
-    const bool topWritten = writeText(FileName, topText);
-    bool ok = topWritten;
+    std::vector<TListWrite> writes;
+    for (const TNestedFile &file : files) {
+        if (file.Key != topKey && file.Writer)
+            writes.push_back({file.FileName, file.Text});
+    }
+    writes.push_back({FileName, topText});
+    if (!writeAll(writes))
+        return false;
+
     for (TNestedFile &file : files) {
         if (file.Key == topKey) {
             // The entries that name the list saved: the list the file got.
             file.FileName = FileName;
             file.Format = Format;
             file.Text = topText;
-            file.Written = topWritten;
-            continue;
+            file.Entries = PlayListEntriesDigest(Item);
+            file.Written = true;
+        } else if (file.Writer) {
+            file.Written = true;
+            file.Writer->ReadEntries = file.Entries;
+            for (TPlayListItem *copy : file.Alike)
+                copy->ReadEntries = file.Entries;
         }
-        if (!file.Writer)
-            continue;
-        file.Written = writeText(file.FileName, file.Text);
-        if (!file.Written) {
-            ok = false;
-            continue;
-        }
-        file.Writer->Modified = false;
-        for (TPlayListItem *copy : file.Alike)
+        // Every change is in the files now; what is still marked holds none (a change undone).
+        for (TPlayListItem *copy : file.Copies)
             copy->Modified = false;
     }
     followWrittenFiles(Item, files, topKey);
-    return ok;
+    return true;
 }
+
+}  // namespace
+
+QByteArray PlayListEntriesDigest(const TPlayListItem *Item)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const auto add = [&hash](const QString &Text) {
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(Text.constData()), Text.size() * qsizetype(sizeof(QChar))));
+        hash.addData(QByteArrayView("\0", 2));  // one QChar 0: no text of an entry holds it
+    };
+    for (int i = 0; i < Item->Count(); ++i) {
+        const TPlayListItem *child = Item->GetItem(i);
+        add(child->FileName());
+        add(child->IsDVDEntry() ? QStringLiteral("DVD") : QString());
+        add(child->GetDataInfo());
+        const TLoopInfo loop = child->GetLoop();
+        add(LoopInfoWritten(loop) ? LoopInfoToText(loop) : QString());
+        add(child->SubtitleFile);
+    }
+    return hash.result();
+}
+
+void SetPlayListSaveCommitHook(std::function<void(const QString &FileName)> Hook)
+{
+    commitHook() = std::move(Hook);
+}
+
+namespace {
 
 // Restores the root's play order at the end of a load into it, whichever way the load ends.
 class TLoadingScope

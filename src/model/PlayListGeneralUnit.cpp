@@ -262,9 +262,23 @@ void TPlayListItem::ReadListAgain()
 {
     if (FFileKind != 6)
         return;
+    // The file gives the list its own data (that of the entry it was written from); this entry keeps
+    // what its parent list gives it, as after its first read.
+    const TMovieData data = FMovieData;
+    const QString subtitles = SubtitleFile;
+    const QString subLanguage = FSubLanguage;
+    const QString history = FHistory;
+    const QString language = FLanguage;
+    const QString note = FNote;
     Clear();
     Modified = false;
     readNested(FFileName);
+    FMovieData.Assign(data);
+    SubtitleFile = subtitles;
+    FSubLanguage = subLanguage;
+    FHistory = history;
+    FLanguage = language;
+    FNote = note;
 }
 
 void TPlayListItem::readNested(const QString &FileName)
@@ -275,13 +289,16 @@ void TPlayListItem::readNested(const QString &FileName)
                   {FileName, NumberedCaption()});
         // Whatever is put into the entry later is no list of that file: no save writes the file from it.
         ListFileState = TListFileState::NotRead;
+        ReadEntries = PlayListEntriesDigest(this);
         return;
     }
     const TPlayListReader &reader = playListReader();
-    if (!reader)
-        return;
-    TPlayListReadScope scope(FileName);
-    reader(this, FileName);
+    if (reader) {
+        TPlayListReadScope scope(FileName);
+        reader(this, FileName);
+    }
+    // What the file gave (nothing when it is not there, or could not be read).
+    ReadEntries = PlayListEntriesDigest(this);
 }
 
 void TPlayListItem::SetLength(Extended Seconds)

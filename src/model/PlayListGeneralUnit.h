@@ -20,6 +20,7 @@
 // - the current item is nullptr or an item of the tree;
 // - no item lies below itself: a nested playlist that names itself, directly or through other
 //   playlists, is not read into itself, and moves into an item's own subtree are refused.
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -171,7 +172,8 @@ public:
     // are no change of the user's, and neither is a change that no save keeps (of a chapter's entry,
     // HeldByListFile). On a nested playlist's entry it is set too when the change lies in that playlist's
     // own file (MarkListChanged): a save writes such a list to its file also when nested playlists are
-    // not written otherwise (SavePlayList without Recurse), and clears it.
+    // not written otherwise (SavePlayList without Recurse), and clears it; one whose entries are again
+    // those its file gave it (ReadEntries) holds no change, and a save that succeeds clears it too.
     bool Modified = false;
     // A nested playlist's entry whose entries are not what its file holds, though the file may be there
     // (a file that could not be read shows as PlayListFormat 0 instead): NotRead, the file was not read
@@ -180,8 +182,15 @@ public:
     // such an entry. Read for an entry whose list was read (or whose file was not there: a new list).
     enum class TListFileState : std::uint8_t { Read, NotRead, WrittenSince };
     TListFileState ListFileState = TListFileState::Read;
+    // A nested playlist's entry: its entries as its file gave them when it was read into the entry (none
+    // when it was not read, or was not there), or as a save wrote them from here since
+    // (PlayListEntriesDigest). A save tells by it whether entries marked Modified hold a change at all: a
+    // change undone, or a length learned while playing, is none.
+    QByteArray ReadEntries;
     // A nested playlist's entry: its entries go and its file is read into it again, as when it was
-    // named (SetFileName), so that it shows what the file holds now.
+    // named (SetFileName), so that it shows what the file holds now. What the parent list gives the entry
+    // itself (its name and data, its subtitle file) stays: the file's own data is that of the entry it
+    // was written from, which may be another one.
     void ReadListAgain();
 
     TMovieData &MovieData() { return FMovieData; }
@@ -383,17 +392,23 @@ bool LoopInfoWritten(const TLoopInfo &Loop);
 // Writes Item's children as M3U (Format 1) or PLS (2) to FileName, atomically (the old file survives a
 // failure and nothing of it survives a success); with Recurse, the files named by nested playlists'
 // entries below it are written too, each in its own format; without it, only those of the nested
-// playlists that hold changes of the user's (Modified) are, so that a save never leaves a change
-// unwritten. Each file is written once, and only from an entry that holds what the file held: the entry
-// the user changed when the file is named more than once, never one whose file was not read into it
-// (ListFileState, PlayListFormat 0), and never an entry that names FileName itself. A change that no
-// file can take that way (copies of one file changed apart, a change inside an entry whose file was not
-// read, or inside one that names FileName) fails the save before anything is written: every file stays
-// as it was, and the changes stay to be saved. After the writes, an entry whose file was written from
-// another one is read again, so that it shows what the file holds (LastPlayListSaveReadListsAgain). A
-// DVD title's entry is written as its code, marked as one. Stores Format in Item's PlayListFormat. False
-// for another format, when a file cannot be written and when a change cannot be (LastPlayListSaveFailures
-// say which and why).
+// playlists that hold changes of the user's are, so that a save never leaves a change unwritten. A
+// nested playlist holds a change when it is marked Modified and its entries are not those its file gave
+// it (ReadEntries): a change undone, or a length learned while playing, is none. A nested playlist whose
+// file is not there and that holds no entries but those read (none) makes no file. Each file is written
+// once, and only from an entry that holds what the file held: the entry the user changed when the file is
+// named more than once, never one whose file was not read into it (ListFileState, PlayListFormat 0), and
+// never an entry that names FileName itself. A change that no file can take that way (copies of one file
+// changed apart, a change inside an entry whose file was not read, or inside one that names FileName)
+// fails the save before anything is written: every file stays as it was, and the changes stay to be
+// saved. The files are written all or none: each is written beside its place first, and they take their
+// places only when every one of them could be written; should one of them then fail to take its place,
+// those that took theirs get their old bytes back (a file that cannot be put back is named among the
+// failures, LastPlayListSaveFailures). After the writes, an entry whose file was written from another one
+// is read again, so that it shows what the file holds (LastPlayListSaveReadListsAgain). A DVD title's
+// entry is written as its code, marked as one. Stores Format in Item's PlayListFormat. False for another
+// format, when a file cannot be written and when a change cannot be (LastPlayListSaveFailures say which
+// and why).
 bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format);
 // A playlist file that the last save did not write, and why (the system's reason, or one of the
 // program's named texts).
@@ -405,6 +420,12 @@ struct TPlayListSaveFailure {
 const std::vector<TPlayListSaveFailure> &LastPlayListSaveFailures();
 // Whether the last save read entries' lists again (the tree changed below them).
 bool LastPlayListSaveReadListsAgain();
+// What tells the entries of Item (a nested playlist's entry) apart as a list file holds them: each one's
+// file, name and data, loop and subtitle file, in their order; not their lengths, which playing learns.
+QByteArray PlayListEntriesDigest(const TPlayListItem *Item);
+// Called with each file of a save just before it takes its place (tests make one fail there); nullptr
+// for none.
+void SetPlayListSaveCommitHook(std::function<void(const QString &FileName)> Hook);
 bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse);
 bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 

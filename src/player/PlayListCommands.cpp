@@ -216,11 +216,44 @@ void TfrmPlayList::aPlayNextExecute()
 // ---------------------------------------------------------------------------------------------------
 // Moving and removing entries
 
+namespace {
+
+// The entries a drop onto Target puts the dropped one among: Target's own when it is a nested playlist,
+// else those of its parent.
+const TPlayListItem *dropParent(const TPlayListItem *Target)
+{
+    return Target->FileKind() == 6 ? Target : Target->Parent();
+}
+
+// Whether a list file holds the entries of List: the root's and a nested playlist's that one holds; not
+// the chapters of a DVD title or of a film, which are made from the media.
+bool fileHoldsEntriesOf(const TPlayListItem *List)
+{
+    return !List->Parent() || (List->FileKind() == 6 && List->HeldByListFile());
+}
+
+}  // namespace
+
+bool TfrmPlayList::MayDropOnto(const TPlayListItem *Target) const
+{
+    const TPlayListItem *dragged = FocusedItem();
+    if (!dragged || !Target || dragged == Target)
+        return false;
+    const TPlayListItem *parent = dropParent(Target);
+    return parent && (!dragged->HeldByListFile() || fileHoldsEntriesOf(parent));
+}
+
 void TfrmPlayList::DropOnto(TPlayListItem *Target)
 {
     TPlayListItem *dragged = FocusedItem();
     if (!dragged || !Target || dragged == Target)
         return;
+    if (!MayDropOnto(Target)) {
+        // Among a title's or a film's chapters the entry would be in no list file: a save would lose it.
+        LogFormat(QStringLiteral("Playlist window: \"%s\" is not dropped among the chapters of \"%s\""),
+                  {dragged->NumberedCaption(), dropParent(Target)->NumberedCaption()});
+        return;
+    }
     const TPlayListItem *parentBefore = dragged->Parent();
     const int indexBefore = parentBefore ? parentBefore->IndexOf(dragged) : -1;
     TPlayListItem *holderBefore = dragged->ListFileHolder();

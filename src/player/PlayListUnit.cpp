@@ -818,7 +818,7 @@ bool TfrmPlayList::eventFilter(QObject *Watched, QEvent *Event)
         // Rows of this grid only; drops from outside are not taken.
         const QModelIndex target = treePlayList->indexAt(drag->position().toPoint());
         const bool accepted = drag->source() == treePlayList && drag->mimeData()->hasFormat(rowDragFormat) && target.isValid()
-                              && target.sibling(target.row(), 0) != treePlayList->FocusedNode();
+                              && target.sibling(target.row(), 0) != treePlayList->FocusedNode() && MayDropOnto(NodeItem(target));
         if (accepted)
             drag->acceptProposedAction();
         else

@@ -91,6 +91,10 @@ public:
     void treePlayListDblClick(const PVirtualNode &Node);
     // A drop of the focused row's entry on the row of Target.
     void DropOnto(TPlayListItem *Target);
+    // Whether the focused row's entry may be dropped on the row of Target: not onto itself, and not among
+    // the chapters of a DVD title or a film when a list file holds it (no list file holds those: the
+    // entry would be in none).
+    bool MayDropOnto(const TPlayListItem *Target) const;
     void treePropsButtonClick(int Button);
     void tcMovieDataChange();
 

@@ -471,6 +471,31 @@ TEST_F(DVDPlayLists, AChapterMovedOutOfItsTitleIsSavedAndPlaysOnTheDiscWhenTheLi
 // A list of the disc's titles opened on the disc while it stands paused, after it played to its end (its
 // own list then waits at its first entry) or paused by the user, plays the list's first entry, as opening
 // a list does: here title 2, which the user moved first (Move up) before saving the list.
+// Title 2's entry dragged onto a chapter of title 1 in the playlist window is not taken: no list file holds
+// a title's chapters, and the title would be in none. Both titles stay in the list, and the list saved
+// holds both.
+TEST_F(DVDPlayLists, ATitleIsNotDroppedAmongTheChaptersOfAnother)
+{
+    ASSERT_TRUE(openDisc(seamlessDisc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")));
+    ASSERT_NO_FATAL_FAILURE(showThePlayList());
+    TPlayListItem *first = root()->GetItem(0);
+    TPlayListItem *second = root()->GetItem(1);
+    ASSERT_EQ(first->Count(), 2);
+    frmPlayList->SelectPlayListItem(second);
+    EXPECT_FALSE(frmPlayList->MayDropOnto(first->GetItem(0)));
+    EXPECT_TRUE(frmPlayList->MayDropOnto(first));  // before title 1, in the list
+    frmPlayList->DropOnto(first->GetItem(0));
+    ASSERT_EQ(root()->Count(), 2);
+    EXPECT_EQ(root()->GetItem(1), second);
+    EXPECT_EQ(first->Count(), 2);
+    EXPECT_FALSE(root()->Modified);
+
+    const QString list = work.filePath(QStringLiteral("Titles.m3u"));
+    ASSERT_NO_FATAL_FAILURE(saveThePlayList(1, list));
+    for (const QByteArray line : {"\r\n#DVDINF:t1\r\nt1\r\n", "\r\n#DVDINF:t2\r\nt2\r\n"})
+        EXPECT_TRUE(bytesOf(list).contains(line)) << line.toStdString() << " in\n" << bytesOf(list).toStdString();
+}
+
 TEST_F(DVDPlayLists, AListOpenedOnAPausedDiscPlaysItsFirstEntry)
 {
     const QString ifo = seamlessDisc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");

@@ -6,24 +6,37 @@
 // then shows what the file holds; a change no file can take (two copies changed apart, a change inside
 // an entry that names the list's own file, or inside a list that names itself and so was not read there)
 // makes the save fail and say which file and why, and every file keeps its bytes. The failure is told also
-// when the Yes comes in a batch of dropped files, which runs with message boxes switched off.
+// when the Yes comes in a batch of dropped files, which runs with message boxes switched off. A refused
+// save has a way out: the change undone or made alike saves. A nested list that is not there and that
+// nobody changed makes no file and fails nothing; one that cannot be written fails the save, which then
+// writes no file at all. A copy read again after a save keeps its own name and data; and an entry is not
+// dropped among a film's chapters, which no list file holds.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "DelphiFormat.h"
+#include "FilmDataUnit.h"
+#include "HangDeadline.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
+#include "MediaWait.h"
 #include "ModalDialogAnswerer.h"
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "ProgramTexts.h"
 #include "QStringPrinter.h"
+#include "ReadOnlyFolder.h"
 #include "ScriptedMessageBox.h"
 #include "StartedProgram.h"
 #include "TestFiles.h"
@@ -315,4 +328,396 @@ TEST(NestedPlayListSave, AFailedSaveBehindYesInABatchOfDroppedFilesIsShown)
     EXPECT_TRUE(root->Modified);
     EXPECT_EQ(bytesOf(top), topBytes);
     EXPECT_EQ(bytesOf(broken), QByteArray("\r\n"));
+}
+
+namespace {
+
+// The playlist window shown with the playlist, as the user has it in view.
+void showThePlayList()
+{
+    frmPlayList->show();
+    frmPlayList->RefreshPlayList();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList, HangDeadlineMs));
+}
+
+// The row of Entry in the playlist window, every row shown.
+QRect rowOf(const TPlayListItem *Entry)
+{
+    frmPlayList->treePlayList->FullExpand();
+    return frmPlayList->treePlayList->visualRect(frmPlayList->ItemNode(Entry));
+}
+
+// The user clicks Entry's row in the playlist window, then the toolbar's button Name.
+void clickRowThenButton(const TPlayListItem *Entry, const char *Name)
+{
+    const QRect row = rowOf(Entry);
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(frmPlayList->treePlayList->viewport(), Qt::LeftButton, {}, row.center());
+    ASSERT_EQ(frmPlayList->FocusedItem(), Entry);
+    auto *button = frmPlayList->findChild<QToolButton *>(QLatin1String(Name));
+    ASSERT_TRUE(button && button->isEnabled()) << Name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The user types Name over Entry's name in the playlist window's grid.
+void rename(TPlayListItem *Entry, const QString &Name)
+{
+    TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
+    frmPlayList->SelectPlayListItem(Entry);
+    ASSERT_TRUE(grid->EditNode(frmPlayList->ItemNode(Entry), 1));
+    grid->CurrentEditLink()->SetEditText(Name);
+    grid->EndEditNode();
+    ASSERT_EQ(Entry->GetName(), Name);
+}
+
+// The user double-clicks Entry's row, which plays it; true once the player has learned its length.
+bool playUntilItsLengthIsKnown(TPlayListItem *Entry)
+{
+    const QRect row = rowOf(Entry);
+    EXPECT_FALSE(row.isEmpty());
+    QTest::mouseClick(frmPlayList->treePlayList->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(frmPlayList->treePlayList->viewport(), Qt::LeftButton, {}, row.center());
+    return QTest::qWaitFor([Entry] { return Entry->GetLength() > 0; }, MediaDeadlineMs);
+}
+
+// The text of Entry's name cell in the playlist window.
+QString rowText(const TPlayListItem *Entry)
+{
+    return frmPlayList->treePlayList->Text(frmPlayList->ItemNode(Entry), 1);
+}
+
+// The program started on Top (the folder's top.m3u), the list in the playlist window.
+struct TListInTheWindow {
+    explicit TListInTheWindow(const QString &Top, const QByteArray &Configuration = {})
+        : started({Top}, false, Configuration)
+    {
+        PauseVideo();
+    }
+    ScriptedMessageBox quiet;
+    StartedProgram started;
+};
+
+// Yes to the question at the close: whether the program may close, and the messages shown.
+bool closeWithYes(QStringList &Shown)
+{
+    ScriptedMessageBox box({IDYES});
+    ModalDialogAnswerer user;
+    const bool released = frmMain->FormCloseQuery();
+    Shown = box.Texts();
+    EXPECT_TRUE(user.seen.isEmpty());
+    return released;
+}
+
+// The message of a save of Top that failed for List's sake, for Reason.
+QString failedSave(const QString &Top, const QString &List, const QString &Reason)
+{
+    return Format(S_MSG_ErrorSavingFile, {FileWithReason(Top, List + QStringLiteral(": ") + Reason)});
+}
+
+}  // namespace
+
+// A save refused for a list held in two places, or for a change inside a list named inside itself, has a
+// way out on the user's road: the change undone or made alike (a length learned while playing is no
+// change), or the entry dropped into the inner list moved out again with Move one level up. The next Yes
+// at the close saves, each file once, and the program may close.
+TEST(NestedPlayListSave, ARefusedSaveIsSavedOnceTheChangeIsUndoneOrMadeAlike)
+{
+    const QByteArray aList = "a1.avi\r\na2.avi\r\n";
+    const QByteArray twice = "#EXTM3U\r\na.m3u\r\na.m3u\r\n";
+    const QByteArray cycleA = "#EXTM3U\r\na1.avi\r\nb.pls\r\n";
+    const QByteArray cycleB = "[playlist]\r\nFile1=b1.avi\r\nFile2=a.m3u\r\nNumberOfEntries=2\r\n";
+    const QByteArray cycleTop = "#EXTM3U\r\nfilm.avi\r\na.m3u\r\n";
+    // The first change of the held-twice roads: a name typed in the first copy, a loop in the second.
+    const auto changedApart = [](TPlayListItem *Root) {
+        ASSERT_NO_FATAL_FAILURE(rename(Root->GetItem(0)->GetItem(0), QStringLiteral("Opening")));
+        clickLoopButton(Root->GetItem(1)->GetItem(1), false);
+    };
+    const struct {
+        const char *name;
+        std::vector<std::pair<const char *, QByteArray>> lists;  // top.m3u first
+        std::function<void(TPlayListItem *Root)> change, wayOut;
+        const QString *reason;  // of the refusal, for a.m3u
+        std::function<void(const QTemporaryDir &Work, TPlayListItem *Root)> saved;
+    } roads[] = {
+        {"the loop on the second copy deleted again", {{"top.m3u", twice}, {"a.m3u", aList}}, changedApart,
+         [](TPlayListItem *Root) { clickRowThenButton(Root->GetItem(1)->GetItem(1), "btnDeleteLoop"); },
+         &S_MSG_PlayListChangedApartNotWritten,
+         [](const QTemporaryDir &Work, TPlayListItem *Root) {
+             const QByteArray a = bytesOf(Work.filePath(QStringLiteral("a.m3u")));
+             EXPECT_TRUE(a.contains("||Opening|")) << a.toStdString();
+             EXPECT_FALSE(a.contains("#LOOPINF:")) << a.toStdString();
+             for (int copy : {0, 1}) {
+                 EXPECT_EQ(Root->GetItem(copy)->GetItem(0)->GetName(), QStringLiteral("Opening")) << copy;
+                 EXPECT_EQ(rowText(Root->GetItem(copy)->GetItem(0)), QStringLiteral("%1-1: Opening").arg(copy + 1));
+                 EXPECT_FALSE(Root->GetItem(copy)->GetItem(1)->GetLoop().LoopEEnabled) << copy;
+             }
+         }},
+        {"the loop deleted and the same name typed into the second copy, one of whose entries played",
+         {{"top.m3u", twice}, {"a.m3u", aList}}, changedApart,
+         [](TPlayListItem *Root) {
+             TPlayListItem *second = Root->GetItem(1);
+             clickRowThenButton(second->GetItem(1), "btnDeleteLoop");
+             ASSERT_NO_FATAL_FAILURE(rename(second->GetItem(0), QStringLiteral("Opening")));
+             ASSERT_TRUE(playUntilItsLengthIsKnown(second->GetItem(1)));
+             PauseVideo();
+         },
+         &S_MSG_PlayListChangedApartNotWritten,
+         [](const QTemporaryDir &Work, TPlayListItem *Root) {
+             const QByteArray a = bytesOf(Work.filePath(QStringLiteral("a.m3u")));
+             EXPECT_TRUE(a.contains("||Opening|")) << a.toStdString();
+             EXPECT_FALSE(a.contains("#LOOPINF:")) << a.toStdString();
+             for (int copy : {0, 1}) {
+                 EXPECT_EQ(Root->GetItem(copy)->GetItem(0)->GetName(), QStringLiteral("Opening")) << copy;
+             }
+         }},
+        {"the entry dropped onto the list inside itself moved one level up",
+         {{"top.m3u", cycleTop}, {"a.m3u", cycleA}, {"b.pls", cycleB}},
+         [](TPlayListItem *Root) {
+             TPlayListItem *inner = Root->GetItem(1)->GetItem(1)->GetItem(1);  // top > a.m3u > b.pls > a.m3u
+             ASSERT_EQ(inner->Count(), 0);
+             dropOnto(Root->GetItem(0), inner);
+             ASSERT_EQ(inner->Count(), 1);
+         },
+         [](TPlayListItem *Root) {
+             TPlayListItem *inner = Root->GetItem(0)->GetItem(1)->GetItem(1);
+             ASSERT_EQ(inner->Count(), 1);
+             clickRowThenButton(inner->GetItem(0), "btnLevelUp");
+             ASSERT_EQ(inner->Count(), 0);
+         },
+         &S_MSG_PlayListNotReadInsideItself,
+         [](const QTemporaryDir &Work, TPlayListItem *Root) {
+             // The film is where the user put it: in b.pls, before the list that names a.m3u.
+             const QByteArray b = bytesOf(Work.filePath(QStringLiteral("b.pls")));
+             EXPECT_TRUE(b.contains("\r\nFile2=./film.avi\r\n")) << b.toStdString();
+             EXPECT_TRUE(b.contains("\r\nFile3=./a.m3u\r\n")) << b.toStdString();
+             EXPECT_FALSE(bytesOf(Work.filePath(QStringLiteral("top.m3u"))).contains("film.avi"));
+             EXPECT_EQ(Root->Count(), 1);
+             TPlayListItem reread;
+             ASSERT_TRUE(LoadPlayList(&reread, Work.filePath(QStringLiteral("top.m3u")), false, QString(), 0));
+             ASSERT_EQ(reread.Count(), 1);
+             const TPlayListItem *listB = reread.GetItem(0)->GetItem(1);
+             ASSERT_TRUE(listB);
+             ASSERT_EQ(listB->Count(), 3);
+             EXPECT_EQ(listB->GetItem(1)->FileName(), Work.filePath(QStringLiteral("film.avi")));
+         }},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        copyFilms(work, {"film.avi", "a1.avi", "a2.avi", "b1.avi"});
+        for (const auto &[name, bytes] : road.lists)
+            writeFile(work.filePath(QString::fromLatin1(name)), bytes);
+        const QString top = work.filePath(QStringLiteral("top.m3u"));
+        const QMap<QString, QByteArray> before = listFiles(work);
+        TListInTheWindow program(top);
+        TPlayListItem *root = frmMain->PlayListRoot;
+        ASSERT_NO_FATAL_FAILURE(showThePlayList());
+
+        road.change(root);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        QStringList shown;
+        EXPECT_FALSE(closeWithYes(shown));
+        EXPECT_EQ(shown, (QStringList{S_MSG_PlayListNotSaved, failedSave(top, work.filePath(QStringLiteral("a.m3u")), *road.reason)}));
+        EXPECT_EQ(listFiles(work), before);
+        ASSERT_TRUE(root->Modified);
+
+        road.wayOut(root);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EXPECT_TRUE(closeWithYes(shown));
+        EXPECT_EQ(shown, QStringList{S_MSG_PlayListNotSaved});
+        EXPECT_FALSE(root->Modified);
+        road.saved(work, root);
+        // Nothing is left to be saved: the next close asks nothing.
+        EXPECT_TRUE(closeWithYes(shown));
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A list names a nested list in a folder that was removed and one that was never there; nobody changed
+// either. A change of the list's own entry, Yes at the close: the list is saved, no file is made for the
+// two, nothing fails, and the program may close.
+TEST(NestedPlayListSave, ANestedListThatIsNotThereAndThatNobodyChangedMakesNoFileAndFailsNothing)
+{
+    for (const char *configuration : {"", "[CW_Config.Player.PlayList]\r\nSaveIterate=0\r\n"}) {
+        SCOPED_TRACE(configuration);
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        copyFilms(work, {"film.avi"});
+        const QString top =
+            writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nfilm.avi\r\ngone/x.m3u\r\nmissing.m3u\r\n");
+        TListInTheWindow program(top, configuration);
+        TPlayListItem *root = frmMain->PlayListRoot;
+        ASSERT_EQ(root->Count(), 3);
+        ASSERT_NO_FATAL_FAILURE(showThePlayList());
+        ASSERT_NO_FATAL_FAILURE(rename(root->GetItem(0), QStringLiteral("The film")));
+
+        QStringList shown;
+        EXPECT_TRUE(closeWithYes(shown));
+        EXPECT_EQ(shown, QStringList{S_MSG_PlayListNotSaved});
+        EXPECT_TRUE(bytesOf(top).contains("The film"));
+        EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("missing.m3u"))));
+        EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("gone"))));
+        // Saved again, as it stands: nothing fails.
+        ScriptedMessageBox box;
+        frmMain->aSavePlaylistQuick->trigger();
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(QFile::exists(work.filePath(QStringLiteral("missing.m3u"))));
+    }
+}
+
+// An entry moved into a nested list whose file cannot be written (its folder was removed, or cannot be
+// written): Yes at the close fails, names that file and why, and writes no file at all: the entry is
+// still in the list's file, which the save would have rewritten without it.
+TEST(NestedPlayListSave, AFailedNestedWriteLeavesEveryFileAsItWas)
+{
+    const struct {
+        const char *name;
+        bool folderThere;  // the nested list's folder is there, read-only; else it was removed
+        int error;         // the system's reason
+    } roads[] = {
+        {"the nested list's folder removed", false, ENOENT},
+        {"the nested list's folder read-only", true, EACCES},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        copyFilms(work, {"film.avi", "b1.avi"});
+        const QString shelf = work.filePath(QStringLiteral("shelf"));
+        const QString nested = shelf + QStringLiteral("/x.m3u");
+        if (road.folderThere)
+            writeFile(nested, "#EXTM3U\r\n../b1.avi\r\n");
+        const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nfilm.avi\r\nshelf/x.m3u\r\n");
+        // The list itself can be written, also by the user who cannot write the shelf.
+        QFile::setPermissions(work.path(), QFileDevice::Permissions(0x7777));
+        QFile::setPermissions(top, QFileDevice::Permissions(0x6666));
+        const QMap<QString, QByteArray> before = listFiles(work);
+        const QByteArray nestedBefore = bytesOf(nested);
+
+        TListInTheWindow program(top);
+        TPlayListItem *root = frmMain->PlayListRoot;
+        ASSERT_EQ(root->Count(), 2);
+        ASSERT_NO_FATAL_FAILURE(showThePlayList());
+        TPlayListItem *film = root->GetItem(0);
+        TPlayListItem *list = root->GetItem(1);
+        dropOnto(film, list);
+        ASSERT_EQ(list->GetItem(0), film);
+
+        QStringList shown;
+        {
+            std::optional<ReadOnlyFolder> readOnly;
+            if (road.folderThere)
+                readOnly.emplace(shelf);
+            else
+                ASSERT_TRUE(QDir(shelf).removeRecursively());
+            EXPECT_FALSE(closeWithYes(shown));
+        }
+        EXPECT_EQ(shown, (QStringList{S_MSG_PlayListNotSaved,
+                                      failedSave(top, nested, QString::fromLocal8Bit(std::strerror(road.error)))}));
+        // Every file as it was; the change still to be saved.
+        EXPECT_EQ(listFiles(work), before);
+        EXPECT_EQ(bytesOf(nested), nestedBefore);
+        EXPECT_EQ(QFileInfo::exists(shelf), road.folderThere);
+        EXPECT_TRUE(root->Modified);
+        EXPECT_EQ(list->GetItem(0), film);
+    }
+}
+
+// A list names a.m3u twice, the first entry "One" (with its genre, note and subtitle file), the second
+// "Two" (with its own). A loop set inside the first copy, the list saved twice (the main window's Save
+// playlist): a.m3u holds the loop, the second copy shows it, and each entry keeps its own name and data,
+// in the program and in the list's file.
+TEST(NestedPlayListSave, TwoCopiesOfAListUnderTwoNamesKeepTheirNamesThroughTwoSaves)
+{
+    const auto dataOf = [](const char *Name, const char *Genre, const char *Note) {
+        TPlayListItem entry;
+        entry.SetName(QString::fromLatin1(Name));
+        entry.MovieData().SetField(mdGenre, QString::fromLatin1(Genre));
+        entry.SetNote(QString::fromLatin1(Note));
+        entry.SetHistory(QStringLiteral("2026-01-02"));
+        return entry.GetDataInfo().toUtf8();
+    };
+    const QByteArray one = dataOf("One", "Drama", "the first");
+    const QByteArray two = dataOf("Two", "Comedy", "the second");
+    for (const char *configuration : {"", "[CW_Config.Player.PlayList]\r\nSaveIterate=0\r\n"}) {
+        SCOPED_TRACE(configuration);
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        copyFilms(work, {"a1.avi", "a2.avi"});
+        writeFile(work.filePath(QStringLiteral("one.srt")), "1\r\n00:00:00,000 --> 00:00:01,000\r\nOne\r\n");
+        writeFile(work.filePath(QStringLiteral("a.m3u")), "a1.avi\r\na2.avi\r\n");
+        const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")),
+                                      "#EXTM3U\r\n#SUBINF:one.srt\r\n#DATAINF:" + one + "\r\na.m3u\r\n#DATAINF:" + two + "\r\na.m3u\r\n");
+        TListInTheWindow program(top, configuration);
+        TPlayListItem *root = frmMain->PlayListRoot;
+        ASSERT_EQ(root->Count(), 2);
+        ASSERT_EQ(root->GetItem(0)->GetName(), QStringLiteral("One"));
+        ASSERT_EQ(root->GetItem(1)->GetName(), QStringLiteral("Two"));
+        const QString oneData = root->GetItem(0)->GetDataInfo();
+        const QString twoData = root->GetItem(1)->GetDataInfo();
+        ASSERT_NO_FATAL_FAILURE(showThePlayList());
+        clickLoopButton(root->GetItem(0)->GetItem(0), false);
+
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE(save);
+            ScriptedMessageBox box;
+            frmMain->aSavePlaylistQuick->trigger();
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(bytesOf(work.filePath(QStringLiteral("a.m3u"))).contains("#LOOPINF:B0|0:00:00.000|E1|"));
+            EXPECT_TRUE(root->GetItem(1)->GetItem(0)->GetLoop().LoopEEnabled);
+            EXPECT_EQ(root->GetItem(0)->GetDataInfo(), oneData);
+            EXPECT_EQ(root->GetItem(1)->GetDataInfo(), twoData);
+            EXPECT_EQ(root->GetItem(0)->SubtitleFile, work.filePath(QStringLiteral("one.srt")));
+            EXPECT_TRUE(root->GetItem(1)->SubtitleFile.isEmpty()) << root->GetItem(1)->SubtitleFile.toStdString();
+            EXPECT_EQ(rowText(root->GetItem(1)), QStringLiteral("2: Two"));
+        }
+        TPlayListItem reread;
+        ASSERT_TRUE(LoadPlayList(&reread, top, false, QString(), 0));
+        ASSERT_EQ(reread.Count(), 2);
+        EXPECT_EQ(reread.GetItem(0)->GetDataInfo(), oneData);
+        EXPECT_EQ(reread.GetItem(1)->GetDataInfo(), twoData);
+        EXPECT_EQ(reread.GetItem(0)->SubtitleFile, work.filePath(QStringLiteral("one.srt")));
+    }
+}
+
+// A film's chapters came in below its entry as it played; an entry of a nested list dragged onto one of
+// them is not taken (no list file holds the chapters: the entry would be in none). It stays in its list,
+// and nothing is left to be saved.
+TEST(NestedPlayListSave, AnEntryIsNotDroppedAmongAFilmsChapters)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    copyFilms(work, {"a1.avi", "a2.avi"});
+    ASSERT_TRUE(QFile::copy(MediaFixture::instance().chapterFilm(), work.filePath(QStringLiteral("chapters.mkv"))));
+    const QByteArray aList = "a1.avi\r\na2.avi\r\n";
+    writeFile(work.filePath(QStringLiteral("a.m3u")), aList);
+    const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nchapters.mkv\r\na.m3u\r\n");
+    TListInTheWindow program(top);
+    TPlayListItem *root = frmMain->PlayListRoot;
+    ASSERT_NO_FATAL_FAILURE(showThePlayList());
+    TPlayListItem *film = root->GetItem(0);
+    TPlayListItem *list = root->GetItem(1);
+    // The film played first, as the list opened: its chapters are below it.
+    ASSERT_EQ(film->Count(), 3);
+    frmPlayList->RefreshPlayList();
+
+    TPlayListItem *entry = list->GetItem(0);
+    frmPlayList->SelectPlayListItem(entry);
+    EXPECT_FALSE(frmPlayList->MayDropOnto(film->GetItem(1)));
+    EXPECT_TRUE(frmPlayList->MayDropOnto(film));  // before the film, in the list: a file holds it there
+    dropOnto(entry, film->GetItem(1));
+    EXPECT_EQ(list->GetItem(0), entry);
+    EXPECT_EQ(film->Count(), 3);
+    EXPECT_FALSE(root->Modified);
+    EXPECT_FALSE(list->Modified);
+    ScriptedMessageBox box;
+    frmMain->aSavePlaylistQuick->trigger();
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    TPlayListItem reread;
+    ASSERT_TRUE(LoadPlayList(&reread, top, false, QString(), 0));
+    ASSERT_EQ(reread.Count(), 2);
+    EXPECT_EQ(reread.GetItem(1)->Count(), 2);
 }

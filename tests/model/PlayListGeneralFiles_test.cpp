@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "GlobalUnit.h"
 #include "JunkBytes.h"
@@ -11,6 +12,7 @@
 #include "PlayListGeneralUnit.h"
 #include "ProgramTexts.h"
 #include "QStringPrinter.h"
+#include "ReadOnlyFolder.h"
 #include "ScratchFolder.h"
 
 namespace {
@@ -931,6 +933,72 @@ TEST_F(PlayListFiles, TheOtherCopiesOfAFileWrittenFromOneShowWhatItHoldsNow)
     EXPECT_EQ(LastPlayListSaveFailures()[0].Reason, S_MSG_PlayListWrittenSinceNotWritten);
     EXPECT_EQ(readBytes(path(QStringLiteral("a.m3u"))), saved);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("other.m3u"))));
+}
+
+// A save whose files could all be written beside their places, but one of which then fails to take its
+// place: those that took theirs before it get their old bytes back (a list that was not there goes again),
+// the list saved is not written, and the save names the file that failed. A file that cannot be put back
+// is named as written. The changes stay to be saved.
+TEST_F(PlayListFiles, AFileThatFailsToTakeItsPlaceLeavesTheOthersAsTheyWere)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shelf")));
+    const QByteArray a = "a1.avi\r\n";
+    const QByteArray b = "b1.avi\r\n";
+    const QByteArray topBytes = "#EXTM3U\r\nnew.m3u\r\nshelf/a.m3u\r\nb.m3u\r\n";
+    const QString listA = write(QStringLiteral("shelf/a.m3u"), a);
+    const QString listB = write(QStringLiteral("b.m3u"), b);
+    const QString listNew = path(QStringLiteral("new.m3u"));
+    const QString top = write(QStringLiteral("top.m3u"), topBytes);
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, top, false, QString(), 0));
+    ASSERT_EQ(root.Count(), 3);
+    // An entry put into the new list, a loop into each of the others: the files are written in this order.
+    root.GetItem(0)->AddChild()->SetFileName(path(QStringLiteral("n1.avi")));
+    root.GetItem(0)->MarkModified();
+    for (int i : {1, 2}) {
+        root.GetItem(i)->GetItem(0)->SetLoop({0, 1, false, true});
+        root.GetItem(i)->GetItem(0)->MarkListChanged();
+    }
+
+    // b.m3u's place is taken by a folder just before b.m3u takes it.
+    SetPlayListSaveCommitHook([&](const QString &FileName) {
+        if (FileName != listB)
+            return;
+        ASSERT_TRUE(QFile::remove(listB));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b.m3u/inside")));
+    });
+    EXPECT_FALSE(SavePlayList(&root, top, false, 1));
+    SetPlayListSaveCommitHook(nullptr);
+    ASSERT_EQ(LastPlayListSaveFailures().size(), 1u);
+    EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, listB);
+    EXPECT_EQ(readBytes(listA), a);
+    EXPECT_FALSE(QFile::exists(listNew));
+    EXPECT_EQ(readBytes(top), topBytes);
+    EXPECT_TRUE(root.Modified && root.GetItem(0)->Modified && root.GetItem(1)->Modified && root.GetItem(2)->Modified);
+
+    // b.m3u back; its turn comes after its folder became one the saving user cannot write, as the shelf
+    // has: new.m3u cannot go again, nor a.m3u take its old bytes back. They are named as written.
+    ASSERT_TRUE(QDir(path(QStringLiteral("b.m3u"))).removeRecursively());
+    write(QStringLiteral("b.m3u"), b);
+    std::optional<ReadOnlyFolder> readOnly;
+    SetPlayListSaveCommitHook([&](const QString &FileName) {
+        if (FileName == listB)
+            readOnly.emplace(path(QStringLiteral("shelf")));
+    });
+    EXPECT_FALSE(SavePlayList(&root, top, false, 1));
+    readOnly.reset();
+    SetPlayListSaveCommitHook(nullptr);
+    ASSERT_EQ(LastPlayListSaveFailures().size(), 3u);
+    EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, listB);
+    EXPECT_EQ(LastPlayListSaveFailures()[1].FileName, listNew);
+    EXPECT_EQ(LastPlayListSaveFailures()[1].Reason, S_MSG_PlayListWrittenBeforeFailure);
+    EXPECT_EQ(LastPlayListSaveFailures()[2].FileName, listA);
+    EXPECT_EQ(LastPlayListSaveFailures()[2].Reason, S_MSG_PlayListWrittenBeforeFailure);
+    EXPECT_EQ(readBytes(listB), b);
+    EXPECT_EQ(readBytes(top), topBytes);
+    EXPECT_TRUE(readBytes(listA).contains("#LOOPINF:"));
+    EXPECT_TRUE(readBytes(listNew).contains("n1.avi"));
+    EXPECT_TRUE(root.Modified);
 }
 
 }  // namespace

@@ -93,6 +93,11 @@ TfrmMain::TfrmMain(QWidget *Parent) : QMainWindow(Parent)
     FrameDurationMs = 100.0L;
     SetProgramVersionFromBuild();
     PlayListRoot = new TPlayListItem();
+    // The playlist window shows the list as it is after every change, whichever window made it.
+    PlayListRoot->SetChangeHook([] {
+        if (frmPlayList)
+            frmPlayList->PlayListChanged();
+    });
     TimeTemplates = {QStringLiteral("{efi} [{ehi},{eti}] / {tfi} [{thi},{tti}]"), QStringLiteral("{ehp},{etp} / {thp},{ttp}"),
                      QStringLiteral("{ehi} / {thi}"), QStringLiteral("{ehp} / {thp}"), QStringLiteral("{ch }"),
                      QStringLiteral("{sf } [{sh },{st }]")};

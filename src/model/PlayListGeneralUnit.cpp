@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include "ChapterTable.h"
@@ -49,6 +50,13 @@ QString today()
     return text;
 }
 
+// A structure stamp no tree had before.
+quint64 newStructureStamp()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 void SetPlayListReader(TPlayListReader Reader)
@@ -83,7 +91,9 @@ bool TPlayListReadScope::IsBeingRead(const QString &FileName)
 
 // ---- Construction ----
 
-TPlayListItem::TPlayListItem() = default;
+TPlayListItem::TPlayListItem() : FStructureStamp(newStructureStamp())
+{
+}
 
 TPlayListItem::~TPlayListItem()
 {
@@ -320,6 +330,7 @@ template <typename F> void TPlayListItem::changeTiming(F &&Store)
 {
     if (!FParent) {
         Store();
+        changed(false);
         return;
     }
     Extended oldDuration = PlayDuration();
@@ -337,6 +348,7 @@ template <typename F> void TPlayListItem::changeTiming(F &&Store)
         newDuration = after;
     }
     Root()->UpdatePlayOffset();
+    changed(false);
 }
 
 Extended TPlayListItem::PlayDuration() const
@@ -524,8 +536,11 @@ void TPlayListItem::SetCurrentItem(TPlayListItem *Item)
     TPlayListItem *root = Root();
     if (Item && Item->Root() != root)
         return;
+    const bool other = root->FCurrentItem != Item;
     root->FCurrentItem = Item;
     root->UpdatePlayOffset();
+    if (other)
+        changed(false);
 }
 
 int TPlayListItem::CurrentPlayIndex() const
@@ -603,6 +618,46 @@ void TPlayListItem::UpdatePlayOffset()
     root->FPlayOffset = offsets[index];
 }
 
+// ---- Watching the tree ----
+
+void TPlayListItem::SetLoading(bool Value)
+{
+    FLoading = Value;
+    tellChangesOfLoad();
+}
+
+quint64 TPlayListItem::StructureStamp() const
+{
+    return Root()->FStructureStamp;
+}
+
+void TPlayListItem::SetChangeHook(TChangeHook Hook)
+{
+    FChangeHook = std::move(Hook);
+}
+
+void TPlayListItem::changed(bool Structure)
+{
+    TPlayListItem *root = Root();
+    if (Structure)
+        root->FStructureStamp = newStructureStamp();
+    if (root->FLoading) {
+        root->FChangesWaiting = true;
+        return;
+    }
+    if (root->FChangeHook)
+        root->FChangeHook();
+}
+
+void TPlayListItem::tellChangesOfLoad()
+{
+    if (FLoading || !FChangesWaiting)
+        return;
+    FChangesWaiting = false;
+    if (FChangeHook)
+        FChangeHook();
+}
+
 // ---- Editing ----
 
 TPlayListItem *TPlayListItem::AddChild()
@@ -632,6 +687,7 @@ TPlayListItem *TPlayListItem::AddChild()
         if (!FLoading)
             RebuildPlayOrder();
     }
+    changed(true);
     return child;
 }
 
@@ -666,6 +722,7 @@ std::unique_ptr<TPlayListItem> TPlayListItem::extract(int Index, bool KeepCurren
     root->FOrderExact = false;
     if (!FParent && !FLoading)
         RebuildPlayOrder();
+    changed(true);
     return owned;
 }
 
@@ -711,6 +768,8 @@ bool TPlayListItem::InsertChild(std::unique_ptr<TPlayListItem> &Item, int Index)
     // What the item kept as a root of its own means nothing below another root.
     item->FCurrentItem = nullptr;
     item->FLoading = false;
+    item->FChangeHook = nullptr;
+    item->FChangesWaiting = false;
     item->ClearPlayOrder();
     item->FMaxLevel = 0;
     item->FParent = this;
@@ -723,6 +782,7 @@ bool TPlayListItem::InsertChild(std::unique_ptr<TPlayListItem> &Item, int Index)
         FLength += item->PlayDuration();
     });
     Root()->FOrderExact = false;
+    changed(true);
     return true;
 }
 
@@ -734,6 +794,7 @@ void TPlayListItem::Exchange(int Index1, int Index2)
     Root()->FOrderExact = false;
     if (!FParent && !FLoading)
         RebuildPlayOrder();
+    changed(true);
 }
 
 void TPlayListItem::MoveChild(int FromIndex, int ToIndex)
@@ -748,6 +809,7 @@ void TPlayListItem::MoveChild(int FromIndex, int ToIndex)
     Root()->FOrderExact = false;
     if (!FParent && !FLoading)
         RebuildPlayOrder();
+    changed(true);
 }
 
 void TPlayListItem::MoveTo(TPlayListItem *NewParent, int Index)
@@ -786,6 +848,7 @@ void TPlayListItem::CopyFrom(const TPlayListItem &Source)
 void TPlayListItem::Clear()
 {
     TPlayListItem *root = Root();
+    const bool hadChildren = !FChildren.empty();
     const bool currentInside =
         root != this && root->FCurrentItem && root->FCurrentItem != this && Contains(root->FCurrentItem);
     // Without its children the item plays as a leaf of length 0, through its loop: the lengths above
@@ -806,6 +869,8 @@ void TPlayListItem::Clear()
                 root->RebuildPlayOrder();
         }
     });
+    if (hadChildren)
+        changed(true);
 }
 
 void TPlayListItem::ClearOwnData()
@@ -918,6 +983,7 @@ void TPlayListItem::LoadDVDTitles(const std::vector<quint32> &ChapterCounts)
     FLoading = wasLoading;
     ClearPlayOrder();
     RebuildPlayOrder();
+    tellChangesOfLoad();
 }
 
 void TPlayListItem::addDVDChapters(quint32 Count)
@@ -945,6 +1011,7 @@ void TPlayListItem::LoadDVDChapters(const std::vector<quint32> &ChapterCounts)
     FLoading = wasLoading;
     ClearPlayOrder();
     RebuildPlayOrder();
+    tellChangesOfLoad();
 }
 
 bool TPlayListItem::HoldsDVDEntriesOnly() const

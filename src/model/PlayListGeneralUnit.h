@@ -254,9 +254,23 @@ public:
     void UpdatePlayOffset();
 
     // Set on the root for the duration of a playlist load into it: changes of the children do not
-    // rebuild the play order and the play offset is not updated until the load ends.
+    // rebuild the play order and the play offset is not updated until the load ends; the change hook
+    // hears of the load's changes once, when it ends.
     bool Loading() const { return FLoading; }
-    void SetLoading(bool Value) { FLoading = Value; }
+    void SetLoading(bool Value);
+
+    // ---- Watching the tree (answered by the root) ----
+    // A stamp of the tree's structure: it changes with every item added, removed or moved anywhere in the
+    // tree, and no two trees ever share one. A view filled from the tree at a stamp shows the tree's items
+    // where they are for as long as the tree keeps that stamp.
+    quint64 StructureStamp() const;
+    // Called on the root after each change of the tree: of its structure, of its current item, or of what
+    // an item plays (its length, loop or kind). The call may come in the middle of the caller's work (a
+    // list being read, an entry being played), with more changes to follow: a view repaints, or fills
+    // itself again once the program is back in its event loop, and never changes the tree. Changes made
+    // while the root is Loading() are told once, when the load ends. Set on the root (nullptr: none).
+    using TChangeHook = std::function<void()>;
+    void SetChangeHook(TChangeHook Hook);
 
     // ---- Editing ----
     // Appends a new child (level set, history := today in the short date format) and returns it. On
@@ -332,6 +346,11 @@ private:
     template <typename F> void changeTiming(F &&Store);
     // The play duration of this item may have changed: cached offsets after it are dropped.
     void durationChanged();
+    // The tree changed (its structure, with Structure): the root takes a new stamp, and its change hook
+    // hears of it now, or at the end of a load.
+    void changed(bool Structure);
+    // On the root: a load has ended; the changes made during it are told.
+    void tellChangesOfLoad();
     // Children taken out of the tree: the root's current item and play order keep none of them.
     void forgetSubtree(const TPlayListItem *Subtree, bool KeepCurrent);
     std::unique_ptr<TPlayListItem> extract(int Index, bool KeepCurrentInside);
@@ -352,6 +371,10 @@ private:
     TFileKind FFileKind = 0;
     int FLevel = 0;
     bool FLoading = false;  // root only
+    // Root only: the structure's stamp, the change hook, and whether changes wait for a load's end.
+    quint64 FStructureStamp;
+    TChangeHook FChangeHook;
+    bool FChangesWaiting = false;
     int FMaxLevel = 0;      // root only
     std::vector<std::unique_ptr<TPlayListItem>> FChildren;
     std::vector<TPlayListItem *> FPlayOrder;  // root only, not owned

@@ -435,10 +435,17 @@ void TfrmPlayList::createProperties()
 // ---------------------------------------------------------------------------------------------------
 // Rows and items
 
+bool TfrmPlayList::rowsShowTree() const
+{
+    const TPlayListItem *top = root();
+    return top && FFilledStamp == top->StructureStamp();
+}
+
 TPlayListItem *TfrmPlayList::NodeItem(const PVirtualNode &Node) const
 {
     TPlayListItem *item = root();
-    if (!item || !Node.isValid())
+    // A row of a tree that has changed since may lie at the path of another item now.
+    if (!item || !Node.isValid() || !rowsShowTree())
         return nullptr;
     std::vector<int> path;
     for (QModelIndex n = Node.sibling(Node.row(), 0); n.isValid(); n = n.parent())
@@ -451,7 +458,7 @@ TPlayListItem *TfrmPlayList::NodeItem(const PVirtualNode &Node) const
 PVirtualNode TfrmPlayList::ItemNode(const TPlayListItem *Item) const
 {
     const TPlayListItem *top = root();
-    if (!Item || !top || Item == top || !top->Contains(Item))
+    if (!Item || !top || Item == top || !rowsShowTree() || !top->Contains(Item))
         return PVirtualNode();
     std::vector<int> path;
     for (const TPlayListItem *p = Item; p->Parent(); p = p->Parent())
@@ -608,9 +615,11 @@ void TfrmPlayList::RefreshPlayList()
     if (top) {
         treePlayList->SetRootNodeCount(top->Count());
         fillChildren(PVirtualNode(), top);
+        FFilledStamp = top->StructureStamp();
         top->RebuildPlayOrder();
         FImageColumnWidth = top->MaxLevel() * levelIndent + 16;
     } else {
+        FFilledStamp = 0;
         FImageColumnWidth = 16;
     }
     FResizing = true;
@@ -624,6 +633,30 @@ void TfrmPlayList::RefreshPlayList()
     FRefilling = false;
     treePlayListChange();
     BuildPlayListMenu();
+}
+
+void TfrmPlayList::PlayListChanged()
+{
+    if (!isVisible() || FRefilling)
+        return;
+    if (rowsShowTree()) {
+        // The current entry in bold, lengths and loops as they are now.
+        treePlayList->Invalidate();
+        return;
+    }
+    if (FRefillWaiting)
+        return;
+    FRefillWaiting = true;
+    // The window's own commands fill the grid themselves at their end: a refill that finds the rows
+    // current has nothing to do (and keeps the selection those commands made).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FRefillWaiting = false;
+            if (isVisible() && !rowsShowTree())
+                RefreshPlayList();
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmPlayList::SelectPlayListItem(TPlayListItem *Item)
@@ -704,9 +737,13 @@ void TfrmPlayList::ShowPlayList()
 void TfrmPlayList::showEvent(QShowEvent *Event)
 {
     QMainWindow::showEvent(Event);
-    // A window restored by the desktop (from its minimised state) keeps its rows and selection.
-    if (Event->spontaneous())
+    // A window restored by the desktop (from its minimised state) keeps its rows and selection, unless
+    // the tree's structure changed meanwhile.
+    if (Event->spontaneous()) {
+        if (!rowsShowTree())
+            RefreshPlayList();
         return;
+    }
     // No context menu while a DVD plays: its entries are titles and chapters of the disc.
     FMenuAllowed = !(frmPlayer && frmPlayer->DVDMode());
     for (TVokButtonValEdit *edit : {edLoopBegin, edloopEnd}) {

@@ -6,7 +6,9 @@
 //
 // The grid keeps no copy of the tree: a row is its path of positions among siblings, and every cell is
 // read from the item at that path when it is painted. Every change of the tree's structure is followed
-// by a refill (RefreshPlayList), every other change by a repaint.
+// by a refill (RefreshPlayList), every other change by a repaint, whichever window made the change: the
+// tree tells the window of each (PlayListChanged). Rows filled before the structure changed stand for no
+// item until the refill.
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -62,9 +64,10 @@ public:
     void SetPropertyText(TPlayListItem *Item, int Code, const QString &Text);
 
     // ---- Rows and items ----
-    // The item of a grid row; nullptr for none or for a row the tree no longer has.
+    // The item of a grid row; nullptr for none, for a row the tree no longer has, and for every row while
+    // the grid waits to be filled again after a change of the tree's structure.
     TPlayListItem *NodeItem(const PVirtualNode &Node) const;
-    // The row of Item (invalid when the grid does not show it).
+    // The row of Item (invalid when the grid does not show it, or waits to be filled again).
     PVirtualNode ItemNode(const TPlayListItem *Item) const;
     TPlayListItem *FocusedItem() const;
     // The items of the selected rows, in tree order.
@@ -74,6 +77,11 @@ public:
     void ShowPlayList();
     // Rebuilds the grid from the tree (after every change of its structure).
     void RefreshPlayList();
+    // The playlist tree changed, from whichever window (the tree's change hook, which the main window
+    // sets): a shown window repaints, and after a change of the tree's structure fills its grid again as
+    // soon as the program is back in its event loop (the change may be one of several, as when a list is
+    // read or an entry is played). A hidden window is filled when it is shown.
+    void PlayListChanged();
     // Selects (and focuses) the row of Item and no other.
     void SelectPlayListItem(TPlayListItem *Item);
     // Sets the property rows of the present tab and repaints the property grid.
@@ -216,9 +224,15 @@ private:
     TPlayListItem *inTree(const TPlayListItem *Item) const;
     // The item whose property is being edited, while it is still in the tree.
     TPlayListItem *editTarget() const;
+    // Whether the grid's rows are those of the tree as it is (filled since its structure last changed).
+    bool rowsShowTree() const;
 
     int FImageColumnWidth = 16;
     bool FRefilling = false;
+    // The tree's structure stamp when the grid was filled (none yet: 0), and whether a refill waits for
+    // the event loop.
+    quint64 FFilledStamp = 0;
+    bool FRefillWaiting = false;
     // The column widths are being set (their own resize signals change nothing).
     bool FResizing = false;
     // The context menu opens (not while a DVD plays).

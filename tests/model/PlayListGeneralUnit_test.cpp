@@ -243,6 +243,10 @@ TEST(PlayListTree, PlayOrderQueriesAreAnsweredByTheRoot)
 TEST(PlayListTree, LoadingDefersThePlayOrderAndOffsetToTheEnd)
 {
     TPlayListItem root;
+    // A view of the tree hears of the load's changes once, at its end.
+    int told = 0;
+    root.SetChangeHook([&told] { ++told; });
+    const quint64 stamp = root.StructureStamp();
     root.SetLoading(true);
     TPlayListItem *a = addLeaf(&root, "a", 10);
     addLeaf(&root, "b", 20);
@@ -250,7 +254,10 @@ TEST(PlayListTree, LoadingDefersThePlayOrderAndOffsetToTheEnd)
     root.SetCurrentItem(a);
     a->SetLength(50);
     EXPECT_EQ(root.GetLength(), 70);
+    EXPECT_EQ(told, 0);
+    EXPECT_NE(root.StructureStamp(), stamp);
     root.SetLoading(false);
+    EXPECT_EQ(told, 1);
     root.RebuildPlayOrder();
     EXPECT_EQ(playNames(&root), (std::vector<QString>{"a", "b"}));
     root.SetCurrentItem(root.GetPlayItem(1));
@@ -672,8 +679,21 @@ TEST(PlayListTree, RandomEditsKeepTheInvariants)
     for (int i = 0; i < 5; ++i)
         addLeaf(&root, QString::number(i), 10 + i);
     OwnLengths own;
+    // A view of the tree hears of every change: each change of its structure comes with a new stamp.
+    int told = 0;
+    root.SetChangeHook([&told] { ++told; });
+    const auto shape = [&root] {
+        std::vector<std::pair<const TPlayListItem *, const TPlayListItem *>> places;
+        for (const TPlayListItem *x : allItems(&root))
+            places.emplace_back(x, x->Parent());
+        return places;
+    };
 
     for (int step = 0; step < 600; ++step) {
+        const auto shapeBefore = shape();
+        const quint64 stampBefore = root.StructureStamp();
+        const TPlayListItem *currentBefore = root.GetCurrentItem();
+        told = 0;
         std::vector<TPlayListItem *> items = allItems(&root);
         TPlayListItem *item = items[pick(int(items.size()))];
         // Leaves get children with whatever length and loop they have: their loop stops counting.
@@ -733,6 +753,13 @@ TEST(PlayListTree, RandomEditsKeepTheInvariants)
                 own[x] = was->second.second;
         }
         expectInvariants(&root, QString("step %1").arg(step).toUtf8().constData(), own);
+        if (shape() != shapeBefore) {
+            EXPECT_NE(root.StructureStamp(), stampBefore) << "step " << step;
+            EXPECT_GT(told, 0) << "step " << step;
+        }
+        if (root.GetCurrentItem() != currentBefore) {
+            EXPECT_GT(told, 0) << "step " << step;
+        }
         if (HasFailure())
             return;
     }

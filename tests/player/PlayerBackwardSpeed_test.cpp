@@ -289,7 +289,12 @@ TEST_F(PlayerBackwardSpeed, PausedThenBackwardsTwiceForwardsAtOnePlayAndAClickOn
     }
 }
 
-TEST_F(PlayerBackwardSpeed, NoSeekKeepsTheStopOfAnEarlierOne)
+// The films of the table one at a time, each a test case of its own: every road plays the film to its end.
+class EachFilm : public PlayerBackwardSpeed, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(EachFilm, NoSeekKeepsTheStopOfAnEarlierOne)
 {
     // The graph of a film opened as a user opens it is given a stop 1.6 s before the film's end (a seek of the
     // graph's own with a stop, which the demuxer keeps), then sought 3 s before the end by one of the
@@ -312,27 +317,34 @@ TEST_F(PlayerBackwardSpeed, NoSeekKeepsTheStopOfAnEarlierOne)
              return At;
          }},
     };
-    for (const char *film : films) {
-        for (const Road &road : roads) {
-            SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(film), QLatin1String(road.name)).toStdString());
-            open(film);
-            if (HasFatalFailure())
-                return;
-            const Extended end = length();
-            const QDeadlineTimer hang(MediaDeadlineMs);
-            GstElement *pipeline = frmPlayer->FGraph->Pipeline();
-            ASSERT_TRUE(gst_element_get_state(pipeline, nullptr, nullptr, GstClockTime(MediaDeadlineMs) * GST_MSECOND) == GST_STATE_CHANGE_SUCCESS);
-            const gint64 stop = gint64(double(end - 1.6L) * GST_SECOND);
-            ASSERT_TRUE(gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                         GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_SET, stop));
-            ASSERT_TRUE(gst_element_get_state(pipeline, nullptr, nullptr, GstClockTime(MediaDeadlineMs) * GST_MSECOND) == GST_STATE_CHANGE_SUCCESS);
-            const Extended sought = road.seek(end - 3.0L);
-            EXPECT_NEAR(double(position()), double(sought), 0.05);
-            if (!frmPlayer->Playing())
-                PlayVideo();
-            expectTheRealEnd(playedTo(hang), end);
-            PauseVideo();
-            SetPlaySpeed(1.0L);
-        }
+    const char *film = GetParam();
+    for (const Road &road : roads) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(QLatin1String(film), QLatin1String(road.name)).toStdString());
+        open(film);
+        if (HasFatalFailure())
+            return;
+        const Extended end = length();
+        const QDeadlineTimer hang(MediaDeadlineMs);
+        GstElement *pipeline = frmPlayer->FGraph->Pipeline();
+        ASSERT_TRUE(gst_element_get_state(pipeline, nullptr, nullptr, GstClockTime(MediaDeadlineMs) * GST_MSECOND) == GST_STATE_CHANGE_SUCCESS);
+        const gint64 stop = gint64(double(end - 1.6L) * GST_SECOND);
+        ASSERT_TRUE(gst_element_seek(pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                     GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_SET, stop));
+        ASSERT_TRUE(gst_element_get_state(pipeline, nullptr, nullptr, GstClockTime(MediaDeadlineMs) * GST_MSECOND) == GST_STATE_CHANGE_SUCCESS);
+        const Extended sought = road.seek(end - 3.0L);
+        EXPECT_NEAR(double(position()), double(sought), 0.05);
+        if (!frmPlayer->Playing())
+            PlayVideo();
+        expectTheRealEnd(playedTo(hang), end);
+        PauseVideo();
+        SetPlaySpeed(1.0L);
     }
 }
+
+// Test names after the films: "h264_mp4".
+INSTANTIATE_TEST_SUITE_P(PlayerBackwardSpeed, EachFilm, ::testing::ValuesIn(films),
+                         [](const ::testing::TestParamInfo<const char *> &Info) {
+                             std::string name = Info.param;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });

@@ -421,6 +421,9 @@ private:
     // (MediaGraphOverlay.cpp); FilmSubtitlesShown (null for none: a DVD's subpictures are the disc's)
     // says whether the film's own subtitle streams are drawn.
     static void guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown);
+    // The film's streams were shown or hidden in Overlay (its switch turned already): a subtitle held back
+    // at its input goes on, one on its way into a renderer that would hold it for good is taken back.
+    static void filmSubtitleSwitchTurned(GstElement *overlay, bool shown);
     // Seeks the paused picture to where it stands, to be drawn again (answered in the background).
     bool redrawPausedAt(Extended position);
     // A paused picture is drawn again with the subtitles now chosen; the log tells when it cannot be.

@@ -280,7 +280,7 @@ void MediaGraph::ChooseSubtitles(bool own, int film)
         redrawWithNewSubtitles();
     // Pictures of subtitles that came while they were hidden were passed on as gaps and are gone
     // (MediaGraphOverlay.cpp): a playing film gets them again from a seek to where it plays, as a paused
-    // one is drawn again. Text subtitles waited in their renderer and are there.
+    // one is drawn again. Text subtitles waited, in their renderer or at its input, and are there.
     if (filmShownAgain && TargetState() == GST_STATE_PLAYING && hasOverlayWithoutSwitch()) {
         Extended position = 0;
         if (!QueryPosition(position) || !SeekTime(position))
@@ -312,6 +312,7 @@ bool MediaGraph::showFilmSubtitles(bool shown)
         // switched off shows again whatever it takes.
         if (bool(silent) != !shown && (shown || OverlayRendererHasSwitch(overlay)))
             g_object_set(overlay, "silent", gboolean(!shown), nullptr);
+        filmSubtitleSwitchTurned(overlay, shown);
     });
     return changed;
 }

@@ -182,6 +182,24 @@ GstClockTime runningTimeAt(GstPad *pad, GstClockTime time)
     return running;
 }
 
+// Whether Cue lies wholly outside the segment Pad has taken last (a renderer ignores it).
+bool outsideSegment(GstPad *pad, GstBuffer *cue)
+{
+    if (!GST_BUFFER_PTS_IS_VALID(cue))
+        return false;
+    GstEvent *event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    if (!event)
+        return false;
+    const GstSegment *segment = nullptr;
+    gst_event_parse_segment(event, &segment);
+    const GstClockTime start = GST_BUFFER_PTS(cue);
+    const GstClockTime stop = GST_BUFFER_DURATION_IS_VALID(cue) ? start + GST_BUFFER_DURATION(cue) : GST_CLOCK_TIME_NONE;
+    const bool outside = segment->format == GST_FORMAT_TIME
+                         && !gst_segment_clip(segment, GST_FORMAT_TIME, start, stop, nullptr, nullptr);
+    gst_event_unref(event);
+    return outside;
+}
+
 bool padFlushing(GstPad *pad)
 {
     GST_OBJECT_LOCK(pad);
@@ -213,8 +231,8 @@ GstPadProbeReturn pictureEntersOverlay(GstPad *pad, GstPadProbeInfo *info, gpoin
     FilmSubtitleInput &input = filmInput(data);
     GstClockTime time = GST_CLOCK_TIME_NONE;
     bool ended = false, flushed = false;
-    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
-        time = runningTimeAt(pad, GST_BUFFER_PTS(buffer));
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        time = runningTimeAt(pad, GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(info)));
     } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info)) {
         switch (GST_EVENT_TYPE(event)) {
         case GST_EVENT_FLUSH_START:
@@ -284,6 +302,10 @@ bool rendererTakesOneAtATime(GstElement *overlay)
 // stream is hidden; Pad is the overlay's subtitle input (a ghost pad), Inside its way into the overlay.
 GstFlowReturn enterRenderer(FilmSubtitleInput &input, GstPad *pad, GstPad *inside, GstBuffer *cue)
 {
+    if (outsideSegment(pad, cue)) {
+        gst_buffer_unref(cue);
+        return GST_FLOW_OK;
+    }
     const GstClockTime end = GST_BUFFER_DURATION_IS_VALID(cue)
                                  ? runningTimeAt(pad, GST_BUFFER_PTS(cue) + GST_BUFFER_DURATION(cue))
                                  : GST_CLOCK_TIME_NONE;
@@ -335,7 +357,7 @@ GstPadProbeReturn filmSubtitleArrives(GstPad *pad, GstPadProbeInfo *info, gpoint
 {
     FilmSubtitleInput &input = filmInput(data);
     const bool shown = input.Shown->load();
-    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER ? GST_PAD_PROBE_INFO_BUFFER(info) : nullptr;
     if (MediaGraph::OverlayRendererHasSwitch(input.Overlay)) {
         if (!shown) {
             gboolean silent = FALSE;
@@ -374,7 +396,10 @@ GstPadProbeReturn filmSubtitleArrives(GstPad *pad, GstPadProbeInfo *info, gpoint
     if (buffer) {
         start = GST_BUFFER_PTS(buffer);
         duration = GST_BUFFER_DURATION(buffer);
-    } else if (GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info); list && gst_buffer_list_length(list) > 0) {
+    } else if (GstBufferList *list = GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER_LIST
+                                         ? GST_PAD_PROBE_INFO_BUFFER_LIST(info)
+                                         : nullptr;
+               list && gst_buffer_list_length(list) > 0) {
         start = GST_BUFFER_PTS(gst_buffer_list_get(list, 0));
     }
     if (GST_CLOCK_TIME_IS_VALID(start))

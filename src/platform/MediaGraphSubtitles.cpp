@@ -92,8 +92,9 @@ GstPadProbeReturn beforePicture(GstPad *, GstPadProbeInfo *Info, gpointer Data)
     if (!source)
         return GST_PAD_PROBE_OK;
     GstClockTime timestamp = GST_CLOCK_TIME_NONE;
-    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(Info))
-        timestamp = GST_BUFFER_PTS(buffer);
+    // The probe's data is a buffer or a list, as its type says (the accessors only cast).
+    if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER)
+        timestamp = GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(Info));
     else if (GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(Info); list && gst_buffer_list_length(list) > 0)
         timestamp = GST_BUFFER_PTS(gst_buffer_list_get(list, 0));
     source->PictureArrives(timestamp);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QMenu>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -61,78 +62,119 @@ struct OwnCues {
     const char *extension;
 } const ownCueFilms[] = {{"SubRip in Matroska", "mkv"}, {"mov_text in MP4", "mp4"}};
 
+// A click on the position bar where the time At lies.
+void clickThePositionBar(Extended At)
+{
+    QProgressBar *bar = frmPlayer->ProgressSeek;
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(bar->maximum(), 1);
+    const int x = int(double(At) * (bar->width() - 4) / bar->maximum());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(x, bar->height() / 2));
+}
+
+// How the user plays a film with its own subtitle stream to its end.
+struct Road {
+    const char *name;
+    const char *extension;
+    bool list = false;    // a subtitle file of the user's named beside the film
+    bool stream = false;  // the film's own stream chosen in the subtitle menu
+    bool hidden = false;  // then none chosen, while the film plays
+    bool sought = false;  // paused after 2 s, a click on the position bar near the end, played on
+};
+
+// The film alone on the command line, played on Road, plays to its end, where the list of its one entry
+// starts over: the film waits at its start.
+void playsToItsEndAndWaitsAtItsStart(const Road &c)
+{
+    SCOPED_TRACE(c.name);
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QString film = work.filePath(QStringLiteral("film.") + QLatin1String(c.extension));
+    ASSERT_TRUE(QFile::copy(media().filmWithOwnCues(QLatin1String(c.extension)), film));
+    QStringList arguments{film};
+    if (c.list) {
+        const QString list = work.filePath(QStringLiteral("mine.srt"));
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("1\n00:00:00,500 --> 00:00:03,000\nMine\n\n");
+        arguments << list;
+    }
+    ScriptedMessageBox box;
+    StartedProgram program(arguments, true);
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_EQ(textStreams(), 1);
+    if (c.list) {
+        ASSERT_FALSE(frmPlayer->Playing());
+        frmPlayer->aPlayPause->trigger();
+    }
+    if (c.stream) {
+        ASSERT_EQ(subtitleMenu().size(), 3);
+        subtitleMenu()[2]->trigger();
+        EXPECT_EQ(frmPlayer->FGraph->FilmSubtitleStreamShown(), 0);
+    }
+    if (c.hidden) {
+        ASSERT_TRUE(QTest::qWaitFor([] { return position() >= 1.5L; }, MediaDeadlineMs));
+        subtitleMenu()[0]->trigger();
+    }
+    EXPECT_EQ(frmPlayer->FGraph->FilmSubtitleStreamShown(), c.stream && !c.hidden ? 0 : -1);
+    ASSERT_TRUE(frmPlayer->Playing());
+    if (c.sought) {
+        ASSERT_TRUE(QTest::qWaitFor([] { return position() >= 2; }, MediaDeadlineMs));
+        frmPlayer->aPlayPause->trigger();
+        ASSERT_FALSE(frmPlayer->Playing());
+        ASSERT_NO_FATAL_FAILURE(clickThePositionBar(3.8L));
+        ASSERT_FALSE(frmPlayer->Playing());
+        EXPECT_GT(double(position()), 3.5);
+        frmPlayer->aPlayPause->trigger();
+        ASSERT_TRUE(frmPlayer->Playing());
+    }
+    QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
+    Extended latest = 0;
+    const bool waits = QTest::qWaitFor(
+        [&] {
+            const Extended at = position();
+            if (frmPlayer->Playing()) {
+                latest = std::max(latest, at);
+                return false;
+            }
+            return latest > 3 && at >= 0 && at < 0.1L;
+        },
+        MediaDeadlineMs);
+    EXPECT_TRUE(waits) << "the film stood at " << double(position()) << " s, "
+                       << (frmPlayer->Playing() ? "playing" : "paused") << "; the latest place seen playing "
+                       << double(latest) << " s; ends of media: " << ended.count();
+    EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetFirstPlayItem());
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
 
-// A film alone on the command line plays to its end, where the list of its one entry starts over: the film
-// waits at its start. Its own stream is hidden, as the player paints the user's lists itself, also with a
-// subtitle file of the user's opened beside it (which pauses the film: the user plays it); or shown, chosen
-// in the subtitle menu.
-TEST(PlayerEndOfMedia, AFilmWithItsOwnTextSubtitlesPlaysToItsEndAndWaitsAtItsStart)
+// The film's own stream hidden, as the player paints the user's lists itself: the film played as it opens,
+// also with a subtitle file of the user's opened beside it (which pauses the film: the user plays it), and
+// paused, sought near its end and played on.
+TEST(PlayerEndOfMedia, AFilmWithItsOwnTextSubtitlesHiddenPlaysToItsEndAndWaitsAtItsStart)
 {
-    const struct {
-        const char *name;
-        const char *extension;
-        bool list;    // a subtitle file of the user's named beside the film
-        bool stream;  // the film's own stream chosen in the subtitle menu
-        bool hidden;  // then none chosen, while the film plays
-    } cases[] = {
-        {"SubRip in Matroska", "mkv", false, false, false},
-        {"mov_text in MP4", "mp4", false, false, false},
-        {"SubRip in Matroska with a subtitle file of the user's", "mkv", true, false, false},
-        {"SubRip in Matroska, its stream shown", "mkv", false, true, false},
+    const Road roads[] = {
+        {"SubRip in Matroska", "mkv"},
+        {"mov_text in MP4", "mp4"},
+        {"SubRip in Matroska with a subtitle file of the user's", "mkv", true},
+        {"SubRip in Matroska, paused, sought near its end and played on", "mkv", false, false, false, true},
+    };
+    for (const Road &road : roads)
+        playsToItsEndAndWaitsAtItsStart(road);
+}
+
+// The film's own stream shown, chosen in the subtitle menu: played on, sought near its end, or hidden again
+// while the film plays.
+TEST(PlayerEndOfMedia, AFilmWithItsOwnTextSubtitlesShownPlaysToItsEndAndWaitsAtItsStart)
+{
+    const Road roads[] = {
+        {"SubRip in Matroska, its stream shown", "mkv", false, true},
+        {"mov_text in MP4, its stream shown, paused, sought near its end and played on", "mp4", false, true, false, true},
         {"mov_text in MP4, its stream shown, then hidden while it plays", "mp4", false, true, true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir work;
-        ASSERT_TRUE(work.isValid());
-        const QString film = work.filePath(QStringLiteral("film.") + QLatin1String(c.extension));
-        ASSERT_TRUE(QFile::copy(media().filmWithOwnCues(QLatin1String(c.extension)), film));
-        QStringList arguments{film};
-        if (c.list) {
-            const QString list = work.filePath(QStringLiteral("mine.srt"));
-            QFile file(list);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("1\n00:00:00,500 --> 00:00:03,000\nMine\n\n");
-            arguments << list;
-        }
-        ScriptedMessageBox box;
-        StartedProgram program(arguments, true);
-        ASSERT_TRUE(frmPlayer->GraphActive());
-        ASSERT_EQ(textStreams(), 1);
-        if (c.list) {
-            ASSERT_FALSE(frmPlayer->Playing());
-            frmPlayer->aPlayPause->trigger();
-        }
-        if (c.stream) {
-            ASSERT_EQ(subtitleMenu().size(), 3);
-            subtitleMenu()[2]->trigger();
-            EXPECT_EQ(frmPlayer->FGraph->FilmSubtitleStreamShown(), 0);
-        }
-        if (c.hidden) {
-            ASSERT_TRUE(QTest::qWaitFor([] { return position() >= 1.5L; }, MediaDeadlineMs));
-            subtitleMenu()[0]->trigger();
-        }
-        EXPECT_EQ(frmPlayer->FGraph->FilmSubtitleStreamShown(), c.stream && !c.hidden ? 0 : -1);
-        ASSERT_TRUE(frmPlayer->Playing());
-        QSignalSpy ended(frmPlayer->FGraph, &MediaGraph::EndOfStream);
-        Extended latest = 0;
-        const bool waits = QTest::qWaitFor(
-            [&] {
-                const Extended at = position();
-                if (frmPlayer->Playing()) {
-                    latest = std::max(latest, at);
-                    return false;
-                }
-                return latest > 3 && at >= 0 && at < 0.1L;
-            },
-            MediaDeadlineMs);
-        EXPECT_TRUE(waits) << "the film stood at " << double(position()) << " s, "
-                           << (frmPlayer->Playing() ? "playing" : "paused") << "; the latest place seen playing "
-                           << double(latest) << " s; ends of media: " << ended.count();
-        EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetFirstPlayItem());
-        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
-    }
+    for (const Road &road : roads)
+        playsToItsEndAndWaitsAtItsStart(road);
 }
 
 // A playlist opened on the command line with such a film between two others plays it to its end and goes on

@@ -4,6 +4,7 @@
 // subtitle stream of its own of many cues (SubRip in Matroska, mov_text in MP4), which the player hides
 // while it paints the user's lists itself, ends too.
 #include <QAction>
+#include <QEventLoop>
 #include <QFile>
 #include <QMenu>
 #include <QProgressBar>
@@ -11,7 +12,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 #include "GlobalUnit.h"
 #include "MainUnit.h"
@@ -147,6 +154,46 @@ void playsToItsEndAndWaitsAtItsStart(const Road &c)
     EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
+// Holds the thread that runs the test, which is the interface's, until the graph has posted the end of its
+// media on its bus: the end waits there unhandled, as behind an interface busy with other work.
+bool holdUntilTheEndIsPosted()
+{
+    struct Posted {
+        std::mutex lock;
+        std::condition_variable seen;
+        bool posted = false;
+    };
+    const auto posted = std::make_shared<Posted>();
+    GstBus *bus = gst_element_get_bus(frmPlayer->FGraph->Pipeline());
+    gst_bus_enable_sync_message_emission(bus);
+    const gulong handler = g_signal_connect_data(
+        bus, "sync-message::eos", G_CALLBACK(+[](GstBus *, GstMessage *, gpointer Data) {
+            Posted &end = **static_cast<std::shared_ptr<Posted> *>(Data);
+            {
+                std::lock_guard guard(end.lock);
+                end.posted = true;
+            }
+            end.seen.notify_all();
+        }),
+        new std::shared_ptr<Posted>(posted), [](gpointer Data, GClosure *) { delete static_cast<std::shared_ptr<Posted> *>(Data); },
+        GConnectFlags(0));
+    bool seen = false;
+    {
+        std::unique_lock guard(posted->lock);
+        seen = posted->seen.wait_for(guard, std::chrono::milliseconds(MediaDeadlineMs), [&] { return posted->posted; });
+    }
+    g_signal_handler_disconnect(bus, handler);
+    gst_bus_disable_sync_message_emission(bus);
+    gst_object_unref(bus);
+    return seen;
+}
+
+// Ctrl+Space, the play/pause key, and Ctrl+F6, a second back, typed into the main window on the Player tab.
+void ctrlKey(Qt::Key Key)
+{
+    QTest::keyClick(frmMain->windowHandle(), Key, Qt::ControlModifier);
+}
+
 } // namespace
 
 // The film's own stream hidden, as the player paints the user's lists itself: the film played as it opens,
@@ -213,6 +260,85 @@ TEST(PlayerEndOfMedia, APlayListPlaysOnPastAFilmWithItsOwnTextSubtitles)
         EXPECT_EQ(streams, 1);
         EXPECT_EQ(shownWhileItPlayed, -1);
         EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), frmMain->PlayListRoot->GetPlayItem(2));
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The end of a playlist entry's film comes while the interface is busy; before the interface gets to it, the
+// user clicks the position bar, types a seek key or pauses. What the user did holds and the list stays at the
+// entry: the end belonged to the place the film left. Played on to its end from there, the list goes on.
+TEST(PlayerEndOfMedia, AnEndThatCameBeforeTheUsersSeekOrPauseIsLeftAndTheListStays)
+{
+    enum Act { BarClick, SeekKey, Pause };
+    const struct {
+        const char *name;
+        Act act;
+    } cases[] = {{"a click on the position bar at 12 s", BarClick}, {"Ctrl+F6, a second back", SeekKey}, {"Ctrl+Space, pause", Pause}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        ASSERT_TRUE(work.isValid());
+        const QString first = work.filePath(QStringLiteral("first.avi")), second = work.filePath(QStringLiteral("second.avi"));
+        ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("film25.avi")), first));  // 14 s
+        ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("film.avi")), second));
+        const QString list = work.filePath(QStringLiteral("films.m3u"));
+        {
+            QFile file(list);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("#EXTM3U\r\nfirst.avi\r\nsecond.avi\r\n");
+        }
+        ScriptedMessageBox box;
+        StartedProgram program({list}, true);
+        ASSERT_EQ(MediaInfo.FileName, first);
+        TPlayListItem *entry = frmMain->PlayListRoot->GetCurrentItem();
+        ASSERT_EQ(entry, frmMain->PlayListRoot->GetPlayItem(0));
+        ASSERT_TRUE(frmPlayer->Playing());
+        // The user skips to the last second; the film plays on to its end.
+        ASSERT_NO_FATAL_FAILURE(clickThePositionBar(13));
+        ASSERT_TRUE(frmPlayer->Playing());
+        // The interface's event loop runs on its own once the user has acted: it gets to the end that was posted
+        // at once (a wait that sleeps between its looks would take one message of the bus each time).
+        QEventLoop interface;
+        int ends = 0;
+        const QMetaObject::Connection handled =
+            QObject::connect(frmPlayer->FGraph, &MediaGraph::BusMessage, [&ends, &interface](GstMessage *Message) {
+                if (GST_MESSAGE_TYPE(Message) == GST_MESSAGE_EOS && ++ends == 1)
+                    interface.quit();
+            });
+        ASSERT_TRUE(holdUntilTheEndIsPosted());
+        ASSERT_EQ(ends, 0);
+        switch (c.act) {
+        case BarClick:
+            clickThePositionBar(12);
+            break;
+        case SeekKey:
+            ctrlKey(Qt::Key_F6);
+            break;
+        case Pause:
+            ctrlKey(Qt::Key_Space);
+            break;
+        }
+        QTimer::singleShot(MediaDeadlineMs, &interface, &QEventLoop::quit);
+        if (ends == 0)
+            interface.exec();
+        QObject::disconnect(handled);
+        ASSERT_EQ(ends, 1) << "the end that was posted was not handled";
+        EXPECT_EQ(MediaInfo.FileName, first);
+        EXPECT_EQ(frmMain->PlayListRoot->GetCurrentItem(), entry);
+        const Extended at = position();
+        if (c.act == Pause) {
+            EXPECT_FALSE(frmPlayer->Playing());
+            EXPECT_GT(double(at), 13.5);
+        } else {
+            EXPECT_TRUE(frmPlayer->Playing());
+            EXPECT_GT(double(at), c.act == BarClick ? 11.9 : 12.8);
+            EXPECT_LT(double(at), c.act == BarClick ? 13.0 : 13.9);
+        }
+        // Played on (paused: played again), the entry ends, and the list goes on.
+        if (c.act == Pause)
+            ctrlKey(Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return MediaInfo.FileName == second && frmPlayer->Playing(); }, MediaDeadlineMs))
+            << "the list stands at " << MediaInfo.FileName.toStdString() << ", at " << double(position()) << " s";
         EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     }
 }

@@ -2,7 +2,8 @@
 // command line, alone or in a playlist, plays to its end and the player goes on as the repeat mode says
 // (once through the list: a film alone waits at its start, a list plays its next entry). A film with a text
 // subtitle stream of its own of many cues (SubRip in Matroska, mov_text in MP4), which the player hides
-// while it paints the user's lists itself, ends too.
+// while it paints the user's lists itself, ends too. An end that the interface gets to only after the user
+// has sought or paused belongs to the place the film left, and the list stays.
 #include <QAction>
 #include <QEventLoop>
 #include <QFile>
@@ -197,28 +198,36 @@ void ctrlKey(Qt::Key Key)
 } // namespace
 
 // The film's own stream hidden, as the player paints the user's lists itself: the film played as it opens,
-// also with a subtitle file of the user's opened beside it (which pauses the film: the user plays it), and
-// paused, sought near its end and played on.
+// also with a subtitle file of the user's opened beside it (which pauses the film: the user plays it).
 TEST(PlayerEndOfMedia, AFilmWithItsOwnTextSubtitlesHiddenPlaysToItsEndAndWaitsAtItsStart)
 {
     const Road roads[] = {
         {"SubRip in Matroska", "mkv"},
         {"mov_text in MP4", "mp4"},
         {"SubRip in Matroska with a subtitle file of the user's", "mkv", true},
-        {"SubRip in Matroska, paused, sought near its end and played on", "mkv", false, false, false, true},
     };
     for (const Road &road : roads)
         playsToItsEndAndWaitsAtItsStart(road);
 }
 
-// The film's own stream shown, chosen in the subtitle menu: played on, sought near its end, or hidden again
-// while the film plays.
+// The film's own stream shown, chosen in the subtitle menu, or hidden again while the film plays.
 TEST(PlayerEndOfMedia, AFilmWithItsOwnTextSubtitlesShownPlaysToItsEndAndWaitsAtItsStart)
 {
     const Road roads[] = {
         {"SubRip in Matroska, its stream shown", "mkv", false, true},
-        {"mov_text in MP4, its stream shown, paused, sought near its end and played on", "mp4", false, true, false, true},
         {"mov_text in MP4, its stream shown, then hidden while it plays", "mp4", false, true, true},
+    };
+    for (const Road &road : roads)
+        playsToItsEndAndWaitsAtItsStart(road);
+}
+
+// The film paused, sought near its end with a click on the position bar (the subtitles the demuxer sends
+// from before that place included) and played on, its stream hidden or shown.
+TEST(PlayerEndOfMedia, AFilmWithItsOwnTextSubtitlesSoughtNearItsEndPlaysToItsEndAndWaitsAtItsStart)
+{
+    const Road roads[] = {
+        {"SubRip in Matroska, hidden", "mkv", false, false, false, true},
+        {"mov_text in MP4, shown", "mp4", false, true, false, true},
     };
     for (const Road &road : roads)
         playsToItsEndAndWaitsAtItsStart(road);

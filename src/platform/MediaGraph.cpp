@@ -18,6 +18,7 @@
 #include <gst/gsttracer.h>
 #include <gst/pbutils/pbutils.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
@@ -104,6 +105,35 @@ GstStateChangeReturn waitForStateChange(GstElement *element, GstClockTime timeou
         if (left == 0)
             return pending ? GST_STATE_CHANGE_ASYNC : last;
     }
+}
+
+} // namespace
+
+// The seeks sent to a graph, counted (MediaGraph::sendSeek). The bus's handler reads the count from the
+// thread that posts a message.
+struct SeekMarks
+{
+    std::atomic<guint32> sent{0};
+};
+
+namespace {
+
+// Each end of the media is marked, as it is posted, with the count of seeks sent to the graph before it (one
+// more, so that 0 stays "not marked"). A message a waiter took off the bus and put back keeps the mark of its
+// first posting.
+GQuark seeksBeforeQuark()
+{
+    static const GQuark quark = g_quark_from_static_string("cw-seeks-before");
+    return quark;
+}
+
+void markEndOfMedia(GstBus *, GstMessage *message, gpointer data)
+{
+    auto *object = GST_MINI_OBJECT(message);
+    if (gst_mini_object_get_qdata(object, seeksBeforeQuark()))
+        return;
+    const guint32 sent = (*static_cast<std::shared_ptr<SeekMarks> *>(data))->sent.load();
+    gst_mini_object_set_qdata(object, seeksBeforeQuark(), GUINT_TO_POINTER(sent + 1), nullptr);
 }
 
 } // namespace
@@ -355,6 +385,8 @@ void MediaGraph::Clear()
     m_redrawPending = false;
     m_dvdStreams.reset();
     m_dvdClock.reset();
+    m_seekMarks.reset();
+    m_lastSeekSeqnum = GST_SEQNUM_INVALID;
 }
 
 void MediaGraph::Adopt(GstElement *pipeline)
@@ -376,6 +408,12 @@ void MediaGraph::attachBus()
     GstBus *bus = gst_element_get_bus(m_pipeline);
     if (bus) {
         m_busWatch = gst_bus_add_watch(bus, &MediaGraph::busCallback, this);
+        // Each end of the media is marked as it is posted, in the posting thread (endBelongsToLastSeek).
+        m_seekMarks = std::make_shared<SeekMarks>();
+        gst_bus_enable_sync_message_emission(bus);
+        g_signal_connect_data(bus, "sync-message::eos", G_CALLBACK(markEndOfMedia), new std::shared_ptr<SeekMarks>(m_seekMarks),
+                              [](gpointer data, GClosure *) { delete static_cast<std::shared_ptr<SeekMarks> *>(data); },
+                              GConnectFlags(0));
         gst_object_unref(bus);
     }
 }
@@ -408,7 +446,15 @@ void MediaGraph::busMessage(MediaGraph *self, GstMessage *message)
         break;
     }
     case GST_MESSAGE_EOS:
-        emit self->EndOfStream();
+        // The end of the media is told once it is handled here, on the UI thread, which may have been busy
+        // when it came: the user's seek made meanwhile (a click on the position bar, a seek key) has taken the
+        // graph elsewhere, and a pause made meanwhile holds (the graph tells its end again when it plays on).
+        if (!self->endBelongsToLastSeek(message))
+            LogWrite(QStringLiteral("GStreamer: an end of the media from before the last seek is left"));
+        else if (self->TargetState() != GST_STATE_PLAYING)
+            LogWrite(QStringLiteral("GStreamer: an end of the media that came before a pause is left"));
+        else
+            emit self->EndOfStream();
         break;
     case GST_MESSAGE_ASYNC_DONE:
         emit self->AsyncDone();
@@ -732,7 +778,29 @@ bool MediaGraph::seekWithRate(Extended rate, gint64 position)
     // The graph's subtitle renderer starts its subtitle stream over where the picture's new segment
     // starts, before it draws that segment's first picture (MediaGraphSubtitles.cpp), so the picture of
     // the new position is drawn with the events of the subtitles handed over last.
-    return gst_element_send_event(m_pipeline, seekEvent(rate, position));
+    return sendSeek(seekEvent(rate, position));
+}
+
+bool MediaGraph::sendSeek(GstEvent *seek, GstPad *pad)
+{
+    const guint32 seqnum = gst_event_get_seqnum(seek);
+    const bool sent = pad ? gst_pad_send_event(pad, seek) : gst_element_send_event(m_pipeline, seek);
+    // A flushing seek has passed the graph's sinks once it is sent: an end of the media posted before now
+    // belongs to an earlier one. A refused seek changed nothing.
+    if (sent) {
+        m_lastSeekSeqnum = seqnum;
+        if (m_seekMarks)
+            ++m_seekMarks->sent;
+    }
+    return sent;
+}
+
+bool MediaGraph::endBelongsToLastSeek(GstMessage *message) const
+{
+    if (m_lastSeekSeqnum == GST_SEQNUM_INVALID || gst_message_get_seqnum(message) == m_lastSeekSeqnum)
+        return true;
+    const guint mark = GPOINTER_TO_UINT(gst_mini_object_get_qdata(GST_MINI_OBJECT(message), seeksBeforeQuark()));
+    return mark == 0 || !m_seekMarks || mark - 1 == m_seekMarks->sent.load();
 }
 
 gint64 MediaGraph::toNanoseconds(Extended seconds)
@@ -857,7 +925,7 @@ bool MediaGraph::PausedSeekThrough(GstPad *pad, Extended seconds)
     if (!m_pipeline || !pad || !(seconds >= 0))
         return false;
     dropPendingAsyncDone();
-    return gst_pad_send_event(pad, seekEvent(m_rate, toNanoseconds(seconds))) && waitForSeekAnswer();
+    return sendSeek(seekEvent(m_rate, toNanoseconds(seconds)), pad) && waitForSeekAnswer();
 }
 
 bool MediaGraph::waitForSeekAnswer()

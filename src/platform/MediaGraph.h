@@ -134,6 +134,7 @@ inline constexpr char DVDPictureMessage[] = "cw-dvd-picture";
 
 struct DVDStreamChoice;
 struct DVDTitleClock;
+struct SeekMarks;
 
 // How long the media layer waits for GStreamer before it gives up on a film (a graph's preroll, the answer
 // to a seek, a look at a file's streams): ProgramMs, the program's own bound, unless the environment
@@ -395,6 +396,12 @@ private:
     // Seconds as GStreamer's nanoseconds, rounded.
     static gint64 toNanoseconds(Extended seconds);
     bool seekWithRate(Extended rate, gint64 position);
+    // Sends a seek (taken) to the graph, or through Pad inside it; every seek the graph gets goes through
+    // here, so that an end of the media is told only when it belongs to the graph's last seek.
+    bool sendSeek(GstEvent *seek, GstPad *pad = nullptr);
+    // The end of the media Message tells belongs to the graph's last seek (or none was sent yet): it carries
+    // that seek's number, or it was posted after the seek was sent (not every demuxer numbers its end).
+    bool endBelongsToLastSeek(GstMessage *message) const;
     GstEvent *seekEvent(Extended rate, gint64 position) const;
     // Sends the seek that sets a new rate without waiting for it: true when the graph took it (the flush it
     // starts has passed the graph's sinks by the time the seek returns).
@@ -421,6 +428,9 @@ private:
     // (MediaGraphOverlay.cpp); FilmSubtitlesShown (null for none: a DVD's subpictures are the disc's)
     // says whether the film's own subtitle streams are drawn.
     static void guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown);
+    // The film's streams were shown or hidden in Overlay (its switch turned already): a subtitle held back
+    // at its input goes on, one on its way into a renderer that would hold it for good is taken back.
+    static void filmSubtitleSwitchTurned(GstElement *overlay, bool shown);
     // Seeks the paused picture to where it stands, to be drawn again (answered in the background).
     bool redrawPausedAt(Extended position);
     // A paused picture is drawn again with the subtitles now chosen; the log tells when it cannot be.
@@ -457,6 +467,10 @@ private:
     // The DVD's title, chapter and time of the picture shown, and whether it has ended (the picture's
     // sink tells).
     std::shared_ptr<DVDTitleClock> m_dvdClock;
+    // The seeks sent to the graph, counted, shared with the bus's handler that marks each message as it is
+    // posted with the count of seeks sent before it; the last seek's sequence number (none before the first).
+    std::shared_ptr<SeekMarks> m_seekMarks;
+    guint32 m_lastSeekSeqnum = GST_SEQNUM_INVALID;
 };
 
 // A new audio sink as the program plays sound: a tempo filter that keeps the pitch at other rates,

@@ -753,8 +753,7 @@ bool MediaGraph::dvdSeek(GstFormat format, gint64 value)
     gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
     // No stop (none kept from an earlier seek): the disc plays on from there.
-    if (!gst_element_seek(m_pipeline, double(m_rate), format, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, value,
-                          GST_SEEK_TYPE_SET, -1))
+    if (!sendSeek(gst_event_new_seek(double(m_rate), format, GST_SEEK_FLAG_FLUSH, GST_SEEK_TYPE_SET, value, GST_SEEK_TYPE_SET, -1)))
         return false;
     // Answered once the graph has settled in its state again (a playing graph goes on playing a moment
     // after its answer; a pause asked for in that moment could be overtaken).

@@ -7,7 +7,10 @@
 #include "MediaGraph.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -103,32 +106,56 @@ GstPadProbeReturn flushPastOverlay(GstPad *pad, GstPadProbeInfo *info, gpointer 
 
 // A film's subtitle stream at the overlay's subtitle input, drawn or not.
 //
-// Where the overlay's renderer has a switch of its own (text, libass), the overlay's switch alone hides
-// the stream: its subtitles go on into the renderer, which holds the next one until the picture has
-// passed it, so that the stream stays in step with the picture and its next subtitle is there when it is
+// Where the overlay's renderer has a switch of its own (text, libass), the overlay's switch hides the
+// stream, and its subtitles stay in step with the picture, so that its next subtitle is there when it is
 // shown again while the film plays. (Passed on as gaps they ran ahead of the picture as far as the
-// demuxer read - the whole of a small film - and were gone when the stream was shown.) A hidden renderer
-// lets go of none, and the subtitles behind it wait: shown again, those the picture has passed end here,
-// all at once, where the renderer would let go of one a picture. An overlay that got its renderer after
-// the stream was hidden has its switch turned here.
+// demuxer read - the whole of a small film - and were gone when the stream was shown.) A subtitle the
+// picture has passed the end of is never drawn: it ends here.
 //
-// Where it has none (pictures of subtitles, the DVD subpicture renderer), a turn of the overlay's switch
-// would rebuild its inside: each hidden subtitle is passed on as a gap of its time instead, so that a
-// renderer that waits for the subtitles of a picture does not wait for them. What was passed so is gone:
+// The libass renderer takes every subtitle that comes and lets go of those the picture has passed while
+// it draws; hidden, it lets go of none, and they wait in it. The text renderer takes one subtitle at a
+// time: the next one waits in its input, and with it the stream's thread, until the picture has passed the
+// one it holds; hidden, it lets go of none, so the stream's thread would wait for good and the stream's
+// end never reach the rest of the graph (which then never ends: the graph ends once every stream has). So
+// a hidden stream's subtitles wait here instead, before the renderer: each until the picture has passed
+// its end (it is then dropped), the stream is shown again (it goes on), the input flushes, or the
+// picture's stream ends (every one is dropped: no picture is left to draw it on); and one that was on its
+// way into the renderer when the stream was hidden is taken back out of it (the renderer's subtitle input
+// alone is flushed), with the one the renderer held. The stream's end then goes through. An overlay that
+// got its renderer after the stream was hidden has its switch turned here.
+//
+// Where the renderer has none (pictures of subtitles, the DVD subpicture renderer), a turn of the overlay's
+// switch would rebuild its inside: each hidden subtitle is passed on as a gap of its time instead, so that
+// a renderer that waits for the subtitles of a picture does not wait for them. What was passed so is gone:
 // the stream shown again gets its subtitles again from a seek (MediaGraph::ChooseSubtitles).
 struct FilmSubtitleInput
 {
-    FilmSubtitleInput(std::shared_ptr<std::atomic<bool>> shown, GstElement *overlay)
-        : Shown(std::move(shown)), Overlay(overlay)
+    FilmSubtitleInput(std::shared_ptr<std::atomic<bool>> shown, GstElement *overlay, GstPad *subtitles)
+        : Shown(std::move(shown)), Overlay(overlay), Subtitles(subtitles)
     {
     }
     std::shared_ptr<std::atomic<bool>> Shown;
     GstElement *Overlay;  // the overlay whose inputs the probes watch, alive while they are
+    GstPad *Subtitles;    // its subtitle input, alive with it
+    // Guards what follows; Changed tells a subtitle held back that the picture moved on, the stream was
+    // shown or hidden, the input flushes, or the renderer's input was emptied.
+    std::mutex Lock;
+    std::condition_variable Changed;
     // The running time of the last picture that entered the overlay; none after a flush.
-    std::atomic<GstClockTime> PictureTime{GST_CLOCK_TIME_NONE};
+    GstClockTime PictureTime = GST_CLOCK_TIME_NONE;
+    // The picture's stream has ended (until the next flush).
+    bool PictureEnded = false;
+    // A subtitle is on its way into a renderer that takes one at a time (it may wait there).
+    bool Entering = false;
+    // That renderer's subtitle input was flushed to let go of what it held and of the subtitle on its way
+    // in; the stream's thread ends the flush.
+    bool Emptying = false;
 };
 
 using FilmSubtitleInputRef = std::shared_ptr<FilmSubtitleInput>;
+
+// The overlay's own reference to the probes' shared state, for the switch (MediaGraph::showFilmSubtitles).
+constexpr char filmInputKey[] = "cw-film-subtitle-input";
 
 FilmSubtitleInput &filmInput(gpointer data)
 {
@@ -155,25 +182,182 @@ GstClockTime runningTimeAt(GstPad *pad, GstClockTime time)
     return running;
 }
 
-// The overlay's picture input: the running time of each picture, forgotten at a flush (the running
-// times after a seek start anew).
+// Whether Cue lies wholly outside the segment Pad has taken last (a renderer ignores it).
+bool outsideSegment(GstPad *pad, GstBuffer *cue)
+{
+    if (!GST_BUFFER_PTS_IS_VALID(cue))
+        return false;
+    GstEvent *event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0);
+    if (!event)
+        return false;
+    const GstSegment *segment = nullptr;
+    gst_event_parse_segment(event, &segment);
+    const GstClockTime start = GST_BUFFER_PTS(cue);
+    const GstClockTime stop = GST_BUFFER_DURATION_IS_VALID(cue) ? start + GST_BUFFER_DURATION(cue) : GST_CLOCK_TIME_NONE;
+    const bool outside = segment->format == GST_FORMAT_TIME
+                         && !gst_segment_clip(segment, GST_FORMAT_TIME, start, stop, nullptr, nullptr);
+    gst_event_unref(event);
+    return outside;
+}
+
+bool padFlushing(GstPad *pad)
+{
+    GST_OBJECT_LOCK(pad);
+    const bool flushing = GST_PAD_IS_FLUSHING(pad);
+    GST_OBJECT_UNLOCK(pad);
+    return flushing;
+}
+
+// A subtitle on its way into a renderer that takes one at a time waits there until the picture has passed
+// the one the renderer holds, which a hidden renderer, or one past the picture's end, never lets go of:
+// the renderer's subtitle input alone is flushed, and lets go of both. The stream's thread ends the flush
+// (enterRenderer). Called with the input's lock held.
+void emptyRenderer(FilmSubtitleInput &input)
+{
+    if (!input.Entering || input.Emptying || !GST_IS_GHOST_PAD(input.Subtitles))
+        return;
+    if (GstPad *inside = GST_PAD(gst_proxy_pad_get_internal(GST_PROXY_PAD(input.Subtitles)))) {
+        input.Emptying = true;
+        gst_pad_push_event(inside, gst_event_new_flush_start());
+        gst_object_unref(inside);
+    }
+}
+
+// The overlay's picture input: the running time of each picture (and of the end of a gap in the
+// pictures), forgotten at a flush (the running times after a seek start anew); the end of the picture's
+// stream (its end, or a gap without end: the stream waits for the other streams' ends).
 GstPadProbeReturn pictureEntersOverlay(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     FilmSubtitleInput &input = filmInput(data);
-    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info)) {
-        input.PictureTime = runningTimeAt(pad, GST_BUFFER_PTS(buffer));
-    } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-               event && (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START || GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)) {
-        input.PictureTime = GST_CLOCK_TIME_NONE;
+    GstClockTime time = GST_CLOCK_TIME_NONE;
+    bool ended = false, flushed = false;
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        time = runningTimeAt(pad, GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(info)));
+    } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info)) {
+        switch (GST_EVENT_TYPE(event)) {
+        case GST_EVENT_FLUSH_START:
+        case GST_EVENT_FLUSH_STOP:
+            flushed = true;
+            break;
+        case GST_EVENT_GAP: {
+            GstClockTime start = GST_CLOCK_TIME_NONE, duration = GST_CLOCK_TIME_NONE;
+            gst_event_parse_gap(event, &start, &duration);
+            if (GST_CLOCK_TIME_IS_VALID(duration))
+                time = runningTimeAt(pad, start + duration);
+            else
+                ended = true;
+            break;
+        }
+        case GST_EVENT_EOS:
+            ended = true;
+            break;
+        default:
+            return GST_PAD_PROBE_OK;
+        }
+    }
+    {
+        std::lock_guard lock(input.Lock);
+        if (flushed) {
+            input.PictureTime = GST_CLOCK_TIME_NONE;
+            input.PictureEnded = false;
+        } else if (ended) {
+            input.PictureEnded = true;
+            emptyRenderer(input);
+        } else if (GST_CLOCK_TIME_IS_VALID(time)) {
+            input.PictureTime = time;
+        }
+    }
+    input.Changed.notify_all();
+    return GST_PAD_PROBE_OK;
+}
+
+// The subtitle input's flushes wake a subtitle held back there.
+GstPadProbeReturn subtitleInputFlushes(GstPad *, GstPadProbeInfo *info, gpointer data)
+{
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_START) {
+        FilmSubtitleInput &input = filmInput(data);
+        { std::lock_guard lock(input.Lock); }
+        input.Changed.notify_all();
     }
     return GST_PAD_PROBE_OK;
+}
+
+// The renderer inside the overlay takes one subtitle at a time (the text renderer and its kin).
+bool rendererTakesOneAtATime(GstElement *overlay)
+{
+    const GType textRenderer = g_type_from_name("GstBaseTextOverlay");
+    bool one = false;
+    for (const char *name : {"overlay", "renderer"}) {
+        if (GstElement *renderer = gst_bin_get_by_name(GST_BIN(overlay), name)) {
+            one = textRenderer && g_type_is_a(G_OBJECT_TYPE(renderer), textRenderer);
+            gst_object_unref(renderer);
+            break;
+        }
+    }
+    return one;
+}
+
+// Passes Cue (taken) on into a renderer that takes one subtitle at a time, holding it back while the
+// stream is hidden; Pad is the overlay's subtitle input (a ghost pad), Inside its way into the overlay.
+GstFlowReturn enterRenderer(FilmSubtitleInput &input, GstPad *pad, GstPad *inside, GstBuffer *cue)
+{
+    if (outsideSegment(pad, cue)) {
+        gst_buffer_unref(cue);
+        return GST_FLOW_OK;
+    }
+    const GstClockTime end = GST_BUFFER_DURATION_IS_VALID(cue)
+                                 ? runningTimeAt(pad, GST_BUFFER_PTS(cue) + GST_BUFFER_DURATION(cue))
+                                 : GST_CLOCK_TIME_NONE;
+    std::unique_lock lock(input.Lock);
+    for (;;) {
+        // Held back while hidden. The wait looks at the input's flushing now and then besides: an input
+        // that is deactivated (the graph stops) is marked flushing without a word to this wait, and then
+        // waits for this thread to leave the input.
+        for (;;) {
+            if (padFlushing(pad)) {
+                gst_buffer_unref(cue);
+                return GST_FLOW_FLUSHING;
+            }
+            const bool passed = GST_CLOCK_TIME_IS_VALID(end) && GST_CLOCK_TIME_IS_VALID(input.PictureTime)
+                                && end <= input.PictureTime;
+            const bool shown = input.Shown->load();
+            if (passed || input.PictureEnded) {
+                gst_buffer_unref(cue);
+                return GST_FLOW_OK;
+            }
+            if (shown)
+                break;
+            input.Changed.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        input.Entering = true;
+        lock.unlock();
+        const GstFlowReturn ret = gst_pad_push(inside, gst_buffer_ref(cue));
+        lock.lock();
+        input.Entering = false;
+        if (!input.Emptying) {
+            gst_buffer_unref(cue);
+            return ret;
+        }
+        // Hidden while on its way in: the renderer's input was flushed. A flush of the whole stream
+        // (a seek) ends that flush itself; otherwise it ends here, the stream's segment given again, and
+        // the subtitle is held back as hidden ones are.
+        input.Emptying = false;
+        if (padFlushing(pad)) {
+            gst_buffer_unref(cue);
+            return GST_FLOW_FLUSHING;
+        }
+        gst_pad_push_event(inside, gst_event_new_flush_stop(FALSE));
+        if (GstEvent *segment = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0))
+            gst_pad_push_event(inside, segment);
+    }
 }
 
 GstPadProbeReturn filmSubtitleArrives(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     FilmSubtitleInput &input = filmInput(data);
     const bool shown = input.Shown->load();
-    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstBuffer *buffer = GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER ? GST_PAD_PROBE_INFO_BUFFER(info) : nullptr;
     if (MediaGraph::OverlayRendererHasSwitch(input.Overlay)) {
         if (!shown) {
             gboolean silent = FALSE;
@@ -185,8 +369,20 @@ GstPadProbeReturn filmSubtitleArrives(GstPad *pad, GstPadProbeInfo *info, gpoint
                     g_object_set(input.Overlay, "silent", FALSE, nullptr);
             }
         }
+        if (buffer && GST_IS_GHOST_PAD(pad) && rendererTakesOneAtATime(input.Overlay)) {
+            if (GstPad *inside = GST_PAD(gst_proxy_pad_get_internal(GST_PROXY_PAD(pad)))) {
+                GST_PAD_PROBE_INFO_FLOW_RETURN(info) = enterRenderer(input, pad, inside, buffer);
+                GST_PAD_PROBE_INFO_DATA(info) = nullptr;
+                gst_object_unref(inside);
+                return GST_PAD_PROBE_HANDLED;
+            }
+        }
         // A subtitle that ended before the picture the overlay has taken last is never drawn.
-        const GstClockTime picture = input.PictureTime.load();
+        GstClockTime picture = GST_CLOCK_TIME_NONE;
+        {
+            std::lock_guard lock(input.Lock);
+            picture = input.PictureTime;
+        }
         if (buffer && GST_BUFFER_DURATION_IS_VALID(buffer) && GST_CLOCK_TIME_IS_VALID(picture)) {
             const GstClockTime end = runningTimeAt(pad, GST_BUFFER_PTS(buffer) + GST_BUFFER_DURATION(buffer));
             if (GST_CLOCK_TIME_IS_VALID(end) && end <= picture)
@@ -200,7 +396,10 @@ GstPadProbeReturn filmSubtitleArrives(GstPad *pad, GstPadProbeInfo *info, gpoint
     if (buffer) {
         start = GST_BUFFER_PTS(buffer);
         duration = GST_BUFFER_DURATION(buffer);
-    } else if (GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(info); list && gst_buffer_list_length(list) > 0) {
+    } else if (GstBufferList *list = GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER_LIST
+                                         ? GST_PAD_PROBE_INFO_BUFFER_LIST(info)
+                                         : nullptr;
+               list && gst_buffer_list_length(list) > 0) {
         start = GST_BUFFER_PTS(gst_buffer_list_get(list, 0));
     }
     if (GST_CLOCK_TIME_IS_VALID(start))
@@ -227,7 +426,7 @@ void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer data)
     GstPad *subtitles = gst_element_get_static_pad(element, "subtitle_sink");
     const auto *hooks = static_cast<const OverlayHooks *>(data);
     if (hooks->FilmSubtitlesShown && picture && subtitles) {
-        const auto input = std::make_shared<FilmSubtitleInput>(hooks->FilmSubtitlesShown, element);
+        const auto input = std::make_shared<FilmSubtitleInput>(hooks->FilmSubtitlesShown, element, subtitles);
         // Before the flush probes below, which take the flushes over.
         gst_pad_add_probe(picture,
                           GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
@@ -235,6 +434,9 @@ void rendererAdded(GstBin *, GstBin *subBin, GstElement *element, gpointer data)
                           pictureEntersOverlay, new FilmSubtitleInputRef(input), dropFilmInput);
         gst_pad_add_probe(subtitles, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
                           filmSubtitleArrives, new FilmSubtitleInputRef(input), dropFilmInput);
+        gst_pad_add_probe(subtitles, GST_PAD_PROBE_TYPE_EVENT_FLUSH, subtitleInputFlushes, new FilmSubtitleInputRef(input),
+                          dropFilmInput);
+        g_object_set_data_full(G_OBJECT(element), filmInputKey, new FilmSubtitleInputRef(input), dropFilmInput);
     }
     constexpr auto flushes = GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
     if (picture && output) {
@@ -281,6 +483,20 @@ void MediaGraph::guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<st
         g_signal_connect_data(pipeline, "deep-element-added", G_CALLBACK(rendererAdded),
                               new OverlayHooks{std::move(FilmSubtitlesShown)},
                               [](gpointer data, GClosure *) { delete static_cast<OverlayHooks *>(data); }, GConnectFlags(0));
+}
+
+void MediaGraph::filmSubtitleSwitchTurned(GstElement *overlay, bool shown)
+{
+    auto *ref = static_cast<FilmSubtitleInputRef *>(g_object_get_data(G_OBJECT(overlay), filmInputKey));
+    if (!ref)
+        return;
+    FilmSubtitleInput &input = **ref;
+    {
+        std::lock_guard lock(input.Lock);
+        if (!shown)
+            emptyRenderer(input);
+    }
+    input.Changed.notify_all();
 }
 
 // The overlay looks for the same two properties on its renderer.

@@ -90,7 +90,7 @@ bool MediaGraph::sendRateSeek(Extended rate, gint64 position)
     }
     // The graph's subtitle renderer starts its subtitle stream over where the picture's new segment starts
     // (MediaGraphSubtitles.cpp), as at every seek.
-    const bool sent = gst_element_send_event(m_pipeline, seek);
+    const bool sent = sendSeek(seek);
     for (auto &[input, id] : probes)
         gst_pad_remove_probe(input.get(), id);
     // A graph whose sinks cannot be watched answers by the seek's own result.

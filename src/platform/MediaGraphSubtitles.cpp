@@ -92,8 +92,9 @@ GstPadProbeReturn beforePicture(GstPad *, GstPadProbeInfo *Info, gpointer Data)
     if (!source)
         return GST_PAD_PROBE_OK;
     GstClockTime timestamp = GST_CLOCK_TIME_NONE;
-    if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(Info))
-        timestamp = GST_BUFFER_PTS(buffer);
+    // The probe's data is a buffer or a list, as its type says (the accessors only cast).
+    if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER)
+        timestamp = GST_BUFFER_PTS(GST_PAD_PROBE_INFO_BUFFER(Info));
     else if (GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(Info); list && gst_buffer_list_length(list) > 0)
         timestamp = GST_BUFFER_PTS(gst_buffer_list_get(list, 0));
     source->PictureArrives(timestamp);
@@ -280,7 +281,7 @@ void MediaGraph::ChooseSubtitles(bool own, int film)
         redrawWithNewSubtitles();
     // Pictures of subtitles that came while they were hidden were passed on as gaps and are gone
     // (MediaGraphOverlay.cpp): a playing film gets them again from a seek to where it plays, as a paused
-    // one is drawn again. Text subtitles waited in their renderer and are there.
+    // one is drawn again. Text subtitles waited, in their renderer or at its input, and are there.
     if (filmShownAgain && TargetState() == GST_STATE_PLAYING && hasOverlayWithoutSwitch()) {
         Extended position = 0;
         if (!QueryPosition(position) || !SeekTime(position))
@@ -312,6 +313,7 @@ bool MediaGraph::showFilmSubtitles(bool shown)
         // switched off shows again whatever it takes.
         if (bool(silent) != !shown && (shown || OverlayRendererHasSwitch(overlay)))
             g_object_set(overlay, "silent", gboolean(!shown), nullptr);
+        filmSubtitleSwitchTurned(overlay, shown);
     });
     return changed;
 }

@@ -46,24 +46,54 @@ bool isDVDEntry(const TPlayListItem *Item, QChar Letter, quint32 Number)
     return name.size() > 1 && name.at(0).toLower() == Letter && name.mid(1).trimmed().toUInt(&ok) == Number && ok;
 }
 
+// The title a chapter's entry plays on the disc: the one its parent names, title 1 when the parent names
+// none (a chapter moved out of its title), as the entry is played (PLSPlayItem).
+quint32 titleOfChapter(const TPlayListItem *Chapter)
+{
+    const TPlayListItem *parent = Chapter->Parent();
+    bool ok = false;
+    const int title = parent ? parent->FileName().mid(1).trimmed().toInt(&ok) : 0;
+    return ok ? quint32(title) : 1;
+}
+
+// Whether a playlist entry stands for the title and chapter shown: the chapter's entry (in its title, or
+// moved out of it), or the title's.
+bool standsFor(const TPlayListItem *Item, quint32 Title, quint32 Chapter)
+{
+    if (isDVDEntry(Item, QLatin1Char('c'), Chapter))
+        return titleOfChapter(Item) == Title;
+    return isDVDEntry(Item, QLatin1Char('t'), Title);
+}
+
 // The disc plays its titles one after another by its own commands: the playlist's entry of the title
 // and chapter shown becomes the current one, so that the playlist menu checks what plays and the end of
-// the disc is the end of the playlist's last entry (the playlist then starts over from its first). A
-// playlist without such an entry is left as it is.
+// the disc is the end of the playlist's last entry (the playlist then starts over from its first). The
+// entry current stays while it stands for what is shown (a moved chapter's entry and the chapter's own in
+// its title stand for one place of the disc: the one played stays); else the entry is looked for after it
+// in the play order, where the disc goes on to, then from the list's start. A playlist without such an
+// entry is left as it is.
 void followDVDPlayList(quint32 Title, quint32 Chapter)
 {
     TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
     if (!root || Title == 0)
         return;
+    TPlayListItem *current = root->GetCurrentItem();
+    if (current && standsFor(current, Title, Chapter))
+        return;
+    const int count = root->PlayItemCount();
+    int from = 0;
+    for (int i = 0; i < count && current; ++i)
+        if (root->GetPlayItem(i) == current) {
+            from = i + 1;
+            break;
+        }
     TPlayListItem *entry = nullptr;
-    for (int i = 0; i < root->PlayItemCount() && !entry; ++i) {
-        TPlayListItem *item = root->GetPlayItem(i);
-        if (isDVDEntry(item, QLatin1Char('c'), Chapter) && item->Parent() && isDVDEntry(item->Parent(), QLatin1Char('t'), Title))
-            entry = item;
-        else if (isDVDEntry(item, QLatin1Char('t'), Title))
+    for (int k = 0; k < count && !entry; ++k) {
+        TPlayListItem *item = root->GetPlayItem((from + k) % count);
+        if (standsFor(item, Title, Chapter))
             entry = item;
     }
-    if (entry && entry != root->GetCurrentItem()) {
+    if (entry) {
         root->SetCurrentItem(entry);
         BuildPlayListMenu();
     }

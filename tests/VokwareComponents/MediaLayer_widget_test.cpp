@@ -686,7 +686,8 @@ TEST_F(MediaLayer, SoundSinkAsTheProgramSays)
 TEST_F(MediaLayer, MessagesMetWhileASeekIsAwaitedStillReachTheEventLoop)
 {
     // The waiting seek reads the bus itself; what it meets on the way that is not its answer (an end
-    // of the media, a DVD source's element messages) is the event loop's.
+    // of the media, a DVD source's element messages) is the event loop's. An end of the media posted
+    // before the seek reaches the loop too, but is not told: it belongs to no seek made since.
     MediaGraph graph;
     ASSERT_TRUE(graph.RenderFile(media().path(QStringLiteral("film.avi"))));
     QSignalSpy ended(&graph, &MediaGraph::EndOfStream);
@@ -694,6 +695,8 @@ TEST_F(MediaLayer, MessagesMetWhileASeekIsAwaitedStillReachTheEventLoop)
     QObject::connect(&graph, &MediaGraph::BusMessage, [&names](GstMessage *Message) {
         if (GST_MESSAGE_TYPE(Message) == GST_MESSAGE_APPLICATION)
             names << gst_structure_get_name(gst_message_get_structure(Message));
+        else if (GST_MESSAGE_TYPE(Message) == GST_MESSAGE_EOS)
+            names << "eos";
     });
     GstBus *bus = gst_element_get_bus(graph.Pipeline());
     gst_bus_post(bus, gst_message_new_application(GST_OBJECT(graph.Pipeline()), gst_structure_new_empty("cw-first")));
@@ -702,9 +705,9 @@ TEST_F(MediaLayer, MessagesMetWhileASeekIsAwaitedStillReachTheEventLoop)
     gst_object_unref(bus);
     ASSERT_TRUE(graph.PausedSeek(0.5L));
     ASSERT_TRUE(graph.SetRate(2.0L));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return names.size() == 2; }, MediaDeadlineMs));
-    EXPECT_EQ(names, (QList<QByteArray>{"cw-first", "cw-second"}));
-    EXPECT_EQ(ended.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return names.size() == 3; }, MediaDeadlineMs));
+    EXPECT_EQ(names, (QList<QByteArray>{"cw-first", "eos", "cw-second"}));
+    EXPECT_EQ(ended.size(), 0);
 }
 
 TEST_F(MediaLayer, WaitsForTheGraphOutlastSignalsToTheWaitingThread)

@@ -548,3 +548,41 @@ TEST_F(DVDPlayLists, AListOpenedOnAPausedDiscPlaysItsFirstEntry)
         EXPECT_TRUE(frmPlayer->GraphPlaying());
     }
 }
+
+// A list saved in an earlier run, of title 1's second chapter moved out of its title, then title 1, opened on
+// the disc (Open > Playlist): the chapter plays, and the disc plays on by its own commands past the title's
+// end; the chapter's entry stays the one playing (title 1's own second chapter stands for the same place on
+// the disc, but is a later entry). At the disc's end the list goes on to its next entry: title 1 plays from
+// its first chapter.
+TEST_F(DVDPlayLists, AMovedChaptersEntryGoesOnToTheNextEntryAtTheDiscsEnd)
+{
+    const QString ifo = seamlessDisc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
+    const QString list = writeFile(work.filePath(QStringLiteral("Moved.m3u")),
+                                   "#EXTM3U\r\n#DVDINF:c2\r\nc2\r\n#DVDINF:t1\r\nt1\r\n");
+    ASSERT_TRUE(openDisc(ifo));
+    {
+        ScriptedMessageBox box;
+        openPlayListByMenu(list);
+        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    ASSERT_TRUE(frmPlayer->DVDMode());
+    ASSERT_EQ(root()->Count(), 2);
+    TPlayListItem *moved = root()->GetItem(0);
+    TPlayListItem *title1 = root()->GetItem(1);
+    ASSERT_TRUE(moved->IsDVDChapter());
+    ASSERT_TRUE(title1->IsDVDTitle());
+    ASSERT_EQ(title1->Count(), 2);
+    EXPECT_EQ(root()->GetCurrentItem(), moved);
+    ASSERT_TRUE(QTest::qWaitFor([] { return discAt(1, 2); }, MediaDeadlineMs))
+        << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << " plays";
+    // The disc plays title 1's second chapter, then title 2, which the list does not name.
+    ASSERT_TRUE(QTest::qWaitFor([] { return discAt(2, 1); }, MediaDeadlineMs))
+        << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << " plays";
+    EXPECT_EQ(root()->GetCurrentItem(), moved);
+    // At the disc's end, the next entry: title 1 from its first chapter.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return root()->GetCurrentItem() == title1->GetItem(0) && discAt(1, 1) && frmPlayer->GraphPlaying(); },
+        MediaDeadlineMs))
+        << "entry " << root()->GetCurrentItem()->NumberedCaption().toStdString() << " current; title "
+        << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << (frmPlayer->GraphPlaying() ? " plays" : " stands");
+}

@@ -19,6 +19,8 @@
 //                  (dvdSeamless)
 //   dvd-cells      a DVD-Video folder of two titles of 1 s cells, each cell from a file of its own (dvdOfCells)
 //   chapters.mkv   6 s of MPEG-4 video in Matroska with chapters at 0, 2 and 4 s (chapterFilm)
+//   cues.mkv, cues.mp4  4 s of H.264 video and AAC sound with a text subtitle stream of ten cues, SubRip in
+//                  Matroska and mov_text in MP4 (filmWithOwnCues)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -105,6 +107,43 @@ public:
               path(QStringLiteral("chapters.txt")), path(QStringLiteral("chapters.avi"))},
              recipeOf(QStringLiteral("chapters.avi")) + recipeOf(QStringLiteral("chapters.txt")));
         return path(QStringLiteral("chapters.mkv"));
+    }
+
+    // A film of 4 s (ffmpeg's test picture in H.264, a 440 Hz tone in AAC) with a text subtitle stream of its
+    // own of ten cues, 0.3 s each, one every 0.35 s from 0.2 s on, as most films with their own subtitles
+    // have many: SubRip in Matroska for the extension "mkv", mov_text in MP4 for "mp4"; made on first use
+    // (cues.mkv, cues.mp4).
+    QString filmWithOwnCues(const QString &Extension)
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        QByteArray cues;
+        for (int k = 0; k < 10; ++k) {
+            const int start = 200 + 350 * k, end = start + 300;
+            cues += QStringLiteral("%1\n00:00:0%2,%3 --> 00:00:0%4,%5\nCue %1\n\n")
+                        .arg(k + 1)
+                        .arg(start / 1000)
+                        .arg(start % 1000, 3, 10, QLatin1Char('0'))
+                        .arg(end / 1000)
+                        .arg(end % 1000, 3, 10, QLatin1Char('0'))
+                        .toUtf8();
+        }
+        write(QStringLiteral("cues.srt"), cues);
+        const bool mp4 = Extension == QLatin1String("mp4");
+        const QString name = QStringLiteral("cues.") + Extension;
+        make(name, QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=44100"), QStringLiteral("-i"),
+              path(QStringLiteral("cues.srt")), QStringLiteral("-t"), QStringLiteral("4"), QStringLiteral("-map"),
+              QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"), QStringLiteral("2:s"),
+              QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+              QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-c:s"),
+              mp4 ? QStringLiteral("mov_text") : QStringLiteral("srt"), QStringLiteral("-metadata:s:s:0"),
+              QStringLiteral("language=eng"), path(name)},
+             recipeOf(QStringLiteral("cues.srt")));
+        return path(name);
     }
 
     // A disc image of the DVD-Video folder of dvd() whose volume label is "CW_TEST_DISC", made on first use.

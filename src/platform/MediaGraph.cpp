@@ -355,6 +355,7 @@ void MediaGraph::Clear()
     m_redrawPending = false;
     m_dvdStreams.reset();
     m_dvdClock.reset();
+    m_sinkWatch.reset();
 }
 
 void MediaGraph::Adopt(GstElement *pipeline)
@@ -688,7 +689,11 @@ QString MediaGraph::inspectBuild(bool Built, bool Keep)
 
 bool MediaGraph::SetState(GstState state)
 {
-    return m_pipeline && gst_element_set_state(m_pipeline, state) != GST_STATE_CHANGE_FAILURE;
+    if (!m_pipeline || gst_element_set_state(m_pipeline, state) == GST_STATE_CHANGE_FAILURE)
+        return false;
+    if (state == GST_STATE_PLAYING)
+        notePlaying();
+    return true;
 }
 
 bool MediaGraph::WaitForState(int timeoutMs)
@@ -848,7 +853,9 @@ bool MediaGraph::PausedSeek(Extended seconds)
     const bool ok = (!m_dvd || alignDVDSource())
                     && seekWithRate(m_rate, toNanoseconds(m_dvd ? dvdSeekLimit(seconds) : seconds)) && waitForSeekAnswer();
     if (!ok && before == GST_STATE_PLAYING)
-        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        SetState(GST_STATE_PLAYING);
+    if (ok)
+        landOnLastPicture(seconds);
     return ok;
 }
 
@@ -994,6 +1001,9 @@ bool MediaGraph::renderUri(const QString &uri)
     GstElement *videoSink = newVideoSink();
     GstElement *audioSink = newAudioSink();
     g_object_set(playbin, "video-sink", videoSink, "audio-sink", audioSink, nullptr);
+    // A film stands where its picture is (MediaGraphPicture.cpp); a DVD has its own clock.
+    if (!m_dvd)
+        watchSinks(videoSink, audioSink);
     if (videoSink)
         gst_object_unref(videoSink);
     if (audioSink)

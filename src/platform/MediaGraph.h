@@ -134,6 +134,7 @@ inline constexpr char DVDPictureMessage[] = "cw-dvd-picture";
 
 struct DVDStreamChoice;
 struct DVDTitleClock;
+struct FilmSinkWatch;
 
 // How long the media layer waits for GStreamer before it gives up on a film (a graph's preroll, the answer
 // to a seek, a look at a file's streams): ProgramMs, the program's own bound, unless the environment
@@ -186,6 +187,15 @@ public:
 
     // State changes; WaitForState waits at most timeoutMs for a pending change to end.
     bool SetState(GstState state);
+    // The player's pause (MediaGraphPicture.cpp): a film's graph stands where its picture is. The picture's
+    // sink holds the picture that came to it after the pause, which at a high rate (the decoder drops
+    // pictures it cannot keep up with) lies seconds from the time the clock had come to: when the two lie a
+    // frame or more apart, the graph is sought, paused, to that picture's time, so that its position, its
+    // picture and the place it goes on from are one. A pause asked for while a sink had yet to take a
+    // buffer since the graph was set to play holds by such a seek too (there GStreamer's sink takes itself
+    // for prerolled and plays its stream on to its end, paused). Returns once the pause has its picture (at
+    // most SeekTimeoutMs). A DVD and a graph that was not playing are set to PAUSED and no more.
+    bool Pause();
     bool WaitForState(int timeoutMs);
     GstState CurrentState() const;
     // The state the graph is in or on its way to (PLAYING while a change to it is pending).
@@ -200,7 +210,8 @@ public:
     // The seek of the player: the graph is paused, sought to the time (rate kept), and the call
     // returns once the graph has answered on the bus that the new position is prerolled (at most
     // SeekTimeoutMs). False when the seek is refused, fails or does not answer in time; a refused
-    // seek puts the graph back in the state it had.
+    // seek puts the graph back in the state it had. A film's seek past its last picture (to its length,
+    // where its sound may still go on) lands on its last picture: the position is that picture's.
     bool PausedSeek(Extended seconds);
     // The same seek sent through one output pad inside the graph (a source's or demuxer's) while the
     // graph is paused, for a graph whose links downstream of it were just changed.
@@ -407,6 +418,14 @@ private:
     bool waitForSeekAnswer();
     // Drops answers of earlier changes that the watch has not seen yet.
     void dropPendingAsyncDone();
+    // What a film's sinks take (MediaGraphPicture.cpp): probes on the inputs of the picture's and the
+    // sound's sink, set before the graph is built.
+    void watchSinks(GstElement *videoSink, GstElement *audioSink);
+    // The graph was set to play: what each sink has taken so far is noted (Pause).
+    void notePlaying();
+    // After a paused seek to Seconds that the picture's sink answered with the end of its stream and no
+    // picture: sought again, nearer the start, until a picture is there.
+    void landOnLastPicture(Extended seconds);
     // The graph's own subtitle renderer (MediaGraphSubtitles.cpp): the bin playbin takes as its video
     // filter, null (with m_subtitleRendererError) when GStreamer lacks a piece of it.
     GstElement *makeSubtitleRenderer();
@@ -457,6 +476,8 @@ private:
     // The DVD's title, chapter and time of the picture shown, and whether it has ended (the picture's
     // sink tells).
     std::shared_ptr<DVDTitleClock> m_dvdClock;
+    // A film's sinks, as their probes saw them (null for a DVD and an adopted pipeline).
+    std::shared_ptr<FilmSinkWatch> m_sinkWatch;
 };
 
 // A new audio sink as the program plays sound: a tempo filter that keeps the pitch at other rates,

@@ -19,6 +19,7 @@
 //                  (dvdSeamless)
 //   dvd-cells      a DVD-Video folder of two titles of 1 s cells, each cell from a file of its own (dvdOfCells)
 //   chapters.mkv   6 s of MPEG-4 video in Matroska with chapters at 0, 2 and 4 s (chapterFilm)
+//   keyed.mp4, keyed.mkv  40 s of 1280x720 H.264 with a key picture every 10 s, and AAC (keyedFilm)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -105,6 +106,30 @@ public:
               path(QStringLiteral("chapters.txt")), path(QStringLiteral("chapters.avi"))},
              recipeOf(QStringLiteral("chapters.avi")) + recipeOf(QStringLiteral("chapters.txt")));
         return path(QStringLiteral("chapters.mkv"));
+    }
+
+    // A film as a user has it, with a key picture only every 10 s: 40 s of ffmpeg's test picture at
+    // 1280x720 and 25 frames a second in H.264 (ffmpeg's default encoder settings, B pictures included,
+    // a key picture every 250 pictures) with a 440 Hz tone in AAC, in MP4 ("keyed.mp4"), or the same
+    // streams in Matroska ("keyed.mkv"), made on first use. No decoder keeps up with its pictures at 16 or
+    // 32 times the normal speed.
+    QString keyedFilm(const QString &Name)
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        const QString mp4 = path(QStringLiteral("keyed.mp4"));
+        make(QStringLiteral("keyed.mp4"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("testsrc=size=1280x720:rate=25"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"),
+              QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("250"),
+              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), mp4});
+        make(QStringLiteral("keyed.mkv"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), mp4, QStringLiteral("-c"),
+              QStringLiteral("copy"), path(QStringLiteral("keyed.mkv"))},
+             recipeOf(QStringLiteral("keyed.mp4")));
+        return path(Name);
     }
 
     // A disc image of the DVD-Video folder of dvd() whose volume label is "CW_TEST_DISC", made on first use.

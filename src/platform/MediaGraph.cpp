@@ -356,6 +356,7 @@ void MediaGraph::Clear()
     m_dvdStreams.reset();
     m_dvdClock.reset();
     m_sinkWatch.reset();
+    m_atPicture = false;
 }
 
 void MediaGraph::Adopt(GstElement *pipeline)
@@ -691,6 +692,8 @@ bool MediaGraph::SetState(GstState state)
 {
     if (!m_pipeline || gst_element_set_state(m_pipeline, state) == GST_STATE_CHANGE_FAILURE)
         return false;
+    if (state != GST_STATE_PAUSED)
+        m_atPicture = false;
     if (state == GST_STATE_PLAYING)
         notePlaying();
     return true;
@@ -732,6 +735,7 @@ GstEvent *MediaGraph::seekEvent(Extended rate, gint64 position) const
 bool MediaGraph::seekWithRate(Extended rate, gint64 position)
 {
     m_redrawPending = false;
+    m_atPicture = false;
     if (!m_pipeline)
         return false;
     // The graph's subtitle renderer starts its subtitle stream over where the picture's new segment
@@ -864,6 +868,7 @@ bool MediaGraph::PausedSeekThrough(GstPad *pad, Extended seconds)
     if (!m_pipeline || !pad || !(seconds >= 0))
         return false;
     dropPendingAsyncDone();
+    m_atPicture = false;
     return gst_pad_send_event(pad, seekEvent(m_rate, toNanoseconds(seconds))) && waitForSeekAnswer();
 }
 
@@ -886,6 +891,10 @@ bool MediaGraph::QueryPosition(Extended &seconds) const
     int title = 0, chapter = 0;
     if (m_dvd)
         return DVDPicture(title, chapter, seconds);
+    if (m_atPicture && m_pipeline && TargetState() == GST_STATE_PAUSED) {
+        seconds = m_picturePosition;
+        return true;
+    }
     gint64 ns = 0;
     // While a seek of the graph's own is answered in the background (a paused picture drawn again,
     // MediaGraphSubtitles.cpp; a new rate, MediaGraphRate.cpp) the graph stands where the seek put it,

@@ -188,13 +188,14 @@ public:
     // State changes; WaitForState waits at most timeoutMs for a pending change to end.
     bool SetState(GstState state);
     // The player's pause (MediaGraphPicture.cpp): a film's graph stands where its picture is. The picture's
-    // sink holds the picture that came to it after the pause, which at a high rate (the decoder drops
-    // pictures it cannot keep up with) lies seconds from the time the clock had come to: when the two lie a
-    // frame or more apart, the graph is sought, paused, to that picture's time, so that its position, its
-    // picture and the place it goes on from are one. A pause asked for while a sink had yet to take a
-    // buffer since the graph was set to play holds by such a seek too (there GStreamer's sink takes itself
-    // for prerolled and plays its stream on to its end, paused). Returns once the pause has its picture (at
-    // most SeekTimeoutMs). A DVD and a graph that was not playing are set to PAUSED and no more.
+    // sink holds the picture that came to it after the pause: the next one the clock was coming to, or at a
+    // high rate (the decoder drops pictures it cannot keep up with) one that lies seconds from the time the
+    // clock had come to. Within a frame, the position is that picture's time (QueryPosition); farther off,
+    // the graph is sought, paused, to it; so its position, its picture and the place it goes on from are
+    // one. A pause asked for while a sink had yet to take a buffer since the graph was set to play holds by
+    // such a seek too (there GStreamer's sink takes itself for prerolled and plays its stream on to its
+    // end, paused). Returns once the pause has its picture (at most SeekTimeoutMs). A DVD and a graph that
+    // was not playing are set to PAUSED and no more.
     bool Pause();
     bool WaitForState(int timeoutMs);
     GstState CurrentState() const;
@@ -224,9 +225,10 @@ public:
     bool SetRate(Extended rate);
     Extended Rate() const { return m_rate; }
 
-    // Position and length in seconds; false when the graph cannot tell. On a DVD the position counts
-    // from the start of the title playing (the DVD source's own count runs on from one title into the
-    // next), and a DVD that has played to its end stands at the end of its last title.
+    // Position and length in seconds; false when the graph cannot tell. A film paused by Pause stands at
+    // its picture's time until anything moves it. On a DVD the position counts from the start of the title
+    // playing (the DVD source's own count runs on from one title into the next), and a DVD that has played
+    // to its end stands at the end of its last title.
     bool QueryPosition(Extended &seconds) const;
     bool QueryDuration(Extended &seconds) const;
 
@@ -478,6 +480,10 @@ private:
     std::shared_ptr<DVDTitleClock> m_dvdClock;
     // A film's sinks, as their probes saw them (null for a DVD and an adopted pipeline).
     std::shared_ptr<FilmSinkWatch> m_sinkWatch;
+    // A paused film stands at its picture's time (Pause): the picture the sink prerolled on lies up to a frame
+    // from the clock's time. Until anything moves the graph (a seek, a new rate, a state but PAUSED).
+    bool m_atPicture = false;
+    Extended m_picturePosition = 0;
 };
 
 // A new audio sink as the program plays sound: a tempo filter that keeps the pitch at other rates,

@@ -6,9 +6,10 @@
 // from the time the clock had come to. A seek past the film's last picture (to the length, where the sound
 // may go on a little) ends the picture's stream with no picture at all: the old picture stays, under a
 // position where there is none. So the graph watches what its sinks take, on their inputs: the picture's
-// segment and its last picture, and how many buffers each sink took. A pause whose picture lies a frame or
-// more from the position seeks, paused, to that picture; a seek that found no picture goes back to the last
-// one.
+// segment and its last picture, and how many buffers each sink took. After a pause the film stands at its
+// picture's time: within a frame (the picture the clock was coming to) the position is taken from the
+// picture; farther off the graph seeks, paused, to that picture. A seek that found no picture goes back to
+// the last one.
 //
 // And a pause asked for at once after the graph was set to play: GStreamer's sink (GstBaseSink 1.22) that is
 // set to PAUSED before its streaming thread has woken from the preroll it held (the thread still waits for
@@ -213,8 +214,13 @@ bool MediaGraph::Pause()
     Extended position = 0;
     if (!GST_CLOCK_TIME_IS_VALID(shown) || !QueryPosition(position))
         return true;
-    if (std::fabs(double(toSeconds(shown) - position)) < double(toSeconds(frame)))
+    // Within a frame the picture is the next one the clock comes to (or the one it stands in): the film
+    // stands at that picture's time. Farther off, it is sought there.
+    if (std::fabs(double(toSeconds(shown) - position)) < double(toSeconds(frame))) {
+        m_picturePosition = toSeconds(shown);
+        m_atPicture = true;
         return true;
+    }
     PausedSeek(toSeconds(shown));
     return true;
 }

@@ -100,13 +100,13 @@ protected:
 
     static Int64 frameOf(double Seconds) { return SecondsToFrames(Seconds, filmRate); }
 
-    // The time shown when a command returned (the label and the position read) and the picture shown are one,
-    // within a frame, and the graph stands there too.
+    // The time shown when a command returned (the label and the position read) is the picture shown, to the
+    // frame, and the graph stands there too, within the frame.
     static void expectOne(Int64 Label, Int64 Read, double Picture)
     {
-        EXPECT_LE(std::llabs(Label - frameOf(Picture)), 1) << "the label shows frame " << Label << ", the picture is at " << Picture << " s";
-        EXPECT_LE(std::llabs(Read - frameOf(Picture)), 1) << "the position read is frame " << Read << ", the picture is at " << Picture << " s";
-        EXPECT_LT(std::fabs(position() - Picture), frame + 0.001) << "the graph stands at " << position() << " s, the picture at " << Picture << " s";
+        EXPECT_EQ(Label, frameOf(Picture)) << "the label shows frame " << Label << ", the picture is at " << Picture << " s";
+        EXPECT_EQ(Read, frameOf(Picture)) << "the position read is frame " << Read << ", the picture is at " << Picture << " s";
+        EXPECT_LT(std::fabs(position() - Picture), frame) << "the graph stands at " << position() << " s, the picture at " << Picture << " s";
     }
 
     // Ctrl+Space, the play/pause key, typed into the main window on the Player tab.
@@ -142,6 +142,8 @@ class PlayerPausedAtSpeed : public PlayerPausedPicture, public ::testing::WithPa
 
 // Played at the speed from the ">>" menu and paused with the editor's Pause button: the label, the position
 // and the picture are one. ">>" 1 then leaves the picture where it stands, and Ctrl+Space plays on from there.
+// At 16 and 32 times the normal speed the decoder cannot keep up; at 1 and 0.04 the picture the pause holds is
+// the next one the clock was coming to.
 TEST_P(PlayerPausedAtSpeed, TimeShownIsThePictures)
 {
     const SpeedCase &c = GetParam();
@@ -186,6 +188,8 @@ TEST_P(PlayerPausedAtSpeed, TimeShownIsThePictures)
 }
 
 const SpeedCase speedCases[] = {
+    {"MP4_1", "keyed.mp4", speed1, 2.6},
+    {"Matroska_004", "keyed.mkv", speed004, 2.02},
     {"MP4_16", "keyed.mp4", speed16, 20},
     {"MP4_32", "keyed.mp4", speed32, 30},
     {"Matroska_16", "keyed.mkv", speed16, 20},

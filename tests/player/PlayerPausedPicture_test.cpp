@@ -188,8 +188,8 @@ TEST_P(PlayerPausedAtSpeed, TimeShownIsThePictures)
 }
 
 const SpeedCase speedCases[] = {
-    {"MP4_1", "keyed.mp4", speed1, 2.6},
-    {"Matroska_004", "keyed.mkv", speed004, 2.02},
+    {"MP4_004", "keyed.mp4", speed004, 2.02},
+    {"Matroska_1", "keyed.mkv", speed1, 2.6},
     {"MP4_16", "keyed.mp4", speed16, 20},
     {"MP4_32", "keyed.mp4", speed32, 30},
     {"Matroska_16", "keyed.mkv", speed16, 20},

@@ -136,7 +136,7 @@ void PrintTo(const SpeedCase &Case, std::ostream *Out)
     *Out << Case.name;
 }
 
-class PlayerPausedAtSpeed : public PlayerPausedPicture, public ::testing::WithParamInterface<SpeedCase>
+class PausedAtSpeed : public PlayerPausedPicture, public ::testing::WithParamInterface<SpeedCase>
 {
 };
 
@@ -144,7 +144,7 @@ class PlayerPausedAtSpeed : public PlayerPausedPicture, public ::testing::WithPa
 // and the picture are one. ">>" 1 then leaves the picture where it stands, and Ctrl+Space plays on from there.
 // At 16 and 32 times the normal speed the decoder cannot keep up; at 1 and 0.04 the picture the pause holds is
 // the next one the clock was coming to.
-TEST_P(PlayerPausedAtSpeed, TimeShownIsThePictures)
+TEST_P(PausedAtSpeed, TimeShownIsThePictures)
 {
     const SpeedCase &c = GetParam();
     open(MediaFixture::instance().keyedFilm(QString::fromLatin1(c.film)));
@@ -196,7 +196,7 @@ const SpeedCase speedCases[] = {
     {"Matroska_32", "keyed.mkv", speed32, 30},
 };
 
-INSTANTIATE_TEST_SUITE_P(Films, PlayerPausedAtSpeed, ::testing::ValuesIn(speedCases),
+INSTANTIATE_TEST_SUITE_P(Player, PausedAtSpeed, ::testing::ValuesIn(speedCases),
                          [](const ::testing::TestParamInfo<SpeedCase> &Info) { return std::string(Info.param.name); });
 
 // ---- Past the last picture ----------------------------------------------------------------------------------
@@ -213,13 +213,13 @@ void PrintTo(const EndCase &Case, std::ostream *Out)
     *Out << Case.name;
 }
 
-class PlayerPausedPastTheEnd : public PlayerPausedPicture, public ::testing::WithParamInterface<EndCase>
+class PausedPastTheEnd : public PlayerPausedPicture, public ::testing::WithParamInterface<EndCase>
 {
 };
 
 // Paused at 20 s, a click on the position bar's last pixel or a seek key past the end: the film stands at its
 // last picture, shows it, and the label shows its time.
-TEST_P(PlayerPausedPastTheEnd, LandsOnTheLastPicture)
+TEST_P(PausedPastTheEnd, LandsOnTheLastPicture)
 {
     const EndCase &c = GetParam();
     open(MediaFixture::instance().keyedFilm(QString::fromLatin1(c.film)));
@@ -256,7 +256,7 @@ const EndCase endCases[] = {
     {"Matroska_SeekKeyAt004", "keyed.mkv", speed004, true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Films, PlayerPausedPastTheEnd, ::testing::ValuesIn(endCases),
+INSTANTIATE_TEST_SUITE_P(Player, PausedPastTheEnd, ::testing::ValuesIn(endCases),
                          [](const ::testing::TestParamInfo<EndCase> &Info) { return std::string(Info.param.name); });
 
 // ---- A quick play and pause near the end --------------------------------------------------------------------
@@ -394,14 +394,14 @@ private:
     struct sigaction m_saved {};
 };
 
-class PlayerQuickPause : public PlayerPausedPicture, public ::testing::WithParamInterface<const char *>
+class QuickPlayAndPause : public PlayerPausedPicture, public ::testing::WithParamInterface<const char *>
 {
 };
 
 // Ctrl+Space twice quickly 0.4 s before the end, while the thread that brings the pictures comes late to the
 // picture it is woken for (a busy machine): each pause holds where the film stood, with its picture, and the
 // film does not run on to its end.
-TEST_P(PlayerQuickPause, PauseHolds)
+TEST_P(QuickPlayAndPause, PauseHolds)
 {
     open(MediaFixture::instance().keyedFilm(QString::fromLatin1(GetParam())));
     ASSERT_FALSE(HasFatalFailure());
@@ -425,20 +425,20 @@ TEST_P(PlayerQuickPause, PauseHolds)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, PlayerQuickPause, ::testing::Values("keyed.mp4", "keyed.mkv"),
+INSTANTIATE_TEST_SUITE_P(Player, QuickPlayAndPause, ::testing::Values("keyed.mp4", "keyed.mkv"),
                          [](const ::testing::TestParamInfo<const char *> &Info) {
                              return QString::fromLatin1(Info.param).endsWith(QLatin1String("mp4")) ? std::string("MP4") : std::string("Matroska");
                          });
 
 // ---- A paused click on the bar -------------------------------------------------------------------------------
 
-class PlayerPausedBarClick : public PlayerPausedPicture, public ::testing::WithParamInterface<const char *>
+class PausedBarClick : public PlayerPausedPicture, public ::testing::WithParamInterface<const char *>
 {
 };
 
 // Paused, two clicks on the position bar: when each click returns, the label shows the place under the mouse,
 // and the picture shown is that place's.
-TEST_P(PlayerPausedBarClick, LabelShowsTheNewPlace)
+TEST_P(PausedBarClick, LabelShowsTheNewPlace)
 {
     const QString film = QString::fromLatin1(GetParam());
     open(film.startsWith(QLatin1String("keyed")) ? MediaFixture::instance().keyedFilm(film) : MediaFixture::instance().path(film));
@@ -463,7 +463,7 @@ TEST_P(PlayerPausedBarClick, LabelShowsTheNewPlace)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Films, PlayerPausedBarClick, ::testing::Values("keyed.mp4", "keyed.mkv", "forward.ts", "film25.avi"),
+INSTANTIATE_TEST_SUITE_P(Player, PausedBarClick, ::testing::Values("keyed.mp4", "keyed.mkv", "forward.ts", "film25.avi"),
                          [](const ::testing::TestParamInfo<const char *> &Info) {
                              const QString name = QString::fromLatin1(Info.param);
                              return name.endsWith(QLatin1String("mp4"))   ? std::string("MP4")

@@ -1,11 +1,12 @@
 // A paused film is where its picture is: once the film is paused, the time shown (the position label, and
-// the position the player read), the picture shown (the frame the video output holds, VideoOutput::FrameTime)
-// and the place the next step starts from are one, within a frame, at every speed: after a pause at 16 and 32
-// times the normal speed, where no decoder keeps up with the pictures; after a click on the position bar's
-// last pixel and a seek key past the end (the last picture, not the length, where there is none); after a
-// quick play and pause near the end (the pause holds); and as soon as a paused click on the bar returns.
-// Films as a user has them, opened by Open > Movie: H.264 and AAC with a key picture every 10 s in MP4 and
-// Matroska, and for the bar MPEG-2 in an MPEG transport stream and MPEG-4 in AVI.
+// the position the player read) is the frame of the picture shown (the frame the video output holds,
+// VideoOutput::FrameTime), and the graph, where the next step starts from, stands within that frame: after a
+// pause at 16 and 32 times the normal speed, where no decoder keeps up with the pictures, and at 1 and 0.04;
+// after a click on the position bar's last pixel and a seek key past the end (the last picture, not the
+// length, where there is none); after a quick play and pause near the end (the pause holds); and as soon as a
+// paused click on the bar returns. Films as a user has them, opened by Open > Movie: H.264 and AAC with a key
+// picture every 10 s in MP4 and Matroska, and for the bar MPEG-2 in an MPEG transport stream and MPEG-4 in
+// AVI.
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -87,8 +88,9 @@ protected:
         return text.left(digits).toLongLong();
     }
 
-    // The film's picture once the graph has come to rest and the frames it handed over are shown: the time
-    // of the picture shown, in seconds.
+    // The film's picture once the graph has come to rest and the frames it handed over are shown (the sink
+    // hands a frame over before it tells the graph that it has it: one turn of the event loop takes it over):
+    // the time of the picture shown, in seconds.
     static double settledPicture()
     {
         EXPECT_TRUE(frmPlayer->FGraph->WaitForState(MediaDeadlineMs)) << "the graph did not come to rest";
@@ -355,7 +357,8 @@ public:
     bool cameToRest() const { return heldThread.released && (m_prerolled || m_ended); }
 
 private:
-    // The thread waits in the sink's preroll, for the film to play: in the kernel, on the sink's condition.
+    // The thread waits in the sink's preroll, for the film to play: in the kernel, on the sink's condition
+    // (GLib waits on a condition with a futex on the condition's own word).
     bool waitsInPreroll(pid_t Thread) const
     {
         QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(Thread));

@@ -387,6 +387,8 @@ void MediaGraph::Clear()
     m_dvdClock.reset();
     m_seekMarks.reset();
     m_lastSeekSeqnum = GST_SEQNUM_INVALID;
+    m_sinkWatch.reset();
+    m_atPicture = false;
 }
 
 void MediaGraph::Adopt(GstElement *pipeline)
@@ -734,7 +736,13 @@ QString MediaGraph::inspectBuild(bool Built, bool Keep)
 
 bool MediaGraph::SetState(GstState state)
 {
-    return m_pipeline && gst_element_set_state(m_pipeline, state) != GST_STATE_CHANGE_FAILURE;
+    if (!m_pipeline || gst_element_set_state(m_pipeline, state) == GST_STATE_CHANGE_FAILURE)
+        return false;
+    if (state != GST_STATE_PAUSED)
+        m_atPicture = false;
+    if (state == GST_STATE_PLAYING)
+        notePlaying();
+    return true;
 }
 
 bool MediaGraph::WaitForState(int timeoutMs)
@@ -773,6 +781,7 @@ GstEvent *MediaGraph::seekEvent(Extended rate, gint64 position) const
 bool MediaGraph::seekWithRate(Extended rate, gint64 position)
 {
     m_redrawPending = false;
+    m_atPicture = false;
     if (!m_pipeline)
         return false;
     // The graph's subtitle renderer starts its subtitle stream over where the picture's new segment
@@ -916,7 +925,9 @@ bool MediaGraph::PausedSeek(Extended seconds)
     const bool ok = (!m_dvd || alignDVDSource())
                     && seekWithRate(m_rate, toNanoseconds(m_dvd ? dvdSeekLimit(seconds) : seconds)) && waitForSeekAnswer();
     if (!ok && before == GST_STATE_PLAYING)
-        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        SetState(GST_STATE_PLAYING);
+    if (ok)
+        landOnLastPicture(seconds);
     return ok;
 }
 
@@ -925,6 +936,7 @@ bool MediaGraph::PausedSeekThrough(GstPad *pad, Extended seconds)
     if (!m_pipeline || !pad || !(seconds >= 0))
         return false;
     dropPendingAsyncDone();
+    m_atPicture = false;
     return sendSeek(seekEvent(m_rate, toNanoseconds(seconds)), pad) && waitForSeekAnswer();
 }
 
@@ -947,6 +959,10 @@ bool MediaGraph::QueryPosition(Extended &seconds) const
     int title = 0, chapter = 0;
     if (m_dvd)
         return DVDPicture(title, chapter, seconds);
+    if (m_atPicture && m_pipeline && TargetState() == GST_STATE_PAUSED) {
+        seconds = m_picturePosition;
+        return true;
+    }
     gint64 ns = 0;
     // While a seek of the graph's own is answered in the background (a paused picture drawn again,
     // MediaGraphSubtitles.cpp; a new rate, MediaGraphRate.cpp) the graph stands where the seek put it,
@@ -1062,6 +1078,9 @@ bool MediaGraph::renderUri(const QString &uri)
     GstElement *videoSink = newVideoSink();
     GstElement *audioSink = newAudioSink();
     g_object_set(playbin, "video-sink", videoSink, "audio-sink", audioSink, nullptr);
+    // A film stands where its picture is (MediaGraphPicture.cpp); a DVD has its own clock.
+    if (!m_dvd)
+        watchSinks(videoSink, audioSink);
     if (videoSink)
         gst_object_unref(videoSink);
     if (audioSink)

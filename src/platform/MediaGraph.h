@@ -135,6 +135,7 @@ inline constexpr char DVDPictureMessage[] = "cw-dvd-picture";
 struct DVDStreamChoice;
 struct DVDTitleClock;
 struct SeekMarks;
+struct FilmSinkWatch;
 
 // How long the media layer waits for GStreamer before it gives up on a film (a graph's preroll, the answer
 // to a seek, a look at a file's streams): ProgramMs, the program's own bound, unless the environment
@@ -187,6 +188,16 @@ public:
 
     // State changes; WaitForState waits at most timeoutMs for a pending change to end.
     bool SetState(GstState state);
+    // The player's pause (MediaGraphPicture.cpp): a film's graph stands where its picture is. The picture's
+    // sink holds the picture that came to it after the pause: the next one the clock was coming to, or at a
+    // high rate (the decoder drops pictures it cannot keep up with) one that lies seconds from the time the
+    // clock had come to. Within a frame, the position is that picture's time (QueryPosition); farther off,
+    // the graph is sought, paused, to it; so its position, its picture and the place it goes on from are
+    // one. A pause asked for while a sink had yet to take a buffer since the graph was set to play holds by
+    // such a seek too (there GStreamer's sink takes itself for prerolled and plays its stream on to its
+    // end, paused). Returns once the pause has its picture (at most SeekTimeoutMs). A DVD and a graph that
+    // was not playing are set to PAUSED and no more.
+    bool Pause();
     bool WaitForState(int timeoutMs);
     GstState CurrentState() const;
     // The state the graph is in or on its way to (PLAYING while a change to it is pending).
@@ -201,7 +212,8 @@ public:
     // The seek of the player: the graph is paused, sought to the time (rate kept), and the call
     // returns once the graph has answered on the bus that the new position is prerolled (at most
     // SeekTimeoutMs). False when the seek is refused, fails or does not answer in time; a refused
-    // seek puts the graph back in the state it had.
+    // seek puts the graph back in the state it had. A film's seek past its last picture (to its length,
+    // where its sound may still go on) lands on its last picture: the position is that picture's.
     bool PausedSeek(Extended seconds);
     // The same seek sent through one output pad inside the graph (a source's or demuxer's) while the
     // graph is paused, for a graph whose links downstream of it were just changed.
@@ -214,9 +226,10 @@ public:
     bool SetRate(Extended rate);
     Extended Rate() const { return m_rate; }
 
-    // Position and length in seconds; false when the graph cannot tell. On a DVD the position counts
-    // from the start of the title playing (the DVD source's own count runs on from one title into the
-    // next), and a DVD that has played to its end stands at the end of its last title.
+    // Position and length in seconds; false when the graph cannot tell. A film paused by Pause stands at
+    // its picture's time until anything moves it. On a DVD the position counts from the start of the title
+    // playing (the DVD source's own count runs on from one title into the next), and a DVD that has played
+    // to its end stands at the end of its last title.
     bool QueryPosition(Extended &seconds) const;
     bool QueryDuration(Extended &seconds) const;
 
@@ -414,6 +427,14 @@ private:
     bool waitForSeekAnswer();
     // Drops answers of earlier changes that the watch has not seen yet.
     void dropPendingAsyncDone();
+    // What a film's sinks take (MediaGraphPicture.cpp): probes on the inputs of the picture's and the
+    // sound's sink, set before the graph is built.
+    void watchSinks(GstElement *videoSink, GstElement *audioSink);
+    // The graph was set to play: what each sink has taken so far is noted (Pause).
+    void notePlaying();
+    // After a paused seek to Seconds that the picture's sink answered with the end of its stream and no
+    // picture: sought again, nearer the start, until a picture is there.
+    void landOnLastPicture(Extended seconds);
     // The graph's own subtitle renderer (MediaGraphSubtitles.cpp): the bin playbin takes as its video
     // filter, null (with m_subtitleRendererError) when GStreamer lacks a piece of it.
     GstElement *makeSubtitleRenderer();
@@ -471,6 +492,12 @@ private:
     // posted with the count of seeks sent before it; the last seek's sequence number (none before the first).
     std::shared_ptr<SeekMarks> m_seekMarks;
     guint32 m_lastSeekSeqnum = GST_SEQNUM_INVALID;
+    // A film's sinks, as their probes saw them (null for a DVD and an adopted pipeline).
+    std::shared_ptr<FilmSinkWatch> m_sinkWatch;
+    // A paused film stands at its picture's time (Pause): the picture the sink prerolled on lies up to a frame
+    // from the clock's time. Until anything moves the graph (a seek, a new rate, a state but PAUSED).
+    bool m_atPicture = false;
+    Extended m_picturePosition = 0;
 };
 
 // A new audio sink as the program plays sound: a tempo filter that keeps the pitch at other rates,

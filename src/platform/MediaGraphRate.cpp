@@ -93,8 +93,12 @@ bool MediaGraph::sendRateSeek(Extended rate, gint64 position)
     const bool sent = sendSeek(seek);
     for (auto &[input, id] : probes)
         gst_pad_remove_probe(input.get(), id);
-    // A graph whose sinks cannot be watched answers by the seek's own result.
-    return probes.empty() ? sent : sent && watch->seen.load();
+    // A graph whose sinks cannot be watched answers by the seek's own result. A seek taken moves a paused
+    // film from the picture it stood at (to the same place, drawn anew).
+    const bool taken = probes.empty() ? sent : sent && watch->seen.load();
+    if (taken)
+        m_atPicture = false;
+    return taken;
 }
 
 bool MediaGraph::SetRate(Extended rate)

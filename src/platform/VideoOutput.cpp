@@ -271,8 +271,9 @@ GstFlowReturn VideoOutput::onSample(GstElement *AppSink, gpointer Data, bool Pre
     if (!pulled)
         return GST_FLOW_OK;
     // The sink reuses its sample object for the next frame: a sample of our own holds this one's
-    // buffer and caps for as long as it is shown.
-    GstSample *sample = gst_sample_new(gst_sample_get_buffer(pulled), gst_sample_get_caps(pulled), nullptr, nullptr);
+    // buffer, caps and segment (the frame's place in the film, FrameTime) for as long as it is shown.
+    GstSample *sample = gst_sample_new(gst_sample_get_buffer(pulled), gst_sample_get_caps(pulled),
+                                       gst_sample_get_segment(pulled), nullptr);
     gst_sample_unref(pulled);
     QSize wanted;
     {

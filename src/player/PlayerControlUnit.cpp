@@ -295,7 +295,9 @@ void PauseVideo()
     frmPlayer->PlayTimer->stop();
     if (!graphActive())
         return;
-    graph()->SetState(GST_STATE_PAUSED);
+    // The graph stands where its picture is once the call returns, so that the displays show the
+    // picture's time and the next step starts from there.
+    graph()->Pause();
     frmPlayer->PlayTimerTimer();
     LogWrite(QStringLiteral("DirectShow: PauseVideo"));
 }

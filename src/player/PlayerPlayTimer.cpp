@@ -98,11 +98,11 @@ void TfrmPlayer::PlayTimerTimer()
         }
     }
 
-    // 5. The main window's position bars and label.
+    // 5. The main window's position bars; its label shows the display's times, once they are this tick's
+    // (after step 13).
     if (frmMain) {
         frmMain->SetProgressMax(MediaInfo.Duration);
         frmMain->SetProgressPos(CurrentPlayTime);
-        frmMain->DisplayPositions();
     }
 
     // 6. The display's item times, and its seek bar.
@@ -197,6 +197,8 @@ void TfrmPlayer::PlayTimerTimer()
         OSD->PlayListLength = root->GetLength();
         OSD->PlayListPosition = CurrentPlayTime - (loop.LoopBEnabled ? loop.LoopBegin : 0) + root->PlayOffset();
     }
+    if (frmMain)
+        frmMain->DisplayPositions();
 
     // 14. The end of the loop counts as the end of the media (after a running script: the first tick
     // after it finds the loop's end again).

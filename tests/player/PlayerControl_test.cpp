@@ -56,10 +56,11 @@ TEST_F(PlayerControl, FrameSeeksReadBackTheirFrameAtEveryRate)
 
 TEST_F(PlayerControl, RelativeSeeksStayWithinTheFilm)
 {
-    ASSERT_TRUE(load("rate25.mkv"));  // 11 s: frames 0..275
+    ASSERT_TRUE(load("rate25.mkv"));  // 11 s: pictures 0..274
     Extended length = 0;
     ASSERT_TRUE(frmPlayer->FGraph->QueryDuration(length));
-    const Int64 last = SecondsToFrames(length, 25);
+    // A seek past the last picture lands on it: a frame before the length, where there is no picture.
+    const Int64 last = SecondsToFrames(length, 25) - 1;
 
     SeekToFrame(30);
     SeekDeltaFrame(-100);
@@ -78,7 +79,7 @@ TEST_F(PlayerControl, RelativeSeeksStayWithinTheFilm)
     SeekDeltaTime(3.25);
     EXPECT_NEAR(double(CurrentPlayTime), 3.25, 1e-6);
     SeekDeltaTime(100.0);
-    EXPECT_NEAR(double(CurrentPlayTime), double(length), 1e-6);
+    EXPECT_NEAR(double(CurrentPlayTime), double(length) - 0.04, 1e-6);
     EXPECT_TRUE(paused());
 }
 

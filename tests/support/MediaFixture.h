@@ -21,6 +21,7 @@
 //   chapters.mkv   6 s of MPEG-4 video in Matroska with chapters at 0, 2 and 4 s (chapterFilm)
 //   cues.mkv, cues.mp4  4 s of H.264 video and AAC sound with a text subtitle stream of ten cues, SubRip in
 //                  Matroska and mov_text in MP4 (filmWithOwnCues)
+//   keyed.mp4, keyed.mkv  40 s of 1280x720 H.264 with a key picture every 10 s, and AAC (keyedFilm)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -144,6 +145,30 @@ public:
               QStringLiteral("language=eng"), path(name)},
              recipeOf(QStringLiteral("cues.srt")));
         return path(name);
+    }
+
+    // A film as a user has it, with a key picture only every 10 s: 40 s of ffmpeg's test picture at
+    // 1280x720 and 25 frames a second in H.264 (ffmpeg's default encoder settings, B pictures included,
+    // a key picture every 250 pictures) with a 440 Hz tone in AAC, in MP4 ("keyed.mp4"), or the same
+    // streams in Matroska ("keyed.mkv"), made on first use. No decoder keeps up with its pictures at 16 or
+    // 32 times the normal speed.
+    QString keyedFilm(const QString &Name)
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        const QString mp4 = path(QStringLiteral("keyed.mp4"));
+        make(QStringLiteral("keyed.mp4"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("testsrc=size=1280x720:rate=25"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"),
+              QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("250"),
+              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), mp4});
+        make(QStringLiteral("keyed.mkv"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), mp4, QStringLiteral("-c"),
+              QStringLiteral("copy"), path(QStringLiteral("keyed.mkv"))},
+             recipeOf(QStringLiteral("keyed.mp4")));
+        return path(Name);
     }
 
     // A disc image of the DVD-Video folder of dvd() whose volume label is "CW_TEST_DISC", made on first use.

@@ -1,0 +1,478 @@
+// A paused film is where its picture is: once the film is paused, the time shown (the position label, and
+// the position the player read) is the frame of the picture shown (the frame the video output holds,
+// VideoOutput::FrameTime), and the graph, where the next step starts from, stands within that frame: after a
+// pause at 16 and 32 times the normal speed, where no decoder keeps up with the pictures, and at 1 and 0.04;
+// after a click on the position bar's last pixel and a seek key past the end (the last picture, not the
+// length, where there is none); after a quick play and pause near the end (the pause holds); and as soon as a
+// paused click on the bar returns. Films as a user has them, opened by Open > Movie: H.264 and AAC with a key
+// picture every 10 s in MP4 and Matroska, and for the bar MPEG-2 in an MPEG transport stream and MPEG-4 in
+// AVI.
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QWindow>
+#include <gst/base/gstbasesink.h>
+#include <gst/gst.h>
+
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <ctime>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "GeneralUnit.h"
+#include "ModalDialogAnswerer.h"
+#include "PlayerTestSupport.h"
+#include "VideoOutput.h"
+
+using namespace playertest;
+
+namespace {
+
+// The films' frame rate, and one frame.
+constexpr double filmRate = 25;
+constexpr double frame = 1 / filmRate;
+
+// The indexes of the speed menu's items (PlaySpeeds).
+constexpr int speed004 = 0, speed1 = 5, speed16 = 14, speed32 = 16;
+
+class PlayerPausedPicture : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { startProgram(); }
+    void SetUp() override { resetPlayer(); }
+    void TearDown() override { resetPlayer(); }
+
+    // Opens the film as a user does: Open > Movie, its name typed into the file dialog. The player's tab is
+    // shown and nothing has the focus, so that the player's keys reach the player.
+    static void open(const QString &Path)
+    {
+        {
+            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, Path)});
+            frmMain->aOpenMovie->trigger();
+            ASSERT_EQ(user.seen.size(), 1);
+        }
+        ASSERT_TRUE(frmPlayer->GraphActive());
+        ASSERT_EQ(frmPlayer->FGraph->FileName(), Path);
+        ASSERT_EQ(double(GlobalFPS), filmRate);
+        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+        if (QWidget *f = QApplication::focusWidget())
+            f->clearFocus();
+        QApplication::setActiveWindow(frmMain);
+    }
+
+    static Extended length()
+    {
+        Extended seconds = 0;
+        EXPECT_TRUE(frmPlayer->FGraph->QueryDuration(seconds));
+        return seconds;
+    }
+
+    static double position()
+    {
+        Extended seconds = -1;
+        EXPECT_TRUE(frmPlayer->FGraph->QueryPosition(seconds));
+        return double(seconds);
+    }
+
+    // The frame the position label shows: the number its template (the default one) starts with.
+    static Int64 labelFrame()
+    {
+        const QString text = frmMain->lblPosition->text();
+        qsizetype digits = 0;
+        while (digits < text.size() && text[digits].isDigit())
+            ++digits;
+        EXPECT_GT(digits, 0) << qPrintable(text);
+        return text.left(digits).toLongLong();
+    }
+
+    // The film's picture once the graph has come to rest and the frames it handed over are shown (the sink
+    // hands a frame over before it tells the graph that it has it: one turn of the event loop takes it over):
+    // the time of the picture shown, in seconds.
+    static double settledPicture()
+    {
+        EXPECT_TRUE(frmPlayer->FGraph->WaitForState(MediaDeadlineMs)) << "the graph did not come to rest";
+        QCoreApplication::processEvents();
+        const GstClockTime time = frmPlayer->FVideo->FrameTime();
+        EXPECT_TRUE(GST_CLOCK_TIME_IS_VALID(time)) << "no picture is shown";
+        return GST_CLOCK_TIME_IS_VALID(time) ? double(time) / GST_SECOND : -1;
+    }
+
+    static Int64 frameOf(double Seconds) { return SecondsToFrames(Seconds, filmRate); }
+
+    // The time shown when a command returned (the label and the position read) is the picture shown, to the
+    // frame, and the graph stands there too, within the frame.
+    static void expectOne(Int64 Label, Int64 Read, double Picture)
+    {
+        EXPECT_EQ(Label, frameOf(Picture)) << "the label shows frame " << Label << ", the picture is at " << Picture << " s";
+        EXPECT_EQ(Read, frameOf(Picture)) << "the position read is frame " << Read << ", the picture is at " << Picture << " s";
+        EXPECT_LT(std::fabs(position() - Picture), frame) << "the graph stands at " << position() << " s, the picture at " << Picture << " s";
+    }
+
+    // Ctrl+Space, the play/pause key, typed into the main window on the Player tab.
+    static void ctrlSpace() { QTest::keyClick(frmMain->windowHandle(), Qt::Key_Space, Qt::ControlModifier); }
+
+    // A left click on the position bar at pixel X.
+    static void clickTheBar(int X)
+    {
+        QProgressBar *bar = frmPlayer->ProgressSeek;
+        ASSERT_TRUE(bar->isVisible());
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, QPoint(X, bar->height() / 2));
+    }
+};
+
+// ---- A pause at 16 and 32 times the normal speed ------------------------------------------------------------
+
+struct SpeedCase {
+    const char *name;
+    const char *film;
+    int speed;       // the ">>" menu's item
+    double pauseAt;  // the pause is asked for once the film has come this far (from 2 s)
+};
+
+// Named in the test's name and in its messages.
+void PrintTo(const SpeedCase &Case, std::ostream *Out)
+{
+    *Out << Case.name;
+}
+
+class PausedAtSpeed : public PlayerPausedPicture, public ::testing::WithParamInterface<SpeedCase>
+{
+};
+
+// Played at the speed from the ">>" menu and paused with the editor's Pause button: the label, the position
+// and the picture are one. ">>" 1 then leaves the picture where it stands, and Ctrl+Space plays on from there.
+// At 16 and 32 times the normal speed the decoder cannot keep up; at 1 and 0.04 the picture the pause holds is
+// the next one the clock was coming to.
+TEST_P(PausedAtSpeed, TimeShownIsThePictures)
+{
+    const SpeedCase &c = GetParam();
+    open(MediaFixture::instance().keyedFilm(QString::fromLatin1(c.film)));
+    ASSERT_FALSE(HasFatalFailure());
+    SeekToTime(2);
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    frmPlayer->menuPlaySpeedFwd->actions()[c.speed]->trigger();
+    ASSERT_EQ(frmPlayer->FPlaySpeed, PlaySpeeds[size_t(c.speed)]);
+    ASSERT_TRUE(waitFor([&] { return position() >= c.pauseAt; }));
+
+    frmEditor->aPause->trigger();
+    const Int64 label = labelFrame();
+    const Int64 read = CurrentPlayFrame;
+    EXPECT_FALSE(frmPlayer->Playing());
+    const double picture = settledPicture();
+    expectOne(label, read, picture);
+
+    // The normal speed again, paused: the picture stays.
+    frmPlayer->menuPlaySpeedFwd->actions()[speed1]->trigger();
+    ASSERT_EQ(frmPlayer->FPlaySpeed, 1.0L);
+    EXPECT_FALSE(frmPlayer->Playing());
+    const double atOne = settledPicture();
+    EXPECT_LT(std::fabs(atOne - picture), frame + 0.001) << "\">>\" 1 moved the picture from " << picture << " s to " << atOne << " s";
+    expectOne(labelFrame(), CurrentPlayFrame, atOne);
+
+    // Ctrl+Space plays on from there: the next picture shown is the one after it.
+    const quint64 frames = frmPlayer->FVideo->FrameCount();
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    double next = -1;
+    ASSERT_TRUE(waitFor([&] {
+        if (frmPlayer->FVideo->FrameCount() == frames)
+            return false;
+        const GstClockTime time = frmPlayer->FVideo->FrameTime();
+        next = GST_CLOCK_TIME_IS_VALID(time) ? double(time) / GST_SECOND : -1;
+        return next > atOne + 0.001;
+    })) << "no picture after " << atOne << " s came";
+    EXPECT_LT(next, atOne + 0.5) << "the film went on at " << next << " s, not from " << atOne << " s";
+    PauseVideo();
+}
+
+const SpeedCase speedCases[] = {
+    {"MP4_004", "keyed.mp4", speed004, 2.02},
+    {"Matroska_1", "keyed.mkv", speed1, 2.6},
+    {"MP4_16", "keyed.mp4", speed16, 20},
+    {"MP4_32", "keyed.mp4", speed32, 30},
+    {"Matroska_16", "keyed.mkv", speed16, 20},
+    {"Matroska_32", "keyed.mkv", speed32, 30},
+};
+
+INSTANTIATE_TEST_SUITE_P(Player, PausedAtSpeed, ::testing::ValuesIn(speedCases),
+                         [](const ::testing::TestParamInfo<SpeedCase> &Info) { return std::string(Info.param.name); });
+
+// ---- Past the last picture ----------------------------------------------------------------------------------
+
+struct EndCase {
+    const char *name;
+    const char *film;
+    int speed;    // the ">>" menu's item chosen while paused
+    bool seekKey; // Ctrl+Alt+Right (30 seconds forward) from 20 s, else a click on the bar's last pixel
+};
+
+void PrintTo(const EndCase &Case, std::ostream *Out)
+{
+    *Out << Case.name;
+}
+
+class PausedPastTheEnd : public PlayerPausedPicture, public ::testing::WithParamInterface<EndCase>
+{
+};
+
+// Paused at 20 s, a click on the position bar's last pixel or a seek key past the end: the film stands at its
+// last picture, shows it, and the label shows its time.
+TEST_P(PausedPastTheEnd, LandsOnTheLastPicture)
+{
+    const EndCase &c = GetParam();
+    open(MediaFixture::instance().keyedFilm(QString::fromLatin1(c.film)));
+    ASSERT_FALSE(HasFatalFailure());
+    const double end = double(length());
+    SeekToTime(20);
+    if (c.speed != speed1) {
+        frmPlayer->menuPlaySpeedFwd->actions()[c.speed]->trigger();
+        ASSERT_EQ(frmPlayer->FPlaySpeed, PlaySpeeds[size_t(c.speed)]);
+    }
+    EXPECT_NEAR(settledPicture(), 20, frame);
+    ASSERT_FALSE(frmPlayer->Playing());
+
+    if (c.seekKey)
+        QTest::keyClick(frmMain->windowHandle(), Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier);
+    else
+        clickTheBar(frmPlayer->ProgressSeek->width() - 1);
+    const Int64 label = labelFrame();
+    const Int64 read = CurrentPlayFrame;
+    EXPECT_FALSE(frmPlayer->Playing());
+    const double picture = settledPicture();
+    // The last picture starts a frame before the picture's end, which may come a little before the length
+    // the container tells (the sound's).
+    EXPECT_GE(picture, end - 3 * frame) << "the picture shown is at " << picture << " s, the film's length " << end << " s";
+    EXPECT_LT(picture, end) << "the film's length " << end << " s";
+    expectOne(label, read, picture);
+}
+
+const EndCase endCases[] = {
+    {"MP4_BarsLastPixel", "keyed.mp4", speed1, false},
+    {"MP4_BarsLastPixelAt004", "keyed.mp4", speed004, false},
+    {"Matroska_BarsLastPixel", "keyed.mkv", speed1, false},
+    {"MP4_SeekKey", "keyed.mp4", speed1, true},
+    {"Matroska_SeekKeyAt004", "keyed.mkv", speed004, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Player, PausedPastTheEnd, ::testing::ValuesIn(endCases),
+                         [](const ::testing::TestParamInfo<EndCase> &Info) { return std::string(Info.param.name); });
+
+// ---- A quick play and pause near the end --------------------------------------------------------------------
+
+// Where the thread that brings the pictures to the picture's sink is held: in a signal's handler, until the sink
+// has been set to play and to pause again (or a hang's deadline has passed).
+struct HeldThread {
+    std::atomic<GstElement *> sink{nullptr};
+    std::atomic<guint32> cookie{0};  // the sink's count of state changes asked for when the hold began
+    std::atomic<gint64> untilNs{0};  // the hang's deadline, on the monotonic clock
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+} heldThread;
+
+gint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);  // safe in a signal's handler
+    return gint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void holdThePictureThread(int)
+{
+    heldThread.entered = true;
+    GstElement *sink = heldThread.sink;
+    const guint32 from = heldThread.cookie;
+    const timespec step{0, 100000};
+    while (monotonicNs() < heldThread.untilNs) {
+        const guint32 cookie = __atomic_load_n(&sink->state_cookie, __ATOMIC_ACQUIRE);
+        const GstState state = __atomic_load_n(&GST_STATE(sink), __ATOMIC_ACQUIRE);
+        if (cookie - from >= 2 && state == GST_STATE_PAUSED)
+            break;
+        nanosleep(&step, nullptr);
+    }
+    heldThread.released = true;
+}
+
+// The thread that brings the pictures to the picture's sink (the video output's appsink), as a probe on the
+// sink's input sees it: which thread it is, and what came to the sink after the thread was let go.
+class PictureThread
+{
+public:
+    explicit PictureThread(GstElement *Pipeline)
+    {
+        GstElement *videoSink = nullptr;
+        g_object_get(Pipeline, "video-sink", &videoSink, nullptr);
+        m_sink = InnermostSink(videoSink);
+        if (videoSink)
+            gst_object_unref(videoSink);
+        m_pad = m_sink ? gst_element_get_static_pad(m_sink.get(), "sink") : nullptr;
+        if (m_pad)
+            m_probe = gst_pad_add_probe(m_pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
+                                                                | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                                        &PictureThread::seen, this, nullptr);
+        struct sigaction action {};
+        action.sa_handler = holdThePictureThread;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGURG, &action, &m_saved);
+    }
+    ~PictureThread()
+    {
+        if (m_pad) {
+            gst_pad_remove_probe(m_pad, m_probe);
+            gst_object_unref(m_pad);
+        }
+        sigaction(SIGURG, &m_saved, nullptr);
+    }
+    PictureThread(const PictureThread &) = delete;
+    PictureThread &operator=(const PictureThread &) = delete;
+
+    // As on a busy machine, the thread comes late to the picture it is woken for: held where it stands (a
+    // paused film's sink holds it until the film plays), until the sink has been set to play and to pause
+    // again. True once it is held.
+    bool hold()
+    {
+        const pid_t thread = m_thread;
+        if (!m_sink || thread == 0)
+            return false;
+        // Once the sink has prerolled, its thread goes on to wait there (it may still be telling the graph).
+        if (!waitFor([&] { return waitsInPreroll(thread); }))
+            return false;
+        heldThread.sink = m_sink.get();
+        heldThread.cookie = __atomic_load_n(&m_sink->state_cookie, __ATOMIC_ACQUIRE);
+        heldThread.untilNs = monotonicNs() + gint64(MediaDeadlineMs) * 1000000;
+        heldThread.entered = false;
+        heldThread.released = false;
+        m_flushed = m_prerolled = m_ended = false;
+        if (syscall(SYS_tgkill, getpid(), thread, SIGURG) != 0)
+            return false;
+        return waitFor([] { return heldThread.entered.load(); });
+    }
+
+    // Since the thread was let go the sink came to rest: a flush and the picture after it came (the pause
+    // held), or the end of the stream (the film ran on to its end).
+    bool cameToRest() const { return heldThread.released && (m_prerolled || m_ended); }
+
+private:
+    // The thread waits in the sink's preroll, for the film to play: in the kernel, on the sink's condition
+    // (GLib waits on a condition with a futex on the condition's own word).
+    bool waitsInPreroll(pid_t Thread) const
+    {
+        QFile call(QStringLiteral("/proc/self/task/%1/syscall").arg(Thread));
+        if (!call.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> fields = call.readAll().trimmed().split(' ');
+        bool read = false;
+        const quintptr at = fields.size() > 1 ? quintptr(fields[1].toULongLong(&read, 16)) : 0;
+        const auto *condition = reinterpret_cast<const char *>(&GST_BASE_SINK(m_sink.get())->preroll_cond);
+        return read && fields[0] == QByteArray::number(SYS_futex) && at >= quintptr(condition)
+               && at < quintptr(condition + sizeof(GCond));
+    }
+
+    static GstPadProbeReturn seen(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+    {
+        auto *self = static_cast<PictureThread *>(Data);
+        const bool after = heldThread.released;
+        if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) {
+            self->m_thread = pid_t(syscall(SYS_gettid));
+            if (after && self->m_flushed)
+                self->m_prerolled = true;
+        } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info); event && after) {
+            if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+                self->m_flushed = true;
+            else if (GST_EVENT_TYPE(event) == GST_EVENT_EOS)
+                self->m_ended = true;
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    GstElementRef m_sink;
+    GstPad *m_pad = nullptr;
+    gulong m_probe = 0;
+    std::atomic<pid_t> m_thread{0};
+    std::atomic<bool> m_flushed{false}, m_prerolled{false}, m_ended{false};
+    struct sigaction m_saved {};
+};
+
+class QuickPlayAndPause : public PlayerPausedPicture, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// Ctrl+Space twice quickly 0.4 s before the end, while the thread that brings the pictures comes late to the
+// picture it is woken for (a busy machine): each pause holds where the film stood, with its picture, and the
+// film does not run on to its end.
+TEST_P(QuickPlayAndPause, PauseHolds)
+{
+    open(MediaFixture::instance().keyedFilm(QString::fromLatin1(GetParam())));
+    ASSERT_FALSE(HasFatalFailure());
+    PictureThread thread(frmPlayer->FGraph->Pipeline());
+    const double from = double(length()) - 0.4;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        SeekToTime(from);
+        ASSERT_NEAR(settledPicture(), from, frame);
+        ASSERT_TRUE(thread.hold());
+        ctrlSpace();
+        ctrlSpace();
+        const Int64 label = labelFrame();
+        const Int64 read = CurrentPlayFrame;
+        EXPECT_FALSE(frmPlayer->Playing());
+        EXPECT_EQ(frmPlayer->FGraph->TargetState(), GST_STATE_PAUSED);
+        ASSERT_TRUE(waitFor([&] { return thread.cameToRest(); })) << "the picture's sink did not come to rest";
+        const double picture = settledPicture();
+        EXPECT_LT(picture, from + 0.2) << "the film ran on to " << picture << " s";
+        expectOne(label, read, picture);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, QuickPlayAndPause, ::testing::Values("keyed.mp4", "keyed.mkv"),
+                         [](const ::testing::TestParamInfo<const char *> &Info) {
+                             return QString::fromLatin1(Info.param).endsWith(QLatin1String("mp4")) ? std::string("MP4") : std::string("Matroska");
+                         });
+
+// ---- A paused click on the bar -------------------------------------------------------------------------------
+
+class PausedBarClick : public PlayerPausedPicture, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// Paused, two clicks on the position bar: when each click returns, the label shows the place under the mouse,
+// and the picture shown is that place's.
+TEST_P(PausedBarClick, LabelShowsTheNewPlace)
+{
+    const QString film = QString::fromLatin1(GetParam());
+    open(film.startsWith(QLatin1String("keyed")) ? MediaFixture::instance().keyedFilm(film) : MediaFixture::instance().path(film));
+    ASSERT_FALSE(HasFatalFailure());
+    // The film plays once opened: Ctrl+Space pauses it.
+    ASSERT_TRUE(frmPlayer->Playing());
+    ctrlSpace();
+    ASSERT_FALSE(frmPlayer->Playing());
+    settledPicture();
+    QProgressBar *bar = frmPlayer->ProgressSeek;
+    ASSERT_GT(bar->maximum(), 1);
+    for (double share : {0.6, 0.3}) {
+        SCOPED_TRACE(share);
+        const int x = int(share * (bar->width() - 4));
+        const double at = double(bar->maximum()) * x / (bar->width() - 4);
+        clickTheBar(x);
+        const Int64 label = labelFrame();
+        const Int64 read = CurrentPlayFrame;
+        EXPECT_LE(std::llabs(label - frameOf(at)), 1) << "the label shows frame " << label << " for a click at " << at << " s";
+        EXPECT_FALSE(frmPlayer->Playing());
+        expectOne(label, read, settledPicture());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, PausedBarClick, ::testing::Values("keyed.mp4", "keyed.mkv", "forward.ts", "film25.avi"),
+                         [](const ::testing::TestParamInfo<const char *> &Info) {
+                             const QString name = QString::fromLatin1(Info.param);
+                             return name.endsWith(QLatin1String("mp4"))   ? std::string("MP4")
+                                    : name.endsWith(QLatin1String("mkv")) ? std::string("Matroska")
+                                    : name.endsWith(QLatin1String("ts"))  ? std::string("MPEGTS")
+                                                                          : std::string("AVI");
+                         });
+
+} // namespace

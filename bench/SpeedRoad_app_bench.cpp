@@ -1,6 +1,9 @@
 // A stress check of the player's speeds and the roads around them, on films with sound as a user has them:
-// H.264 picture and AAC sound in MP4 (BM_SpeedRoad/0) and the same streams in Matroska (BM_SpeedRoad/1),
-// each opened by the road of the command line, in the default configuration.
+// H.264 picture with a key picture every 10 s and AAC sound in MP4 (BM_SpeedRoad/0) and the same streams in
+// Matroska (BM_SpeedRoad/1); the same films with a text subtitle stream of their own, of a cue every 0.6 s:
+// SubRip in Matroska (BM_SpeedRoad/2) and mov_text in MP4 (BM_SpeedRoad/3); and a playlist of two films
+// queued (BM_SpeedRoad/4: the MP4 film, then the Matroska film with its SubRip stream). Each is opened by the
+// road of the command line, in the default configuration.
 //
 // Then, STEPS times, a step at random, each through the control a user has for it:
 //   - a forward speed from the ">>" menu (every rate of the table, 0.04 to 32), or the forward speed keys'
@@ -16,7 +19,9 @@
 // After each step the check looks at the player: the speed in effect and the speed shown, playing or
 // paused, and the position where the step put it:
 //   - paused, the position is the step's target to the frame (a seek lands on its frame, a paused film
-//     stands where it is: 41 ms, one frame at 25 a second and a millisecond of rounding);
+//     stands where it is: 41 ms, one frame at 25 a second and a millisecond of rounding), and the picture
+//     shown is that place's: the time shown (the player's position), the picture's time in the film and the
+//     place the next step starts from (the graph's position) agree within the frame;
 //   - playing, the film moves on while the step runs, at most by the step's wall time at the higher of
 //     the speeds before and after (plus 5 % and the frame): the position lies between the step's target and
 //     that much after it. A film never goes back (a speed that restarted from a wrong place did);
@@ -24,7 +29,8 @@
 //     had come to its end (the latest of the sinks' positions: the last picture starts a frame before the
 //     picture's end, the sound may last a little longer, and at high speeds the decoder may drop the last
 //     pictures); the end is taken when the graph posts it, not from a position read later. A film alone
-//     then stands at its start, paused.
+//     then stands at its start, paused. In the playlist the next entry starts at once and plays, from its
+//     start at the normal speed; after the last entry the first one is opened and waits at its start, paused.
 // GStreamer's critical messages are fatal (a seek the demuxer refuses asserts "start <= stop"): the
 // check stops with the message, the seed and the step. No step may take longer than the suite's hang
 // deadline (tests/support/HangDeadline.h, 60 s), which is also the media layer's bound here, as in the
@@ -76,6 +82,7 @@
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "ProgramGlobals.h"
+#include "VideoOutput.h"
 
 namespace {
 
@@ -92,7 +99,9 @@ int stepsWanted = 2000;
 unsigned seedWanted = 0;
 bool seedGiven = false;
 
-const char *const filmNames[] = {"film.mp4", "film.mkv"};
+const char *const filmNames[] = {"film.mp4", "film.mkv", "subs.mkv", "subs.mp4", "queue.m3u"};
+// The subtitle stream of subs.mkv and subs.mp4: a cue every 0.6 s, each shown 0.5 s.
+constexpr double cueEvery = 0.6, cueShown = 0.5;
 
 bool runFfmpeg(const QStringList &Args)
 {
@@ -101,18 +110,50 @@ bool runFfmpeg(const QStringList &Args)
     return ffmpeg.waitForFinished(600000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 
-// The films (320x240 test picture at 25 frames a second, H.264 with ffmpeg's default settings, and a
-// 440 Hz tone in AAC) in the work folder.
+QString srtTime(double Seconds)
+{
+    const qint64 ms = qRound64(Seconds * 1000);
+    return QStringLiteral("%1:%2:%3,%4")
+        .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+        .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+        .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// The films in the work folder: a 320x240 test picture at 25 frames a second in H.264 with a key picture every
+// 10 s (250 pictures, no other: a seek far from a key picture decodes up to 10 s of pictures it does not show),
+// a 440 Hz tone in AAC; the same streams with a SubRip or mov_text stream of a cue every 0.6 s; and a playlist of
+// the MP4 film and the Matroska film with subtitles.
 bool makeFilms()
 {
     const QString mp4 = work->filePath(QString::fromLatin1(filmNames[0]));
+    const QString srt = work->filePath(QStringLiteral("cues.srt"));
+    QFile cues(srt);
+    if (!cues.open(QIODevice::WriteOnly))
+        return false;
+    int n = 0;
+    for (double at = 0.2; at + cueShown < filmSeconds; at += cueEvery)
+        cues.write(QStringLiteral("%1\r\n%2 --> %3\r\nCue %1\r\n\r\n").arg(++n).arg(srtTime(at), srtTime(at + cueShown)).toUtf8());
+    cues.close();
+    QFile list(work->filePath(QString::fromLatin1(filmNames[4])));
+    if (!list.open(QIODevice::WriteOnly))
+        return false;
+    list.write(QByteArray("#EXTM3U\r\n") + filmNames[0] + "\r\n" + filmNames[2] + "\r\n");
+    list.close();
     return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=320x240:rate=25"),
                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QString::number(filmSeconds),
                       QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                      QStringLiteral("-c:a"), QStringLiteral("aac"), mp4})
+                      QStringLiteral("-g"), QStringLiteral("250"), QStringLiteral("-keyint_min"), QStringLiteral("250"),
+                      QStringLiteral("-sc_threshold"), QStringLiteral("0"), QStringLiteral("-c:a"), QStringLiteral("aac"), mp4})
            && runFfmpeg({QStringLiteral("-i"), mp4, QStringLiteral("-c"), QStringLiteral("copy"),
-                         work->filePath(QString::fromLatin1(filmNames[1]))});
+                         work->filePath(QString::fromLatin1(filmNames[1]))})
+           && runFfmpeg({QStringLiteral("-i"), mp4, QStringLiteral("-i"), srt, QStringLiteral("-map"), QStringLiteral("0"),
+                         QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-c:s"),
+                         QStringLiteral("srt"), work->filePath(QString::fromLatin1(filmNames[2]))})
+           && runFfmpeg({QStringLiteral("-i"), mp4, QStringLiteral("-i"), srt, QStringLiteral("-map"), QStringLiteral("0"),
+                         QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-c:s"),
+                         QStringLiteral("mov_text"), work->filePath(QString::fromLatin1(filmNames[3]))});
 }
 
 // What the check is doing, for the messages of the watchdog and of the critical handler.
@@ -213,7 +254,12 @@ void BM_SpeedRoad(benchmark::State &State)
     QStringList files{film};
     AutoOpenFiles(files);
     MediaGraph *graph = frmPlayer->FGraph;
-    if (!frmPlayer->GraphActive() || graph->FileName() != film) {
+    TPlayListItem *root = frmMain->PlayListRoot;
+    // The playlist's entries (a film alone is the one entry of its list).
+    const int entries = root->PlayItemCount();
+    const bool queue = State.range(0) == 4;
+    const QString first = queue && entries > 0 ? root->GetPlayItem(0)->FileName() : film;
+    if (!frmPlayer->GraphActive() || graph->FileName() != first || (queue && entries != 2)) {
         fprintf(stderr, "FAILED: the film %s did not open\n", qPrintable(film));
         failed = true;
         State.SkipWithError("the film did not open");
@@ -238,8 +284,9 @@ void BM_SpeedRoad(benchmark::State &State)
     const int weights[] = {14, 8, 8, 6, 12, 7, 7, 3, 10, 12, 10, 3};
     std::discrete_distribution<int> stepOf(std::begin(weights), std::end(weights));
 
-    // Where the film stood when the graph last came to its end.
-    EndWatch end(graph->Pipeline());
+    // Where the film stood when the graph last came to its end (watched anew on each film's graph).
+    std::optional<EndWatch> end;
+    end.emplace(graph->Pipeline());
     // CW_STRESS_TRACE prints every step.
     const bool trace = qEnvironmentVariableIsSet("CW_STRESS_TRACE");
     StressWatchdog watchdog(std::chrono::milliseconds(HangDeadlineMs), "seed " + std::to_string(s) + ", ");
@@ -256,6 +303,8 @@ void BM_SpeedRoad(benchmark::State &State)
             const Extended speedBefore = frmPlayer->FPlaySpeed;
             const bool playingBefore = frmPlayer->Playing();
             const Extended before = position();
+            const QString filmBefore = graph->FileName();
+            const int entryBefore = root->CurrentPlayIndex();
             int endsSeen = 0;
             QMetaObject::Connection endCount = QObject::connect(graph, &MediaGraph::EndOfStream, [&endsSeen] { ++endsSeen; });
             Expected e{speedBefore, playingBefore, before, before};
@@ -370,7 +419,7 @@ void BM_SpeedRoad(benchmark::State &State)
                 toTheEnd = true;
                 // The end to come is this step's, unless the film stands at its end already.
                 if (before < length - 0.1L)
-                    end.at = -1;
+                    end->at = -1;
                 if (!frmPlayer->Playing())
                     PlayVideo();
                 QElapsedTimer wait;
@@ -395,6 +444,10 @@ void BM_SpeedRoad(benchmark::State &State)
             if (step != LetPlay && step != ToTheEnd)
                 slowest = std::max(slowest, answerMs);
             QObject::disconnect(endCount);
+            // A film opened (the list went on to another entry) plays at the normal speed.
+            const bool filmChanged = graph->FileName() != filmBefore;
+            if (filmChanged)
+                e.speed = 1.0L;
 
             // What the player shows.
             QStringList faults;
@@ -413,28 +466,59 @@ void BM_SpeedRoad(benchmark::State &State)
             }
             if (neverEnded)
                 faults << QStringLiteral("the film did not come to its end in %1 s").arg(HangDeadlineMs / 1000);
+            if (endsSeen > 1)
+                faults << QStringLiteral("%1 ends in one step").arg(endsSeen);
             if (endsSeen > 0) {
                 ++ends;
-                // The film came to its end during the step: a film alone is rewound and paused by the player.
+                // The film came to its end during the step: the list goes on to its next entry, which plays from its
+                // start; after its last entry the first one waits at its start, paused (a film alone is rewound).
                 checkPosition = false;
-                if (toTheEnd && end.at.load() < 0) {
+                if (toTheEnd && end->at.load() < 0) {
                     faults << QStringLiteral("the end came without the sinks telling where they stood");
                 } else if (toTheEnd) {
                     // The last picture starts a frame before the picture's end, and the sound may end a little
                     // later than the picture: a quarter of a second.
-                    const double at = double(end.at.load()) / 1e9;
+                    const double at = double(end->at.load()) / 1e9;
                     if (at < double(length) - 0.25)
                         faults << QStringLiteral("the film ended at %1 s of %2 s").arg(at, 0, 'f', 3).arg(double(length), 0, 'f', 3);
                 }
-                if (frmPlayer->Playing())
-                    faults << QStringLiteral("playing after the film's end");
-                if (std::abs(double(after)) > pausedSlack)
-                    faults << QStringLiteral("at %1 s after the film's end, not at its start").arg(double(after), 0, 'f', 3);
+                const int entryNow = root->CurrentPlayIndex();
+                const int entryWanted = entries > 0 ? (entryBefore + 1) % entries : -1;
+                TPlayListItem *wanted = entryWanted >= 0 ? root->GetPlayItem(entryWanted) : nullptr;
+                const bool goesOn = entryWanted > 0;
+                if (entryNow != entryWanted)
+                    faults << QStringLiteral("entry %1 after the end of entry %2, not %3").arg(entryNow).arg(entryBefore).arg(entryWanted);
+                else if (wanted && graph->FileName() != wanted->FileName())
+                    faults << QStringLiteral("the graph plays %1, not the entry's %2").arg(graph->FileName(), wanted->FileName());
+                if (filmChanged) {
+                    // The new film's graph, its length.
+                    end.emplace(graph->Pipeline());
+                    graph->QueryDuration(length);
+                }
+                if (frmPlayer->Playing() != goesOn)
+                    faults << (goesOn ? QStringLiteral("the next entry did not start") : QStringLiteral("playing after the list's end"));
+                const double afterEnd = goesOn ? 1.05 * double(clock.nsecsElapsed()) / 1e9 : 0.0;
+                if (double(after) < -pausedSlack || double(after) > afterEnd + pausedSlack)
+                    faults << QStringLiteral("at %1 s after the film's end, not at the start of the entry").arg(double(after), 0, 'f', 3);
             } else {
                 if (frmPlayer->Playing() != e.playing)
                     faults << (e.playing ? QStringLiteral("paused, not playing") : QStringLiteral("playing, not paused"));
                 if (frmPlayer->FGraph->TargetState() != (e.playing ? GST_STATE_PLAYING : GST_STATE_PAUSED))
                     faults << QStringLiteral("the graph's state %1").arg(int(frmPlayer->FGraph->TargetState()));
+            }
+            // Paused, the time shown, the picture shown and the place the next step starts from are one.
+            if (!frmPlayer->Playing()) {
+                const GstClockTime shown = frmPlayer->FVideo->FrameTime();
+                if (!GST_CLOCK_TIME_IS_VALID(shown)) {
+                    faults << QStringLiteral("no picture shown");
+                } else {
+                    const double picture = double(shown) / 1e9;
+                    if (std::abs(picture - double(CurrentPlayTime)) > pausedSlack || std::abs(picture - double(after)) > pausedSlack)
+                        faults << QStringLiteral("the picture of %1 s under the time shown %2 s (the graph at %3 s)")
+                                      .arg(picture, 0, 'f', 3)
+                                      .arg(double(CurrentPlayTime), 0, 'f', 3)
+                                      .arg(double(after), 0, 'f', 3);
+                }
             }
             if (checkPosition) {
                 // While the film plays the step's wall time moves it on, at the higher of the speeds.
@@ -455,7 +539,7 @@ void BM_SpeedRoad(benchmark::State &State)
                         playingBefore ? "playing" : "paused", double(before), double(speedBefore),
                         frmPlayer->Playing() ? "playing" : "paused", double(after), double(frmPlayer->FPlaySpeed),
                         static_cast<long long>(answerMs),
-                        endsSeen > 0 ? qPrintable(QStringLiteral(", the film's end at %1 s").arg(double(end.at.load()) / 1e9, 0, 'f', 3))
+                        endsSeen > 0 ? qPrintable(QStringLiteral(", the film's end at %1 s").arg(double(end->at.load()) / 1e9, 0, 'f', 3))
                                      : "");
             if (!faults.isEmpty()) {
                 fprintf(stderr, "FAILED: seed %u, step %d (%s; %s at %.3f, speed %g): %s\n", s, i, qPrintable(what),
@@ -477,7 +561,7 @@ void BM_SpeedRoad(benchmark::State &State)
     State.counters["slowest_step_ms"] = double(slowest);
     State.counters["steps_per_s"] = seconds > 0 ? stepsWanted / seconds : 0;
 }
-BENCHMARK(BM_SpeedRoad)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SpeedRoad)->DenseRange(0, 4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Takes --seed=N and --steps=N out of the arguments (the others are Google Benchmark's).
 void takeOwnArguments(int &Argc, char **Argv)

@@ -21,7 +21,9 @@
 //   - paused, the position is the step's target to the frame (a seek lands on its frame, a paused film
 //     stands where it is: 41 ms, one frame at 25 a second and a millisecond of rounding), and the picture
 //     shown is that place's: the time shown (the player's position), the picture's time in the film and the
-//     place the next step starts from (the graph's position) agree within the frame;
+//     place the next step starts from (the graph's position) agree within the frame. A playing film paused
+//     stands at the picture it shows, which at high speeds lies behind the clock: anywhere from the picture
+//     on screen when the step began to where the film played on to meanwhile;
 //   - playing, the film moves on while the step runs, at most by the step's wall time at the higher of
 //     the speeds before and after (plus 5 % and the frame): the position lies between the step's target and
 //     that much after it. A film never goes back (a speed that restarted from a wrong place did);
@@ -303,6 +305,9 @@ void BM_SpeedRoad(benchmark::State &State)
             const Extended speedBefore = frmPlayer->FPlaySpeed;
             const bool playingBefore = frmPlayer->Playing();
             const Extended before = position();
+            // The picture on screen as the step begins (none: the position).
+            const GstClockTime shownBefore = frmPlayer->FVideo->FrameTime();
+            const Extended pictureBefore = GST_CLOCK_TIME_IS_VALID(shownBefore) ? Extended(shownBefore) / 1e9L : before;
             const QString filmBefore = graph->FileName();
             const int entryBefore = root->CurrentPlayIndex();
             int endsSeen = 0;
@@ -310,6 +315,10 @@ void BM_SpeedRoad(benchmark::State &State)
             Expected e{speedBefore, playingBefore, before, before};
             QString what = QString::fromLatin1(names[step]);
             auto target = [&](Extended At) { e.low = e.high = std::clamp(At, Extended(0), length); };
+            // A playing film paused stands at the picture it shows: at high speeds that lies behind the clock's
+            // position (the decoder drops the pictures it cannot make in time), never before the picture that
+            // was on screen when the step began.
+            auto pausesAtPicture = [&] { e.low = std::min(e.low, pictureBefore); };
             std::optional<SeekCounter> seeks;
             bool toTheEnd = false;
             bool neverEnded = false;
@@ -352,10 +361,13 @@ void BM_SpeedRoad(benchmark::State &State)
             }
             case CtrlSpace:
                 frmPlayer->aPlayPause->trigger();
-                if (speedBefore != 1.0L)
+                if (speedBefore != 1.0L) {
                     e.speed = 1.0L;
-                else
+                } else {
                     e.playing = !playingBefore;
+                    if (playingBefore)
+                        pausesAtPicture();
+                }
                 break;
             case Play:
                 PlayVideo();
@@ -364,6 +376,8 @@ void BM_SpeedRoad(benchmark::State &State)
             case Pause:
                 PauseVideo();
                 e.playing = false;
+                if (playingBefore)
+                    pausesAtPicture();
                 break;
             case Stop:
                 frmPlayer->aStop->trigger();

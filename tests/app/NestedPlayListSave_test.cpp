@@ -118,6 +118,14 @@ void copyFilms(const QTemporaryDir &Work, std::initializer_list<const char *> Na
     }
 }
 
+// The lists of the held-twice and cycle roads: a.m3u of two films, held twice by top.m3u (twice), or inside
+// b.pls, which a.m3u names in turn (the cycle, below cycleTop).
+const QByteArray aList = "a1.avi\r\na2.avi\r\n";
+const QByteArray twice = "#EXTM3U\r\na.m3u\r\na.m3u\r\n";
+const QByteArray cycleA = "#EXTM3U\r\na1.avi\r\nb.pls\r\n";
+const QByteArray cycleB = "[playlist]\r\nFile1=b1.avi\r\nFile2=a.m3u\r\nNumberOfEntries=2\r\n";
+const QByteArray cycleTop = "#EXTM3U\r\nfilm.avi\r\na.m3u\r\n";
+
 // In the playlist window: Item's row selected and one of its loop buttons clicked.
 void clickLoopButton(TPlayListItem *Item, bool Begin)
 {
@@ -152,11 +160,6 @@ QMap<QString, QByteArray> listFiles(const QTemporaryDir &Work)
 // file changes.
 TEST(NestedPlayListSave, AListFileHeldTwiceIsWrittenOnceFromTheCopyChangedOrTheSaveSaysWhyNot)
 {
-    const QByteArray aList = "a1.avi\r\na2.avi\r\n";
-    const QByteArray twice = "#EXTM3U\r\na.m3u\r\na.m3u\r\n";
-    const QByteArray cycleA = "#EXTM3U\r\na1.avi\r\nb.pls\r\n";
-    const QByteArray cycleB = "[playlist]\r\nFile1=b1.avi\r\nFile2=a.m3u\r\nNumberOfEntries=2\r\n";
-    const QByteArray cycleTop = "#EXTM3U\r\nfilm.avi\r\na.m3u\r\n";
     const QByteArray selfTop = "#EXTM3U\r\nfilm.avi\r\ntop.m3u\r\nb1.avi\r\n";
     const QByteArray off = "[CW_Config.Player.PlayList]\r\nSaveIterate=0\r\n";
     enum TYes { AtClose, BeforeAnotherList };
@@ -422,11 +425,6 @@ QString failedSave(const QString &Top, const QString &List, const QString &Reaso
 // at the close saves, each file once, and the program may close.
 TEST(NestedPlayListSave, ARefusedSaveIsSavedOnceTheChangeIsUndoneOrMadeAlike)
 {
-    const QByteArray aList = "a1.avi\r\na2.avi\r\n";
-    const QByteArray twice = "#EXTM3U\r\na.m3u\r\na.m3u\r\n";
-    const QByteArray cycleA = "#EXTM3U\r\na1.avi\r\nb.pls\r\n";
-    const QByteArray cycleB = "[playlist]\r\nFile1=b1.avi\r\nFile2=a.m3u\r\nNumberOfEntries=2\r\n";
-    const QByteArray cycleTop = "#EXTM3U\r\nfilm.avi\r\na.m3u\r\n";
     // The first change of the held-twice roads: a name typed in the first copy, a loop in the second.
     const auto changedApart = [](TPlayListItem *Root) {
         ASSERT_NO_FATAL_FAILURE(rename(Root->GetItem(0)->GetItem(0), QStringLiteral("Opening")));
@@ -692,7 +690,6 @@ TEST(NestedPlayListSave, AnEntryIsNotDroppedAmongAFilmsChapters)
     ASSERT_TRUE(work.isValid());
     copyFilms(work, {"a1.avi", "a2.avi"});
     ASSERT_TRUE(QFile::copy(MediaFixture::instance().chapterFilm(), work.filePath(QStringLiteral("chapters.mkv"))));
-    const QByteArray aList = "a1.avi\r\na2.avi\r\n";
     writeFile(work.filePath(QStringLiteral("a.m3u")), aList);
     const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nchapters.mkv\r\na.m3u\r\n");
     TListInTheWindow program(top);

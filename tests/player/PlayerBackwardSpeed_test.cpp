@@ -17,7 +17,6 @@
 #include <functional>
 
 #include "GeneralUnit.h"
-#include "ModalDialogAnswerer.h"
 #include "PlayerTestSupport.h"
 #include "SeekCounter.h"
 
@@ -43,37 +42,14 @@ protected:
         resetPlayer();
     }
 
-    // Opens the film as a user does: Open > Movie, its name typed into the file dialog. The player's tab
-    // is shown and nothing has the focus, so that the player's keys reach the player.
+    // Opens the film as a user does (Open > Movie).
     static void open(const char *Film)
     {
-        const QString path = MediaFixture::instance().path(QString::fromLatin1(Film));
-        {
-            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, path)});
-            frmMain->aOpenMovie->trigger();
-            ASSERT_EQ(user.seen.size(), 1);
-        }
-        ASSERT_TRUE(frmPlayer->GraphActive());
-        ASSERT_EQ(frmPlayer->FGraph->FileName(), path);
-        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
-        if (QWidget *f = QApplication::focusWidget())
-            f->clearFocus();
-        QApplication::setActiveWindow(frmMain);
+        openFilmAsTheUserDoes(MediaFixture::instance().path(QString::fromLatin1(Film)));
     }
 
-    static Extended length()
-    {
-        Extended seconds = 0;
-        EXPECT_TRUE(frmPlayer->FGraph->QueryDuration(seconds));
-        return seconds;
-    }
-
-    static Extended position()
-    {
-        Extended seconds = -1;
-        EXPECT_TRUE(frmPlayer->FGraph->QueryPosition(seconds));
-        return seconds;
-    }
+    static Extended length() { return filmLength(); }
+    static Extended position() { return graphPosition(); }
 
     static QString shown(Extended Speed) { return Format(QStringLiteral("%.3f"), {Speed}); }
 

@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include "GeneralUnit.h"
-#include "ModalDialogAnswerer.h"
 #include "PlayerTestSupport.h"
 #include "VideoOutput.h"
 
@@ -45,37 +44,16 @@ protected:
     void SetUp() override { resetPlayer(); }
     void TearDown() override { resetPlayer(); }
 
-    // Opens the film as a user does: Open > Movie, its name typed into the file dialog. The player's tab is
-    // shown and nothing has the focus, so that the player's keys reach the player.
+    // Opens the film as a user does (Open > Movie); the films here play at 25 frames a second.
     static void open(const QString &Path)
     {
-        {
-            ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, Path)});
-            frmMain->aOpenMovie->trigger();
-            ASSERT_EQ(user.seen.size(), 1);
-        }
-        ASSERT_TRUE(frmPlayer->GraphActive());
-        ASSERT_EQ(frmPlayer->FGraph->FileName(), Path);
+        openFilmAsTheUserDoes(Path);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(double(GlobalFPS), filmRate);
-        frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
-        if (QWidget *f = QApplication::focusWidget())
-            f->clearFocus();
-        QApplication::setActiveWindow(frmMain);
     }
 
-    static Extended length()
-    {
-        Extended seconds = 0;
-        EXPECT_TRUE(frmPlayer->FGraph->QueryDuration(seconds));
-        return seconds;
-    }
-
-    static double position()
-    {
-        Extended seconds = -1;
-        EXPECT_TRUE(frmPlayer->FGraph->QueryPosition(seconds));
-        return double(seconds);
-    }
+    static Extended length() { return filmLength(); }
+    static double position() { return double(graphPosition()); }
 
     // The frame the position label shows: the number its template (the default one) starts with.
     static Int64 labelFrame()

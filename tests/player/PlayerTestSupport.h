@@ -22,6 +22,7 @@
 #include "SubtitlesUnit.h"
 #include "VokOSDMenu.h"
 #include "MediaFixture.h"
+#include "ModalDialogAnswerer.h"
 #include "MediaWait.h"
 #include "VokMediaDetect.h"
 
@@ -51,6 +52,38 @@ inline bool loadFilm(const QString &File)
     CurrentPlayFrame = 0;
     CurrentPlayTime = 0;
     return true;
+}
+
+// Opens the film as a user does: Open > Movie, its name typed into the file dialog. The player's tab is shown
+// and nothing has the focus, so that the player's keys reach the player.
+inline void openFilmAsTheUserDoes(const QString &Path)
+{
+    {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, Path)});
+        frmMain->aOpenMovie->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+    ASSERT_TRUE(frmPlayer->GraphActive());
+    ASSERT_EQ(frmPlayer->FGraph->FileName(), Path);
+    frmMain->mainPageControl->setCurrentWidget(frmMain->TabSheetPlayerX);
+    if (QWidget *f = QApplication::focusWidget())
+        f->clearFocus();
+    QApplication::setActiveWindow(frmMain);
+}
+
+// The film's length and where the graph stands, in seconds.
+inline Extended filmLength()
+{
+    Extended seconds = 0;
+    EXPECT_TRUE(frmPlayer->FGraph->QueryDuration(seconds));
+    return seconds;
+}
+
+inline Extended graphPosition()
+{
+    Extended seconds = -1;
+    EXPECT_TRUE(frmPlayer->FGraph->QueryPosition(seconds));
+    return seconds;
 }
 
 // Waits (running the event loop) until Condition holds; false when it did not within TimeoutMs, which

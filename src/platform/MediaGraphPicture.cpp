@@ -11,6 +11,14 @@
 // picture; farther off the graph seeks, paused, to that picture. A seek that found no picture goes back to
 // the last one.
 //
+// A picture's stream that ends while the sound plays on (a film whose sound goes on after its last picture)
+// sends its sink no end: GStreamer's stream synchronizer holds the end back until every stream has ended and
+// hands the sink gaps instead, one for each piece of sound that passes. Paused there, the picture's sink waits
+// for a picture or a gap that the paused sound no longer lets through, and the pause never settles; so a
+// pause that finds the picture's sink in such a gap seeks, paused, to the last picture it took. The last
+// picture before such an end is kept across seeks: a later seek past it (a new rate while the sound plays on
+// alone) ends the picture's stream with no picture, and the film goes back to that one.
+//
 // And a pause asked for at once after the graph was set to play: GStreamer's sink (GstBaseSink 1.22) that is
 // set to PAUSED before its streaming thread has woken from the preroll it held (the thread still waits for
 // the lock the state change holds) takes itself for prerolled, needs no preroll and from then on renders
@@ -35,12 +43,17 @@ struct SinkSeen
     bool segmentKnown = false;  // a segment in time came
     GstClockTime frame = GST_CLOCK_TIME_NONE;  // one picture's duration, from the frame rate of its caps
     GstClockTime last = GST_CLOCK_TIME_NONE;   // the stream time of the last buffer of its segment since the last flush
+    bool inGap = false;  // a gap came after its last buffer (its stream has ended while the others play on)
+    GstClockTime final = GST_CLOCK_TIME_NONE;  // the latest buffer it took before its stream ended (kept across flushes)
 };
 
 enum SinkIndex { PictureSink = 0, SoundSink = 1 };
 
 // A picture lasts this long when its caps do not tell (a variable frame rate).
 constexpr GstClockTime fallbackFrame = GST_SECOND / 25;
+
+// How long a pause waits for its picture before it looks again whether the picture's stream has ended.
+constexpr int pauseLook = 20;
 
 } // namespace
 
@@ -64,6 +77,7 @@ struct SinkProbe
 void noteBuffer(SinkSeen &Sink, GstBuffer *Buffer)
 {
     ++Sink.buffers;
+    Sink.inGap = false;
     if (!Buffer || !Sink.segmentKnown || !GST_BUFFER_PTS_IS_VALID(Buffer))
         return;
     const GstClockTime start = GST_BUFFER_PTS(Buffer);
@@ -72,6 +86,13 @@ void noteBuffer(SinkSeen &Sink, GstBuffer *Buffer)
     // A buffer outside the segment is dropped by the sink: it is never shown.
     if (gst_segment_clip(&Sink.segment, GST_FORMAT_TIME, start, stop, &clipStart, &clipStop))
         Sink.last = gst_segment_to_stream_time(&Sink.segment, GST_FORMAT_TIME, clipStart);
+}
+
+// The stream went no further than its last buffer (its end, or a gap after it): the latest such buffer.
+void noteFinal(SinkSeen &Sink)
+{
+    if (GST_CLOCK_TIME_IS_VALID(Sink.last) && (!GST_CLOCK_TIME_IS_VALID(Sink.final) || Sink.last > Sink.final))
+        Sink.final = Sink.last;
 }
 
 GstPadProbeReturn sinkInput(GstPad *, GstPadProbeInfo *Info, gpointer Data)
@@ -89,6 +110,7 @@ GstPadProbeReturn sinkInput(GstPad *, GstPadProbeInfo *Info, gpointer Data)
         switch (GST_EVENT_TYPE(event)) {
         case GST_EVENT_FLUSH_STOP:
             sink.ended = false;
+            sink.inGap = false;
             sink.last = GST_CLOCK_TIME_NONE;
             break;
         case GST_EVENT_SEGMENT: {
@@ -110,8 +132,13 @@ GstPadProbeReturn sinkInput(GstPad *, GstPadProbeInfo *Info, gpointer Data)
                              : GST_CLOCK_TIME_NONE;
             break;
         }
+        case GST_EVENT_GAP:
+            sink.inGap = true;
+            noteFinal(sink);
+            break;
         case GST_EVENT_EOS:
             sink.ended = true;
+            noteFinal(sink);
             break;
         default:
             break;
@@ -142,12 +169,27 @@ GstClockTime lastPicture(FilmSinkWatch &Watch, GstClockTime &Frame)
     return picture.last;
 }
 
-// The picture's sink came to the end of its stream since the last flush without a picture.
+// The picture's sink came to the end of its stream since the last flush without a picture (its end, or
+// gaps while the sound plays on).
 bool pictureEndedBare(FilmSinkWatch &Watch)
 {
     std::lock_guard<std::mutex> hold(Watch.lock);
     const SinkSeen &picture = Watch.sinks[PictureSink];
-    return picture.streams && picture.ended && !GST_CLOCK_TIME_IS_VALID(picture.last);
+    return picture.streams && (picture.ended || picture.inGap) && !GST_CLOCK_TIME_IS_VALID(picture.last);
+}
+
+// The picture's sink is in a gap after its last picture: its stream ended while the sound plays on.
+bool pictureInGap(FilmSinkWatch &Watch)
+{
+    std::lock_guard<std::mutex> hold(Watch.lock);
+    return Watch.sinks[PictureSink].inGap;
+}
+
+// The latest picture the picture's sink took before its stream ended (none when it never ended).
+GstClockTime finalPicture(FilmSinkWatch &Watch)
+{
+    std::lock_guard<std::mutex> hold(Watch.lock);
+    return Watch.sinks[PictureSink].final;
 }
 
 // A sink whose stream flows has taken nothing since the graph was set to play: its thread may still hold
@@ -207,13 +249,32 @@ bool MediaGraph::Pause()
         return true;
     }
     // The picture comes to the sink after the pause (a pause that does not end in time goes on in the
-    // background, as the graph's pause always did).
-    if (!WaitForState(SeekTimeoutMs))
-        return true;
+    // background, as the graph's pause always did), unless its stream has ended while the sound plays on.
+    const gint64 deadline = g_get_monotonic_time() + gint64(SeekTimeoutMs) * 1000;
+    while (!WaitForState(pauseLook)) {
+        if (pictureInGap(*m_sinkWatch)) {
+            const GstClockTime last = lastPicture(*m_sinkWatch, frame);
+            const GstClockTime picture = GST_CLOCK_TIME_IS_VALID(last) ? last : finalPicture(*m_sinkWatch);
+            if (GST_CLOCK_TIME_IS_VALID(picture)) {
+                dropPendingAsyncDone();
+                if (seekWithRate(m_rate, gint64(picture)))
+                    waitForSeekAnswer();
+                return true;
+            }
+        }
+        if (g_get_monotonic_time() >= deadline)
+            return true;
+    }
     const GstClockTime shown = lastPicture(*m_sinkWatch, frame);
     Extended position = 0;
-    if (!GST_CLOCK_TIME_IS_VALID(shown) || !QueryPosition(position))
+    if (!QueryPosition(position))
         return true;
+    // A picture's stream that ended with no picture since the last seek (one made past the last picture
+    // while the sound played on alone): back to the last picture.
+    if (!GST_CLOCK_TIME_IS_VALID(shown)) {
+        landOnLastPicture(position);
+        return true;
+    }
     // Within a frame the picture is the next one the clock comes to (or the one it stands in): the film
     // stands at that picture's time. Farther off, it is sought there.
     if (std::fabs(double(toSeconds(shown) - position)) < double(toSeconds(frame))) {
@@ -233,6 +294,13 @@ void MediaGraph::landOnLastPicture(Extended seconds)
     // sound's end): a frame back from there, then twice as far each time.
     Extended length = 0;
     const Extended from = QueryDuration(length) ? std::min(seconds, length) : seconds;
+    // The stream's last picture, when the film has been played to it.
+    const GstClockTime final = finalPicture(*m_sinkWatch);
+    if (GST_CLOCK_TIME_IS_VALID(final) && toSeconds(final) <= from) {
+        dropPendingAsyncDone();
+        if (!seekWithRate(m_rate, gint64(final)) || !waitForSeekAnswer() || !pictureEndedBare(*m_sinkWatch))
+            return;
+    }
     GstClockTime frame = fallbackFrame;
     lastPicture(*m_sinkWatch, frame);
     Extended step = toSeconds(frame);

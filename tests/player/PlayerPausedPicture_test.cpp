@@ -3,10 +3,10 @@
 // VideoOutput::FrameTime), and the graph, where the next step starts from, stands within that frame: after a
 // pause at 16 and 32 times the normal speed, where no decoder keeps up with the pictures, and at 1 and 0.04;
 // after a click on the position bar's last pixel and a seek key past the end (the last picture, not the
-// length, where there is none); after a quick play and pause near the end (the pause holds); and as soon as a
-// paused click on the bar returns. Films as a user has them, opened by Open > Movie: H.264 and AAC with a key
-// picture every 10 s in MP4 and Matroska, and for the bar MPEG-2 in an MPEG transport stream and MPEG-4 in
-// AVI.
+// length, where there is none); after a pause where only the sound goes on (the last picture); after a quick
+// play and pause near the end (the pause holds); and as soon as a paused click on the bar returns. Films as a
+// user has them, opened by Open > Movie: H.264 and AAC with a key picture every 10 s in MP4 and Matroska, one
+// whose sound outlasts its picture, and for the bar MPEG-2 in an MPEG transport stream and MPEG-4 in AVI.
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -35,7 +35,7 @@ constexpr double filmRate = 25;
 constexpr double frame = 1 / filmRate;
 
 // The indexes of the speed menu's items (PlaySpeeds).
-constexpr int speed004 = 0, speed1 = 5, speed16 = 14, speed32 = 16;
+constexpr int speed004 = 0, speedHalf = 3, speed1 = 5, speed16 = 14, speed32 = 16;
 
 class PlayerPausedPicture : public ::testing::Test
 {
@@ -238,6 +238,62 @@ const EndCase endCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Player, PausedPastTheEnd, ::testing::ValuesIn(endCases),
                          [](const ::testing::TestParamInfo<EndCase> &Info) { return std::string(Info.param.name); });
+
+// ---- Paused where only the sound goes on -------------------------------------------------------------------
+
+struct TailCase {
+    const char *name;
+    const char *film;
+    bool speedChanged;  // ">>" 0.5 chosen while the sound plays on alone, before the pause
+    double lastPicture; // its time (Matroska's pictures start 21 ms in, after the sound's priming)
+};
+
+void PrintTo(const TailCase &Case, std::ostream *Out)
+{
+    *Out << Case.name;
+}
+
+class PausedInTheSoundsTail : public PlayerPausedPicture, public ::testing::WithParamInterface<TailCase>
+{
+};
+
+// A film whose sound goes on 2 s after its last picture, played from 3.5 s and paused with the
+// editor's Pause button once the picture has ended: the film stands at its last picture and the label shows
+// its time. A speed chosen there first seeks where the sound is, past the last picture, so that the picture's
+// stream ends with no picture at all: the pause lands on the last picture too.
+TEST_P(PausedInTheSoundsTail, StandsAtTheLastPicture)
+{
+    const TailCase &c = GetParam();
+    open(MediaFixture::instance().filmWithSoundTail(QString::fromLatin1(c.film)));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(double(length()), 5.5);
+    SeekToTime(3.5);
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([] { return position() >= 4.3; }));
+    if (c.speedChanged) {
+        frmPlayer->menuPlaySpeedFwd->actions()[speedHalf]->trigger();
+        ASSERT_EQ(frmPlayer->FPlaySpeed, PlaySpeeds[size_t(speedHalf)]);
+        ASSERT_TRUE(frmPlayer->Playing());
+    }
+
+    frmEditor->aPause->trigger();
+    const Int64 label = labelFrame();
+    const Int64 read = CurrentPlayFrame;
+    EXPECT_FALSE(frmPlayer->Playing());
+    const double picture = settledPicture();
+    EXPECT_NEAR(picture, c.lastPicture, 0.001) << "the picture shown is at " << picture << " s";
+    expectOne(label, read, picture);
+}
+
+const TailCase tailCases[] = {
+    {"MP4", "tail.mp4", false, 3.96},
+    {"MP4_SpeedChosen", "tail.mp4", true, 3.96},
+    {"Matroska_SpeedChosen", "tail.mkv", true, 3.981},
+};
+
+INSTANTIATE_TEST_SUITE_P(Player, PausedInTheSoundsTail, ::testing::ValuesIn(tailCases),
+                         [](const ::testing::TestParamInfo<TailCase> &Info) { return std::string(Info.param.name); });
 
 // ---- A quick play and pause near the end --------------------------------------------------------------------
 

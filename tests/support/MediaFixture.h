@@ -22,6 +22,7 @@
 //   cues.mkv, cues.mp4  4 s of H.264 video and AAC sound with a text subtitle stream of ten cues, SubRip in
 //                  Matroska and mov_text in MP4 (filmWithOwnCues)
 //   keyed.mp4, keyed.mkv  40 s of 1280x720 H.264 with a key picture every 10 s, and AAC (keyedFilm)
+//   tail.mp4, tail.mkv  4 s of H.264 picture and 6 s of AAC sound (filmWithSoundTail)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -145,6 +146,28 @@ public:
               QStringLiteral("language=eng"), path(name)},
              recipeOf(QStringLiteral("cues.srt")));
         return path(name);
+    }
+
+    // A film whose sound goes on after its picture, as at the end of many films: 4 s of ffmpeg's test
+    // picture (160x120, 25 frames a second, H.264) and 6 s of a 440 Hz tone (AAC), in MP4 ("tail.mp4") or
+    // the same streams in Matroska ("tail.mkv"), made on first use. Its last picture is at 3.96 s.
+    QString filmWithSoundTail(const QString &Name)
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        const QString mp4 = path(QStringLiteral("tail.mp4"));
+        make(QStringLiteral("tail.mp4"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25:duration=4"), QStringLiteral("-f"),
+              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=6"),
+              QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+              QStringLiteral("-c:a"), QStringLiteral("aac"), mp4});
+        make(QStringLiteral("tail.mkv"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), mp4, QStringLiteral("-c"),
+              QStringLiteral("copy"), path(QStringLiteral("tail.mkv"))},
+             recipeOf(QStringLiteral("tail.mp4")));
+        return path(Name);
     }
 
     // A film as a user has it, with a key picture only every 10 s: 40 s of ffmpeg's test picture at

@@ -262,7 +262,8 @@ bool MediaGraph::Pause()
                 return true;
             }
         }
-        if (g_get_monotonic_time() >= deadline)
+        if (g_get_monotonic_time() >= deadline
+            || gst_element_get_state(m_pipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_FAILURE)
             return true;
     }
     const GstClockTime shown = lastPicture(*m_sinkWatch, frame);

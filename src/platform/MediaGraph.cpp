@@ -416,6 +416,7 @@ void MediaGraph::attachBus()
         g_signal_connect_data(bus, "sync-message::eos", G_CALLBACK(markEndOfMedia), new std::shared_ptr<SeekMarks>(m_seekMarks),
                               [](gpointer data, GClosure *) { delete static_cast<std::shared_ptr<SeekMarks> *>(data); },
                               GConnectFlags(0));
+        watchRest(bus);
         gst_object_unref(bus);
     }
 }

@@ -432,6 +432,9 @@ private:
     void watchSinks(GstElement *videoSink, GstElement *audioSink);
     // The graph was set to play: what each sink has taken so far is noted (Pause).
     void notePlaying();
+    // The same each time the graph comes to rest (its answer on the bus, in the posting thread): after a
+    // seek made while it plays, it goes on to play by itself.
+    void watchRest(GstBus *bus);
     // After a paused seek to Seconds that the picture's sink answered with the end of its stream and no
     // picture: sought again, nearer the start, until a picture is there.
     void landOnLastPicture(Extended seconds);

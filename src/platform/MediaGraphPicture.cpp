@@ -24,7 +24,9 @@
 // the lock the state change holds) takes itself for prerolled, needs no preroll and from then on renders
 // every buffer at once without the clock: the film plays on to its end while the graph says it is paused. A
 // sink's thread that took a buffer since the graph was set to play has left that preroll; a pause while some
-// sink has not holds by a flushing seek, after which every sink prerolls again.
+// sink has not holds by a flushing seek, after which every sink prerolls again. A seek made while the film
+// plays (a new speed) has the sinks preroll anew, and once they have, the graph goes on to play by itself:
+// the sinks' takings are noted each time the graph comes to rest too.
 #include "MediaGraph.h"
 
 #include <cmath>
@@ -215,6 +217,37 @@ void MediaGraph::watchSinks(GstElement *videoSink, GstElement *audioSink)
     m_sinkWatch = std::make_shared<FilmSinkWatch>();
     watchInput(videoSink, m_sinkWatch, PictureSink);
     watchInput(audioSink, m_sinkWatch, SoundSink);
+}
+
+namespace {
+
+// The graph whose sinks' takings are noted when it comes to rest.
+struct RestWatch
+{
+    WatchRef watch;
+    GstElement *pipeline = nullptr;  // compared only: the bus goes with the graph
+};
+
+// In the thread that posts the graph's answer to a change of state or a seek: every sink holds the
+// buffer it prerolled on.
+void noteAtRest(GstBus *, GstMessage *Message, gpointer Data)
+{
+    const auto *rest = static_cast<RestWatch *>(Data);
+    if (GST_MESSAGE_SRC(Message) != GST_OBJECT(rest->pipeline))
+        return;
+    std::lock_guard<std::mutex> hold(rest->watch->lock);
+    for (SinkSeen &sink : rest->watch->sinks)
+        sink.buffersAtPlay = sink.buffers;
+}
+
+} // namespace
+
+void MediaGraph::watchRest(GstBus *bus)
+{
+    if (!m_sinkWatch || !m_pipeline)
+        return;
+    g_signal_connect_data(bus, "sync-message::async-done", G_CALLBACK(noteAtRest), new RestWatch{m_sinkWatch, m_pipeline},
+                          [](gpointer data, GClosure *) { delete static_cast<RestWatch *>(data); }, GConnectFlags(0));
 }
 
 void MediaGraph::notePlaying()

@@ -22,9 +22,8 @@
 //     stands where it is: 41 ms, one frame at 25 a second and a millisecond of rounding), and the picture
 //     shown is that place's: the time shown (the player's position), the picture's time in the film and the
 //     place the next step starts from (the graph's position) agree within the frame. A playing film paused
-//     stands at the picture its sink took, which at high speeds lies behind the clock, and after a late
-//     decoder skipped ahead a little ahead of it: anywhere from the picture on screen when the step began to
-//     where the film played on to meanwhile, and a tenth of a second of playing beyond;
+//     stands at the picture it shows, which at high speeds lies behind the clock: anywhere from the picture
+//     on screen when the step began to where the film played on to meanwhile;
 //   - playing, the film moves on while the step runs, at most by the step's wall time at the higher of
 //     the speeds before and after (plus 5 % and the frame): the position lies between the step's target and
 //     that much after it. A film never goes back (a speed that restarted from a wrong place did);
@@ -92,9 +91,6 @@ namespace {
 constexpr int filmSeconds = 20;
 // The position of a paused film: the frame (25 a second) and a millisecond of rounding.
 constexpr double pausedSlack = 0.041;
-// How far ahead of the clock a paused film's picture may lie, in seconds of playing at the speed: the picture
-// a late decoder skipped ahead to.
-constexpr Extended catchUpLead = 0.1L;
 // How far a film may play past the length its container tells: the sound may end a little later than the
 // picture (the encoder's last frame of sound), up to a quarter of a second.
 constexpr double pastTheLength = 0.25;
@@ -319,15 +315,10 @@ void BM_SpeedRoad(benchmark::State &State)
             Expected e{speedBefore, playingBefore, before, before};
             QString what = QString::fromLatin1(names[step]);
             auto target = [&](Extended At) { e.low = e.high = std::clamp(At, Extended(0), length); };
-            // A playing film paused stands at the picture its sink took: at high speeds that lies behind the
-            // clock's position (the decoder drops the pictures it cannot make in time), never before the picture
-            // that was on screen when the step began. A decoder that comes late skips ahead to catch up with the
-            // clock (GStreamer's QoS: by twice its lateness and a picture), so that picture may also lie ahead of
-            // the clock: on a busy machine by up to a tenth of a second of playing at the speed.
-            auto pausesAtPicture = [&] {
-                e.low = std::min(e.low, pictureBefore);
-                e.high += catchUpLead * speedBefore;
-            };
+            // A playing film paused stands at the picture it shows: at high speeds that lies behind the clock's
+            // position (the decoder drops the pictures it cannot make in time), never before the picture that
+            // was on screen when the step began.
+            auto pausesAtPicture = [&] { e.low = std::min(e.low, pictureBefore); };
             std::optional<SeekCounter> seeks;
             bool toTheEnd = false;
             bool neverEnded = false;

@@ -302,6 +302,10 @@ void BM_SpeedRoad(benchmark::State &State)
             const Step step = Step(stepOf(random));
             currentStep = i;
             currentWhat = names[step];
+            // The step's wall time counts from before the position is read: a playing film moves on from
+            // there.
+            QElapsedTimer clock;
+            clock.start();
             const Extended speedBefore = frmPlayer->FPlaySpeed;
             const bool playingBefore = frmPlayer->Playing();
             const Extended before = position();
@@ -324,8 +328,6 @@ void BM_SpeedRoad(benchmark::State &State)
             bool neverEnded = false;
             bool checkPosition = true;
 
-            QElapsedTimer clock;
-            clock.start();
             watchdog.start(i, names[step]);
             switch (step) {
             case ForwardMenu: {

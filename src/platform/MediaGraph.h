@@ -438,6 +438,8 @@ private:
     // After a paused seek to Seconds that the picture's sink answered with the end of its stream and no
     // picture: sought again, nearer the start, until a picture is there.
     void landOnLastPicture(Extended seconds);
+    // Seeks the paused graph to Position (ns) at its rate and waits for the answer; false when none came.
+    bool seekPausedTo(gint64 position);
     // The graph's own subtitle renderer (MediaGraphSubtitles.cpp): the bin playbin takes as its video
     // filter, null (with m_subtitleRendererError) when GStreamer lacks a piece of it.
     GstElement *makeSubtitleRenderer();

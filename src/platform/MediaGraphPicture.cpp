@@ -180,6 +180,14 @@ bool pictureEndedBare(FilmSinkWatch &Watch)
     return picture.streams && (picture.ended || picture.inGap) && !GST_CLOCK_TIME_IS_VALID(picture.last);
 }
 
+// Every sink's takings so far: from here on, a sink that takes nothing may still hold its preroll.
+void noteTakings(FilmSinkWatch &Watch)
+{
+    std::lock_guard<std::mutex> hold(Watch.lock);
+    for (SinkSeen &sink : Watch.sinks)
+        sink.buffersAtPlay = sink.buffers;
+}
+
 // The picture's sink is in a gap after its last picture: its stream ended while the sound plays on.
 bool pictureInGap(FilmSinkWatch &Watch)
 {
@@ -233,11 +241,8 @@ struct RestWatch
 void noteAtRest(GstBus *, GstMessage *Message, gpointer Data)
 {
     const auto *rest = static_cast<RestWatch *>(Data);
-    if (GST_MESSAGE_SRC(Message) != GST_OBJECT(rest->pipeline))
-        return;
-    std::lock_guard<std::mutex> hold(rest->watch->lock);
-    for (SinkSeen &sink : rest->watch->sinks)
-        sink.buffersAtPlay = sink.buffers;
+    if (GST_MESSAGE_SRC(Message) == GST_OBJECT(rest->pipeline))
+        noteTakings(*rest->watch);
 }
 
 } // namespace
@@ -252,11 +257,14 @@ void MediaGraph::watchRest(GstBus *bus)
 
 void MediaGraph::notePlaying()
 {
-    if (!m_sinkWatch)
-        return;
-    std::lock_guard<std::mutex> hold(m_sinkWatch->lock);
-    for (SinkSeen &sink : m_sinkWatch->sinks)
-        sink.buffersAtPlay = sink.buffers;
+    if (m_sinkWatch)
+        noteTakings(*m_sinkWatch);
+}
+
+bool MediaGraph::seekPausedTo(gint64 position)
+{
+    dropPendingAsyncDone();
+    return seekWithRate(m_rate, position) && waitForSeekAnswer();
 }
 
 bool MediaGraph::Pause()
@@ -289,9 +297,7 @@ bool MediaGraph::Pause()
             const GstClockTime last = lastPicture(*m_sinkWatch, frame);
             const GstClockTime picture = GST_CLOCK_TIME_IS_VALID(last) ? last : finalPicture(*m_sinkWatch);
             if (GST_CLOCK_TIME_IS_VALID(picture)) {
-                dropPendingAsyncDone();
-                if (seekWithRate(m_rate, gint64(picture)))
-                    waitForSeekAnswer();
+                seekPausedTo(gint64(picture));
                 return true;
             }
         }
@@ -331,8 +337,7 @@ void MediaGraph::landOnLastPicture(Extended seconds)
     // The stream's last picture, when the film has been played to it.
     const GstClockTime final = finalPicture(*m_sinkWatch);
     if (GST_CLOCK_TIME_IS_VALID(final) && toSeconds(final) <= from) {
-        dropPendingAsyncDone();
-        if (!seekWithRate(m_rate, gint64(final)) || !waitForSeekAnswer() || !pictureEndedBare(*m_sinkWatch))
+        if (!seekPausedTo(gint64(final)) || !pictureEndedBare(*m_sinkWatch))
             return;
     }
     GstClockTime frame = fallbackFrame;
@@ -340,8 +345,7 @@ void MediaGraph::landOnLastPicture(Extended seconds)
     Extended step = toSeconds(frame);
     for (int tries = 0; tries < 10 && pictureEndedBare(*m_sinkWatch); ++tries) {
         const Extended target = std::max(from - step, Extended(0));
-        dropPendingAsyncDone();
-        if (!seekWithRate(m_rate, toNanoseconds(target)) || !waitForSeekAnswer() || target <= 0)
+        if (!seekPausedTo(toNanoseconds(target)) || target <= 0)
             return;
         step *= 2;
     }

@@ -89,6 +89,19 @@ protected:
         EXPECT_LT(std::fabs(position() - Picture), frame) << "the graph stands at " << position() << " s, the picture at " << Picture << " s";
     }
 
+    // The editor's Pause button on a playing film: the label and the position read as it returns, then the
+    // picture once the graph has come to rest, are one. The picture's time, in seconds.
+    static double pauseWithTheButton()
+    {
+        frmEditor->aPause->trigger();
+        const Int64 label = labelFrame();
+        const Int64 read = CurrentPlayFrame;
+        EXPECT_FALSE(frmPlayer->Playing());
+        const double picture = settledPicture();
+        expectOne(label, read, picture);
+        return picture;
+    }
+
     // Ctrl+Space, the play/pause key, typed into the main window on the Player tab.
     static void ctrlSpace() { QTest::keyClick(frmMain->windowHandle(), Qt::Key_Space, Qt::ControlModifier); }
 
@@ -136,12 +149,7 @@ TEST_P(PausedAtSpeed, TimeShownIsThePictures)
     ASSERT_EQ(frmPlayer->FPlaySpeed, PlaySpeeds[size_t(c.speed)]);
     ASSERT_TRUE(waitFor([&] { return position() >= c.pauseAt; }));
 
-    frmEditor->aPause->trigger();
-    const Int64 label = labelFrame();
-    const Int64 read = CurrentPlayFrame;
-    EXPECT_FALSE(frmPlayer->Playing());
-    const double picture = settledPicture();
-    expectOne(label, read, picture);
+    const double picture = pauseWithTheButton();
 
     // The normal speed again, paused: the picture stays.
     frmPlayer->menuPlaySpeedFwd->actions()[speed1]->trigger();
@@ -277,13 +285,8 @@ TEST_P(PausedInTheSoundsTail, StandsAtTheLastPicture)
         ASSERT_TRUE(frmPlayer->Playing());
     }
 
-    frmEditor->aPause->trigger();
-    const Int64 label = labelFrame();
-    const Int64 read = CurrentPlayFrame;
-    EXPECT_FALSE(frmPlayer->Playing());
-    const double picture = settledPicture();
+    const double picture = pauseWithTheButton();
     EXPECT_NEAR(picture, c.lastPicture, 0.001) << "the picture shown is at " << picture << " s";
-    expectOne(label, read, picture);
 }
 
 const TailCase tailCases[] = {

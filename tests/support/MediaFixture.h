@@ -153,21 +153,13 @@ public:
     // the same streams in Matroska ("tail.mkv"), made on first use. Its last picture is at 3.96 s.
     QString filmWithSoundTail(const QString &Name)
     {
-        QLockFile lock(m_dir + QStringLiteral("/.lock"));
-        lock.setStaleLockTime(0);
-        lock.lock();
-        const QString mp4 = path(QStringLiteral("tail.mp4"));
-        make(QStringLiteral("tail.mp4"), QStringLiteral("ffmpeg"),
-             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-              QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25:duration=4"), QStringLiteral("-f"),
-              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=6"),
-              QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-              QStringLiteral("-c:a"), QStringLiteral("aac"), mp4});
-        make(QStringLiteral("tail.mkv"), QStringLiteral("ffmpeg"),
-             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), mp4, QStringLiteral("-c"),
-              QStringLiteral("copy"), path(QStringLiteral("tail.mkv"))},
-             recipeOf(QStringLiteral("tail.mp4")));
-        return path(Name);
+        return filmInMP4AndMatroska(
+            QStringLiteral("tail"),
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25:duration=4"),
+             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=6"),
+             QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+             QStringLiteral("-c:a"), QStringLiteral("aac")},
+            Name);
     }
 
     // A film as a user has it, with a key picture only every 10 s: 40 s of ffmpeg's test picture at
@@ -177,20 +169,29 @@ public:
     // 32 times the normal speed.
     QString keyedFilm(const QString &Name)
     {
+        return filmInMP4AndMatroska(
+            QStringLiteral("keyed"),
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=1280x720:rate=25"),
+             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"),
+             QStringLiteral("-t"), QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"),
+             QStringLiteral("250"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac")},
+            Name);
+    }
+
+    // Stem.mp4 made by ffmpeg from Inputs (its inputs and encoder options), and Stem.mkv of the same
+    // streams copied into Matroska; the path of Name, one of the two.
+    QString filmInMP4AndMatroska(const QString &Stem, const QStringList &Inputs, const QString &Name)
+    {
         QLockFile lock(m_dir + QStringLiteral("/.lock"));
         lock.setStaleLockTime(0);
         lock.lock();
-        const QString mp4 = path(QStringLiteral("keyed.mp4"));
-        make(QStringLiteral("keyed.mp4"), QStringLiteral("ffmpeg"),
-             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-              QStringLiteral("-i"), QStringLiteral("testsrc=size=1280x720:rate=25"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-              QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"),
-              QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("250"),
-              QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), mp4});
-        make(QStringLiteral("keyed.mkv"), QStringLiteral("ffmpeg"),
+        const QString mp4Name = Stem + QStringLiteral(".mp4"), mkvName = Stem + QStringLiteral(".mkv");
+        const QString mp4 = path(mp4Name);
+        make(mp4Name, QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} + Inputs + QStringList{mp4});
+        make(mkvName, QStringLiteral("ffmpeg"),
              {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), mp4, QStringLiteral("-c"),
-              QStringLiteral("copy"), path(QStringLiteral("keyed.mkv"))},
-             recipeOf(QStringLiteral("keyed.mp4")));
+              QStringLiteral("copy"), path(mkvName)},
+             recipeOf(mp4Name));
         return path(Name);
     }
 

@@ -920,8 +920,9 @@ bool MediaGraph::PausedSeek(Extended seconds)
     const GstState before = TargetState();
     if (before != GST_STATE_PAUSED && gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return false;
-    // The pause itself may still be on its way: its answer must not be taken for the seek's.
-    waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
+    // The pause, or a seek answered in the background, may still be on its way: it is not waited for (a sound
+    // that ended before the picture keeps a pause from ever coming to rest). The seek's flush starts the
+    // graph's way to rest anew, and its answer is told from an earlier one by that (waitForSeekAnswer).
     dropPendingAsyncDone();
     const bool ok = (!m_dvd || alignDVDSource())
                     && seekWithRate(m_rate, toNanoseconds(m_dvd ? dvdSeekLimit(seconds) : seconds)) && waitForSeekAnswer();
@@ -1050,6 +1051,8 @@ bool MediaGraph::SelectAudioStream(int index)
         }
         gst_object_unref(shownPad);
     }
+    // The flush below is pushed by hand inside the graph: a seek still on its way (a new rate, the pause's
+    // seek to its picture) is let come to rest first, or its data would meet the new stream's flush.
     waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
     if (output)
@@ -1081,7 +1084,7 @@ bool MediaGraph::renderUri(const QString &uri)
     g_object_set(playbin, "video-sink", videoSink, "audio-sink", audioSink, nullptr);
     // A film stands where its picture is (MediaGraphPicture.cpp); a DVD has its own clock.
     if (!m_dvd)
-        watchSinks(videoSink, audioSink);
+        watchSinks(playbin, videoSink, audioSink);
     if (videoSink)
         gst_object_unref(videoSink);
     if (audioSink)

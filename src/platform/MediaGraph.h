@@ -188,15 +188,19 @@ public:
 
     // State changes; WaitForState waits at most timeoutMs for a pending change to end.
     bool SetState(GstState state);
-    // The player's pause (MediaGraphPicture.cpp): a film's graph stands where its picture is. The picture's
-    // sink holds the picture that came to it after the pause: the next one the clock was coming to, or at a
-    // high rate (the decoder drops pictures it cannot keep up with) one that lies seconds from the time the
-    // clock had come to. Within a frame, the position is that picture's time (QueryPosition); farther off,
-    // the graph is sought, paused, to it; so its position, its picture and the place it goes on from are
-    // one. A pause asked for while a sink had yet to take a buffer since the graph was set to play holds by
-    // such a seek too (there GStreamer's sink takes itself for prerolled and plays its stream on to its
-    // end, paused). Returns once the pause has its picture (at most SeekTimeoutMs). A DVD and a graph that
-    // was not playing are set to PAUSED and no more.
+    // The player's pause (MediaGraphPicture.cpp): a film's graph stands where its picture is, and the call
+    // returns at once. The picture's sink holds the picture that came to it after the pause: the next one the
+    // clock was coming to, or at a high rate (the decoder drops pictures it cannot keep up with) one that lies
+    // seconds from the time the clock had come to. Within a frame, the position is that picture's time
+    // (QueryPosition); farther off, or when the sinks do not come to rest within a moment (a decoder that
+    // cannot keep up, a sound that ended before the picture), the graph is sought, paused, to the picture the
+    // sink holds, and that seek is answered in the background: the position is the picture's at once, and
+    // whatever comes meanwhile starts from there. A pause asked for while a sink had yet to take a buffer
+    // since the graph was set to play holds by such a seek too (there GStreamer's sink takes itself for
+    // prerolled and plays its stream on to its end, paused). Where the picture's stream has ended while the
+    // sound plays on, the film stands at its last picture; a still picture (a stream of one picture) stands
+    // for the whole film, and the film stands where the sound is. A DVD and a graph that was not playing are
+    // set to PAUSED and no more.
     bool Pause();
     bool WaitForState(int timeoutMs);
     GstState CurrentState() const;
@@ -428,8 +432,9 @@ private:
     // Drops answers of earlier changes that the watch has not seen yet.
     void dropPendingAsyncDone();
     // What a film's sinks take (MediaGraphPicture.cpp): probes on the inputs of the picture's and the
-    // sound's sink, set before the graph is built.
-    void watchSinks(GstElement *videoSink, GstElement *audioSink);
+    // sound's sink, and on the input of every decoder of pictures the playbin makes, set before the graph is
+    // built.
+    void watchSinks(GstElement *playbin, GstElement *videoSink, GstElement *audioSink);
     // The graph was set to play: what each sink has taken so far is noted (Pause).
     void notePlaying();
     // The same each time the graph comes to rest (its answer on the bus, in the posting thread): after a
@@ -440,6 +445,9 @@ private:
     void landOnLastPicture(Extended seconds);
     // Seeks the paused graph to Position (ns) at its rate and waits for the answer; false when none came.
     bool seekPausedTo(gint64 position);
+    // The paused film stands at Position (ns), its picture's time, at once: the graph is sought there and
+    // the seek is answered in the background.
+    void standAtPicture(gint64 position);
     // The graph's own subtitle renderer (MediaGraphSubtitles.cpp): the bin playbin takes as its video
     // filter, null (with m_subtitleRendererError) when GStreamer lacks a piece of it.
     GstElement *makeSubtitleRenderer();

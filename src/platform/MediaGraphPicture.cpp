@@ -1,23 +1,29 @@
-// A film's picture and the player's pause (MediaGraph.h): a paused film stands where its picture is.
+// A film's picture and the player's pause (MediaGraph.h): a paused film stands where its picture is, and the
+// pause is an answer, never a wait.
 //
 // The graph's position is its sinks' clock; the picture is the one buffer the picture's sink holds. Playing
 // they agree only as far as the decoder keeps up: at 16 or 32 times the normal rate it drops the pictures it
-// cannot make in time, and the picture that comes to the sink after a pause (its preroll) may lie seconds
-// from the time the clock had come to. A seek past the film's last picture (to the length, where the sound
-// may go on a little) ends the picture's stream with no picture at all: the old picture stays, under a
-// position where there is none. So the graph watches what its sinks take, on their inputs: the picture's
-// segment and its last picture, and how many buffers each sink took. After a pause the film stands at its
-// picture's time: within a frame (the picture the clock was coming to) the position is taken from the
-// picture; farther off the graph seeks, paused, to that picture. A seek that found no picture goes back to
-// the last one.
+// cannot make in time, and the picture the sink holds after a pause may lie seconds from the time the clock
+// had come to. So the graph watches what its sinks take, on their inputs: the picture's segment and its last
+// picture, and how many buffers each sink took. After a pause the film stands at its picture's time: within
+// a frame (the picture the clock was coming to) the position is taken from the picture; farther off the
+// graph is sought, paused, to that picture, and the seek is answered in the background: until it is, the
+// position is the picture's, and whatever comes meanwhile (a seek, a frame step, play) starts from there.
 //
-// A picture's stream that ends while the sound plays on (a film whose sound goes on after its last picture)
-// sends its sink no end: GStreamer's stream synchronizer holds the end back until every stream has ended and
-// hands the sink gaps instead, one for each piece of sound that passes. Paused there, the picture's sink waits
-// for a picture or a gap that the paused sound no longer lets through, and the pause never settles; so a
-// pause that finds the picture's sink in such a gap seeks, paused, to the last picture it took. The last
-// picture before such an end is kept across seeks: a later seek past it (a new rate while the sound plays on
-// alone) ends the picture's stream with no picture, and the film goes back to that one.
+// The pause waits for the picture's sink no longer than a moment (pauseAnswerMs). The sink that has a picture
+// waiting for its time prerolls on it at once; one that waits for its decoder (a large picture at a high
+// rate) or a sound's sink that waits for a gap that the paused picture no longer lets through (a film whose
+// sound ends before its picture: GStreamer's stream synchronizer hands the ended stream's sink gaps, one for
+// each picture that passes) would keep the window waiting. Then the film stands at the picture the sink
+// holds, and the seek to it brings every sink to rest (the ended stream gets its end at once).
+//
+// A picture's stream that ends while the sound plays on sends its sink gaps, not its end. A pause there
+// stands at the last picture; a still picture (a stream of one picture, a song with its cover) stands for the
+// whole film, and the film stands where the clock is. A seek past the last picture (to the length, where the
+// sound may go on) ends the picture's stream with no picture: the film goes back to its last picture. That
+// one is known from the decoder's input, which takes every picture of the stream, also those the decoder
+// drops at a high rate or before a seek's target: the latest picture that came to it before its stream
+// ended is the film's own last picture.
 //
 // And a pause asked for at once after the graph was set to play: GStreamer's sink (GstBaseSink 1.22) that is
 // set to PAUSED before its streaming thread has woken from the preroll it held (the thread still waits for
@@ -47,6 +53,25 @@ struct SinkSeen
     GstClockTime last = GST_CLOCK_TIME_NONE;   // the stream time of the last buffer of its segment since the last flush
     bool inGap = false;  // a gap came after its last buffer (its stream has ended while the others play on)
     GstClockTime final = GST_CLOCK_TIME_NONE;  // the latest buffer it took before its stream ended (kept across flushes)
+    // A buffer's time less its stream time, from the last buffer of a segment (the same for every segment but
+    // one a demuxer cut short at its stream's end, which holds no buffer).
+    gint64 timeOffset = 0;
+    bool offsetKnown = false;
+    // The earliest and the latest buffer time it ever took: one picture only, a still picture.
+    GstClockTime earliest = GST_CLOCK_TIME_NONE;
+    GstClockTime latest = GST_CLOCK_TIME_NONE;
+};
+
+// What the picture's decoder took on its input since the last flush, and the film's last picture learnt
+// from it (buffer times, as the sink's are before its segment).
+struct DecoderSeen
+{
+    GstClockTime latest = GST_CLOCK_TIME_NONE;  // the latest picture since the last flush
+    GstClockTime last = GST_CLOCK_TIME_NONE;    // the latest picture before its stream ended (kept across flushes)
+    // The earliest and the latest picture it ever took: one picture only, a still picture. (A decoder may hold
+    // a lone picture until its stream ends, so that the sink never takes it.)
+    GstClockTime earliest = GST_CLOCK_TIME_NONE;
+    GstClockTime latestEver = GST_CLOCK_TIME_NONE;
 };
 
 enum SinkIndex { PictureSink = 0, SoundSink = 1 };
@@ -54,16 +79,20 @@ enum SinkIndex { PictureSink = 0, SoundSink = 1 };
 // A picture lasts this long when its caps do not tell (a variable frame rate).
 constexpr GstClockTime fallbackFrame = GST_SECOND / 25;
 
-// How long a pause waits for its picture before it looks again whether the picture's stream has ended.
-constexpr int pauseLook = 20;
+// How long a pause waits for the picture's sink to come to rest, and how often it looks meanwhile whether the
+// picture's stream has ended: a moment, well within the quarter of a second the window has to answer in.
+constexpr int pauseAnswerMs = 100;
+constexpr int pauseLook = 10;
 
 } // namespace
 
-// The sinks of a film's graph, shared by their probes (streaming threads) and the graph (the UI thread).
+// The sinks of a film's graph and its picture's decoder, shared by their probes (streaming threads) and the
+// graph (the UI thread).
 struct FilmSinkWatch
 {
     std::mutex lock;
     SinkSeen sinks[2];
+    DecoderSeen decoder;
 };
 
 namespace {
@@ -86,8 +115,17 @@ void noteBuffer(SinkSeen &Sink, GstBuffer *Buffer)
     const GstClockTime stop = GST_BUFFER_DURATION_IS_VALID(Buffer) ? start + GST_BUFFER_DURATION(Buffer) : GST_CLOCK_TIME_NONE;
     guint64 clipStart = 0, clipStop = 0;
     // A buffer outside the segment is dropped by the sink: it is never shown.
-    if (gst_segment_clip(&Sink.segment, GST_FORMAT_TIME, start, stop, &clipStart, &clipStop))
-        Sink.last = gst_segment_to_stream_time(&Sink.segment, GST_FORMAT_TIME, clipStart);
+    if (!gst_segment_clip(&Sink.segment, GST_FORMAT_TIME, start, stop, &clipStart, &clipStop))
+        return;
+    Sink.last = gst_segment_to_stream_time(&Sink.segment, GST_FORMAT_TIME, clipStart);
+    if (GST_CLOCK_TIME_IS_VALID(Sink.last)) {
+        Sink.timeOffset = gint64(clipStart) - gint64(Sink.last);
+        Sink.offsetKnown = true;
+    }
+    if (!GST_CLOCK_TIME_IS_VALID(Sink.earliest) || start < Sink.earliest)
+        Sink.earliest = start;
+    if (!GST_CLOCK_TIME_IS_VALID(Sink.latest) || start > Sink.latest)
+        Sink.latest = start;
 }
 
 // The stream went no further than its last buffer (its end, or a gap after it): the latest such buffer.
@@ -161,6 +199,76 @@ void watchInput(GstElement *Sink, const WatchRef &Watch, SinkIndex Index)
     gst_object_unref(input);
 }
 
+// ---- The picture's decoder --------------------------------------------------------------------------------------
+
+void notePicture(DecoderSeen &Decoder, GstBuffer *Buffer)
+{
+    if (!Buffer || !GST_BUFFER_PTS_IS_VALID(Buffer))
+        return;
+    const GstClockTime time = GST_BUFFER_PTS(Buffer);
+    if (!GST_CLOCK_TIME_IS_VALID(Decoder.latest) || time > Decoder.latest)
+        Decoder.latest = time;
+    if (!GST_CLOCK_TIME_IS_VALID(Decoder.earliest) || time < Decoder.earliest)
+        Decoder.earliest = time;
+    if (!GST_CLOCK_TIME_IS_VALID(Decoder.latestEver) || time > Decoder.latestEver)
+        Decoder.latestEver = time;
+}
+
+// On the input of a decoder of pictures: the pictures of its stream, in buffer time, and its end.
+GstPadProbeReturn decoderInput(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data)
+{
+    FilmSinkWatch &watch = **static_cast<WatchRef *>(Data);
+    // Subpictures (a film's subtitles made of pictures) have decoders of pictures too.
+    if (GstCaps *caps = gst_pad_get_current_caps(Pad)) {
+        const GstStructure *s = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+        const bool picture = s && (g_str_has_prefix(gst_structure_get_name(s), "video/")
+                                   || g_str_has_prefix(gst_structure_get_name(s), "image/"));
+        gst_caps_unref(caps);
+        if (!picture)
+            return GST_PAD_PROBE_OK;
+    }
+    std::lock_guard<std::mutex> hold(watch.lock);
+    DecoderSeen &decoder = watch.decoder;
+    if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        notePicture(decoder, GST_PAD_PROBE_INFO_BUFFER(Info));
+    } else if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+        GstBufferList *list = GST_PAD_PROBE_INFO_BUFFER_LIST(Info);
+        for (guint i = 0, n = list ? gst_buffer_list_length(list) : 0; i < n; ++i)
+            notePicture(decoder, gst_buffer_list_get(list, i));
+    } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info)) {
+        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+            decoder.latest = GST_CLOCK_TIME_NONE;
+        } else if (GST_EVENT_TYPE(event) == GST_EVENT_EOS && GST_CLOCK_TIME_IS_VALID(decoder.latest)) {
+            // Every picture from the last key picture before the segment on came in: the latest is the last.
+            decoder.last = decoder.latest;
+        }
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+bool isPictureDecoder(GstElement *Element)
+{
+    GstElementFactory *factory = gst_element_get_factory(Element);
+    const gchar *klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+    return klass && strstr(klass, "Decoder") && (strstr(klass, "Video") || strstr(klass, "Image"));
+}
+
+void decoderAdded(GstBin *, GstBin *, GstElement *Element, gpointer Data)
+{
+    if (!isPictureDecoder(Element))
+        return;
+    GstPad *input = gst_element_get_static_pad(Element, "sink");
+    if (!input)
+        return;
+    const auto mask = GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
+                                      | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
+    gst_pad_add_probe(input, mask, decoderInput, new WatchRef(*static_cast<WatchRef *>(Data)),
+                      [](gpointer Ref) { delete static_cast<WatchRef *>(Ref); });
+    gst_object_unref(input);
+}
+
+// ---- What the graph reads of them ------------------------------------------------------------------------------
+
 // The picture the picture's sink took last since the last flush (its stream time, none when it took none)
 // and one picture's duration.
 GstClockTime lastPicture(FilmSinkWatch &Watch, GstClockTime &Frame)
@@ -195,11 +303,29 @@ bool pictureInGap(FilmSinkWatch &Watch)
     return Watch.sinks[PictureSink].inGap;
 }
 
-// The latest picture the picture's sink took before its stream ended (none when it never ended).
+// The picture's stream is a still picture: every picture its decoder took (where no decoder was seen, its
+// sink) was the same one.
+bool stillPicture(FilmSinkWatch &Watch)
+{
+    std::lock_guard<std::mutex> hold(Watch.lock);
+    const DecoderSeen &decoder = Watch.decoder;
+    if (GST_CLOCK_TIME_IS_VALID(decoder.earliest))
+        return decoder.earliest == decoder.latestEver;
+    const SinkSeen &picture = Watch.sinks[PictureSink];
+    return GST_CLOCK_TIME_IS_VALID(picture.earliest) && picture.earliest == picture.latest;
+}
+
+// The film's last picture (its stream time): the latest picture that came to its decoder before the stream
+// ended, else the latest the picture's sink took before its stream ended; none when the stream was never
+// seen to end.
 GstClockTime finalPicture(FilmSinkWatch &Watch)
 {
     std::lock_guard<std::mutex> hold(Watch.lock);
-    return Watch.sinks[PictureSink].final;
+    const SinkSeen &picture = Watch.sinks[PictureSink];
+    const GstClockTime decoded = Watch.decoder.last;
+    if (GST_CLOCK_TIME_IS_VALID(decoded) && picture.offsetKnown && gint64(decoded) >= picture.timeOffset)
+        return GstClockTime(gint64(decoded) - picture.timeOffset);
+    return picture.final;
 }
 
 // A sink whose stream flows has taken nothing since the graph was set to play: its thread may still hold
@@ -220,11 +346,13 @@ Extended toSeconds(GstClockTime Time)
 
 } // namespace
 
-void MediaGraph::watchSinks(GstElement *videoSink, GstElement *audioSink)
+void MediaGraph::watchSinks(GstElement *playbin, GstElement *videoSink, GstElement *audioSink)
 {
     m_sinkWatch = std::make_shared<FilmSinkWatch>();
     watchInput(videoSink, m_sinkWatch, PictureSink);
     watchInput(audioSink, m_sinkWatch, SoundSink);
+    g_signal_connect_data(playbin, "deep-element-added", G_CALLBACK(decoderAdded), new WatchRef(m_sinkWatch),
+                          [](gpointer Data, GClosure *) { delete static_cast<WatchRef *>(Data); }, GConnectFlags(0));
 }
 
 namespace {
@@ -267,6 +395,18 @@ bool MediaGraph::seekPausedTo(gint64 position)
     return seekWithRate(m_rate, position) && waitForSeekAnswer();
 }
 
+void MediaGraph::standAtPicture(gint64 position)
+{
+    dropPendingAsyncDone();
+    if (!seekWithRate(m_rate, position))
+        return;
+    m_atPicture = true;
+    m_picturePosition = toSeconds(GstClockTime(position));
+    // Also while the graph goes on to play before the seek is answered.
+    m_redrawPending = true;
+    m_redrawPosition = m_picturePosition;
+}
+
 bool MediaGraph::Pause()
 {
     if (!m_pipeline)
@@ -284,69 +424,80 @@ bool MediaGraph::Pause()
     if (inPreroll) {
         // Nothing was taken since the film was set to play: it stands at the picture it prerolled on.
         if (GST_CLOCK_TIME_IS_VALID(before))
-            PausedSeek(toSeconds(before));
+            standAtPicture(gint64(before));
         else if (placed)
-            PausedSeek(asked);
+            standAtPicture(toNanoseconds(asked));
         return true;
     }
-    // The picture comes to the sink after the pause (a pause that does not end in time goes on in the
-    // background, as the graph's pause always did), unless its stream has ended while the sound plays on.
-    const gint64 deadline = g_get_monotonic_time() + gint64(SeekTimeoutMs) * 1000;
-    while (!WaitForState(pauseLook)) {
-        if (pictureInGap(*m_sinkWatch)) {
-            const GstClockTime last = lastPicture(*m_sinkWatch, frame);
-            const GstClockTime picture = GST_CLOCK_TIME_IS_VALID(last) ? last : finalPicture(*m_sinkWatch);
-            if (GST_CLOCK_TIME_IS_VALID(picture)) {
-                seekPausedTo(gint64(picture));
-                return true;
-            }
-        }
-        if (g_get_monotonic_time() >= deadline
-            || gst_element_get_state(m_pipeline, nullptr, nullptr, 0) == GST_STATE_CHANGE_FAILURE)
+    // A moment for the sinks to come to rest on what they hold; the picture's stream may have ended while
+    // the sound plays on.
+    bool settled = false;
+    for (int waited = 0; waited < pauseAnswerMs && !pictureInGap(*m_sinkWatch); waited += pauseLook) {
+        const GstStateChangeReturn ret = gst_element_get_state(m_pipeline, nullptr, nullptr, GstClockTime(pauseLook) * GST_MSECOND);
+        if (ret == GST_STATE_CHANGE_FAILURE)
             return true;
+        if (ret == GST_STATE_CHANGE_SUCCESS) {
+            settled = true;
+            break;
+        }
     }
     const GstClockTime shown = lastPicture(*m_sinkWatch, frame);
-    Extended position = 0;
-    if (!QueryPosition(position))
-        return true;
-    // A picture's stream that ended with no picture since the last seek (one made past the last picture
-    // while the sound played on alone): back to the last picture.
-    if (!GST_CLOCK_TIME_IS_VALID(shown)) {
-        landOnLastPicture(position);
+    if (pictureInGap(*m_sinkWatch) || !GST_CLOCK_TIME_IS_VALID(shown)) {
+        // The picture's stream ended while the sound plays on. A still picture stands for the whole film: the
+        // film stands where the clock is. Otherwise it stands at its last picture.
+        if (stillPicture(*m_sinkWatch)) {
+            if (!settled && placed)
+                standAtPicture(toNanoseconds(asked));
+            return true;
+        }
+        const GstClockTime picture = GST_CLOCK_TIME_IS_VALID(shown) ? shown : finalPicture(*m_sinkWatch);
+        if (GST_CLOCK_TIME_IS_VALID(picture))
+            standAtPicture(gint64(picture));
+        else if (placed && !settled)
+            standAtPicture(toNanoseconds(asked));
         return true;
     }
     // Within a frame the picture is the next one the clock comes to (or the one it stands in): the film
-    // stands at that picture's time. Farther off, it is sought there.
-    if (std::fabs(double(toSeconds(shown) - position)) < double(toSeconds(frame))) {
+    // stands at that picture's time. Farther off, or while the graph is still on its way, it is sought there.
+    Extended position = 0;
+    if (settled && QueryPosition(position) && std::fabs(double(toSeconds(shown) - position)) < double(toSeconds(frame))) {
         m_picturePosition = toSeconds(shown);
         m_atPicture = true;
         return true;
     }
-    PausedSeek(toSeconds(shown));
+    standAtPicture(gint64(shown));
     return true;
 }
 
 void MediaGraph::landOnLastPicture(Extended seconds)
 {
-    if (!m_sinkWatch || !pictureEndedBare(*m_sinkWatch))
+    // A still picture stands for the whole film: there is no later picture to go back to.
+    if (!m_sinkWatch || !pictureEndedBare(*m_sinkWatch) || stillPicture(*m_sinkWatch))
         return;
-    // The last picture starts a frame before the picture's end, which may come before the length (the
-    // sound's end): a frame back from there, then twice as far each time.
     Extended length = 0;
     const Extended from = QueryDuration(length) ? std::min(seconds, length) : seconds;
-    // The stream's last picture, when the film has been played to it.
-    const GstClockTime final = finalPicture(*m_sinkWatch);
-    if (GST_CLOCK_TIME_IS_VALID(final) && toSeconds(final) <= from) {
-        if (!seekPausedTo(gint64(final)) || !pictureEndedBare(*m_sinkWatch))
-            return;
-    }
+    // The film's last picture, once its stream was seen to end: the seek that found no picture had the
+    // decoder take every picture from the last key picture before it on.
+    const GstClockTime known = finalPicture(*m_sinkWatch);
+    if (GST_CLOCK_TIME_IS_VALID(known) && toSeconds(known) <= from
+        && (!seekPausedTo(gint64(known)) || !pictureEndedBare(*m_sinkWatch)))
+        return;
+    // Else back from there until a picture is found: a frame, then twice as far each time. Where it is, the
+    // decoder may have come to the stream's end on its way, and the last picture is known.
     GstClockTime frame = fallbackFrame;
     lastPicture(*m_sinkWatch, frame);
     Extended step = toSeconds(frame);
-    for (int tries = 0; tries < 10 && pictureEndedBare(*m_sinkWatch); ++tries) {
+    for (int tries = 0; tries < 10; ++tries, step *= 2) {
         const Extended target = std::max(from - step, Extended(0));
-        if (!seekPausedTo(toNanoseconds(target)) || target <= 0)
+        if (!seekPausedTo(toNanoseconds(target)))
             return;
-        step *= 2;
+        if (!pictureEndedBare(*m_sinkWatch)) {
+            const GstClockTime last = finalPicture(*m_sinkWatch);
+            if (GST_CLOCK_TIME_IS_VALID(last) && last != known && toSeconds(last) > target && toSeconds(last) <= from)
+                seekPausedTo(gint64(last));
+            return;
+        }
+        if (target <= 0)
+            return;
     }
 }

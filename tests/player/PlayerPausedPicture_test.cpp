@@ -4,9 +4,13 @@
 // pause at 16 and 32 times the normal speed, where no decoder keeps up with the pictures, and at 1 and 0.04;
 // after a click on the position bar's last pixel and a seek key past the end (the last picture, not the
 // length, where there is none); after a pause where only the sound goes on (the last picture); after a quick
-// play and pause near the end (the pause holds); and as soon as a paused click on the bar returns. Films as a
-// user has them, opened by Open > Movie: H.264 and AAC with a key picture every 10 s in MP4 and Matroska, one
-// whose sound outlasts its picture, and for the bar MPEG-2 in an MPEG transport stream and MPEG-4 in AVI.
+// play and pause near the end (the pause holds); and as soon as a paused click on the bar returns. Where the
+// sound ended before the picture, the pause, Stop and a step each stand where they should without waiting for
+// the sound's sink; a still picture with a long sound (a song with its cover) stands where the sound is; a film
+// played to its end at 32 times the normal speed still knows its last picture. Films as a user has them, opened
+// by Open > Movie: H.264 and AAC with a key picture every 10 s in MP4 and Matroska, one whose sound outlasts its
+// picture, one whose sound ends first, a still picture with 40 s of sound, and for the bar MPEG-2 in an MPEG
+// transport stream and MPEG-4 in AVI.
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -151,6 +155,15 @@ TEST_P(PausedAtSpeed, TimeShownIsThePictures)
 
     const double picture = pauseWithTheButton();
 
+    // A frame forward (Ctrl+F9) at once, while the graph may still be on its way to the picture: the step
+    // starts from the picture, and back (Ctrl+F8) to it.
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(labelFrame(), frameOf(picture) + 1);
+    EXPECT_NEAR(settledPicture(), picture + frame, 0.001);
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_F8, Qt::ControlModifier);
+    EXPECT_NEAR(settledPicture(), picture, 0.001);
+    expectOne(labelFrame(), CurrentPlayFrame, picture);
+
     // The normal speed again, paused: the picture stays.
     frmPlayer->menuPlaySpeedFwd->actions()[speed1]->trigger();
     ASSERT_EQ(frmPlayer->FPlaySpeed, 1.0L);
@@ -194,6 +207,8 @@ struct EndCase {
     const char *film;
     int speed;    // the ">>" menu's item chosen while paused
     bool seekKey; // Ctrl+Alt+Right (30 seconds forward) from 20 s, else a click on the bar's last pixel
+    double from = 20;         // where the film is sought first
+    double lastPicture = -1;  // the film's last picture, where its sound goes on after it (else the length's)
 };
 
 void PrintTo(const EndCase &Case, std::ostream *Out)
@@ -205,20 +220,21 @@ class PausedPastTheEnd : public PlayerPausedPicture, public ::testing::WithParam
 {
 };
 
-// Paused at 20 s, a click on the position bar's last pixel or a seek key past the end: the film stands at its
-// last picture, shows it, and the label shows its time.
+// Paused at 20 s (1 s in the film whose sound outlasts its picture), a click on the position bar's last pixel or
+// a seek key past the end: the film stands at its last picture, shows it, and the label shows its time.
 TEST_P(PausedPastTheEnd, LandsOnTheLastPicture)
 {
     const EndCase &c = GetParam();
-    open(MediaFixture::instance().keyedFilm(QString::fromLatin1(c.film)));
+    const QString film = QString::fromLatin1(c.film);
+    open(film.startsWith(QLatin1String("tail")) ? MediaFixture::instance().filmWithSoundTail(film) : MediaFixture::instance().keyedFilm(film));
     ASSERT_FALSE(HasFatalFailure());
     const double end = double(length());
-    SeekToTime(20);
+    SeekToTime(c.from);
     if (c.speed != speed1) {
         frmPlayer->menuPlaySpeedFwd->actions()[c.speed]->trigger();
         ASSERT_EQ(frmPlayer->FPlaySpeed, PlaySpeeds[size_t(c.speed)]);
     }
-    EXPECT_NEAR(settledPicture(), 20, frame);
+    EXPECT_NEAR(settledPicture(), c.from, frame);
     ASSERT_FALSE(frmPlayer->Playing());
 
     if (c.seekKey)
@@ -229,10 +245,14 @@ TEST_P(PausedPastTheEnd, LandsOnTheLastPicture)
     const Int64 read = CurrentPlayFrame;
     EXPECT_FALSE(frmPlayer->Playing());
     const double picture = settledPicture();
-    // The last picture starts a frame before the picture's end, which may come a little before the length
-    // the container tells (the sound's).
-    EXPECT_GE(picture, end - 3 * frame) << "the picture shown is at " << picture << " s, the film's length " << end << " s";
-    EXPECT_LT(picture, end) << "the film's length " << end << " s";
+    if (c.lastPicture >= 0) {
+        EXPECT_NEAR(picture, c.lastPicture, 0.001) << "the film's length " << end << " s";
+    } else {
+        // The last picture starts a frame before the picture's end, which may come a little before the length
+        // the container tells (the sound's).
+        EXPECT_GE(picture, end - 3 * frame) << "the picture shown is at " << picture << " s, the film's length " << end << " s";
+        EXPECT_LT(picture, end) << "the film's length " << end << " s";
+    }
     expectOne(label, read, picture);
 }
 
@@ -242,6 +262,9 @@ const EndCase endCases[] = {
     {"Matroska_BarsLastPixel", "keyed.mkv", speed1, false},
     {"MP4_SeekKey", "keyed.mp4", speed1, true},
     {"Matroska_SeekKeyAt004", "keyed.mkv", speed004, true},
+    // Where the sound goes on 2 s after the last picture, never played there.
+    {"SoundTailMP4_BarsLastPixel", "tail.mp4", speed1, false, 1, 3.96},
+    {"SoundTailMatroska_SeekKey", "tail.mkv", speed1, true, 1, 3.981},
 };
 
 INSTANTIATE_TEST_SUITE_P(Player, PausedPastTheEnd, ::testing::ValuesIn(endCases),
@@ -297,6 +320,132 @@ const TailCase tailCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Player, PausedInTheSoundsTail, ::testing::ValuesIn(tailCases),
                          [](const ::testing::TestParamInfo<TailCase> &Info) { return std::string(Info.param.name); });
+
+// ---- Played to its end fast ---------------------------------------------------------------------------------
+
+class PlayedToItsEnd : public PlayerPausedPicture, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// Played to its end at 32 times the normal speed, where the decoder drops the last pictures it cannot make in
+// time: a click on the position bar's last pixel, then Ctrl+F9 (a frame forward, past the end), each land on the
+// film's own last picture.
+TEST_P(PlayedToItsEnd, SeeksPastTheEndLandOnTheLastPicture)
+{
+    open(MediaFixture::instance().keyedFilm(QString::fromLatin1(GetParam())));
+    ASSERT_FALSE(HasFatalFailure());
+    const double end = double(length());
+    SeekToTime(30);
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    frmPlayer->menuPlaySpeedFwd->actions()[speed32]->trigger();
+    ASSERT_EQ(frmPlayer->FPlaySpeed, PlaySpeeds[size_t(speed32)]);
+    // At its end the film stops: it stands at its start, paused.
+    ASSERT_TRUE(waitFor([] { return !frmPlayer->Playing(); })) << "the film did not come to its end";
+    settledPicture();
+
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step == 0 ? "the bar's last pixel" : "a frame forward");
+        if (step == 0)
+            clickTheBar(frmPlayer->ProgressSeek->width() - 1);
+        else
+            QTest::keyClick(frmMain->windowHandle(), Qt::Key_F9, Qt::ControlModifier);
+        const Int64 label = labelFrame();
+        const Int64 read = CurrentPlayFrame;
+        const double picture = settledPicture();
+        EXPECT_GE(picture, end - 3 * frame) << "the picture shown is at " << picture << " s, the film's length " << end << " s";
+        EXPECT_LT(picture, end);
+        expectOne(label, read, picture);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, PlayedToItsEnd, ::testing::Values("keyed.mp4", "keyed.mkv"),
+                         [](const ::testing::TestParamInfo<const char *> &Info) {
+                             return QString::fromLatin1(Info.param).endsWith(QLatin1String("mp4")) ? std::string("MP4") : std::string("Matroska");
+                         });
+
+// ---- Where the sound ended before the picture ----------------------------------------------------------------
+
+class PausedWhereTheSoundEnded : public PlayerPausedPicture, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// A film whose sound ends at 6 s and its picture at 10 s, played from 6.5 s and paused with the editor's Pause
+// button at 7 s, where only the picture plays on: the film stands at its picture (the sound's sink, which has
+// nothing left to come to rest on, is not waited for). Ctrl+S (Stop) then stands at the start, Ctrl+F9 a frame
+// after it, and Ctrl+Space plays on from there.
+TEST_P(PausedWhereTheSoundEnded, StandsAtThePicture)
+{
+    open(MediaFixture::instance().filmWithShortSound(QString::fromLatin1(GetParam())));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(double(length()), 9.5);
+    SeekToTime(6.5);
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([] { return position() >= 7; }));
+    const double picture = pauseWithTheButton();
+    EXPECT_GT(picture, 6.9);
+
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(labelFrame(), 0);
+    EXPECT_FALSE(frmPlayer->Playing());
+    const double start = settledPicture();
+    EXPECT_LT(start, frame);
+    expectOne(labelFrame(), CurrentPlayFrame, start);
+
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(labelFrame(), frameOf(start) + 1);
+    expectOne(labelFrame(), CurrentPlayFrame, settledPicture());
+
+    const quint64 frames = frmPlayer->FVideo->FrameCount();
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([&] { return frmPlayer->FVideo->FrameCount() > frames + 1; })) << "the film did not play on";
+    PauseVideo();
+}
+
+INSTANTIATE_TEST_SUITE_P(Player, PausedWhereTheSoundEnded, ::testing::Values("soundshort.mp4", "soundshort.mkv"),
+                         [](const ::testing::TestParamInfo<const char *> &Info) {
+                             return QString::fromLatin1(Info.param).endsWith(QLatin1String("mp4")) ? std::string("MP4") : std::string("Matroska");
+                         });
+
+// ---- A still picture ------------------------------------------------------------------------------------------
+
+// A song with its cover (a still picture and 40 s of sound in Matroska), played from 14 s and paused with
+// Ctrl+Space past 15 s: the film stands where the sound is (the cover stands for every moment of it), not at the
+// cover's time. A paused click on the bar at 31 s stands at 31 s, and one on its last pixel at the end.
+TEST_F(PlayerPausedPicture, StillPictureStandsWhereTheSoundIs)
+{
+    open(MediaFixture::instance().stillPictureFilm());
+    ASSERT_FALSE(HasFatalFailure());
+    const double end = double(length());
+    ASSERT_GT(end, 39);
+    SeekToTime(14);
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([] { return position() >= 15; }));
+    ctrlSpace();
+    EXPECT_FALSE(frmPlayer->Playing());
+    const Int64 paused = labelFrame();
+    EXPECT_GE(paused, frameOf(15));
+    EXPECT_LT(paused, frameOf(16));
+    EXPECT_EQ(CurrentPlayFrame, paused);
+    EXPECT_TRUE(frmPlayer->FGraph->WaitForState(MediaDeadlineMs));
+    EXPECT_EQ(frameOf(position()), paused);
+
+    QProgressBar *bar = frmPlayer->ProgressSeek;
+    const int x = int(31.0 / double(bar->maximum()) * (bar->width() - 4));
+    const double at = double(bar->maximum()) * x / (bar->width() - 4);
+    clickTheBar(x);
+    EXPECT_LE(std::llabs(labelFrame() - frameOf(at)), 1) << "the label shows frame " << labelFrame() << " for a click at " << at << " s";
+    EXPECT_EQ(CurrentPlayFrame, labelFrame());
+    EXPECT_TRUE(frmPlayer->FGraph->WaitForState(MediaDeadlineMs));
+    EXPECT_LE(std::llabs(frameOf(position()) - labelFrame()), 1);
+
+    clickTheBar(bar->width() - 1);
+    EXPECT_GT(labelFrame(), frameOf(end - 1));
+    EXPECT_FALSE(frmPlayer->Playing());
+}
 
 // ---- A quick play and pause near the end --------------------------------------------------------------------
 

@@ -23,6 +23,8 @@
 //                  Matroska and mov_text in MP4 (filmWithOwnCues)
 //   keyed.mp4, keyed.mkv  40 s of 1280x720 H.264 with a key picture every 10 s, and AAC (keyedFilm)
 //   tail.mp4, tail.mkv  4 s of H.264 picture and 6 s of AAC sound (filmWithSoundTail)
+//   soundshort.mp4, soundshort.mkv  10 s of H.264 picture and 6 s of AAC sound (filmWithShortSound)
+//   still.mkv      one still picture (H.264) and 40 s of AAC sound, a song with its cover (stillPictureFilm)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -160,6 +162,38 @@ public:
              QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
              QStringLiteral("-c:a"), QStringLiteral("aac")},
             Name);
+    }
+
+    // A film whose sound ends before its picture: 10 s of ffmpeg's test picture (160x120, 25 frames a second,
+    // H.264) and 6 s of a 440 Hz tone (AAC), in MP4 ("soundshort.mp4") or the same streams in Matroska
+    // ("soundshort.mkv"), made on first use.
+    QString filmWithShortSound(const QString &Name)
+    {
+        return filmInMP4AndMatroska(
+            QStringLiteral("soundshort"),
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25:duration=10"),
+             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=6"),
+             QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+             QStringLiteral("-c:a"), QStringLiteral("aac")},
+            Name);
+    }
+
+    // A song with its cover, as Matroska keeps one: a still picture (one H.264 picture of ffmpeg's test
+    // picture, 160x120) and 40 s of a 440 Hz tone (AAC), "still.mkv", made on first use.
+    QString stillPictureFilm()
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        make(QStringLiteral("still.mkv"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+              QStringLiteral("-i"), QStringLiteral("testsrc=size=160x120:rate=25:duration=0.04"), QStringLiteral("-f"),
+              QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=40"),
+              QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+              QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+              // The picture first in the file, as a song's cover is.
+              QStringLiteral("-max_interleave_delta"), QStringLiteral("0"), path(QStringLiteral("still.mkv"))});
+        return path(QStringLiteral("still.mkv"));
     }
 
     // A film as a user has it, with a key picture only every 10 s: 40 s of ffmpeg's test picture at

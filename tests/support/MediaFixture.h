@@ -17,6 +17,7 @@
 //   dvd-streams    a DVD-Video folder whose title has two audio and two subpicture streams (dvdOfStreams)
 //   dvd-seamless   a DVD-Video folder that plays its two titles without a break, the second of two cells
 //                  (dvdSeamless)
+//   dvd-independent  the same titles, each of which ends the disc (dvdOfIndependentTitles)
 //   dvd-cells      a DVD-Video folder of two titles of 1 s cells, each cell from a file of its own (dvdOfCells)
 //   chapters.mkv   6 s of MPEG-4 video in Matroska with chapters at 0, 2 and 4 s (chapterFilm)
 //   cues.mkv, cues.mp4  4 s of H.264 video and AAC sound with a text subtitle stream of ten cues, SubRip in
@@ -346,51 +347,11 @@ public:
     // chapters (2.5 s of colour bars with a 660 Hz tone, then 2 s of the RGB test picture with a 550 Hz
     // tone), and ends there. The first title is the longer one: the last second of title 1 lies past the
     // end of title 2. Made on first use.
-    QString dvdSeamless()
-    {
-        QLockFile lock(m_dir + QStringLiteral("/.lock"));
-        lock.setStaleLockTime(0);
-        lock.lock();
-        QByteArray recipe = "dvdauthor -x\n";
-        struct Part {
-            const char *picture;
-            const char *tone;
-        };
-        const Part parts[] = {{"testsrc", "440:duration=6"}, {"smptebars", "660:duration=2.5"}, {"rgbtestsrc", "550:duration=2"}};
-        QStringList files;
-        for (int p = 0; p < 3; ++p) {
-            const QString name = QStringLiteral("dvd-seamless-p%1.mpg").arg(p + 1);
-            make(name, QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                  QStringLiteral("-i"), QStringLiteral("%1=size=720x576:rate=25").arg(QLatin1String(parts[p].picture)),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(QLatin1String(parts[p].tone)),
-                  QStringLiteral("-shortest"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-target"),
-                  QStringLiteral("pal-dvd"), QStringLiteral("-aspect"), QStringLiteral("4:3"), path(name)});
-            files.append(path(name));
-            recipe += recipeOf(name);
-        }
-        const QString folder = path(QStringLiteral("dvd-seamless"));
-        const QByteArray disc =
-            QStringLiteral("<dvdauthor dest=\"%1\">\n<vmgm><fpc>jump title 1;</fpc></vmgm>\n<titleset>\n<titles>"
-                           "<video format=\"pal\" aspect=\"4:3\"/>\n"
-                           "<pgc><vob file=\"%2\" chapters=\"0,00:00:03\"/><post>jump title 2;</post></pgc>\n"
-                           "<pgc><vob file=\"%3\"/><vob file=\"%4\"/><post>exit;</post></pgc>\n</titles>\n</titleset>\n"
-                           "</dvdauthor>\n")
-                .arg(folder, files[0], files[1], files[2])
-                .toUtf8();
-        write(QStringLiteral("dvd-seamless.xml"), disc);
-        recipe += disc;
-        if (recipeOf(QStringLiteral("dvd-seamless")) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
-            return folder;
-        QFile::remove(recipeFile(QStringLiteral("dvd-seamless")));
-        QDir(folder).removeRecursively();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd-seamless.xml"))}, env))
-            writeRecipe(QStringLiteral("dvd-seamless"), recipe);
-        return folder;
-    }
+    QString dvdSeamless() { return twoTitleDisc(QStringLiteral("dvd-seamless"), "jump title 2;"); }
+
+    // The titles of dvdSeamless() on a disc of independent titles: each ends the disc, neither goes on
+    // into the other. Made on first use.
+    QString dvdOfIndependentTitles() { return twoTitleDisc(QStringLiteral("dvd-independent"), "exit;"); }
 
     // A disc image of the DVD-Video folder of dvdSeamless() whose volume label is "CW_SEAMLESS", made on
     // first use.
@@ -461,6 +422,55 @@ private:
               path(image), Folder},
              recipeOf(Name));
         return path(image);
+    }
+
+    // A PAL DVD-Video folder Name of the two titles of dvdSeamless(); title 1 ends with the command
+    // FirstTitleEnd, title 2 ends the disc.
+    QString twoTitleDisc(const QString &Name, const char *FirstTitleEnd)
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        QByteArray recipe = "dvdauthor -x\n";
+        struct Part {
+            const char *picture;
+            const char *tone;
+        };
+        const Part parts[] = {{"testsrc", "440:duration=6"}, {"smptebars", "660:duration=2.5"}, {"rgbtestsrc", "550:duration=2"}};
+        QStringList files;
+        for (int p = 0; p < 3; ++p) {
+            const QString name = QStringLiteral("dvd-seamless-p%1.mpg").arg(p + 1);
+            make(name, QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("%1=size=720x576:rate=25").arg(QLatin1String(parts[p].picture)),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(QLatin1String(parts[p].tone)),
+                  QStringLiteral("-shortest"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-target"),
+                  QStringLiteral("pal-dvd"), QStringLiteral("-aspect"), QStringLiteral("4:3"), path(name)});
+            files.append(path(name));
+            recipe += recipeOf(name);
+        }
+        const QString folder = path(Name);
+        const QByteArray disc =
+            QStringLiteral("<dvdauthor dest=\"%1\">\n<vmgm><fpc>jump title 1;</fpc></vmgm>\n<titleset>\n<titles>"
+                           "<video format=\"pal\" aspect=\"4:3\"/>\n"
+                           "<pgc><vob file=\"%2\" chapters=\"0,00:00:03\"/><post>%5</post></pgc>\n"
+                           "<pgc><vob file=\"%3\"/><vob file=\"%4\"/><post>exit;</post></pgc>\n</titles>\n</titleset>\n"
+                           "</dvdauthor>\n")
+                .arg(folder, files[0], files[1], files[2], QLatin1String(FirstTitleEnd))
+                .toUtf8();
+        const QString xml = Name + QStringLiteral(".xml");
+        write(xml, disc);
+        recipe += disc;
+        if (recipeOf(Name) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
+            return folder;
+        QFile::remove(recipeFile(Name));
+        QDir(folder).removeRecursively();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(xml)}, env))
+            writeRecipe(Name, recipe);
+        return folder;
     }
 
     static QString spuTime(double Seconds)

@@ -67,11 +67,11 @@ bool standsFor(const TPlayListItem *Item, quint32 Title, quint32 Chapter)
 
 // The disc plays its titles one after another by its own commands: the playlist's entry of the title
 // and chapter shown becomes the current one, so that the playlist menu checks what plays and the end of
-// the disc is the end of the playlist's last entry (the playlist then starts over from its first). The
-// entry current stays while it stands for what is shown (a moved chapter's entry and the chapter's own in
-// its title stand for one place of the disc: the one played stays); else the entry is looked for after it
-// in the play order, where the disc goes on to, then from the list's start. A playlist without such an
-// entry is left as it is.
+// the disc is the end of the playlist's entry current then (the playlist goes on from it, or starts over
+// from its first). The entry current stays while it stands for what is shown (a moved chapter's entry and
+// the chapter's own in its title stand for one place of the disc: the one played stays; a title's entry
+// gives way to its chapter's); else the entry is looked for after it in the play order, where the disc
+// goes on to, then from the list's start. A playlist without such an entry is left as it is.
 // The disc that went on from the current entry's place (From) into a title only earlier entries stand
 // for has come back to what the list played already: when the list goes on at an entry's end (ListGoesOn),
 // the current entry has ended there and is returned, still current, for the list to go on from it.
@@ -81,8 +81,17 @@ TPlayListItem *followDVDPlayList(quint32 FromTitle, quint32 FromChapter, quint32
     if (!root || Title == 0)
         return nullptr;
     TPlayListItem *current = root->GetCurrentItem();
-    if (current && standsFor(current, Title, Chapter))
+    if (current && standsFor(current, Title, Chapter)) {
+        // A title's entry played from its row stands for the whole title: the entry of the chapter shown
+        // among its own becomes current, the list going on from there at the chapter's end.
+        for (int i = 0; i < current->Count(); ++i)
+            if (standsFor(current->GetItem(i), Title, Chapter)) {
+                root->SetCurrentItem(current->GetItem(i));
+                BuildPlayListMenu();
+                break;
+            }
         return nullptr;
+    }
     const int count = root->PlayItemCount();
     int from = 0;
     for (int i = 0; i < count && current; ++i)

@@ -55,7 +55,8 @@ constexpr int noteProperty = 16;
 
 QString seamlessDisc;
 QString seamlessImage;
-QString independentDisc;
+QString shortSeamlessDisc;
+QString shortIndependentDisc;
 
 class DVDPlayLists : public ::testing::Test
 {
@@ -65,7 +66,8 @@ protected:
     {
         seamlessDisc = MediaFixture::instance().dvdSeamless();
         seamlessImage = MediaFixture::instance().dvdSeamlessImage();
-        independentDisc = MediaFixture::instance().dvdOfIndependentTitles();
+        shortSeamlessDisc = MediaFixture::instance().dvdOfShortTitles(true);
+        shortIndependentDisc = MediaFixture::instance().dvdOfShortTitles(false);
         qputenv("CW_AUDIO_SINK", "fakesink sync=true");
         CreateFreshProgramWindows();
     }
@@ -591,13 +593,16 @@ TEST_F(DVDPlayLists, AMovedChaptersEntryGoesOnToTheNextEntryAtTheDiscsEnd)
         << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << (frmPlayer->GraphPlaying() ? " plays" : " stands");
 }
 
-// A list saved in an earlier run opened on the disc (Open > Playlist) and played through: each entry plays
-// once in its turn, the disc showing the place it stands for, and then the list starts over at its first
-// entry and waits there (the default repeat mode plays the list once). The list: title 2, title 1's second
-// chapter moved out of its title, then title 1; or title 2, then title 1. On the disc whose title 1 jumps to
-// title 2 by its own command, the disc carries on from title 1 into title 2, which the list played already:
-// the list goes on instead, to its next entry (title 1, after the moved chapter), or to its end. On a disc of
-// independent titles each title ends the disc, and the list goes on from there.
+// A list saved in an earlier run opened on a disc (Open > Playlist) and played through: each entry plays once
+// in its turn, the disc showing the place it stands for, and then the list starts over at its first entry
+// and waits there (the default repeat mode plays the list once). The list: title 2, title 1's second chapter
+// moved out of its title, then title 1; or title 2, then title 1. The discs have two short titles in the
+// shape of the seamless disc's (title 1 of two chapters, title 2 of two cells and chapters). On the disc
+// whose title 1 jumps to title 2 by its own command, the disc carries on from title 1 into title 2, which
+// the list played already: the list goes on instead, to its next entry (title 1, after the moved chapter),
+// or to its end. On a disc of independent titles each title ends the disc, and the list goes on from there.
+// So it does when the list is played again from title 2's row in the playlist window (a double click plays
+// the title's own entry).
 TEST_F(DVDPlayLists, EachEntryOfADiscsListPlaysOnceInItsTurnThenTheListStartsOver)
 {
     const QString withMoved = writeFile(work.filePath(QStringLiteral("Moved.m3u")),
@@ -614,11 +619,13 @@ TEST_F(DVDPlayLists, EachEntryOfADiscsListPlaysOnceInItsTurnThenTheListStartsOve
     const struct {
         const char *name;
         QString disc, list;
+        bool fromItsRow;  // played again from title 2's row once the list came to its moved chapter
         QList<Turn> turns;  // the last is the list started over, waiting
     } cases[] = {
-        {"title 1 jumps to title 2; a moved chapter", seamlessDisc, withMoved, movedTurns},
-        {"independent titles; a moved chapter", independentDisc, withMoved, movedTurns},
-        {"title 1 jumps to title 2; titles", seamlessDisc, titles, titleTurns},
+        {"title 1 jumps to title 2; a moved chapter", shortSeamlessDisc, withMoved, false, movedTurns},
+        {"independent titles; a moved chapter", shortIndependentDisc, withMoved, false, movedTurns},
+        {"title 1 jumps to title 2; titles", shortSeamlessDisc, titles, false, titleTurns},
+        {"title 1 jumps to title 2; a moved chapter, from title 2's row", shortSeamlessDisc, withMoved, true, movedTurns},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -643,13 +650,30 @@ TEST_F(DVDPlayLists, EachEntryOfADiscsListPlaysOnceInItsTurnThenTheListStartsOve
             inTurn.append(entry);
         }
         const int last = int(inTurn.size()) - 1;
+        if (c.fromItsRow) {
+            // Once the list came to its moved chapter.
+            ASSERT_TRUE(QTest::qWaitFor([] { return root()->GetCurrentItem() == root()->GetItem(1) && discAt(1, 2); },
+                                        MediaDeadlineMs))
+                << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << " plays";
+            ASSERT_NO_FATAL_FAILURE(showThePlayList());
+            TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
+            grid->FullCollapse();
+            const QRect row = grid->visualRect(frmPlayList->ItemNode(root()->GetItem(0)));
+            ASSERT_FALSE(row.isEmpty());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            ASSERT_EQ(root()->GetCurrentItem(), root()->GetItem(0));
+        }
 
-        // The entries current one after the other, and whether the disc showed each one's place meanwhile.
+        // The entries of the play order current one after the other (a title's own entry, played from its
+        // row, stands for its chapters'), and whether the disc showed each one's place meanwhile.
         QList<const TPlayListItem *> played;
         QList<bool> shown;
         const auto followed = [&] {
             UpdatePlayPosition();
             const TPlayListItem *current = root()->GetCurrentItem();
+            if (current && current->Count() > 0)
+                return false;
             if (played.isEmpty() || played.last() != current) {
                 played.append(current);
                 shown.append(false);
@@ -674,5 +698,6 @@ TEST_F(DVDPlayLists, EachEntryOfADiscsListPlaysOnceInItsTurnThenTheListStartsOve
         // Waiting at the first entry, on title 2.
         EXPECT_FALSE(frmPlayer->GraphPlaying());
         EXPECT_TRUE(discAt(2, 1)) << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter;
+        frmPlayList->hide();
     }
 }

@@ -17,7 +17,8 @@
 //   dvd-streams    a DVD-Video folder whose title has two audio and two subpicture streams (dvdOfStreams)
 //   dvd-seamless   a DVD-Video folder that plays its two titles without a break, the second of two cells
 //                  (dvdSeamless)
-//   dvd-independent  the same titles, each of which ends the disc (dvdOfIndependentTitles)
+//   dvd-short-seamless, dvd-short-independent  two short titles in that shape, the first going on into the
+//                  second, or each ending the disc (dvdOfShortTitles)
 //   dvd-cells      a DVD-Video folder of two titles of 1 s cells, each cell from a file of its own (dvdOfCells)
 //   chapters.mkv   6 s of MPEG-4 video in Matroska with chapters at 0, 2 and 4 s (chapterFilm)
 //   cues.mkv, cues.mp4  4 s of H.264 video and AAC sound with a text subtitle stream of ten cues, SubRip in
@@ -42,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 
 #include "HangDeadline.h"
@@ -347,11 +349,23 @@ public:
     // chapters (2.5 s of colour bars with a 660 Hz tone, then 2 s of the RGB test picture with a 550 Hz
     // tone), and ends there. The first title is the longer one: the last second of title 1 lies past the
     // end of title 2. Made on first use.
-    QString dvdSeamless() { return twoTitleDisc(QStringLiteral("dvd-seamless"), "jump title 2;"); }
+    QString dvdSeamless()
+    {
+        return twoTitleDisc(QStringLiteral("dvd-seamless"),
+                            {"testsrc", "440:duration=6", "smptebars", "660:duration=2.5", "rgbtestsrc", "550:duration=2"}, "00:00:03",
+                            "jump title 2;");
+    }
 
-    // The titles of dvdSeamless() on a disc of independent titles: each ends the disc, neither goes on
-    // into the other. Made on first use.
-    QString dvdOfIndependentTitles() { return twoTitleDisc(QStringLiteral("dvd-independent"), "exit;"); }
+    // A PAL DVD-Video folder of short titles in the shape of dvdSeamless(): title 1 of 2 s (the test
+    // picture, chapters at 0 and 1 s), title 2 of two cells and chapters of 1 s (colour bars, then the RGB
+    // test picture). Title 1 goes on into title 2 by its own command (Seamless), or ends the disc as title
+    // 2 does (titles independent of each other). Made on first use.
+    QString dvdOfShortTitles(bool Seamless)
+    {
+        return twoTitleDisc(Seamless ? QStringLiteral("dvd-short-seamless") : QStringLiteral("dvd-short-independent"),
+                            {"testsrc", "440:duration=2", "smptebars", "660:duration=1", "rgbtestsrc", "550:duration=1"}, "00:00:01",
+                            Seamless ? "jump title 2;" : "exit;");
+    }
 
     // A disc image of the DVD-Video folder of dvdSeamless() whose volume label is "CW_SEAMLESS", made on
     // first use.
@@ -424,27 +438,24 @@ private:
         return path(image);
     }
 
-    // A PAL DVD-Video folder Name of the two titles of dvdSeamless(); title 1 ends with the command
-    // FirstTitleEnd, title 2 ends the disc.
-    QString twoTitleDisc(const QString &Name, const char *FirstTitleEnd)
+    // A PAL DVD-Video folder Name of two titles: title 1 from the picture and tone of Parts[0] and [1]
+    // (a lavfi source and a sine's frequency and duration), chapters at 0 and SecondChapter, ending with
+    // the command FirstTitleEnd; title 2 of two cells, [2]/[3] and [4]/[5], ending the disc.
+    QString twoTitleDisc(const QString &Name, const std::array<const char *, 6> &Parts, const char *SecondChapter,
+                         const char *FirstTitleEnd)
     {
         QLockFile lock(m_dir + QStringLiteral("/.lock"));
         lock.setStaleLockTime(0);
         lock.lock();
         QByteArray recipe = "dvdauthor -x\n";
-        struct Part {
-            const char *picture;
-            const char *tone;
-        };
-        const Part parts[] = {{"testsrc", "440:duration=6"}, {"smptebars", "660:duration=2.5"}, {"rgbtestsrc", "550:duration=2"}};
         QStringList files;
         for (int p = 0; p < 3; ++p) {
-            const QString name = QStringLiteral("dvd-seamless-p%1.mpg").arg(p + 1);
+            const QString name = QStringLiteral("%1-p%2.mpg").arg(Name).arg(p + 1);
             make(name, QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                  QStringLiteral("-i"), QStringLiteral("%1=size=720x576:rate=25").arg(QLatin1String(parts[p].picture)),
+                  QStringLiteral("-i"), QStringLiteral("%1=size=720x576:rate=25").arg(QLatin1String(Parts[size_t(2 * p)])),
                   QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(QLatin1String(parts[p].tone)),
+                  QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(QLatin1String(Parts[size_t(2 * p + 1)])),
                   QStringLiteral("-shortest"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-target"),
                   QStringLiteral("pal-dvd"), QStringLiteral("-aspect"), QStringLiteral("4:3"), path(name)});
             files.append(path(name));
@@ -454,10 +465,10 @@ private:
         const QByteArray disc =
             QStringLiteral("<dvdauthor dest=\"%1\">\n<vmgm><fpc>jump title 1;</fpc></vmgm>\n<titleset>\n<titles>"
                            "<video format=\"pal\" aspect=\"4:3\"/>\n"
-                           "<pgc><vob file=\"%2\" chapters=\"0,00:00:03\"/><post>%5</post></pgc>\n"
+                           "<pgc><vob file=\"%2\" chapters=\"0,%5\"/><post>%6</post></pgc>\n"
                            "<pgc><vob file=\"%3\"/><vob file=\"%4\"/><post>exit;</post></pgc>\n</titles>\n</titleset>\n"
                            "</dvdauthor>\n")
-                .arg(folder, files[0], files[1], files[2], QLatin1String(FirstTitleEnd))
+                .arg(folder, files[0], files[1], files[2], QLatin1String(SecondChapter), QLatin1String(FirstTitleEnd))
                 .toUtf8();
         const QString xml = Name + QStringLiteral(".xml");
         write(xml, disc);

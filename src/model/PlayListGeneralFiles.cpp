@@ -952,8 +952,9 @@ bool applyM3U(TPlayListItem *Item, const TM3UList &List, const QString &FileName
                 child->SetLength(entry.Length);
         }
         child->SetLoop(entry.Loop);
-        if (!entry.Subtitles.isEmpty())
-            child->SetSubtitles(entryPath(entry.Subtitles, Base, FileName));
+        // The subtitle file this list gives the entry, none when it gives none: a nested list's own file
+        // ("PLSSUBS:") gives its entry nothing, whichever copy of the list it was written from.
+        child->SetSubtitles(entry.Subtitles.isEmpty() ? QString() : entryPath(entry.Subtitles, Base, FileName));
         if (!entry.Path.isEmpty() && !entry.DVDCode)
             logMissing(FileName, entry.Path);
     }

@@ -467,7 +467,10 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 // as it was. Entries naming missing files are loaded as any other;
 // lines that cannot be file names are skipped with a log line. An entry whose own playlist is read into
 // it is as long as its entries, whatever length the file gives it; an M3U entry without a file (the
-// empty path line after its own "#DATAINF:") is read back as such. Read into a nested playlist's entry (an item with a parent), a list of no entries that holds nothing a write would
+// empty path line after its own "#DATAINF:") is read back as such. An entry's own subtitle file is the one
+// the list gives it, none when it gives none, also for a nested playlist's entry, whose file's own
+// subtitle file ("PLSSUBS:", "CW_MainSubFile") is that list's when it is opened by itself. Read into a
+// nested playlist's entry (an item with a parent), a list of no entries that holds nothing a write would
 // lose (an M3U that begins with "#EXTM3U" and skipped no line, a PLS without a file key) is a list read
 // all the same: the entry takes its format and may be filled and saved; a folder in its file's place
 // leaves the entry without a format (PlayListFormat 0: no save writes there). MayReplace, when given, is asked once

@@ -12,8 +12,8 @@
 // write-protected file, a read-only folder, another user's file, a folder named like a list) is left as it
 // is. One the user changed that cannot be written fails the save, which names the way out and writes no
 // file at all. A nested list read empty is filled and saved; one not there yet is one list under every
-// name. A copy read again after a save keeps its own name and data; and an entry is not dropped among a
-// film's chapters, which no list file holds.
+// name. A copy read again after a save keeps its own name and data, and each copy keeps the subtitle file
+// its list gives it; and an entry is not dropped among a film's chapters, which no list file holds.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -944,5 +944,76 @@ TEST(NestedPlayListSave, ANestedListNotThereYetIsOneListUnderEveryName)
                 EXPECT_EQ(reread.GetItem(2)->Count(), 1);
             }();
         }
+    }
+}
+
+// A list names a.m3u twice. The user sets a subtitle file on one copy, or takes it off one copy of two
+// that had it (Subtitles in the playlist window), saves, and opens the list again: each copy has the
+// subtitle file the list gives it, and no other.
+TEST(NestedPlayListSave, EachCopyOfAListKeepsTheSubtitleFileItsListGivesIt)
+{
+    const struct {
+        const char *name;
+        QByteArray top;      // the list as it was before
+        QByteArray a;        // a.m3u as it was before
+        int copy;            // the copy whose row is selected
+        bool set;            // the file set on it (else taken off)
+        bool first, second;  // the copies with the subtitle file after the save
+    } roads[] = {
+        {"set on the first copy", "#EXTM3U\r\na.m3u\r\na.m3u\r\n", "a1.avi\r\na2.avi\r\n", 0, true, true, false},
+        {"set on the second copy", "#EXTM3U\r\na.m3u\r\na.m3u\r\n", "a1.avi\r\na2.avi\r\n", 1, true, false, true},
+        // As a save of the program wrote them, the file set on both copies.
+        {"taken off the second copy", "#EXTM3U\r\n#SUBINF:one.srt\r\na.m3u\r\n#SUBINF:one.srt\r\na.m3u\r\n",
+         "#EXTM3U\r\nPLSSUBS:one.srt\r\na1.avi\r\na2.avi\r\n", 1, false, true, false},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        [&road] {
+            QTemporaryDir work;
+            ASSERT_TRUE(work.isValid());
+            copyFilms(work, {"a1.avi", "a2.avi"});
+            const QString subtitles =
+                writeFile(work.filePath(QStringLiteral("one.srt")), "1\r\n00:00:00,000 --> 00:00:01,000\r\nOne\r\n");
+            writeFile(work.filePath(QStringLiteral("a.m3u")), road.a);
+            const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), road.top);
+            TListInTheWindow program(top);
+            TPlayListItem *root = frmMain->PlayListRoot;
+            ASSERT_EQ(root->Count(), 2);
+            ASSERT_NO_FATAL_FAILURE(showThePlayList());
+            frmPlayList->SelectPlayListItem(root->GetItem(road.copy));
+            if (road.set) {
+                ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, subtitles)});
+                frmPlayList->miSubtitlesOpen->trigger();
+            } else {
+                frmPlayList->miSubtitlesRemove->trigger();
+            }
+            ASSERT_EQ(root->GetItem(road.copy)->SubtitleFile.isEmpty(), !road.set);
+            ASSERT_TRUE(root->Modified);
+            const auto holds = [&subtitles](const TPlayListItem *Copy, bool Has) {
+                EXPECT_EQ(Copy->SubtitleFile, Has ? subtitles : QString()) << Copy->NumberedCaption().toStdString();
+            };
+
+            // Saved, then opened again (twice): each copy as the user left it.
+            for (int open = 1; open <= 2; ++open) {
+                SCOPED_TRACE(open);
+                {
+                    ScriptedMessageBox box;
+                    frmMain->aSavePlaylistQuick->trigger();
+                    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+                }
+                holds(root->GetItem(0), road.first);
+                holds(root->GetItem(1), road.second);
+                {
+                    ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, top)});
+                    frmMain->aOpenPlaylist->trigger();
+                }
+                PauseVideo();
+                root = frmMain->PlayListRoot;
+                ASSERT_EQ(root->Count(), 2);
+                ASSERT_FALSE(root->Modified);
+                holds(root->GetItem(0), road.first);
+                holds(root->GetItem(1), road.second);
+            }
+        }();
     }
 }

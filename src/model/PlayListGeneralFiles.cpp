@@ -1141,8 +1141,9 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
         }
         if (list.Entries.empty()) {
             LogFormat(QStringLiteral("Playlist %s holds no entries"), {FileName});
-            // Read empty: the file says it is a list, and holds nothing else that a write would lose.
-            if (nested && !Append && !list.Skipped && playListHead(FileName).startsWith("#EXTM3U")) {
+            // Read empty: the file, read to its end, says it is a list and holds nothing else that a write
+            // would lose.
+            if (nested && !Append && list.Error.isEmpty() && !list.Skipped && playListHead(FileName).startsWith("#EXTM3U")) {
                 if (!replace())
                     return false;
                 applyM3U(Item, list, FileName, base);

@@ -657,7 +657,7 @@ struct TfrmPlayList::TKeptGrid
     // The first row in sight and the grid's sideways scroll.
     quint64 Top = 0;
     int Sideways = 0;
-    // A name being typed: in the row of Edited, its text, the cursor and the marked part.
+    // A name being typed: in the row of Edited, its text, the cursor and the marked text.
     quint64 Edited = 0;
     QString EditText;
     int Cursor = -1;

@@ -240,7 +240,7 @@ private:
     bool rowsShowTree() const;
 
     // The rows as the last refill filled them: for each, the serial of the item it stood for and its own
-    // rows (the design's node data, which a row keeps while the tree changes under it).
+    // rows (its node data, which a row keeps while the tree changes under it).
     struct TFilledRow
     {
         quint64 Serial = 0;

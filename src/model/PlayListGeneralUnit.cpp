@@ -57,6 +57,13 @@ quint64 newStructureStamp()
     return ++last;
 }
 
+// An item's serial: one no item had before.
+quint64 newSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 void SetPlayListReader(TPlayListReader Reader)
@@ -101,7 +108,7 @@ bool TPlayListReadScope::IsBeingRead(const QString &FileName)
 
 // ---- Construction ----
 
-TPlayListItem::TPlayListItem() : FStructureStamp(newStructureStamp())
+TPlayListItem::TPlayListItem() : FSerial(newSerial()), FStructureStamp(newStructureStamp())
 {
 }
 

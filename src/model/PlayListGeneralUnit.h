@@ -98,6 +98,10 @@ public:
     int Level() const { return FLevel; }
     // True when Item is this item or lies below it.
     bool Contains(const TPlayListItem *Item) const;
+    // A number of the item's own that no other item of the run has had: a view that keeps an item
+    // between changes of the tree finds it again by this, never by an address, which a freed item
+    // hands on to the next one made.
+    quint64 Serial() const { return FSerial; }
     // Whether a save of the list writes what the item holds (its name, data, loop, subtitle file and
     // place): the root, its entries and the entries of nested playlists (written to their own files).
     // Nothing below another entry is written: a DVD title's chapters and a film's chapters are made
@@ -363,6 +367,7 @@ private:
     void readNested(const QString &FileName);
     void addDVDChapters(quint32 Count);
 
+    quint64 FSerial;
     TPlayListItem *FParent = nullptr;
     TPlayListItem *FCurrentItem = nullptr;  // root only
     QString FFileName;

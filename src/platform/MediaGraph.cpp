@@ -1092,6 +1092,8 @@ bool MediaGraph::renderUri(const QString &uri)
     if (!m_dvd)
         m_filmSubtitlesShown = std::make_shared<std::atomic<bool>>(true);
     guardSubtitleRenderers(m_pipeline, m_filmSubtitlesShown);
+    if (!m_dvd)
+        countFilmTimeFromItsStart(m_pipeline);
     // A film's subtitle files are drawn by a renderer of the graph's own (MediaGraphSubtitles.cpp).
     if (!m_dvd) {
         if (GstElement *renderer = makeSubtitleRenderer())

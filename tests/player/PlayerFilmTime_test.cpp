@@ -7,7 +7,6 @@
 // each picture carrying its number (MediaFixture::numberedFilm), opened by Open > Movie and driven by the
 // player's keys, the position bar and the speed menu.
 #include <QAction>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +21,7 @@
 #include "GeneralUnit.h"
 #include "HangDeadline.h"
 #include "PlayerTestSupport.h"
+#include "TestFiles.h"
 #include "VideoOutput.h"
 
 using namespace playertest;
@@ -74,17 +74,6 @@ protected:
         openFilmAsTheUserDoes(MediaFixture::instance().numberedFilm(QString::fromLatin1(Film)));
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(double(GlobalFPS), filmRate);
-    }
-
-    // The frame the position label shows: the number its template (the default one) starts with.
-    static Int64 labelFrame()
-    {
-        const QString text = frmMain->lblPosition->text();
-        qsizetype digits = 0;
-        while (digits < text.size() && text[digits].isDigit())
-            ++digits;
-        EXPECT_GT(digits, 0) << qPrintable(text);
-        return text.left(digits).toLongLong();
     }
 
     // The number the picture shown carries in its bar code; -1 when no picture is shown.
@@ -256,12 +245,8 @@ TEST_P(SubtitlesOnTheirFrames, EachCueIsDrawnOverThePicturesOfItsTime)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    const QString srt = work.filePath(QStringLiteral("cues.srt"));
-    {
-        QFile file(srt);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("1\r\n00:00:04,000 --> 00:00:04,400\r\nFour\r\n\r\n2\r\n00:00:08,000 --> 00:00:08,400\r\nEight\r\n");
-    }
+    const QString srt = writeFile(work.filePath(QStringLiteral("cues.srt")),
+                                  "1\r\n00:00:04,000 --> 00:00:04,400\r\nFour\r\n\r\n2\r\n00:00:08,000 --> 00:00:08,400\r\nEight\r\n");
     open(GetParam().film);
     ASSERT_FALSE(HasFatalFailure());
     {

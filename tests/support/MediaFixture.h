@@ -27,6 +27,8 @@
 //   tail.mp4, tail.mkv  4 s of H.264 picture and 6 s of AAC sound (filmWithSoundTail)
 //   soundshort.mp4, soundshort.mkv  10 s of H.264 picture and 6 s of AAC sound (filmWithShortSound)
 //   still.mkv      one still picture (H.264) and 40 s of AAC sound, a song with its cover (stillPictureFilm)
+//   numbered.mp4, .mkv, .ts, .avi, .ogg  40 s of pictures that carry their numbers, in five containers
+//                  (numberedFilm)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -213,6 +215,46 @@ public:
              QStringLiteral("-t"), QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"),
              QStringLiteral("250"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac")},
             Name);
+    }
+
+    // A film whose every picture carries its number (from 0), as a bar code across its top sixth: sixteen
+    // stripes of equal width, the lowest bit on the left, light for 1 and dark for 0, over ffmpeg's test
+    // picture (320x240, 25 frames a second, 40 s) with a 440 Hz tone, made on first use. In MP4 (H.264 with
+    // a key picture every 10 s, and AAC: "numbered.mp4") and the same streams copied into an MPEG transport
+    // stream as a user copies them with ffmpeg ("numbered.ts": its first picture lies 1.48 s into the
+    // stream's clock); in Matroska (the same H.264, PCM sound: "numbered.mkv"), AVI (MPEG-4, PCM sound:
+    // "numbered.avi") and Ogg (Theora and Vorbis: "numbered.ogg"). In each the first picture starts the
+    // film (sound that needs no priming: ffmpeg puts the pictures of a Matroska or AVI copy of an AAC film
+    // behind the priming), so picture N lies at N / 25 s.
+    QString numberedFilm(const QString &Name)
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        const QStringList source{
+            QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("testsrc=size=320x240:rate=25"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QStringLiteral("40"),
+            QStringLiteral("-vf"),
+            QStringLiteral("geq=lum='if(lt(Y,40),if(mod(floor(N/pow(2,floor(X/20))),2),235,16),lum(X,Y))'"
+                           ":cb='if(lt(Y,40),128,cb(X,Y))':cr='if(lt(Y,40),128,cr(X,Y))'")};
+        const QStringList h264{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("250"),
+                               QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+        const QStringList pcm{QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
+        make(QStringLiteral("numbered.mp4"), QStringLiteral("ffmpeg"),
+             source + h264 + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), path(QStringLiteral("numbered.mp4"))});
+        make(QStringLiteral("numbered.ts"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), path(QStringLiteral("numbered.mp4")),
+              QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("mpegts"), path(QStringLiteral("numbered.ts"))},
+             recipeOf(QStringLiteral("numbered.mp4")));
+        make(QStringLiteral("numbered.mkv"), QStringLiteral("ffmpeg"), source + h264 + pcm + QStringList{path(QStringLiteral("numbered.mkv"))});
+        make(QStringLiteral("numbered.avi"), QStringLiteral("ffmpeg"),
+             source + QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("3")} + pcm
+                 + QStringList{path(QStringLiteral("numbered.avi"))});
+        make(QStringLiteral("numbered.ogg"), QStringLiteral("ffmpeg"),
+             source + QStringList{QStringLiteral("-c:v"), QStringLiteral("libtheora"), QStringLiteral("-q:v"), QStringLiteral("8"),
+                                  QStringLiteral("-c:a"), QStringLiteral("libvorbis"), path(QStringLiteral("numbered.ogg"))});
+        return path(Name);
     }
 
     // Stem.mp4 made by ffmpeg from Inputs (its inputs and encoder options), and Stem.mkv of the same

@@ -288,7 +288,8 @@ namespace {
 // end of time, for which the sound's sink then waits for good, and the next pause of the graph waits for
 // that sink (the window froze). An MPEG transport stream's demuxer sends such gaps while it reads its way to
 // the place sought. A gap before the segment's start lies outside the segment and tells the sink nothing:
-// it is dropped at the filter's input, and one that runs into the segment starts where the segment does.
+// it is dropped at the filter's input, and one that runs into the segment (or on with no end told) starts
+// where the segment does.
 GstPadProbeReturn gapsInTheSegment(GstPad *Pad, GstPadProbeInfo *Info, gpointer)
 {
     GstEvent *gap = GST_PAD_PROBE_INFO_EVENT(Info);
@@ -306,9 +307,16 @@ GstPadProbeReturn gapsInTheSegment(GstPad *Pad, GstPadProbeInfo *Info, gpointer)
     gst_event_unref(sticky);
     if (!before)
         return GST_PAD_PROBE_OK;
-    if (!GST_CLOCK_TIME_IS_VALID(duration) || at + duration <= start)
+    // A gap of no length told runs to the segment's end: the stream has ended (the stream synchroniser
+    // sends one from the stream's last time for a stream that ended while the others go on), and the sink
+    // prerolls on it.
+    const bool open = !GST_CLOCK_TIME_IS_VALID(duration);
+    if (!open && at + duration <= start)
         return GST_PAD_PROBE_DROP;
-    GstEvent *inside = gst_event_new_gap(start, at + duration - start);
+    GstEvent *inside = gst_event_new_gap(start, open ? GST_CLOCK_TIME_NONE : at + duration - start);
+    GstGapFlags flags = GstGapFlags(0);
+    gst_event_parse_gap_flags(gap, &flags);
+    gst_event_set_gap_flags(inside, flags);
     gst_event_set_seqnum(inside, gst_event_get_seqnum(gap));
     gst_event_unref(gap);
     GST_PAD_PROBE_INFO_DATA(Info) = inside;

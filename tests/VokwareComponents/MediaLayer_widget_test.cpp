@@ -17,6 +17,7 @@
 #include <csignal>
 #include <ctime>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 #include "GStreamerStarted.h"
@@ -681,6 +682,56 @@ TEST_F(MediaLayer, SoundSinkAsTheProgramSays)
         gst_element_set_state(sink, GST_STATE_NULL);
         gst_object_unref(sink);
     }
+}
+
+// The sound's sink comes to rest on a gap that reaches into the segment from before its start, at the normal
+// speed and another: one of a known length, and one of no length told, which the stream synchroniser sends from
+// the sound's last time when the sound has ended and the picture plays on (a Matroska film whose sound ends
+// first, sought past the sound's end: dropped, the sink never came to rest and the pause after it waited for
+// good). The events come as a demuxer sends them, from a thread of their own; the sink is a synchronised
+// fakesink, as on a machine without sound.
+TEST_F(MediaLayer, TheSoundSinkComesToRestOnAGapFromBeforeTheSegment)
+{
+    struct Case
+    {
+        double rate;
+        GstClockTime at, duration;
+    };
+    const Case cases[] = {
+        {1.0, 21 * GST_MSECOND, GST_CLOCK_TIME_NONE},
+        {2.0, 21 * GST_MSECOND, GST_CLOCK_TIME_NONE},
+        {1.0, 6500 * GST_MSECOND, GST_SECOND},
+        {2.0, 6500 * GST_MSECOND, GST_SECOND},
+    };
+    const GstClockTime start = 7021 * GST_MSECOND;
+    qputenv("CW_AUDIO_SINK", "fakesink sync=true");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate << ", gap at " << c.at << " of " << c.duration);
+        GstElement *sink = CreateDefaultAudioSink();
+        ASSERT_NE(sink, nullptr);
+        GstElement *pipeline = gst_pipeline_new(nullptr);
+        gst_bin_add(GST_BIN(pipeline), sink); // the pipeline takes the reference CreateDefaultAudioSink gave
+        ASSERT_EQ(gst_element_set_state(pipeline, GST_STATE_PAUSED), GST_STATE_CHANGE_ASYNC);
+        GstPad *input = gst_element_get_static_pad(sink, "sink");
+        std::thread demuxer([&] {
+            gst_pad_send_event(input, gst_event_new_stream_start("sound"));
+            gst_pad_send_event(input, gst_event_new_caps(gst_caps_from_string("audio/x-raw,format=F32LE,layout=interleaved,rate=48000,channels=2")));
+            GstSegment segment;
+            gst_segment_init(&segment, GST_FORMAT_TIME);
+            segment.rate = c.rate;
+            segment.start = segment.time = segment.position = start;
+            gst_pad_send_event(input, gst_event_new_segment(&segment));
+            gst_pad_send_event(input, gst_event_new_gap(c.at, c.duration)); // waits while the sink rests on it
+        });
+        GstState state = GST_STATE_NULL;
+        EXPECT_EQ(gst_element_get_state(pipeline, &state, nullptr, GstClockTime(MediaDeadlineMs) * GST_MSECOND), GST_STATE_CHANGE_SUCCESS);
+        EXPECT_EQ(state, GST_STATE_PAUSED);
+        gst_element_set_state(pipeline, GST_STATE_NULL); // lets the gap's thread go
+        demuxer.join();
+        gst_object_unref(input);
+        gst_object_unref(pipeline);
+    }
+    qputenv("CW_AUDIO_SINK", "");
 }
 
 TEST_F(MediaLayer, MessagesMetWhileASeekIsAwaitedStillReachTheEventLoop)

@@ -1,9 +1,12 @@
 // A stress check of the player's speeds and the roads around them, on films with sound as a user has them:
 // H.264 picture with a key picture every 10 s and AAC sound in MP4 (BM_SpeedRoad/0) and the same streams in
 // Matroska (BM_SpeedRoad/1); the same films with a text subtitle stream of their own, of a cue every 0.6 s:
-// SubRip in Matroska (BM_SpeedRoad/2) and mov_text in MP4 (BM_SpeedRoad/3); and a playlist of two films
-// queued (BM_SpeedRoad/4: the MP4 film, then the Matroska film with its SubRip stream). Each is opened by the
-// road of the command line, in the default configuration.
+// SubRip in Matroska (BM_SpeedRoad/2) and mov_text in MP4 (BM_SpeedRoad/3); a playlist of two films queued
+// (BM_SpeedRoad/4: the MP4 film, then the Matroska film with its SubRip stream); and films of other shapes: an
+// MP4 film whose sound ends at 12 s and its picture at 20 s (BM_SpeedRoad/5), a song with its cover in Matroska
+// (BM_SpeedRoad/6: one still picture and 20 s of sound), and a 1920x1080 H.264 film with a key picture every
+// 10 s in MP4 (BM_SpeedRoad/7), whose pictures no decoder makes in time at 16 or 32 times the normal speed.
+// Each is opened by the road of the command line, in the default configuration.
 //
 // Then, STEPS times, a step at random, each through the control a user has for it:
 //   - a forward speed from the ">>" menu (every rate of the table, 0.04 to 32), or the forward speed keys'
@@ -20,10 +23,20 @@
 // paused, and the position where the step put it:
 //   - paused, the position is the step's target to the frame (a seek lands on its frame, a paused film
 //     stands where it is: 41 ms, one frame at 25 a second and a millisecond of rounding), and the picture
-//     shown is that place's: the time shown (the player's position), the picture's time in the film and the
-//     place the next step starts from (the graph's position) agree within the frame. A playing film paused
-//     stands at the picture it shows, which at high speeds lies behind the clock: anywhere from the picture
-//     on screen when the step began to where the film played on to meanwhile;
+//     shown is that place's: the time shown (the position label's text as it reads), the picture's time in
+//     the film and the place the next step starts from (the graph's position) agree within the frame. A
+//     playing film paused stands at the picture it shows, which at high speeds lies behind the clock:
+//     anywhere from the picture on screen when the step began to where the film played on to meanwhile.
+//     The label shows that time as the control comes back, and the turn of the event loop after the step
+//     does not change it. The pause does not wait for the graph to come to rest at that picture (at 16 or
+//     32 times the speed the seek to it decodes from the key picture before it in the background), so the
+//     picture is compared once the graph has come to rest (waited for as an event, bounded by the hang
+//     deadline) and the picture its sink handed over before it said so has been taken over. A still picture
+//     is the one picture for every moment of the film: paused, the picture shown is that picture, and the
+//     time shown and the graph's position are where the sound is; a pause stands where the sound had come
+//     to, not at the picture's time. The film whose sound ends first plays on by its picture alone and
+//     holds to the rules of the others: a pause there stands at its picture at once (the sound's sink, which
+//     has nothing left to come to rest on, is not waited for) and its end is the picture's;
 //   - playing, the film moves on while the step runs, at most by the step's wall time at the higher of
 //     the speeds before and after (plus 5 % and the frame): the position lies between the step's target and
 //     that much after it. A film never goes back (a speed that restarted from a wrong place did);
@@ -32,7 +45,9 @@
 //     picture's end, the sound may last a little longer, and at high speeds the decoder may drop the last
 //     pictures); the end is taken when the graph posts it, not from a position read later. A film alone
 //     then stands at its start, paused. In the playlist the next entry starts at once and plays, from its
-//     start at the normal speed; after the last entry the first one is opened and waits at its start, paused.
+//     start at the normal speed; after the last entry the first one is opened and waits at its start, paused,
+//     with its first picture shown (opening the film takes longer than the turn of the event loop after a
+//     step: the picture is taken over after the graph has come to rest, as after a pause).
 // GStreamer's critical messages are fatal (a seek the demuxer refuses asserts "start <= stop"): the
 // check stops with the message, the seed and the step. No step may take longer than the suite's hang
 // deadline (tests/support/HangDeadline.h, 60 s), which is also the media layer's bound here, as in the
@@ -47,6 +62,8 @@
 // (2,000 without it). Several loops at once load the machine as a user's other programs do:
 //
 //   for i in 1 2 3 4; do build/bench/bench_SpeedRoad_app_bench --steps=2000 & done; wait
+//
+// or busy loops: for i in $(seq 8); do (while :; do :; done) & done
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +75,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -101,7 +119,9 @@ int stepsWanted = 2000;
 unsigned seedWanted = 0;
 bool seedGiven = false;
 
-const char *const filmNames[] = {"film.mp4", "film.mkv", "subs.mkv", "subs.mp4", "queue.m3u"};
+const char *const filmNames[] = {"film.mp4", "film.mkv", "subs.mkv", "subs.mp4", "queue.m3u", "shortsound.mp4", "still.mkv", "film1080.mp4"};
+// The playlist, and the still picture (BM_SpeedRoad's ranges).
+constexpr int queueFilm = 4, stillFilm = 6;
 // The subtitle stream of subs.mkv and subs.mp4: a cue every 0.6 s, each shown 0.5 s.
 constexpr double cueEvery = 0.6, cueShown = 0.5;
 
@@ -124,8 +144,10 @@ QString srtTime(double Seconds)
 
 // The films in the work folder: a 320x240 test picture at 25 frames a second in H.264 with a key picture every
 // 10 s (250 pictures, no other: a seek far from a key picture decodes up to 10 s of pictures it does not show),
-// a 440 Hz tone in AAC; the same streams with a SubRip or mov_text stream of a cue every 0.6 s; and a playlist of
-// the MP4 film and the Matroska film with subtitles.
+// a 440 Hz tone in AAC; the same streams with a SubRip or mov_text stream of a cue every 0.6 s; a playlist of
+// the MP4 film and the Matroska film with subtitles; the same picture with 12 s of the tone only; one picture
+// of ffmpeg's test picture with 20 s of the tone, the picture first in the file as a song's cover is; and 20 s
+// of the test picture at 1920x1080 with a key picture every 10 s, and the tone.
 bool makeFilms()
 {
     const QString mp4 = work->filePath(QString::fromLatin1(filmNames[0]));
@@ -142,6 +164,10 @@ bool makeFilms()
         return false;
     list.write(QByteArray("#EXTM3U\r\n") + filmNames[0] + "\r\n" + filmNames[2] + "\r\n");
     list.close();
+    // Options of ffmpeg written as one line, and the file they make.
+    auto options = [](const char *Line, const char *File) {
+        return QString::fromLatin1(Line).split(QLatin1Char(' ')) << work->filePath(QString::fromLatin1(File));
+    };
     return runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc2=size=320x240:rate=25"),
                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                       QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QString::number(filmSeconds),
@@ -155,7 +181,16 @@ bool makeFilms()
                          QStringLiteral("srt"), work->filePath(QString::fromLatin1(filmNames[2]))})
            && runFfmpeg({QStringLiteral("-i"), mp4, QStringLiteral("-i"), srt, QStringLiteral("-map"), QStringLiteral("0"),
                          QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-c:s"),
-                         QStringLiteral("mov_text"), work->filePath(QString::fromLatin1(filmNames[3]))});
+                         QStringLiteral("mov_text"), work->filePath(QString::fromLatin1(filmNames[3]))})
+           && runFfmpeg(options("-f lavfi -i testsrc2=size=320x240:rate=25:duration=20 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=12"
+                                " -c:v libx264 -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 -c:a aac",
+                                filmNames[5]))
+           && runFfmpeg(options("-f lavfi -i testsrc=size=320x240:rate=25:duration=0.04 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=20"
+                                " -c:v libx264 -pix_fmt yuv420p -c:a aac -max_interleave_delta 0",
+                                filmNames[6]))
+           && runFfmpeg(options("-f lavfi -i testsrc2=size=1920x1080:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 -t 20"
+                                " -c:v libx264 -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 -c:a aac",
+                                filmNames[7]));
 }
 
 // What the check is doing, for the messages of the watchdog and of the critical handler.
@@ -239,6 +274,17 @@ struct Expected
     Extended low = 0, high = 0;  // the position
 };
 
+// The time the position label shows, in seconds (its default template begins with the frame and the time,
+// "229 [0:00:09,160]"); -1 when it reads otherwise.
+double labelSeconds(const QString &Text)
+{
+    static const QRegularExpression shown(QStringLiteral("^\\d+ \\[(\\d+):(\\d\\d):(\\d\\d),(\\d\\d\\d)\\]"));
+    const QRegularExpressionMatch m = shown.match(Text);
+    if (!m.hasMatch())
+        return -1;
+    return m.captured(1).toInt() * 3600 + m.captured(2).toInt() * 60 + m.captured(3).toInt() + m.captured(4).toInt() / 1000.0;
+}
+
 QString speedText(Extended Speed)
 {
     return Format(QStringLiteral("%.3f"), {Speed});
@@ -259,7 +305,9 @@ void BM_SpeedRoad(benchmark::State &State)
     TPlayListItem *root = frmMain->PlayListRoot;
     // The playlist's entries (a film alone is the one entry of its list).
     const int entries = root->PlayItemCount();
-    const bool queue = State.range(0) == 4;
+    const bool queue = State.range(0) == queueFilm;
+    // A still picture stands for every moment of its film: the time shown is the sound's.
+    const bool still = State.range(0) == stillFilm;
     const QString first = queue && entries > 0 ? root->GetPlayItem(0)->FileName() : film;
     if (!frmPlayer->GraphActive() || graph->FileName() != first || (queue && entries != 2)) {
         fprintf(stderr, "FAILED: the film %s did not open\n", qPrintable(film));
@@ -272,6 +320,14 @@ void BM_SpeedRoad(benchmark::State &State)
     graph->QueryDuration(length);
     QApplication::processEvents(QEventLoop::AllEvents, 1000);
     const Extended fps = Extended(GlobalFPS);
+    // The still picture's own time, as it was shown when the film opened.
+    const GstClockTime stillPicture = frmPlayer->FVideo->FrameTime();
+    if (still && !GST_CLOCK_TIME_IS_VALID(stillPicture)) {
+        fprintf(stderr, "FAILED: the film %s opened with no picture shown\n", qPrintable(film));
+        failed = true;
+        State.SkipWithError("no picture shown");
+        return;
+    }
 
     const unsigned s = seedGiven ? seedWanted : std::random_device{}();
     currentSeed = s;
@@ -321,8 +377,11 @@ void BM_SpeedRoad(benchmark::State &State)
             auto target = [&](Extended At) { e.low = e.high = std::clamp(At, Extended(0), length); };
             // A playing film paused stands at the picture it shows: at high speeds that lies behind the clock's
             // position (the decoder drops the pictures it cannot make in time), never before the picture that
-            // was on screen when the step began.
-            auto pausesAtPicture = [&] { e.low = std::min(e.low, pictureBefore); };
+            // was on screen when the step began. A still picture stands where the sound is.
+            auto pausesAtPicture = [&] {
+                if (!still)
+                    e.low = std::min(e.low, pictureBefore);
+            };
             std::optional<SeekCounter> seeks;
             bool toTheEnd = false;
             bool neverEnded = false;
@@ -448,6 +507,8 @@ void BM_SpeedRoad(benchmark::State &State)
             }
             }
             const qint64 answerMs = clock.elapsed();
+            // The time shown as the control comes back.
+            const QString labelAtOnce = frmMain->lblPosition->text();
             // The event loop runs between a user's steps: what the step set going is handled (the end of
             // the film among it), the play timer ticks. The graph's watch takes one message of its bus a
             // turn of the loop: the loop turns until nothing is left to do (a user's next step comes later
@@ -522,18 +583,45 @@ void BM_SpeedRoad(benchmark::State &State)
                 if (frmPlayer->FGraph->TargetState() != (e.playing ? GST_STATE_PLAYING : GST_STATE_PAUSED))
                     faults << QStringLiteral("the graph's state %1").arg(int(frmPlayer->FGraph->TargetState()));
             }
-            // Paused, the time shown, the picture shown and the place the next step starts from are one.
+            // Paused, the time shown (the position label as it reads), the picture shown and the place the next
+            // step starts from are one. The label shows it as the control comes back; the graph may still be on
+            // its way to that picture (a pause at a high speed seeks to it in the background), so the picture is
+            // compared once the graph has come to rest, when its sink has handed the picture over (before it
+            // told the graph so: the hand-over waits in the event queue, which a step whose film came to its end
+            // in the turn above may have left unread while the list opened its next film). A still picture is
+            // the same picture at every time: the time shown is the sound's.
+            const QString label = frmMain->lblPosition->text();
             if (!frmPlayer->Playing()) {
+                const double shownTime = labelSeconds(label);
+                Extended rested = -1;
+                if (shownTime < 0)
+                    faults << QStringLiteral("the label reads \"%1\"").arg(label);
+                else if (endsSeen == 0 && label != labelAtOnce)
+                    faults << QStringLiteral("the label read \"%1\" as the control came back, then \"%2\"").arg(labelAtOnce, label);
+                if (!graph->WaitForState(HangDeadlineMs))
+                    faults << QStringLiteral("the graph did not come to rest in %1 s").arg(HangDeadlineMs / 1000);
+                QCoreApplication::sendPostedEvents(frmPlayer->FVideo);
+                graph->QueryPosition(rested);
                 const GstClockTime shown = frmPlayer->FVideo->FrameTime();
                 if (!GST_CLOCK_TIME_IS_VALID(shown)) {
                     faults << QStringLiteral("no picture shown");
+                } else if (still) {
+                    if (shown != stillPicture)
+                        faults << QStringLiteral("the picture of %1 s, not the still picture").arg(double(shown) / 1e9, 0, 'f', 3);
+                    if (std::abs(shownTime - double(after)) > pausedSlack || std::abs(shownTime - double(rested)) > pausedSlack)
+                        faults << QStringLiteral("the time shown %1 s (the graph at %2 s, at rest at %3 s)")
+                                      .arg(shownTime, 0, 'f', 3)
+                                      .arg(double(after), 0, 'f', 3)
+                                      .arg(double(rested), 0, 'f', 3);
                 } else {
                     const double picture = double(shown) / 1e9;
-                    if (std::abs(picture - double(CurrentPlayTime)) > pausedSlack || std::abs(picture - double(after)) > pausedSlack)
-                        faults << QStringLiteral("the picture of %1 s under the time shown %2 s (the graph at %3 s)")
+                    if (std::abs(picture - shownTime) > pausedSlack || std::abs(picture - double(after)) > pausedSlack
+                        || std::abs(picture - double(rested)) > pausedSlack)
+                        faults << QStringLiteral("the picture of %1 s under the time shown %2 s (the graph at %3 s, at rest at %4 s)")
                                       .arg(picture, 0, 'f', 3)
-                                      .arg(double(CurrentPlayTime), 0, 'f', 3)
-                                      .arg(double(after), 0, 'f', 3);
+                                      .arg(shownTime, 0, 'f', 3)
+                                      .arg(double(after), 0, 'f', 3)
+                                      .arg(double(rested), 0, 'f', 3);
                 }
             }
             if (checkPosition) {
@@ -551,9 +639,9 @@ void BM_SpeedRoad(benchmark::State &State)
                                   .arg(elapsed, 0, 'f', 4);
             }
             if (trace)
-                fprintf(stderr, "step %d: %s; %s at %.3f, speed %g -> %s at %.3f, speed %g, %lld ms%s\n", i, qPrintable(what),
+                fprintf(stderr, "step %d: %s; %s at %.3f, speed %g -> %s at %.3f (\"%s\"), speed %g, %lld ms%s\n", i, qPrintable(what),
                         playingBefore ? "playing" : "paused", double(before), double(speedBefore),
-                        frmPlayer->Playing() ? "playing" : "paused", double(after), double(frmPlayer->FPlaySpeed),
+                        frmPlayer->Playing() ? "playing" : "paused", double(after), qPrintable(label), double(frmPlayer->FPlaySpeed),
                         static_cast<long long>(answerMs),
                         endsSeen > 0 ? qPrintable(QStringLiteral(", the film's end at %1 s").arg(double(end->at.load()) / 1e9, 0, 'f', 3))
                                      : "");
@@ -577,7 +665,7 @@ void BM_SpeedRoad(benchmark::State &State)
     State.counters["slowest_step_ms"] = double(slowest);
     State.counters["steps_per_s"] = seconds > 0 ? stepsWanted / seconds : 0;
 }
-BENCHMARK(BM_SpeedRoad)->DenseRange(0, 4)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_SpeedRoad)->DenseRange(0, 7)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Takes --seed=N and --steps=N out of the arguments (the others are Google Benchmark's).
 void takeOwnArguments(int &Argc, char **Argv)

@@ -7,7 +7,8 @@
 // play and pause near the end (the pause holds); and as soon as a paused click on the bar returns. Where the
 // sound ended before the picture, the pause, Stop and a step each stand where they should without waiting for
 // the sound's sink; a still picture with a long sound (a song with its cover) stands where the sound is; a film
-// played to its end at 32 times the normal speed still knows its last picture. Films as a user has them, opened
+// played to its end at 32 times the normal speed still knows its last picture, and a pause asked for before a
+// new speed's picture has come stands where that speed started, not at the last picture. Films as a user has them, opened
 // by Open > Movie: H.264 and AAC with a key picture every 10 s in MP4 and Matroska, one whose sound outlasts its
 // picture, one whose sound ends first, a still picture with 40 s of sound, and for the bar MPEG-2 in an MPEG
 // transport stream and MPEG-4 in AVI.
@@ -39,7 +40,7 @@ constexpr double filmRate = 25;
 constexpr double frame = 1 / filmRate;
 
 // The indexes of the speed menu's items (PlaySpeeds).
-constexpr int speed004 = 0, speedHalf = 3, speed1 = 5, speed16 = 14, speed32 = 16;
+constexpr int speed004 = 0, speedHalf = 3, speed1 = 5, speed2 = 8, speed16 = 14, speed32 = 16;
 
 class PlayerPausedPicture : public ::testing::Test
 {
@@ -363,6 +364,35 @@ INSTANTIATE_TEST_SUITE_P(Player, PlayedToItsEnd, ::testing::Values("keyed.mp4", 
                          [](const ::testing::TestParamInfo<const char *> &Info) {
                              return QString::fromLatin1(Info.param).endsWith(QLatin1String("mp4")) ? std::string("MP4") : std::string("Matroska");
                          });
+
+// ---- A pause before a new speed's picture --------------------------------------------------------------------
+
+// The film's last picture is known (a click on the position bar's last pixel found it); the film then plays from
+// 9 s, ">>" 2 is chosen and the editor's Pause button pressed at once. The new speed starts from where the film
+// is, and its seek decodes from the key picture at 0 s: no picture of it has come when the pause asks (the
+// picture's stream has not ended either). The film stands where the speed started, with that place's picture,
+// not at its last picture.
+TEST_F(PlayerPausedPicture, PauseBeforeANewSpeedsPictureStandsWhereTheSpeedStarted)
+{
+    open(MediaFixture::instance().keyedFilm(QStringLiteral("keyed.mp4")));
+    ASSERT_FALSE(HasFatalFailure());
+    const double end = double(length());
+    SeekToTime(20);
+    EXPECT_NEAR(settledPicture(), 20, frame);
+    clickTheBar(frmPlayer->ProgressSeek->width() - 1);
+    ASSERT_GT(settledPicture(), end - 1);
+    SeekToTime(9);
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([] { return position() >= 9.2; }));
+    frmPlayer->menuPlaySpeedFwd->actions()[speed2]->trigger();
+    ASSERT_EQ(frmPlayer->FPlaySpeed, 2.0L);
+    const double started = position();
+
+    const double picture = pauseWithTheButton();
+    EXPECT_GE(picture, 9.2 - frame);
+    EXPECT_LT(picture, started + 0.25) << "the speed started at " << started << " s";
+}
 
 // ---- Where the sound ended before the picture ----------------------------------------------------------------
 

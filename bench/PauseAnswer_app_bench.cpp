@@ -2,7 +2,10 @@
 // picture every 10 s and AAC sound, in MP4 (BM_PauseAnswer/<speed>/0) and the same streams in Matroska
 // (BM_PauseAnswer/<speed>/1), opened by the road of the command line in the default configuration, played at
 // 16 or 32 times the normal speed from the ">>" menu and paused with the editor's Pause button, ROUNDS times
-// each (CW_BENCH_ROUNDS, 10 without it), each time from a place of its own between 2 s and 30 s.
+// each (CW_BENCH_ROUNDS, 10 without it), each time from a place of its own between 2 s and 30 s. And on a film
+// whose sound ends before its picture (BM_PauseAnswer/1/2: 30 s of 320x240 H.264, 20 s of AAC, MP4), played at
+// the normal speed and paused between 21 s and 28 s, where only the picture plays on. The media layer keeps the
+// program's own bounds (10 s for a seek's answer), as for a user.
 //
 //   answer_ms_median, answer_ms_max   the time the Pause button took to come back: the window answers
 //                                     then, with the picture the sink holds and its time. Goal: every
@@ -52,7 +55,7 @@ namespace {
 QTemporaryDir *work = nullptr;
 bool failed = false;
 
-const char *const filmNames[] = {"film1080.mp4", "film1080.mkv"};
+const char *const filmNames[] = {"film1080.mp4", "film1080.mkv", "soundshort.mp4"};
 
 bool runFfmpeg(const QStringList &Args)
 {
@@ -68,7 +71,12 @@ bool makeFilms()
                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"),
                       QStringLiteral("-t"), QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"),
                       QStringLiteral("250"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), mp4})
-           && runFfmpeg({QStringLiteral("-i"), mp4, QStringLiteral("-c"), QStringLiteral("copy"), work->filePath(QString::fromLatin1(filmNames[1]))});
+           && runFfmpeg({QStringLiteral("-i"), mp4, QStringLiteral("-c"), QStringLiteral("copy"), work->filePath(QString::fromLatin1(filmNames[1]))})
+           && runFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=320x240:rate=25:duration=30"),
+                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=20"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                         work->filePath(QString::fromLatin1(filmNames[2]))});
 }
 
 Extended position()
@@ -140,15 +148,17 @@ void BM_PauseAnswer(benchmark::State &State)
     int labelOff = 0;
     for (auto _ : State) {
         for (int round = 0; round < wanted; ++round) {
-            // From a place of its own each time, about 2 s of the film played at the speed.
-            const double from = 2 + 28.0 * round / std::max(wanted - 1, 1);
+            // From a place of its own each time, about 2 s of the film played at the speed (where only the
+            // picture plays on, half a second).
+            const bool soundShort = State.range(1) == 2;
+            const double from = soundShort ? 21 + 7.0 * round / std::max(wanted - 1, 1) : 2 + 28.0 * round / std::max(wanted - 1, 1);
             SeekToTime(from);
             if (!graph->WaitForState(HangDeadlineMs))
                 break;
             if (frmPlayer->FPlaySpeed != Extended(speed))
                 choose->trigger();
             PlayVideo();
-            const double until = std::min(from + 2.0 * speed / 16, 38.0);
+            const double until = soundShort ? from + 0.5 : std::min(from + 2.0 * speed / 16, 38.0);
             if (!waitUntil([&] { return double(position()) >= until; })) {
                 State.SkipWithError("the film did not play on");
                 return;
@@ -179,14 +189,13 @@ void BM_PauseAnswer(benchmark::State &State)
     if (labelOff > 0)
         failed = true;
 }
-BENCHMARK(BM_PauseAnswer)->ArgsProduct({{16, 32}, {0, 1}})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PauseAnswer)->ArgsProduct({{16, 32}, {0, 1}})->Args({1, 2})->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("CW_AUDIO_SINK", "fakesink sync=true");
-    qputenv("CW_MEDIA_WAIT_MS", QByteArray::number(HangDeadlineMs));
     QTemporaryDir dir;
     work = &dir;
     QTemporaryDir program;

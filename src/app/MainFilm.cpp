@@ -112,13 +112,27 @@ void showDVDFailure(const MediaGraph &Graph)
 
 } // namespace
 
+void TfrmMain::tellMovieNotOpened(const QString &FileName, const QString &Reason) const
+{
+    // The file on a line of its own, as the program's lists of files that did not open name them.
+    QStringList lines{S_MSG_MovieLoadError, FileName};
+    if (!Reason.isEmpty())
+        lines << Reason;
+    ShowMessageBox(lines.join(QLatin1Char('\n')), MK_Error, MB_OK);
+}
+
+void TfrmMain::tellMovieMissing(const QString &FileName) const
+{
+    ShowMessageBox(S_MSG_MovieLoadError + QLatin1Char('\n') + Format(S_MSG_FileNotExist, {FileName}), MK_Error, MB_OK);
+}
+
 void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, bool SkipExistsCheck)
 {
     LogFormat(QStringLiteral("OpenFilm started (fn:\"%s\", dvd:%s)"), {FileName, boolText(IsDVD)});
     PlayListKept = false;
     // A DVD may be named by its folder or its device as well as by a file.
     if (!SkipExistsCheck && !(IsDVD ? QFileInfo::exists(FileName) : WideFileExists(FileName))) {
-        ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+        tellMovieMissing(FileName);
         return;
     }
     // A disc's titles (or its patch's list) replace the playlist: changes the user made to it are asked
@@ -212,9 +226,10 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
             LogFormat(QStringLiteral("OpenFilm:File \"%s\" rendered."), {FileName});
             if (!rendered) {
                 LogFormat(QStringLiteral("OpenFilm: \"%s\" did not open: %s"), {FileName, graph->LastError()});
+                const QString reason = graph->LastError();
                 ForgetFilm();
                 cleanUp();
-                ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+                tellMovieNotOpened(FileName, reason);
                 return;
             }
             const quint8 container = DetectMatroskaSplitter(graph);
@@ -231,7 +246,7 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
                 LogFormat(QStringLiteral("OpenFilm: \"%s\" has neither a length nor frames"), {FileName});
                 ForgetFilm();
                 cleanUp();
-                ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+                tellMovieNotOpened(FileName, QString());
                 return;
             }
             SetGlobalFPS(MediaInfo.Video.FrameRate);
@@ -321,7 +336,7 @@ void TfrmMain::OpenFilm(const QString &FileName, bool IsDVD, bool AddToRecent, b
         LogFormat(QStringLiteral("OpenFilm: exception: %s"), {QString::fromLocal8Bit(e.what())});
         cleanUp(); // again if it ran before the failure: it only tidies up
         ForgetFilm();
-        ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+        tellMovieNotOpened(FileName, QString::fromLocal8Bit(e.what()));
         player->btnAudioSwitch->setEnabled(true);
     }
 }
@@ -330,7 +345,7 @@ bool TfrmMain::OpenFilmQueue(const QString &FileName, bool Enqueue)
 {
     PlayListKept = false;
     if (!WideFileExists(FileName)) {
-        ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+        tellMovieMissing(FileName);
         return false;
     }
     return queueEntry(FileName, Enqueue);

@@ -158,7 +158,7 @@ void TfrmMain::OpenMVD(const QString &FileName, TPlayListItem *Item)
     const QString subFile = hasSubs ? folderOf(base, subDir, subName) : QString();
     if (!WideFileExists(movie)) {
         LogFormat(QStringLiteral("MVD file \"%s\": the film \"%s\" does not exist"), {requestedName, movie});
-        ShowMessageBox(S_MSG_MovieLoadError, MK_Error, MB_OK);
+        tellMovieMissing(movie);
         return;
     }
     repaint();

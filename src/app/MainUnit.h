@@ -451,6 +451,10 @@ private:
     // line: for a save the list and the file; what failed (Subs->LastIOFailure); the way out where there
     // is one.
     QString subtitleFileFailure(const TSubtitles *Subs, const QString &FileName, bool Saving) const;
+    // "Can't open movie file." (S_MSG_MovieLoadError) and the file, then why when it is known (what the
+    // media layer said of it); for a file that is not there, that it does not exist (S_MSG_FileNotExist).
+    void tellMovieNotOpened(const QString &FileName, const QString &Reason) const;
+    void tellMovieMissing(const QString &FileName) const;
 
     bool FFirstShown = false;
     bool FFirstExecuted = false;

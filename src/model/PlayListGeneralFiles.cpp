@@ -186,11 +186,32 @@ std::function<void(const QString &)> &commitHook()
     return hook;
 }
 
-// A file that the save writes, and the list it gets.
+// A file that the save writes, and the list it gets. A nested list that nobody changed is written only
+// because nested lists are saved with the list (Untouched): one that cannot be written is left as it is,
+// and the save goes on without it. WayOut is told after the system's reason when the file cannot be
+// written. Written says whether it was.
 struct TListWrite {
     QString FileName;
     QString Text;
+    bool Untouched = false;
+    QString WayOut;
+    bool Written = false;
 };
+
+// Write could not be written, for Reason (the system's).
+void writeFails(const TListWrite &Write, const QString &Reason)
+{
+    LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {Write.FileName, Reason});
+    saveFailures.push_back({Write.FileName, Write.WayOut.isEmpty() ? Reason : Reason + QStringLiteral(", ") + Write.WayOut});
+}
+
+// Write, a list nobody changed, could not be written, for Reason: it stays as it is, as a list that is
+// not there stays so, and fails nothing.
+void leftAsItIs(const TListWrite &Write, const QString &Reason)
+{
+    LogFormat(QStringLiteral("Playlist %s, which nobody changed, cannot be written: %s; it is left as it is"),
+              {Write.FileName, Reason});
+}
 
 // Puts Bytes in place of FileName's contents (through a file beside it, as every write here).
 bool replaceContents(const QString &FileName, const QByteArray &Bytes, QString &Error)
@@ -202,24 +223,27 @@ bool replaceContents(const QString &FileName, const QByteArray &Bytes, QString &
     return false;
 }
 
-// Writes every list of Writes, or none of them. Each list is written beside its file first; when all of
-// them could be, they take their files' places one after another. Should one fail to take its place, the
-// files replaced before it get their old bytes back (or go again, those that were not there): a file
-// that cannot be put back is named among the failures as written.
-bool writeAll(const std::vector<TListWrite> &Writes)
+// Writes every list of Writes that holds changes, or none of them, and those that nobody changed as far
+// as they can be (Untouched). Each list is written beside its file first; when all of those with changes
+// could be, they take their files' places one after another, and the untouched ones after them. Should one
+// with changes fail to take its place, the files replaced before it get their old bytes back (or go again,
+// those that were not there): a file that cannot be put back is named among the failures as written. An
+// untouched list that cannot be written, or fails to take its place, stays as it was.
+bool writeAll(std::vector<TListWrite> &Writes)
 {
-    std::vector<std::unique_ptr<QSaveFile>> files;
-    files.reserve(Writes.size());
+    std::vector<std::unique_ptr<QSaveFile>> files(Writes.size());
     bool ready = true;
-    for (const TListWrite &write : Writes) {
-        auto file = std::make_unique<QSaveFile>(write.FileName);
-        const QByteArray bytes = EncodeSystemCodePage(write.Text);
-        if (!file->open(QIODevice::WriteOnly) || file->write(bytes) != bytes.size()) {
-            LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {write.FileName, file->errorString()});
-            saveFailures.push_back({write.FileName, file->errorString()});
+    for (size_t i = 0; i < Writes.size(); ++i) {
+        auto file = std::make_unique<QSaveFile>(Writes[i].FileName);
+        const QByteArray bytes = EncodeSystemCodePage(Writes[i].Text);
+        if (file->open(QIODevice::WriteOnly) && file->write(bytes) == bytes.size()) {
+            files[i] = std::move(file);
+        } else if (Writes[i].Untouched) {
+            leftAsItIs(Writes[i], file->errorString());
+        } else {
+            writeFails(Writes[i], file->errorString());
             ready = false;
         }
-        files.push_back(std::move(file));
     }
     if (!ready)
         return false;  // the files written beside theirs go with their writers
@@ -231,6 +255,8 @@ bool writeAll(const std::vector<TListWrite> &Writes)
     };
     std::vector<TOld> old(Writes.size());
     for (size_t i = 0; i < Writes.size(); ++i) {
+        if (!files[i] || Writes[i].Untouched)
+            continue;
         QFile file(Writes[i].FileName);
         old[i].There = file.exists();
         if (old[i].There && file.open(QIODevice::ReadOnly)) {
@@ -239,13 +265,16 @@ bool writeAll(const std::vector<TListWrite> &Writes)
         }
     }
     for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i] || Writes[i].Untouched)
+            continue;
         if (commitHook())
             commitHook()(Writes[i].FileName);
         if (files[i]->commit())
             continue;
-        LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {Writes[i].FileName, files[i]->errorString()});
-        saveFailures.push_back({Writes[i].FileName, files[i]->errorString()});
+        writeFails(Writes[i], files[i]->errorString());
         for (size_t j = 0; j < i; ++j) {
+            if (!files[j] || Writes[j].Untouched)
+                continue;
             const QString &name = Writes[j].FileName;
             QString error;
             bool back = false;
@@ -266,6 +295,19 @@ bool writeAll(const std::vector<TListWrite> &Writes)
             }
         }
         return false;  // the files after it were not written: they go with their writers
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i])
+            continue;
+        if (Writes[i].Untouched) {
+            if (commitHook())
+                commitHook()(Writes[i].FileName);
+            if (!files[i]->commit()) {
+                leftAsItIs(Writes[i], files[i]->errorString());
+                continue;
+            }
+        }
+        Writes[i].Written = true;
     }
     return true;
 }
@@ -388,6 +430,7 @@ struct TNestedFile {
     int Format = 0;
     QString Text;
     QByteArray Entries;                     // the entries written (PlayListEntriesDigest)
+    bool Untouched = false;                 // written though nobody changed it: nested lists are saved too
     bool Written = false;
 };
 
@@ -432,8 +475,9 @@ std::vector<TNestedFile> nestedFiles(TPlayListItem *Item)
 // Which copy of File the save writes, if any; a change no copy can carry fails the save. Each file is
 // written at most once, and only from a copy that holds what the file held: the one the user changed,
 // or with Recurse the first one read when nobody changed it (when its file is there, or it holds entries
-// its file did not give it). Copies changed apart (two lists for one file), and changes in a copy that is
-// no list of the file, are no list the save can write.
+// its file did not give it); such an untouched list fails nothing when it cannot be written. Copies changed
+// apart (two lists for one file), and changes in a copy that is no list of the file, are no list the save
+// can write.
 void planNestedFile(TNestedFile &File, bool Recurse)
 {
     std::vector<TPlayListItem *> changed;
@@ -459,6 +503,7 @@ void planNestedFile(TNestedFile &File, bool Recurse)
             return;
         }
         writeFrom(File, firstRead);
+        File.Untouched = true;
         return;
     }
     TPlayListItem *writer = changed.front();
@@ -571,13 +616,21 @@ bool saveList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Fo
     // The nested lists first, the list saved last.
     const QString topText = listText(Item, FileName, Format);
     std::vector<TListWrite> writes;
-    for (const TNestedFile &file : files) {
-        if (file.Key != topKey && file.Writer)
-            writes.push_back({file.FileName, file.Text});
+    std::vector<TNestedFile *> nestedWrites;
+    for (TNestedFile &file : files) {
+        if (file.Key == topKey || !file.Writer)
+            continue;
+        writes.push_back({.FileName = file.FileName,
+                          .Text = file.Text,
+                          .Untouched = file.Untouched,
+                          .WayOut = file.Untouched ? QString() : S_MSG_PlayListChangesNotWritable});
+        nestedWrites.push_back(&file);
     }
-    writes.push_back({FileName, topText});
+    writes.push_back({.FileName = FileName, .Text = topText, .Untouched = false, .WayOut = QString()});
     if (!writeAll(writes))
         return false;
+    for (size_t i = 0; i < nestedWrites.size(); ++i)
+        nestedWrites[i]->Written = writes[i].Written;
 
     for (TNestedFile &file : files) {
         if (file.Key == topKey) {
@@ -587,8 +640,7 @@ bool saveList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Fo
             file.Text = topText;
             file.Entries = PlayListEntriesDigest(Item);
             file.Written = true;
-        } else if (file.Writer) {
-            file.Written = true;
+        } else if (file.Written) {
             file.Writer->ReadEntries = file.Entries;
             for (TPlayListItem *copy : file.Alike)
                 copy->ReadEntries = file.Entries;
@@ -782,6 +834,8 @@ struct TM3UList {
     // Set when the file could not be read (to its end).
     QString Error;
     bool NothingRead = false;
+    // Set when a line that is no file name was skipped.
+    bool Skipped = false;
 };
 
 TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
@@ -861,6 +915,7 @@ TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
         } else if (holdsControlCharacters(line)) {
             // The lines before it described this entry: they go with it, to no other entry.
             LogFormat(QStringLiteral("Playlist %s, line %d: not a file name, skipped"), {FileName, int(n + 1)});
+            list.Skipped = true;
             dropPending();
         } else if (IsDVDCode(line) && (DiscList || line == pendingCode)) {
             addEntry(line, true);
@@ -897,8 +952,9 @@ bool applyM3U(TPlayListItem *Item, const TM3UList &List, const QString &FileName
                 child->SetLength(entry.Length);
         }
         child->SetLoop(entry.Loop);
-        if (!entry.Subtitles.isEmpty())
-            child->SetSubtitles(entryPath(entry.Subtitles, Base, FileName));
+        // The subtitle file this list gives the entry, none when it gives none: a nested list's own file
+        // ("PLSSUBS:") gives its entry nothing, whichever copy of the list it was written from.
+        child->SetSubtitles(entry.Subtitles.isEmpty() ? QString() : entryPath(entry.Subtitles, Base, FileName));
         if (!entry.Path.isEmpty() && !entry.DVDCode)
             logMissing(FileName, entry.Path);
     }
@@ -938,6 +994,26 @@ int plsEntryCount(const TMemIniFile &Ini)
     return Ini.ReadInteger(plsSection, QStringLiteral("NumberOfEntries"), 0);
 }
 
+// The numbers of the entries of a PLS file that have a file key ("File<n>", n from 1), in order, each
+// once: looked up by the keys there are, so that a huge count in a small file costs nothing.
+std::vector<int> plsFileNumbers(const TMemIniFile &Ini)
+{
+    QStringList keys;
+    Ini.ReadSection(plsSection, keys);
+    std::vector<int> numbers;
+    for (const QString &name : keys) {
+        if (name.size() <= 4 || !name.startsWith(QLatin1String("file"), Qt::CaseInsensitive))
+            continue;
+        bool ok = false;
+        const int n = name.mid(4).toInt(&ok);
+        if (ok && n >= 1 && name.at(4).isDigit())
+            numbers.push_back(n);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 // Reads the PLS file FileName, already read into Ini, into Item.
 bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &FileName, const QString &BaseFile,
                  bool DiscList)
@@ -949,21 +1025,9 @@ bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &Fil
     if (count <= 0)
         return false;
 
-    // The entries 1..count that have a file key: looked up by the keys there are, so that a huge
-    // count in a small file costs nothing.
-    QStringList keys;
-    ini.ReadSection(plsSection, keys);
-    std::vector<int> numbers;
-    for (const QString &name : keys) {
-        if (name.size() <= 4 || !name.startsWith(QLatin1String("file"), Qt::CaseInsensitive))
-            continue;
-        bool ok = false;
-        const int n = name.mid(4).toInt(&ok);
-        if (ok && n >= 1 && n <= count && name.at(4).isDigit())
-            numbers.push_back(n);
-    }
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    // The entries 1..count that have a file key.
+    std::vector<int> numbers = plsFileNumbers(ini);
+    std::erase_if(numbers, [count](int n) { return n > count; });
 
     for (int n : numbers) {
         auto read = [&](const char *Key, const QString &Default) {
@@ -1017,8 +1081,17 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
     if (!Item)
         return false;
     const TLoadingScope loading(Item);
-    if (!WideFileExists(FileName))
+    // A nested playlist's entry, read from its file (SetFileName): a file that holds a list of no entries
+    // is a list read, which may be filled; a folder in the file's place holds no list, and none can be
+    // written there. The playlist in use is never replaced by a list of nothing.
+    const bool nested = Item->Parent() != nullptr;
+    if (!WideFileExists(FileName)) {
+        if (nested && Item->Count() == 0 && QFileInfo(FileName).isDir()) {
+            LogFormat(QStringLiteral("Playlist %s is a folder; it is not read"), {FileName});
+            Item->PlayListFormat = 0;
+        }
         return false;
+    }
     // Marks the file for the nested reads below it: an entry naming it again stays childless.
     const TPlayListReadScope reading(FileName);
     // A file that cannot be read, or holds no playlist, leaves the item as it was: the list the user
@@ -1068,6 +1141,15 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
         }
         if (list.Entries.empty()) {
             LogFormat(QStringLiteral("Playlist %s holds no entries"), {FileName});
+            // Read empty: the file, read to its end, says it is a list and holds nothing else that a write
+            // would lose.
+            if (nested && !Append && list.Error.isEmpty() && !list.Skipped && playListHead(FileName).startsWith("#EXTM3U")) {
+                if (!replace())
+                    return false;
+                applyM3U(Item, list, FileName, base);
+                Item->PlayListFormat = 1;
+                return false;
+            }
             return noList();
         }
         if (!replace())
@@ -1085,6 +1167,14 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
     }
     if (plsEntryCount(ini) <= 0) {
         LogFormat(QStringLiteral("Playlist %s holds no entries"), {FileName});
+        // Read empty, when it names no file that a write would lose.
+        if (nested && !Append && plsFileNumbers(ini).empty()) {
+            if (!replace())
+                return false;
+            loadPLSFrom(Item, ini, FileName, BaseFile, DiscList);
+            Item->PlayListFormat = 2;
+            return false;
+        }
         return noList();
     }
     if (!replace())

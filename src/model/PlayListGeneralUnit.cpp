@@ -57,6 +57,13 @@ quint64 newStructureStamp()
     return ++last;
 }
 
+// An item's serial: one no item had before.
+quint64 newSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 void SetPlayListReader(TPlayListReader Reader)
@@ -68,7 +75,17 @@ QString TPlayListReadScope::FileKey(const QString &FileName)
 {
     const QFileInfo info(FileName);
     const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+    if (!canonical.isEmpty())
+        return canonical;
+    // A file that is not there (yet): its name below the canonical path of the nearest folder above it
+    // that is, so that a name through a link to a folder is the same file as the folder's own name.
+    const QString path = QDir::cleanPath(info.absoluteFilePath());
+    for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > 0; slash = path.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+        const QString folder = QFileInfo(path.left(slash)).canonicalFilePath();
+        if (!folder.isEmpty())
+            return QDir::cleanPath(folder + path.mid(slash));
+    }
+    return path;
 }
 
 TPlayListReadScope::TPlayListReadScope(const QString &FileName)
@@ -91,7 +108,7 @@ bool TPlayListReadScope::IsBeingRead(const QString &FileName)
 
 // ---- Construction ----
 
-TPlayListItem::TPlayListItem() : FStructureStamp(newStructureStamp())
+TPlayListItem::TPlayListItem() : FSerial(newSerial()), FStructureStamp(newStructureStamp())
 {
 }
 

@@ -69,7 +69,8 @@ public:
 
     // True while FileName (the same file by its canonical path) is being read.
     static bool IsBeingRead(const QString &FileName);
-    // One name per file: the canonical path of an existing file, else the cleaned absolute path.
+    // One name per file: the canonical path of an existing file; of one that is not there, its path below
+    // the canonical path of the nearest folder above it that is there.
     static QString FileKey(const QString &FileName);
 };
 
@@ -97,6 +98,10 @@ public:
     int Level() const { return FLevel; }
     // True when Item is this item or lies below it.
     bool Contains(const TPlayListItem *Item) const;
+    // A number of the item's own that no other item of the run has had: a view that keeps an item
+    // between changes of the tree finds it again by this, never by an address, which a freed item
+    // hands on to the next one made.
+    quint64 Serial() const { return FSerial; }
     // Whether a save of the list writes what the item holds (its name, data, loop, subtitle file and
     // place): the root, its entries and the entries of nested playlists (written to their own files).
     // Nothing below another entry is written: a DVD title's chapters and a film's chapters are made
@@ -362,6 +367,7 @@ private:
     void readNested(const QString &FileName);
     void addDVDChapters(quint32 Count);
 
+    quint64 FSerial;
     TPlayListItem *FParent = nullptr;
     TPlayListItem *FCurrentItem = nullptr;  // root only
     QString FFileName;
@@ -417,17 +423,22 @@ bool LoopInfoWritten(const TLoopInfo &Loop);
 // entries below it are written too, each in its own format; without it, only those of the nested
 // playlists that hold changes of the user's are, so that a save never leaves a change unwritten. A
 // nested playlist holds a change when it is marked Modified and its entries are not those its file gave
-// it (ReadEntries): a change undone, or a length learned while playing, is none. A nested playlist whose
-// file is not there and that holds no entries but those read (none) makes no file. Each file is written
+// it (ReadEntries): a change undone, or a length learned while playing, is none; what the naming list
+// gives the entry itself (its name, data and subtitle file) is that list's change. A nested playlist whose
+// file is not there and that holds no entries but those read (none) makes no file; one that nobody changed
+// and whose file cannot be written (Recurse) is left as it is, logged, and fails nothing. Each file is written
 // once, and only from an entry that holds what the file held: the entry the user changed when the file is
 // named more than once, never one whose file was not read into it (ListFileState, PlayListFormat 0), and
 // never an entry that names FileName itself. A change that no file can take that way (copies of one file
 // changed apart, a change inside an entry whose file was not read, or inside one that names FileName)
 // fails the save before anything is written: every file stays as it was, and the changes stay to be
-// saved. The files are written all or none: each is written beside its place first, and they take their
-// places only when every one of them could be written; should one of them then fail to take its place,
-// those that took theirs get their old bytes back (a file that cannot be put back is named among the
-// failures, LastPlayListSaveFailures). After the writes, an entry whose file was written from another one
+// saved. The files with changes are written all or none: each is written beside its place first, and they
+// take their places only when every one of them could be written, the untouched ones after them; should
+// one with changes then fail to take its place, those that took theirs get their old bytes back (a file
+// that cannot be put back is named among the failures, LastPlayListSaveFailures). A nested playlist with
+// changes that cannot be written is named with the system's reason and the way out
+// (S_MSG_PlayListChangesNotWritable). One file is one list under every name, whether it is there yet or
+// not (TPlayListReadScope::FileKey). After the writes, an entry whose file was written from another one
 // is read again, so that it shows what the file holds (LastPlayListSaveReadListsAgain). A DVD title's
 // entry is written as its code, marked as one. Stores Format in Item's PlayListFormat. False for another
 // format, when a file cannot be written and when a change cannot be (LastPlayListSaveFailures say which
@@ -461,7 +472,13 @@ bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 // as it was. Entries naming missing files are loaded as any other;
 // lines that cannot be file names are skipped with a log line. An entry whose own playlist is read into
 // it is as long as its entries, whatever length the file gives it; an M3U entry without a file (the
-// empty path line after its own "#DATAINF:") is read back as such. MayReplace, when given, is asked once
+// empty path line after its own "#DATAINF:") is read back as such. An entry's own subtitle file is the one
+// the list gives it, none when it gives none, also for a nested playlist's entry, whose file's own
+// subtitle file ("PLSSUBS:", "CW_MainSubFile") is that list's when it is opened by itself. Read into a
+// nested playlist's entry (an item with a parent), a list of no entries that holds nothing a write would
+// lose (an M3U that begins with "#EXTM3U" and skipped no line, a PLS without a file key) is a list read
+// all the same: the entry takes its format and may be filled and saved; a folder in its file's place
+// leaves the entry without a format (PlayListFormat 0: no save writes there). MayReplace, when given, is asked once
 // the file is known to hold a list and before Item changes (not when appending): false leaves Item as it
 // was and answers false.
 // A DVD title's or chapter's code that the list marks as one ("#DVDINF:" before the path line,

@@ -638,6 +638,13 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         this->Encoding = encoding;
         this->FileName = FileName;
     };
+    // A document written in a format is one of that format from then on: its next save (the quick
+    // save, the entry the save dialog offers) writes that format again. A save that fails leaves the
+    // format it had.
+    auto written = [&]() {
+        this->Format = Format;
+        return true;
+    };
 
     if (Format == 6 || encoding == encUtf8) {
         // UTF-8 is written while the lines are made (the SSA and ASS writers hand them over in
@@ -665,7 +672,7 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
         if (!unsaved.isEmpty())
             return refused(
                 {.Kind = TIOFailure::File, .Step = TIOFailure::Writing, .FileName = FileName, .Reason = unsaved});
-        return true;
+        return written();
     }
 
     QStringList lines;
@@ -715,7 +722,7 @@ bool TIOSubtitles::SaveToFile(const QString &FileName, const TSubtitleOptions &O
     const QString unsaved = finishSave(out, out.write(bytes) == bytes.size());
     if (!unsaved.isEmpty())
         return refused({.Kind = TIOFailure::File, .Step = TIOFailure::Writing, .FileName = FileName, .Reason = unsaved});
-    return true;
+    return written();
 }
 
 // ---- names, extensions and the save dialog's filter -------------------------------------------

@@ -122,7 +122,8 @@ public:
     // The built-in detection: 0 plain text, 1..6.
     static std::uint8_t DetectFormat(const QStringList *Lines);
     // False, with LastIOError, when the format cannot be written (0, or a user format id that no
-    // valid definition has), the encoding has no converter, or the file cannot be written.
+    // valid definition has), the encoding has no converter, or the file cannot be written. A file
+    // written makes Format the document's own format, as FileName its name.
     bool SaveToFile(const QString &FileName, const TSubtitleOptions &Options, std::uint8_t Format, int Encoding);
     // Appends the document's text in a format; nothing for a format that cannot be written. With a
     // Sink, the SSA and ASS writers hand Lines over in pieces while they write (see SaveSSAToLines);

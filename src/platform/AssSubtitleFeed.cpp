@@ -57,6 +57,12 @@ struct SourceState
     bool SegmentPending = false;
     guint32 PendingSeek = GST_SEQNUM_INVALID;
     GstSegment Segment;
+    // The events are timed in the film's time, the picture's stream time; their time stamps are the
+    // picture's, in the segment the stream goes on with: the event's time plus the segment's start less its
+    // time (an MP4 film's pictures come 0.08 s after their time behind the decoder's delay of two B
+    // pictures, a transport stream's after the clock's start). The libass renderer takes the subtitles'
+    // time stamps in its picture's segment as well as in their own.
+    qint64 Stamp = 0;
 };
 
 // The first event still shown at Position (events are sorted by start; one that started before it and
@@ -79,10 +85,12 @@ void needData(GstAppSrc *Source, guint, gpointer Data)
         return;
     }
     const TAssSubtitleFeed::Event event = state->Feed->Events[state->Next++];
+    const qint64 stamp = state->Stamp;
     lock.unlock();
     GstBuffer *buffer = gst_buffer_new_memdup(event.Chunk.constData(), gsize(event.Chunk.size()));
-    GST_BUFFER_PTS(buffer) = GstClockTime(event.Start);
-    GST_BUFFER_DURATION(buffer) = GstClockTime(std::max<qint64>(event.End - event.Start, 0));
+    const qint64 start = std::max<qint64>(event.Start + stamp, 0);
+    GST_BUFFER_PTS(buffer) = GstClockTime(start);
+    GST_BUFFER_DURATION(buffer) = GstClockTime(std::max<qint64>(event.End + stamp - start, 0));
     gst_app_src_push_buffer(Source, buffer);
 }
 
@@ -299,8 +307,8 @@ void TAssSubtitleSource::PictureSegment(const GstSegment &Segment)
     m_havePicture = true;
     if (!std::exchange(m_pictureFlushed, false) || Segment.format != GST_FORMAT_TIME)
         return;
-    // The picture plays from the segment's start (rates run forwards only).
-    startOver(Segment, qint64(Segment.start));
+    // The picture plays from the segment's start (rates run forwards only): the film's time there.
+    startOver(Segment, qint64(Segment.time));
 }
 
 void TAssSubtitleSource::PictureArrives(GstClockTime Timestamp)
@@ -310,8 +318,11 @@ void TAssSubtitleSource::PictureArrives(GstClockTime Timestamp)
     std::lock_guard<std::mutex> restart(m_restartLock);
     if (!m_startOverPending.exchange(false))
         return;
-    // The events' times are the pictures' time stamps (the stream goes on with the picture's segment).
-    const qint64 at = GST_CLOCK_TIME_IS_VALID(Timestamp) ? qint64(Timestamp) : m_pendingPosition;
+    // The events from the picture's time on (the film's time of its time stamp).
+    const GstClockTime time = GST_CLOCK_TIME_IS_VALID(Timestamp) && m_picture.format == GST_FORMAT_TIME
+                                  ? gst_segment_to_stream_time(&m_picture, GST_FORMAT_TIME, Timestamp)
+                                  : GST_CLOCK_TIME_NONE;
+    const qint64 at = GST_CLOCK_TIME_IS_VALID(time) ? qint64(time) : m_pendingPosition;
     takeFeed(std::move(m_pendingFeed), at);
     startOver(m_picture, at);
 }
@@ -327,6 +338,9 @@ void TAssSubtitleSource::startOver(const GstSegment &Segment, qint64 Position)
     {
         std::lock_guard<std::mutex> lock(state->Lock);
         gst_segment_copy_into(&Segment, &state->Segment);
+        state->Stamp = Segment.format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(Segment.start) && GST_CLOCK_TIME_IS_VALID(Segment.time)
+                           ? qint64(Segment.start) - qint64(Segment.time)
+                           : 0;
         state->SegmentPending = true;
         state->PendingSeek = gst_event_get_seqnum(seek);
     }

@@ -73,7 +73,8 @@ public:
     void PictureArrives(GstClockTime Timestamp);
 
 private:
-    // The subtitle stream alone starts over at Position with Segment (called with m_restartLock held).
+    // The subtitle stream alone starts over at Position (the film's time) with the picture's Segment (called
+    // with m_restartLock held).
     void startOver(const GstSegment &Segment, qint64 Position);
     // The feed's events and header from Position on (called with m_restartLock held).
     void takeFeed(std::shared_ptr<const TAssSubtitleFeed> Feed, qint64 Position);

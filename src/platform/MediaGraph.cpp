@@ -281,6 +281,42 @@ GstElement *soundOutput()
 
 } // namespace
 
+namespace {
+
+// The tempo filter (scaletempo, GStreamer 1.22) moves a gap to its place at the segment's rate from the
+// segment's start without looking whether the gap lies before that start: such a gap becomes one at the
+// end of time, for which the sound's sink then waits for good, and the next pause of the graph waits for
+// that sink (the window froze). An MPEG transport stream's demuxer sends such gaps while it reads its way to
+// the place sought. A gap before the segment's start lies outside the segment and tells the sink nothing:
+// it is dropped at the filter's input, and one that runs into the segment starts where the segment does.
+GstPadProbeReturn gapsInTheSegment(GstPad *Pad, GstPadProbeInfo *Info, gpointer)
+{
+    GstEvent *gap = GST_PAD_PROBE_INFO_EVENT(Info);
+    if (!gap || GST_EVENT_TYPE(gap) != GST_EVENT_GAP)
+        return GST_PAD_PROBE_OK;
+    GstEvent *sticky = gst_pad_get_sticky_event(Pad, GST_EVENT_SEGMENT, 0);
+    if (!sticky)
+        return GST_PAD_PROBE_OK;
+    const GstSegment *segment = nullptr;
+    gst_event_parse_segment(sticky, &segment);
+    GstClockTime at = GST_CLOCK_TIME_NONE, duration = GST_CLOCK_TIME_NONE;
+    gst_event_parse_gap(gap, &at, &duration);
+    const GstClockTime start = segment->start;
+    const bool before = segment->format == GST_FORMAT_TIME && segment->rate > 0 && GST_CLOCK_TIME_IS_VALID(at) && at < start;
+    gst_event_unref(sticky);
+    if (!before)
+        return GST_PAD_PROBE_OK;
+    if (!GST_CLOCK_TIME_IS_VALID(duration) || at + duration <= start)
+        return GST_PAD_PROBE_DROP;
+    GstEvent *inside = gst_event_new_gap(start, at + duration - start);
+    gst_event_set_seqnum(inside, gst_event_get_seqnum(gap));
+    gst_event_unref(gap);
+    GST_PAD_PROBE_INFO_DATA(Info) = inside;
+    return GST_PAD_PROBE_OK;
+}
+
+} // namespace
+
 GstElement *CreateDefaultAudioSink()
 {
     EnsureGStreamer();
@@ -304,6 +340,7 @@ GstElement *CreateDefaultAudioSink()
         return soundOutput();
     }
     GstPad *target = gst_element_get_static_pad(tempo, "sink");
+    gst_pad_add_probe(target, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, gapsInTheSegment, nullptr, nullptr);
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
     gst_object_unref(target);
     return GST_ELEMENT(gst_object_ref_sink(bin));
@@ -1095,6 +1132,8 @@ bool MediaGraph::renderUri(const QString &uri)
     if (!m_dvd)
         m_filmSubtitlesShown = std::make_shared<std::atomic<bool>>(true);
     guardSubtitleRenderers(m_pipeline, m_filmSubtitlesShown);
+    if (!m_dvd)
+        countFilmTimeFromItsStart(m_pipeline);
     // A film's subtitle files are drawn by a renderer of the graph's own (MediaGraphSubtitles.cpp).
     if (!m_dvd) {
         if (GstElement *renderer = makeSubtitleRenderer())

@@ -230,7 +230,10 @@ public:
     bool SetRate(Extended rate);
     Extended Rate() const { return m_rate; }
 
-    // Position and length in seconds; false when the graph cannot tell. A film paused by Pause stands at
+    // Position and length in seconds; false when the graph cannot tell. A film's time counts from its
+    // start in every container: in an MPEG transport or program stream, whose clock starts anywhere, from
+    // its first picture (or its sound where that comes first), as in the same film in MP4 or Matroska; so do
+    // every seek, the pictures' times and the subtitles drawn over them. A film paused by Pause stands at
     // its picture's time until anything moves it. On a DVD the position counts from the start of the title
     // playing (the DVD source's own count runs on from one title into the next), and a DVD that has played
     // to its end stands at the end of its last title.
@@ -462,6 +465,10 @@ private:
     // (MediaGraphOverlay.cpp); FilmSubtitlesShown (null for none: a DVD's subpictures are the disc's)
     // says whether the film's own subtitle streams are drawn.
     static void guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown);
+    // A film's time counts from its start in every container (MediaGraphFilmTime.cpp): the demuxers of MPEG
+    // system streams, whose time is the encoder's clock, that the pipeline makes now or later tell the film's
+    // time in their segments and take seeks in it.
+    static void countFilmTimeFromItsStart(GstElement *pipeline);
     // The film's streams were shown or hidden in Overlay (its switch turned already): a subtitle held back
     // at its input goes on, one on its way into a renderer that would hold it for good is taken back.
     static void filmSubtitleSwitchTurned(GstElement *overlay, bool shown);

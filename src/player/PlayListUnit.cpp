@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHash>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -544,8 +546,10 @@ void TfrmPlayList::wireTree()
     treePlayList->OnEditing = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, bool &Allowed) {
         Allowed = Allowed && Column == colName && NodeItem(Node);
     };
+    // The name goes to the entry whose row was edited, also when the tree changed meanwhile and the
+    // rows wait to be filled again.
     treePlayList->OnNewText = [this](TVirtualEditTree *, const PVirtualNode &Node, TColumnIndex Column, const QString &Text) {
-        if (TPlayListItem *item = NodeItem(Node); item && Column == colName) {
+        if (TPlayListItem *item = filledItem(Node); item && Column == colName) {
             if (item->GetName() != SanitizeDataText(Text))
                 listChanged(item);
             item->SetName(Text);
@@ -591,15 +595,155 @@ int TfrmPlayList::ImageColumnWidth() const
     return FImageColumnWidth;
 }
 
-void TfrmPlayList::fillChildren(const PVirtualNode &Node, const TPlayListItem *Item)
+void TfrmPlayList::fillChildren(const PVirtualNode &Node, const TPlayListItem *Item, std::vector<TFilledRow> &Rows)
 {
+    Rows.resize(std::size_t(Item->Count()));
     for (int i = 0; i < Item->Count(); ++i) {
         const TPlayListItem *child = Item->GetItem(i);
+        Rows[std::size_t(i)].Serial = child->Serial();
         if (child->Count() == 0)
             continue;
         const PVirtualNode node = treePlayList->model()->index(i, 0, Node);
         treePlayList->SetChildCount(node, child->Count());
-        fillChildren(node, child);
+        fillChildren(node, child, Rows[std::size_t(i)].Children);
+    }
+}
+
+quint64 TfrmPlayList::filledSerial(const PVirtualNode &Node) const
+{
+    if (!Node.isValid())
+        return 0;
+    std::vector<int> path;
+    for (QModelIndex n = Node.sibling(Node.row(), 0); n.isValid(); n = n.parent())
+        path.push_back(n.row());
+    const std::vector<TFilledRow> *rows = &FFilledRows;
+    const TFilledRow *row = nullptr;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        if (*it < 0 || std::size_t(*it) >= rows->size())
+            return 0;
+        row = &(*rows)[std::size_t(*it)];
+        rows = &row->Children;
+    }
+    return row ? row->Serial : 0;
+}
+
+TPlayListItem *TfrmPlayList::filledItem(const PVirtualNode &Node) const
+{
+    const quint64 serial = filledSerial(Node);
+    TPlayListItem *top = root();
+    if (!serial || !top)
+        return nullptr;
+    if (TPlayListItem *item = NodeItem(Node))
+        return item->Serial() == serial ? item : nullptr;
+    std::vector<TPlayListItem *> pending{top};
+    while (!pending.empty()) {
+        TPlayListItem *item = pending.back();
+        pending.pop_back();
+        if (item->Serial() == serial)
+            return item;
+        for (int i = 0; i < item->Count(); ++i)
+            pending.push_back(item->GetItem(i));
+    }
+    return nullptr;
+}
+
+// What the user has in the grid: its rows by the serials of their items.
+struct TfrmPlayList::TKeptGrid
+{
+    std::vector<quint64> Selected;
+    std::vector<quint64> Expanded;
+    quint64 Focused = 0;
+    TColumnIndex FocusedColumn = 0;
+    // The first row in sight and the grid's sideways scroll.
+    quint64 Top = 0;
+    int Sideways = 0;
+    // A name being typed: in the row of Edited, its text, the cursor and the marked text.
+    quint64 Edited = 0;
+    QString EditText;
+    int Cursor = -1;
+    int MarkStart = -1;
+    int MarkLength = 0;
+};
+
+TfrmPlayList::TKeptGrid TfrmPlayList::keptGrid() const
+{
+    TKeptGrid kept;
+    const QModelIndexList rows = treePlayList->selectionModel()->selectedRows(0);
+    for (const QModelIndex &row : rows)
+        if (const quint64 serial = filledSerial(row))
+            kept.Selected.push_back(serial);
+    std::vector<QModelIndex> pending{QModelIndex()};
+    while (!pending.empty()) {
+        const QModelIndex node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < treePlayList->ChildCount(node); ++i) {
+            const QModelIndex child = treePlayList->model()->index(i, 0, node);
+            if (treePlayList->ChildCount(child) == 0)
+                continue;
+            if (treePlayList->isExpanded(child))
+                if (const quint64 serial = filledSerial(child))
+                    kept.Expanded.push_back(serial);
+            pending.push_back(child);
+        }
+    }
+    kept.Focused = filledSerial(treePlayList->FocusedNode());
+    kept.FocusedColumn = treePlayList->FocusedColumn();
+    kept.Top = filledSerial(treePlayList->indexAt(QPoint(0, 0)));
+    kept.Sideways = treePlayList->horizontalScrollBar()->value();
+    if (treePlayList->IsEditing() && treePlayList->EditColumn() == colName && treePlayList->CurrentEditLink()) {
+        kept.Edited = filledSerial(treePlayList->EditNodeIndex());
+        kept.EditText = treePlayList->CurrentEditLink()->GetEditText();
+        if (const QLineEdit *line = qobject_cast<const QLineEdit *>(treePlayList->EditorControl())) {
+            kept.Cursor = line->cursorPosition();
+            kept.MarkStart = line->selectionStart();
+            kept.MarkLength = line->selectionLength();
+        }
+    }
+    return kept;
+}
+
+void TfrmPlayList::restoreGrid(const TKeptGrid &Kept)
+{
+    TPlayListItem *top = root();
+    if (!top || !rowsShowTree())
+        return;
+    // The items of the tree by their serials.
+    QHash<quint64, TPlayListItem *> items;
+    std::vector<TPlayListItem *> pending{top};
+    while (!pending.empty()) {
+        TPlayListItem *item = pending.back();
+        pending.pop_back();
+        items.insert(item->Serial(), item);
+        for (int i = 0; i < item->Count(); ++i)
+            pending.push_back(item->GetItem(i));
+    }
+    const auto rowOf = [&](quint64 Serial) { return Serial ? ItemNode(items.value(Serial)) : PVirtualNode(); };
+    for (quint64 serial : Kept.Expanded)
+        if (const PVirtualNode node = rowOf(serial); node.isValid())
+            treePlayList->expand(node);
+    treePlayList->SetFocusedColumn(Kept.FocusedColumn);
+    if (const PVirtualNode node = rowOf(Kept.Focused); node.isValid())
+        treePlayList->SetFocusedNode(node);
+    for (quint64 serial : Kept.Selected)
+        treePlayList->SetSelected(rowOf(serial), true);
+    if (const PVirtualNode node = rowOf(Kept.Top); node.isValid())
+        treePlayList->scrollTo(node, QAbstractItemView::PositionAtTop);
+    treePlayList->horizontalScrollBar()->setValue(Kept.Sideways);
+    // The name being typed goes on in its row, as it was.
+    const PVirtualNode edited = rowOf(Kept.Edited);
+    if (!edited.isValid() || !treePlayList->EditNode(edited, colName) || !treePlayList->CurrentEditLink())
+        return;
+    treePlayList->CurrentEditLink()->SetEditText(Kept.EditText);
+    auto *line = qobject_cast<QLineEdit *>(treePlayList->EditorControl());
+    if (line && Kept.Cursor >= 0) {
+        if (Kept.MarkLength > 0) {
+            // The mark keeps its end where the cursor was.
+            const bool cursorAtStart = Kept.Cursor == Kept.MarkStart;
+            line->setSelection(cursorAtStart ? Kept.MarkStart + Kept.MarkLength : Kept.MarkStart,
+                               cursorAtStart ? -Kept.MarkLength : Kept.MarkLength);
+        } else {
+            line->setCursorPosition(Kept.Cursor);
+        }
     }
 }
 
@@ -608,13 +752,15 @@ void TfrmPlayList::RefreshPlayList()
     if (FRefilling)
         return;
     FRefilling = true;
+    const TKeptGrid kept = keptGrid();
     treePlayList->CancelEditNode();
     treePlayList->setUpdatesEnabled(false);
     treePlayList->Clear();
+    FFilledRows.clear();
     TPlayListItem *top = root();
     if (top) {
         treePlayList->SetRootNodeCount(top->Count());
-        fillChildren(PVirtualNode(), top);
+        fillChildren(PVirtualNode(), top, FFilledRows);
         FFilledStamp = top->StructureStamp();
         top->RebuildPlayOrder();
         FImageColumnWidth = top->MaxLevel() * levelIndent + 16;
@@ -629,6 +775,7 @@ void TfrmPlayList::RefreshPlayList()
     if (btnStayExpanded->isChecked())
         treePlayList->FullExpand();
     treePlayList->setUpdatesEnabled(true);
+    restoreGrid(kept);
     treePlayList->Invalidate();
     FRefilling = false;
     treePlayListChange();

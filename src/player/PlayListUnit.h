@@ -8,7 +8,8 @@
 // read from the item at that path when it is painted. Every change of the tree's structure is followed
 // by a refill (RefreshPlayList), every other change by a repaint, whichever window made the change: the
 // tree tells the window of each (PlayListChanged). Rows filled before the structure changed stand for no
-// item until the refill.
+// item until the refill. A refill keeps what the user has in the grid for the items still in the tree:
+// the name being typed in a row, the selected and focused rows, the open rows and the first row in sight.
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -75,7 +76,8 @@ public:
 
     // ---- Interfaces ----
     void ShowPlayList();
-    // Rebuilds the grid from the tree (after every change of its structure).
+    // Rebuilds the grid from the tree (after every change of its structure). The rows of the items that
+    // stay are selected, focused, open and edited as they were, and the first row in sight stays so.
     void RefreshPlayList();
     // The playlist tree changed, from whichever window (the tree's change hook, which the main window
     // sets): a shown window repaints, and after a change of the tree's structure fills its grid again as
@@ -196,8 +198,18 @@ private:
     // After the splitter's panes were laid out for a new height: the pane that was pushed down to its
     // least height keeps just that, the other one takes the rest.
     void keepSplitterInside();
-    // Fills the rows below Node from Item's children.
-    void fillChildren(const PVirtualNode &Node, const TPlayListItem *Item);
+    // Fills the rows below Node from Item's children, and Rows with the items they stand for.
+    struct TFilledRow;
+    void fillChildren(const PVirtualNode &Node, const TPlayListItem *Item, std::vector<TFilledRow> &Rows);
+    // The item the row Node stood for when the grid was filled, while it is still in the tree (nullptr
+    // for none): right also after the tree changed under the rows, before the refill.
+    TPlayListItem *filledItem(const PVirtualNode &Node) const;
+    quint64 filledSerial(const PVirtualNode &Node) const;
+    // What the user has in the grid, by the serials of the items of its rows, and its coming back on the
+    // rows of those items after a refill.
+    struct TKeptGrid;
+    TKeptGrid keptGrid() const;
+    void restoreGrid(const TKeptGrid &Kept);
     // The loop controls show the focused entry (enabled) or nothing (disabled).
     void updateLoopControls();
     // After a loop change of Item: the player follows when it is the current entry, the grid repaints and
@@ -227,6 +239,14 @@ private:
     // Whether the grid's rows are those of the tree as it is (filled since its structure last changed).
     bool rowsShowTree() const;
 
+    // The rows as the last refill filled them: for each, the serial of the item it stood for and its own
+    // rows (its node data, which a row keeps while the tree changes under it).
+    struct TFilledRow
+    {
+        quint64 Serial = 0;
+        std::vector<TFilledRow> Children;
+    };
+    std::vector<TFilledRow> FFilledRows;
     int FImageColumnWidth = 16;
     bool FRefilling = false;
     // The tree's structure stamp when the grid was filled (none yet: 0), and whether a refill waits for

@@ -67,19 +67,31 @@ bool standsFor(const TPlayListItem *Item, quint32 Title, quint32 Chapter)
 
 // The disc plays its titles one after another by its own commands: the playlist's entry of the title
 // and chapter shown becomes the current one, so that the playlist menu checks what plays and the end of
-// the disc is the end of the playlist's last entry (the playlist then starts over from its first). The
-// entry current stays while it stands for what is shown (a moved chapter's entry and the chapter's own in
-// its title stand for one place of the disc: the one played stays); else the entry is looked for after it
-// in the play order, where the disc goes on to, then from the list's start. A playlist without such an
-// entry is left as it is.
-void followDVDPlayList(quint32 Title, quint32 Chapter)
+// the disc is the end of the playlist's entry current then (the playlist goes on from it, or starts over
+// from its first). The entry current stays while it stands for what is shown (a moved chapter's entry and
+// the chapter's own in its title stand for one place of the disc: the one played stays; a title's entry
+// gives way to its chapter's); else the entry is looked for after it in the play order, where the disc
+// goes on to, then from the list's start. A playlist without such an entry is left as it is.
+// The disc that went on from the current entry's place (From) into a title only earlier entries stand
+// for has come back to what the list played already: when the list goes on at an entry's end (ListGoesOn),
+// the current entry has ended there and is returned, still current, for the list to go on from it.
+TPlayListItem *followDVDPlayList(quint32 FromTitle, quint32 FromChapter, quint32 Title, quint32 Chapter, bool ListGoesOn)
 {
     TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
     if (!root || Title == 0)
-        return;
+        return nullptr;
     TPlayListItem *current = root->GetCurrentItem();
-    if (current && standsFor(current, Title, Chapter))
-        return;
+    if (current && standsFor(current, Title, Chapter)) {
+        // A title's entry played from its row stands for the whole title: the entry of the chapter shown
+        // among its own becomes current, the list going on from there at the chapter's end.
+        for (int i = 0; i < current->Count(); ++i)
+            if (standsFor(current->GetItem(i), Title, Chapter)) {
+                root->SetCurrentItem(current->GetItem(i));
+                BuildPlayListMenu();
+                break;
+            }
+        return nullptr;
+    }
     const int count = root->PlayItemCount();
     int from = 0;
     for (int i = 0; i < count && current; ++i)
@@ -88,15 +100,21 @@ void followDVDPlayList(quint32 Title, quint32 Chapter)
             break;
         }
     TPlayListItem *entry = nullptr;
+    bool earlier = false;
     for (int k = 0; k < count && !entry; ++k) {
         TPlayListItem *item = root->GetPlayItem((from + k) % count);
-        if (standsFor(item, Title, Chapter))
+        if (standsFor(item, Title, Chapter)) {
             entry = item;
+            earlier = from + k >= count;
+        }
     }
-    if (entry) {
-        root->SetCurrentItem(entry);
-        BuildPlayListMenu();
-    }
+    if (!entry)
+        return nullptr;
+    if (ListGoesOn && earlier && FromTitle > 0 && FromTitle != Title && standsFor(current, FromTitle, FromChapter))
+        return current;
+    root->SetCurrentItem(entry);
+    BuildPlayListMenu();
+    return nullptr;
 }
 
 // The current frame rate of the settings takes the DVD title's rate.
@@ -287,6 +305,8 @@ void TfrmPlayer::DVDCheckLocation(int Title, int Chapter)
     // title's refresh to it).
     if (!DVDMode() || FGraph->Pipeline() != FDVDEventGraph)
         return;
+    // Where the disc stood when last looked at (a title of 0 is a menu, -1 nothing seen yet).
+    const int fromTitle = FDVDEventTitle, fromChapter = FDVDEventChapter;
     if (Title != FDVDEventTitle) {
         FDVDEventTitle = Title;
         FDVDEventChapter = -1;
@@ -302,6 +322,20 @@ void TfrmPlayer::DVDCheckLocation(int Title, int Chapter)
     if (Title > 0 && Chapter != FDVDEventChapter) {
         FDVDEventChapter = Chapter;
         OnDVDChapterStart(Chapter);
+        // The playlist follows the disc. Where the disc went on by its own commands into what the list
+        // played already, the entry playing has ended, and the list goes on from it as at the disc's end;
+        // once this check is over (it runs wherever the position is read), and only if nothing else was
+        // played meanwhile.
+        const bool listGoesOn = FRepeatMode == 0 || FRepeatMode == 2;
+        if (TPlayListItem *ended = followDVDPlayList(quint32(std::max(fromTitle, 0)), quint32(std::max(fromChapter, 0)),
+                                                     DVDLocation.Title, DVDLocation.Chapter, listGoesOn)) {
+            LogDVDEventFmt(QStringLiteral("The disc went on into title %d, played already: the playlist goes on"), {Title});
+            QTimer::singleShot(0, this, [this, ended, graph = FDVDEventGraph] {
+                TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
+                if (root && DVDMode() && FGraph->Pipeline() == graph && root->GetCurrentItem() == ended)
+                    FGraphGraphComplete();
+            });
+        }
     }
 }
 
@@ -317,7 +351,6 @@ void TfrmPlayer::OnDVDChapterStart(int Chapter)
     DVDLocation.Chapter = quint32(std::max(Chapter, 0));
     LogDVDEventFmt(QStringLiteral("Chapter %d started"), {Chapter});
     ChangeDVDStatus(false, true, false, false, false);
-    followDVDPlayList(DVDLocation.Title, DVDLocation.Chapter);
 }
 
 void TfrmPlayer::OnDVDAudioStreamChange(int Stream, const QString &Language)

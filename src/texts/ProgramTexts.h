@@ -63,6 +63,7 @@ extern QString S_MSG_PlayListWrittenSinceNotWritten; // the same for an entry wh
 extern QString S_MSG_PlayListChangedApartNotWritten; // a list held twice in the playlist, changed differently
 extern QString S_MSG_PlayListOwnEntryNotWritten; // changes inside an entry that names the list being saved
 extern QString S_MSG_PlayListWrittenBeforeFailure; // a list a failed save wrote and could not put back
+extern QString S_MSG_PlayListChangesNotWritable; // after the system's reason: a changed nested list that cannot be written
 extern QString S_MSG_DVDTitleWithoutDisc; // a DVD title's entry played without a disc in the player: its name
 extern QString S_MSG_DVDChapterWithoutDisc; // a DVD chapter's entry out of its title played without a disc: its name
 extern QString S_MSG_ErrorSubLoadErrorsFound;

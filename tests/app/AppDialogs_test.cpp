@@ -615,7 +615,9 @@ TEST(FilmOpeningFailure, AnExceptionWhileADiscOpensTidiesTheMainWindowUp)
     ScriptedMessageBox box;
     frmMain->OpenFilm(MediaFixture::instance().dvd(), true, false, false);
     SetVolumeLabelReader(nullptr);
-    EXPECT_EQ(box.Texts(), QStringList{S_MSG_MovieLoadError});
+    // The disc is named, and what went wrong.
+    const QStringList told{S_MSG_MovieLoadError, MediaFixture::instance().dvd(), QStringLiteral("the drive stopped answering")};
+    EXPECT_EQ(box.Texts(), QStringList{told.join(QLatin1Char('\n'))});
     EXPECT_FALSE(frmPlayer->GraphActive());
     EXPECT_EQ(MediaInfo.TimeUnits, 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

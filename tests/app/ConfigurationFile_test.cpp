@@ -16,8 +16,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "EditorFormUnit.h"
 #include "GlobalUnit.h"
@@ -29,6 +27,7 @@
 #include "PlayListUnit.h"
 #include "ProgramWindows.h"
 #include "QStringPrinter.h"
+#include "ReadOnlyFile.h"
 #include "ScratchFolder.h"
 #include "ScriptedMessageBox.h"
 #include "StyleGeneralUnit.h"
@@ -305,36 +304,6 @@ TEST_F(ConfigurationFile, StylesAndTheErrorListAreKeptOnlyWhenTheSettingsSaySo)
     EXPECT_FALSE(sectionsOf(file).contains(QStringLiteral("Styles")));
     EXPECT_FALSE(sectionsOf(file).contains(QStringLiteral("OCR_Errors")));
 }
-
-// A file the process may read but not write, as an ordinary user has it (root writes every file, so
-// the process takes the identity of "nobody" meanwhile).
-class ReadOnlyFile
-{
-public:
-    explicit ReadOnlyFile(const QString &Path) : path(QFile::encodeName(Path)), folder(QFile::encodeName(QFileInfo(Path).absolutePath()))
-    {
-        EXPECT_EQ(::chmod(path.constData(), 0444), 0);
-        if (::geteuid() == 0) {
-            EXPECT_EQ(::chmod(folder.constData(), 0777), 0);
-            EXPECT_EQ(::setegid(65534), 0);
-            EXPECT_EQ(::seteuid(65534), 0);
-            switched = true;
-        }
-    }
-    ~ReadOnlyFile()
-    {
-        if (switched) {
-            EXPECT_EQ(::seteuid(0), 0);
-            EXPECT_EQ(::setegid(0), 0);
-            ::chmod(folder.constData(), 0700);
-        }
-        ::chmod(path.constData(), 0644);
-    }
-
-private:
-    QByteArray path, folder;
-    bool switched = false;
-};
 
 TEST_F(ConfigurationFile, AFileThatCannotBeReadOrWrittenIsKeptWithOneMessage)
 {

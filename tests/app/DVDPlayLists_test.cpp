@@ -6,7 +6,9 @@
 // gave it and the disc's chapters below it, and a double click on it jumps to the title. A chapter moved
 // out of its title (Move one level up) is saved as that chapter and plays it on the disc when the list is
 // opened again. A list opened on a disc that stands paused (played to its end, or paused by the user)
-// plays its first entry. Without a disc in the player, a title's entry says to open the disc first.
+// plays its first entry. Without a disc in the player, a title's entry says to open the disc first. A disc's
+// list played through plays each entry once in its turn, also where the disc goes on by its own commands
+// into a title the list played already.
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,8 @@ constexpr int noteProperty = 16;
 
 QString seamlessDisc;
 QString seamlessImage;
+QString shortSeamlessDisc;
+QString shortIndependentDisc;
 
 class DVDPlayLists : public ::testing::Test
 {
@@ -62,6 +66,8 @@ protected:
     {
         seamlessDisc = MediaFixture::instance().dvdSeamless();
         seamlessImage = MediaFixture::instance().dvdSeamlessImage();
+        shortSeamlessDisc = MediaFixture::instance().dvdOfShortTitles(true);
+        shortIndependentDisc = MediaFixture::instance().dvdOfShortTitles(false);
         qputenv("CW_AUDIO_SINK", "fakesink sync=true");
         CreateFreshProgramWindows();
     }
@@ -585,4 +591,113 @@ TEST_F(DVDPlayLists, AMovedChaptersEntryGoesOnToTheNextEntryAtTheDiscsEnd)
         MediaDeadlineMs))
         << "entry " << root()->GetCurrentItem()->NumberedCaption().toStdString() << " current; title "
         << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << (frmPlayer->GraphPlaying() ? " plays" : " stands");
+}
+
+// A list saved in an earlier run opened on a disc (Open > Playlist) and played through: each entry plays once
+// in its turn, the disc showing the place it stands for, and then the list starts over at its first entry
+// and waits there (the default repeat mode plays the list once). The list: title 2, title 1's second chapter
+// moved out of its title, then title 1; or title 2, then title 1. The discs have two short titles in the
+// shape of the seamless disc's (title 1 of two chapters, title 2 of two cells and chapters). On the disc
+// whose title 1 jumps to title 2 by its own command, the disc carries on from title 1 into title 2, which
+// the list played already: the list goes on instead, to its next entry (title 1, after the moved chapter),
+// or to its end. On a disc of independent titles each title ends the disc, and the list goes on from there.
+// So it does when the list is played again from title 2's row in the playlist window (a double click plays
+// the title's own entry).
+TEST_F(DVDPlayLists, EachEntryOfADiscsListPlaysOnceInItsTurnThenTheListStartsOver)
+{
+    const QString withMoved = writeFile(work.filePath(QStringLiteral("Moved.m3u")),
+                                        "#EXTM3U\r\n#DVDINF:t2\r\nt2\r\n#DVDINF:c2\r\nc2\r\n#DVDINF:t1\r\nt1\r\n");
+    const QString titles = writeFile(work.filePath(QStringLiteral("Titles.m3u")), "#EXTM3U\r\n#DVDINF:t2\r\nt2\r\n#DVDINF:t1\r\nt1\r\n");
+    // A turn: the entry (the list's entry Entry, or its chapter's entry ChapterEntry unless that is -1) and the
+    // place of the disc it stands for.
+    struct Turn {
+        int entry, chapterEntry;
+        quint32 title, chapter;
+    };
+    const QList<Turn> movedTurns{{0, 0, 2, 1}, {0, 1, 2, 2}, {1, -1, 1, 2}, {2, 0, 1, 1}, {2, 1, 1, 2}, {0, 0, 2, 1}};
+    const QList<Turn> titleTurns{{0, 0, 2, 1}, {0, 1, 2, 2}, {1, 0, 1, 1}, {1, 1, 1, 2}, {0, 0, 2, 1}};
+    const struct {
+        const char *name;
+        QString disc, list;
+        bool fromItsRow;  // played again from title 2's row once the list came to its moved chapter
+        QList<Turn> turns;  // the last is the list started over, waiting
+    } cases[] = {
+        {"title 1 jumps to title 2; a moved chapter", shortSeamlessDisc, withMoved, false, movedTurns},
+        {"independent titles; a moved chapter", shortIndependentDisc, withMoved, false, movedTurns},
+        {"title 1 jumps to title 2; titles", shortSeamlessDisc, titles, false, titleTurns},
+        {"title 1 jumps to title 2; a moved chapter, from title 2's row", shortSeamlessDisc, withMoved, true, movedTurns},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(openDisc(c.disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")));
+        {
+            ScriptedMessageBox box;
+            openPlayListByMenu(c.list);
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_TRUE(frmPlayer->DVDMode());
+        QList<const TPlayListItem *> inTurn;
+        for (const Turn &t : c.turns) {
+            const TPlayListItem *entry = root()->GetItem(t.entry);
+            ASSERT_TRUE(entry);
+            if (t.chapterEntry >= 0) {
+                ASSERT_TRUE(entry->IsDVDTitle());
+                ASSERT_EQ(entry->Count(), 2);
+                entry = entry->GetItem(t.chapterEntry);
+            } else {
+                ASSERT_TRUE(entry->IsDVDChapter());
+            }
+            inTurn.append(entry);
+        }
+        const int last = int(inTurn.size()) - 1;
+        if (c.fromItsRow) {
+            // Once the list came to its moved chapter.
+            ASSERT_TRUE(QTest::qWaitFor([] { return root()->GetCurrentItem() == root()->GetItem(1) && discAt(1, 2); },
+                                        MediaDeadlineMs))
+                << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << " plays";
+            ASSERT_NO_FATAL_FAILURE(showThePlayList());
+            TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
+            grid->FullCollapse();
+            const QRect row = grid->visualRect(frmPlayList->ItemNode(root()->GetItem(0)));
+            ASSERT_FALSE(row.isEmpty());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+            ASSERT_EQ(root()->GetCurrentItem(), root()->GetItem(0));
+        }
+
+        // The entries of the play order current one after the other (a title's own entry, played from its
+        // row, stands for its chapters'), and whether the disc showed each one's place meanwhile.
+        QList<const TPlayListItem *> played;
+        QList<bool> shown;
+        const auto followed = [&] {
+            UpdatePlayPosition();
+            const TPlayListItem *current = root()->GetCurrentItem();
+            if (current && current->Count() > 0)
+                return false;
+            if (played.isEmpty() || played.last() != current) {
+                played.append(current);
+                shown.append(false);
+            }
+            const int k = int(played.size()) - 1;
+            if (k > last || current != inTurn[k])
+                return true;  // off the list's road
+            if (DVDLocation.Title == c.turns[k].title && DVDLocation.Chapter == c.turns[k].chapter)
+                shown[k] = true;
+            return k == last && shown[k] && !frmPlayer->GraphPlaying();
+        };
+        const bool ended = QTest::qWaitFor(followed, MediaDeadlineMs);
+        QStringList road;
+        for (int k = 0; k < played.size(); ++k)
+            road.append((played[k] ? played[k]->NumberedCaption() : QStringLiteral("none"))
+                        + (shown[k] ? QString() : QStringLiteral(" (its place not shown)")));
+        const QString told = road.join(QStringLiteral(" -> "));
+        EXPECT_TRUE(ended) << "stopped at title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << ": "
+                           << told.toStdString();
+        EXPECT_EQ(played, inTurn) << told.toStdString();
+        EXPECT_FALSE(shown.contains(false)) << told.toStdString();
+        // Waiting at the first entry, on title 2.
+        EXPECT_FALSE(frmPlayer->GraphPlaying());
+        EXPECT_TRUE(discAt(2, 1)) << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter;
+        frmPlayList->hide();
+    }
 }

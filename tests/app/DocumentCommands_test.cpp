@@ -35,6 +35,7 @@
 #include "VirtualEditTreeExt.h"
 #include "PlayListGeneralUnit.h"
 #include "MruUnit.h"
+#include "SubtitleEditing.h"
 #include "SubtitlesUnit.h"
 #include "TestFiles.h"
 
@@ -44,22 +45,6 @@ namespace {
 std::string hex(const QByteArray &Bytes)
 {
     return Bytes.toHex(' ').toStdString();
-}
-
-QMenu *submenu(QMenu *Menu, const QString &Text)
-{
-    for (QAction *a : Menu->actions())
-        if (a->menu() && a->text() == Text)
-            return a->menu();
-    return nullptr;
-}
-
-QAction *item(QMenu *Menu, const QString &Text)
-{
-    for (QAction *a : Menu->actions())
-        if (!a->menu() && a->text() == Text)
-            return a;
-    return nullptr;
 }
 
 class DocumentCommands : public ::testing::Test
@@ -104,30 +89,6 @@ protected:
         RefreshSubtitleViews();
     }
 
-    // Opens Path into a list from the Open menu, as the user does (the file dialog answered with it).
-    static void openFromMenu(QAction *Command, const QString &Path)
-    {
-        ModalDialogAnswerer answerer({ModalDialogAnswerer::fileDialog(0, Path)});
-        Command->trigger();
-        ASSERT_EQ(answerer.seen.size(), 1);
-    }
-
-    // Types Text at the end of a subtitle of the main list in the editor's line editor, the way an input
-    // method hands over what it composed.
-    static void typeIntoSubtitle(int Row, const QString &Text)
-    {
-        TVirtualEditTreeExt *grid = frmEditor->SubtitleTree;
-        const QModelIndex cell = grid->CellIndex(grid->RootNode(Row), 5);
-        grid->scrollTo(cell);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(cell).center());
-        ASSERT_EQ(CurrentSubtitleIndex, Row);
-        frmEditor->memoText->setFocus();
-        frmEditor->memoText->moveCursor(QTextCursor::End);
-        QInputMethodEvent typed;
-        typed.setCommitString(Text);
-        QApplication::sendEvent(frmEditor->memoText, &typed);
-    }
-
     static QMenu *saveMenu() { return frmMain->btnSave->menu(); }
     static QMenu *loadMenu() { return frmMain->btnLoad->menu(); }
 
@@ -165,11 +126,11 @@ TEST_F(DocumentCommands, EncodingMenusHoldTheWholeTableInItsGroups)
 TEST_F(DocumentCommands, SecondListSavedInUtf16LittleEndianThenQuickSavedWithoutADialog)
 {
     fill(SecondSubtitles, {"Žluťoučký kůň", "second"});
-    QMenu *second = submenu(saveMenu(), QStringLiteral("Second subtitles"));
+    QMenu *second = SubMenu(saveMenu(), QStringLiteral("Second subtitles"));
     ASSERT_TRUE(second);
-    QMenu *encoding = submenu(second, QStringLiteral("Encoding"));
+    QMenu *encoding = SubMenu(second, QStringLiteral("Encoding"));
     ASSERT_TRUE(encoding);
-    QAction *utf16 = item(submenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-16LE)"));
+    QAction *utf16 = MenuItem(SubMenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-16LE)"));
     ASSERT_TRUE(utf16);
     const QString path = work.filePath(QStringLiteral("second.srt"));
     ScriptedMessageBox box;
@@ -373,13 +334,13 @@ TEST_F(DocumentCommands, CharactersThatJapaneseInputMethodsTypeSaveInCP932AtThei
     const QString path = work.filePath(QStringLiteral("japanese.srt"));
     writeFile(path, file);
     ScriptedMessageBox box;
-    openFromMenu(frmMain->aOpenMainSub, path);
+    OpenFromMenu(frmMain->aOpenMainSub, path);
     ASSERT_EQ(MainSubtitles->Count(), count);
     EXPECT_EQ(EncodingTable[size_t(EncodingTableIndexOfId(MainSubtitles->Encoding))].CharsetName, QStringLiteral("CP932"));
 
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
-        typeIntoSubtitle(i, characters[i].typed);
+        TypeIntoSubtitle(i, characters[i].typed);
         EXPECT_EQ(MainSubtitles->Items(i)->GetText(), line + characters[i].twin + characters[i].typed);
     }
     {
@@ -390,7 +351,7 @@ TEST_F(DocumentCommands, CharactersThatJapaneseInputMethodsTypeSaveInCP932AtThei
     EXPECT_TRUE(box.calls.isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(hex(bytesOf(path)), hex(saved));
 
-    openFromMenu(frmMain->aOpenMainSub, path);
+    OpenFromMenu(frmMain->aOpenMainSub, path);
     ASSERT_EQ(MainSubtitles->Count(), count);
     for (int i = 0; i < count; ++i)
         EXPECT_EQ(MainSubtitles->Items(i)->GetText(), line + characters[i].twin + characters[i].twin) << i;
@@ -425,9 +386,9 @@ TEST_F(DocumentCommands, DamagedBytesReadAsTheReplacementCharacterAndAreNeverWri
          QStringLiteral("a\uFFFDb"), "\xFF\xFE" + utf16(head + "a") + QByteArray("\xFD\xFF", 2) + utf16("b\r\n\r\n"),
          "\xEF\xBB\xBF" + head + "a\xEF\xBF\xBD" "b\r\n\r\n"},
     };
-    QMenu *encoding = submenu(submenu(saveMenu(), QStringLiteral("First subtitles")), QStringLiteral("Encoding"));
+    QMenu *encoding = SubMenu(SubMenu(saveMenu(), QStringLiteral("First subtitles")), QStringLiteral("Encoding"));
     ASSERT_TRUE(encoding);
-    QAction *utf8 = item(submenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-8)"));
+    QAction *utf8 = MenuItem(SubMenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-8)"));
     ASSERT_TRUE(utf8);
     for (const auto &f : files) {
         SCOPED_TRACE(f.locale);
@@ -527,10 +488,10 @@ TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
         const QString path = work.filePath(QString::fromLatin1(u.name));
         writeFile(path, u.bytes);
         writeFile(second, "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n");
-        openFromMenu(frmMain->aOpenMainSub, path);
-        openFromMenu(frmMain->aOpen2ndSub, second);
+        OpenFromMenu(frmMain->aOpenMainSub, path);
+        OpenFromMenu(frmMain->aOpen2ndSub, second);
         ASSERT_EQ(MainSubtitles->Count(), 2);
-        typeIntoSubtitle(1, QStringLiteral(" \U0001F600"));
+        TypeIntoSubtitle(1, QStringLiteral(" \U0001F600"));
         // The grid numbers the subtitle as the box names it.
         EXPECT_EQ(frmEditor->SubtitleTree->model()->index(1, 0).data(Qt::DisplayRole).toString(), QStringLiteral("2"));
         SecondSubtitles->Items(0)->SetLineValue(0, 0, QStringLiteral("Translated"));
@@ -548,9 +509,9 @@ TEST_F(DocumentCommands, ASaveTheEncodingCannotHoldSaysWhyAndWhatToDo)
 
         // The way out, as the box words it (under the Save button's arrow): the list saved in UTF-8 holds the
         // emoji on the line named.
-        QMenu *encoding = submenu(submenu(saveMenu(), u.list), u.encoding);
+        QMenu *encoding = SubMenu(SubMenu(saveMenu(), u.list), u.encoding);
         ASSERT_TRUE(encoding);
-        QAction *utf8 = item(submenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-8)"));
+        QAction *utf8 = MenuItem(SubMenu(encoding, EncodingGroupName(0)), QStringLiteral("Unicode (UTF-8)"));
         ASSERT_TRUE(utf8);
         const QString inUtf8 = work.filePath(QStringLiteral("utf8-") + QString::fromLatin1(u.name));
         {
@@ -586,7 +547,7 @@ TEST_F(DocumentCommands, AFileThatCannotBeWrittenOrReadGivesTheSystemsReason)
     const QString path = folder + QStringLiteral("/film.srt");
     const QByteArray bytes = "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne\r\n\r\n";
     writeFile(path, bytes);
-    openFromMenu(frmMain->aOpen2ndSub, path);
+    OpenFromMenu(frmMain->aOpen2ndSub, path);
     ASSERT_EQ(SecondSubtitles->Count(), 1);
     SecondSubtitles->Items(0)->SetLineValue(0, 0, QStringLiteral("Changed"));
     SecondSubtitles->SetModified(true);
@@ -610,7 +571,7 @@ TEST_F(DocumentCommands, AFileThatCannotBeWrittenOrReadGivesTheSystemsReason)
     {
         UnreadableFile unreadable(unread);
         ScriptedMessageBox box;
-        openFromMenu(frmMain->aOpenMainSub, unread);
+        OpenFromMenu(frmMain->aOpenMainSub, unread);
         ASSERT_EQ(box.calls.size(), 1);
         EXPECT_EQ(box.calls[0].Text, QStringLiteral("Error reading subtitles from file %1: No subtitles loaded\n\n"
                                                     "The file could not be read: %2")

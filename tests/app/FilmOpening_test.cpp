@@ -16,6 +16,7 @@
 
 #include "AllDragDropUnit.h"
 #include "EditorFormUnit.h"
+#include "FilmNotOpened.h"
 #include "GlobalUnit.h"
 #include "HangDeadline.h"
 #include "HiddenFactory.h"
@@ -327,7 +328,7 @@ TEST_F(FilmOpening, BadFilmsAreRefusedAndNothingIsLost)
     {
         ScriptedMessageBox box;
         frmMain->OpenFilm(work.filePath(QStringLiteral("gone.avi")), false, true, false);
-        EXPECT_EQ(box.Texts(), QStringList{S_MSG_MovieLoadError});
+        EXPECT_EQ(box.Texts(), QStringList{filmMissing(work.filePath(QStringLiteral("gone.avi")))});
         EXPECT_TRUE(frmPlayer->GraphActive());
         EXPECT_EQ(MovieFileName, media().path(QStringLiteral("short.avi")));
         EXPECT_NE(frmMain->mruAvi->GetFileName(0), work.filePath(QStringLiteral("gone.avi")));
@@ -345,7 +346,8 @@ TEST_F(FilmOpening, BadFilmsAreRefusedAndNothingIsLost)
         EXPECT_EQ(GlobalFPS, double(23.976L));
         QCoreApplication::sendPostedEvents();
         ASSERT_FALSE(box.calls.isEmpty());
-        EXPECT_EQ(box.calls[0].Text, S_MSG_MovieLoadError);
+        // The file is named, and what GStreamer said of it.
+        EXPECT_EQ(box.calls[0].Text, filmNotOpened(c.file));
         EXPECT_EQ(box.calls[0].Kind, MK_Error);
         if (c.decoderNamed) {
             EXPECT_TRUE(box.Texts().join(QLatin1Char('\n')).contains(QLatin1String("decoder")))
@@ -387,7 +389,7 @@ TEST_F(FilmOpening, AQueuedFilmBecomesThePlaylistEntryAndPlays)
     // A missing file changes nothing.
     EXPECT_FALSE(frmMain->OpenFilmQueue(work.filePath(QStringLiteral("gone.avi")), false));
     ASSERT_EQ(box.calls.size(), 1);
-    EXPECT_EQ(box.calls[0].Text, S_MSG_MovieLoadError);
+    EXPECT_EQ(box.calls[0].Text, filmMissing(work.filePath(QStringLiteral("gone.avi"))));
     EXPECT_EQ(root->Count(), 1);
     EXPECT_EQ(MovieFileName, second);
     // A film queued while a DVD plays replaces the disc and its titles, enqueued or not.
@@ -537,7 +539,8 @@ TEST_F(FilmOpening, BadDVDsAreRefusedWithTheirMessagesAndNothingIsLost)
     } cases[] = {
         {"no name", QString(), true, {S_DVD_ERR_InvalidArg}},
         {"a folder that is not there", work.filePath(QStringLiteral("gone")), true, {S_DVD_ERR_DvdVolInvalid}},
-        {"a folder that is not there, checked first", work.filePath(QStringLiteral("gone")), false, {S_MSG_MovieLoadError}},
+        {"a folder that is not there, checked first", work.filePath(QStringLiteral("gone")), false,
+         {filmMissing(work.filePath(QStringLiteral("gone")))}},
         {"a folder without titles", empty, false, {S_DVD_ERR_DvdVolUnknown}},
     };
     for (const Case &c : cases) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "FilmDataUnit.h"
+#include "FilmNotOpened.h"
 #include "GlobalUnit.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
@@ -125,8 +126,10 @@ TEST_F(MovieDescription, BadDescriptionsAreRefusedAndOpenNothing)
     } cases[] = {
         {"no title", "[MOVIE]\r\nDirectory=.\r\nAVIName=film.avi\r\n", S_MSG_BadMVDFile, false},
         {"binary junk", QByteArray("\x00\xFF[MAIN\x01\n\xFE", 9), S_MSG_BadMVDFile, false},
-        {"film missing", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=gone.avi\r\n", S_MSG_MovieLoadError, true},
-        {"no film in the file", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.srt\r\n", S_MSG_MovieLoadError, true},
+        {"film missing", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=gone.avi\r\n",
+         filmMissing(work.filePath(QStringLiteral("A/gone.avi"))), true},
+        {"no film in the file", "[MAIN]\r\nTitle=T\r\n[MOVIE]\r\nDirectory=.\r\nAVIName=film.srt\r\n",
+         filmNotOpened(work.filePath(QStringLiteral("A/film.srt"))), true},
     };
     const QString good = description(QStringLiteral("A/good.mvd"), goodDescription);
     int n = 0;

@@ -7,10 +7,13 @@
 // an entry that names the list's own file, or inside a list that names itself and so was not read there)
 // makes the save fail and say which file and why, and every file keeps its bytes. The failure is told also
 // when the Yes comes in a batch of dropped files, which runs with message boxes switched off. A refused
-// save has a way out: the change undone or made alike saves. A nested list that is not there and that
-// nobody changed makes no file and fails nothing; one that cannot be written fails the save, which then
-// writes no file at all. A copy read again after a save keeps its own name and data; and an entry is not
-// dropped among a film's chapters, which no list file holds.
+// save has a way out: the change undone or made alike saves. A nested list that nobody changed is never
+// a reason for the save to fail: one that is not there makes no file, one that cannot be written (a
+// write-protected file, a read-only folder, another user's file, a folder named like a list) is left as it
+// is. One the user changed that cannot be written fails the save, which names the way out and writes no
+// file at all. A nested list read empty is filled and saved; one not there yet is one list under every
+// name. A copy read again after a save keeps its own name and data, and each copy keeps the subtitle file
+// its list gives it; and an entry is not dropped among a film's chapters, which no list file holds.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +25,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <optional>
 
 #include "DelphiFormat.h"
@@ -34,8 +38,10 @@
 #include "PlayListGeneralUnit.h"
 #include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
+#include "ProgramGlobals.h"
 #include "ProgramTexts.h"
 #include "QStringPrinter.h"
+#include "ReadOnlyFile.h"
 #include "ReadOnlyFolder.h"
 #include "ScriptedMessageBox.h"
 #include "StartedProgram.h"
@@ -566,32 +572,87 @@ TEST(NestedPlayListSave, ANestedListThatIsNotThereAndThatNobodyChangedMakesNoFil
     }
 }
 
+namespace {
+
+// Where the nested list shelf/x.m3u of the shelf roads lies, and why the user cannot write it.
+enum TShelfPlace { ShelfRemoved, ReadOnlyShelf, WriteProtectedFile, AnotherUsersFile, AFolderNamedLikeAList };
+
+// Whether the road of Place can be taken here (another user's file is made only when the tests run as
+// root); says so when it cannot.
+bool shelfRoadHere(TShelfPlace Place, const char *Name)
+{
+    if (Place != AnotherUsersFile || ReadOnlyFile::AnotherUsersFilePossible())
+        return true;
+    std::cout << "[   NOTE   ] " << Name << ": made only when the tests run as root\n";
+    return false;
+}
+
+// What shelf/x.m3u holds on the shelf roads.
+const QByteArray shelfList = "#EXTM3U\r\n../b1.avi\r\n";
+
+// The shelf roads' lists in Work: top.m3u names film.avi and shelf/x.m3u, which names b1.avi (or is a
+// folder named so, or is not there when the shelf goes later). The user can write top.m3u and its folder,
+// also when the process becomes another user. Gives top.m3u.
+QString shelfLists(const QTemporaryDir &Work, TShelfPlace Place)
+{
+    copyFilms(Work, {"film.avi", "b1.avi"});
+    const QString nested = Work.filePath(QStringLiteral("shelf/x.m3u"));
+    if (Place == AFolderNamedLikeAList)
+        EXPECT_TRUE(QDir().mkpath(nested));
+    else if (Place != ShelfRemoved)
+        writeFile(nested, shelfList);
+    const QString top = writeFile(Work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nfilm.avi\r\nshelf/x.m3u\r\n");
+    QFile::setPermissions(Work.path(), QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(top, QFileDevice::Permissions(0x6666));
+    return top;
+}
+
+// While it lives, the user cannot write shelf/x.m3u in Work, as Place has it.
+struct TShelfOutOfReach {
+    TShelfOutOfReach(const QTemporaryDir &Work, TShelfPlace Place)
+    {
+        const QString shelf = Work.filePath(QStringLiteral("shelf"));
+        switch (Place) {
+        case ShelfRemoved: EXPECT_TRUE(QDir(shelf).removeRecursively()); break;
+        case ReadOnlyShelf: folder.emplace(shelf); break;
+        case WriteProtectedFile: file.emplace(shelf + QStringLiteral("/x.m3u")); break;
+        case AnotherUsersFile: file.emplace(shelf + QStringLiteral("/x.m3u"), ReadOnlyFile::AnotherUsers); break;
+        case AFolderNamedLikeAList: break;  // so from the start
+        }
+    }
+    std::optional<ReadOnlyFolder> folder;
+    std::optional<ReadOnlyFile> file;
+};
+
+}  // namespace
+
 // An entry moved into a nested list whose file cannot be written (its folder was removed, or cannot be
-// written): Yes at the close fails, names that file and why, and writes no file at all: the entry is
-// still in the list's file, which the save would have rewritten without it.
+// written; the file is write-protected, or another user's): Yes at the close fails, names that file, why,
+// and the way out, and writes no file at all: the entry is still in the list's file, which the save would
+// have rewritten without it.
 TEST(NestedPlayListSave, AFailedNestedWriteLeavesEveryFileAsItWas)
 {
+    const auto qtsReason = [](const QString &Nested) { return QStringLiteral("Existing file %1 is not writable").arg(Nested); };
     const struct {
         const char *name;
-        bool folderThere;  // the nested list's folder is there, read-only; else it was removed
-        int error;         // the system's reason
+        TShelfPlace place;
+        std::function<QString(const QString &Nested)> reason;  // the system's
     } roads[] = {
-        {"the nested list's folder removed", false, ENOENT},
-        {"the nested list's folder read-only", true, EACCES},
+        {"the nested list's folder removed", ShelfRemoved,
+         [](const QString &) { return QString::fromLocal8Bit(std::strerror(ENOENT)); }},
+        {"the nested list's folder read-only", ReadOnlyShelf,
+         [](const QString &) { return QString::fromLocal8Bit(std::strerror(EACCES)); }},
+        {"the nested list write-protected", WriteProtectedFile, qtsReason},
+        {"the nested list another user's", AnotherUsersFile, qtsReason},
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.name);
+        if (!shelfRoadHere(road.place, road.name))
+            continue;
         QTemporaryDir work;
         ASSERT_TRUE(work.isValid());
-        copyFilms(work, {"film.avi", "b1.avi"});
-        const QString shelf = work.filePath(QStringLiteral("shelf"));
-        const QString nested = shelf + QStringLiteral("/x.m3u");
-        if (road.folderThere)
-            writeFile(nested, "#EXTM3U\r\n../b1.avi\r\n");
-        const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nfilm.avi\r\nshelf/x.m3u\r\n");
-        // The list itself can be written, also by the user who cannot write the shelf.
-        QFile::setPermissions(work.path(), QFileDevice::Permissions(0x7777));
-        QFile::setPermissions(top, QFileDevice::Permissions(0x6666));
+        const QString top = shelfLists(work, road.place);
+        const QString nested = work.filePath(QStringLiteral("shelf/x.m3u"));
         const QMap<QString, QByteArray> before = listFiles(work);
         const QByteArray nestedBefore = bytesOf(nested);
 
@@ -606,19 +667,16 @@ TEST(NestedPlayListSave, AFailedNestedWriteLeavesEveryFileAsItWas)
 
         QStringList shown;
         {
-            std::optional<ReadOnlyFolder> readOnly;
-            if (road.folderThere)
-                readOnly.emplace(shelf);
-            else
-                ASSERT_TRUE(QDir(shelf).removeRecursively());
+            const TShelfOutOfReach outOfReach(work, road.place);
             EXPECT_FALSE(closeWithYes(shown));
         }
         EXPECT_EQ(shown, (QStringList{S_MSG_PlayListNotSaved,
-                                      failedSave(top, nested, QString::fromLocal8Bit(std::strerror(road.error)))}));
+                                      failedSave(top, nested, road.reason(nested) + QStringLiteral(", ")
+                                                                  + S_MSG_PlayListChangesNotWritable)}));
         // Every file as it was; the change still to be saved.
         EXPECT_EQ(listFiles(work), before);
         EXPECT_EQ(bytesOf(nested), nestedBefore);
-        EXPECT_EQ(QFileInfo::exists(shelf), road.folderThere);
+        EXPECT_EQ(QFileInfo::exists(work.filePath(QStringLiteral("shelf"))), road.place != ShelfRemoved);
         EXPECT_TRUE(root->Modified);
         EXPECT_EQ(list->GetItem(0), film);
     }
@@ -717,4 +775,245 @@ TEST(NestedPlayListSave, AnEntryIsNotDroppedAmongAFilmsChapters)
     ASSERT_TRUE(LoadPlayList(&reread, top, false, QString(), 0));
     ASSERT_EQ(reread.Count(), 2);
     EXPECT_EQ(reread.GetItem(1)->Count(), 2);
+}
+
+// A list names a nested list that nobody changed and that the user cannot write: a write-protected file,
+// a file in a folder the user cannot write, another user's file, or a folder named like a list. A name
+// typed in the list itself, Yes at the close: the list is saved, the nested one is left as it is, nothing
+// fails, and the program may close.
+TEST(NestedPlayListSave, ANestedListNobodyChangedThatCannotBeWrittenFailsNothing)
+{
+    const struct {
+        const char *name;
+        TShelfPlace place;
+    } roads[] = {
+        {"a write-protected file", WriteProtectedFile},
+        {"a file in a folder the user cannot write", ReadOnlyShelf},
+        {"another user's file", AnotherUsersFile},
+        {"a folder named like a list", AFolderNamedLikeAList},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        if (!shelfRoadHere(road.place, road.name))
+            continue;
+        [&road] {
+            QTemporaryDir work;
+            ASSERT_TRUE(work.isValid());
+            const QString top = shelfLists(work, road.place);
+            const QString nested = work.filePath(QStringLiteral("shelf/x.m3u"));
+            TListInTheWindow program(top);
+            // The program's folder can be written too: the close writes the configuration there.
+            QFile::setPermissions(ProgramFolder, QFileDevice::Permissions(0x7777));
+            TPlayListItem *root = frmMain->PlayListRoot;
+            ASSERT_EQ(root->Count(), 2);
+            ASSERT_EQ(root->GetItem(1)->Count(), road.place == AFolderNamedLikeAList ? 0 : 1);
+            ASSERT_NO_FATAL_FAILURE(showThePlayList());
+            ASSERT_NO_FATAL_FAILURE(rename(root->GetItem(0), QStringLiteral("The film")));
+
+            QStringList shown;
+            {
+                const TShelfOutOfReach outOfReach(work, road.place);
+                EXPECT_TRUE(closeWithYes(shown));
+            }
+            EXPECT_EQ(shown, QStringList{S_MSG_PlayListNotSaved});
+            EXPECT_TRUE(bytesOf(top).contains("The film")) << bytesOf(top).toStdString();
+            EXPECT_FALSE(root->Modified);
+            if (road.place == AFolderNamedLikeAList)
+                EXPECT_TRUE(QFileInfo(nested).isDir());
+            else
+                EXPECT_EQ(bytesOf(nested), shelfList);
+        }();
+    }
+}
+
+// A nested list whose file holds no entry (an M3U of its first line, or of comments; a PLS of no
+// entries): a film dropped into it, Yes at the close. The list file holds the film in its own format, and
+// the list read back has it there.
+TEST(NestedPlayListSave, ANestedListReadEmptyIsFilledAndSaved)
+{
+    const struct {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+        QByteArray written;  // what the file holds after the save
+    } roads[] = {
+        {"an M3U of its first line alone", "empty.m3u", "#EXTM3U\r\n", "\r\n./film.avi\r\n"},
+        {"an M3U of comments", "empty.m3u", "#EXTM3U\r\n# to be filled\r\n", "\r\n./film.avi\r\n"},
+        {"a PLS of no entries", "empty.pls", "[playlist]\r\nNumberOfEntries=0\r\n", "\r\nFile1=./film.avi\r\n"},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        [&road] {
+            QTemporaryDir work;
+            ASSERT_TRUE(work.isValid());
+            copyFilms(work, {"film.avi", "b1.avi"});
+            const QString empty = writeFile(work.filePath(QString::fromLatin1(road.file)), road.bytes);
+            const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")),
+                                          "#EXTM3U\r\nfilm.avi\r\nb1.avi\r\n" + QByteArray(road.file) + "\r\n");
+            TListInTheWindow program(top);
+            TPlayListItem *root = frmMain->PlayListRoot;
+            ASSERT_EQ(root->Count(), 3);
+            TPlayListItem *list = root->GetItem(2);
+            ASSERT_EQ(list->Count(), 0);
+            ASSERT_NO_FATAL_FAILURE(showThePlayList());
+            TPlayListItem *film = root->GetItem(0);
+            dropOnto(film, list);
+            ASSERT_EQ(list->GetItem(0), film);
+
+            QStringList shown;
+            EXPECT_TRUE(closeWithYes(shown));
+            EXPECT_EQ(shown, QStringList{S_MSG_PlayListNotSaved});
+            EXPECT_TRUE(bytesOf(empty).contains(road.written)) << bytesOf(empty).toStdString();
+            EXPECT_EQ(bytesOf(empty).startsWith("[playlist]"), road.bytes.startsWith("[playlist]"));
+            TPlayListItem reread;
+            ASSERT_TRUE(LoadPlayList(&reread, top, false, QString(), 0));
+            ASSERT_EQ(reread.Count(), 2);
+            ASSERT_EQ(reread.GetItem(1)->Count(), 1);
+            EXPECT_EQ(reread.GetItem(1)->GetItem(0)->FileName(), work.filePath(QStringLiteral("film.avi")));
+        }();
+    }
+}
+
+// A list names a nested list whose file is not there yet twice: by one name twice, or by its folder's
+// name and through a link to its folder. A film dropped into one copy, Yes at the close: the file is
+// made, and the other copy shows the film too. A film dropped into each copy: two lists for one file,
+// which the save refuses, making no file.
+TEST(NestedPlayListSave, ANestedListNotThereYetIsOneListUnderEveryName)
+{
+    const struct {
+        const char *name;
+        const char *first;
+        const char *second;
+    } namings[] = {
+        {"one name twice", "new/x.m3u", "new/x.m3u"},
+        {"its folder's name and a link to its folder", "new/x.m3u", "link/x.m3u"},
+    };
+    for (const auto &naming : namings) {
+        for (const bool intoBoth : {false, true}) {
+            SCOPED_TRACE(naming.name);
+            SCOPED_TRACE(intoBoth ? "a film dropped into each copy" : "a film dropped into the first copy");
+            [&naming, intoBoth] {
+                QTemporaryDir work;
+                ASSERT_TRUE(work.isValid());
+                copyFilms(work, {"film.avi", "b1.avi"});
+                ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("new")));
+                ASSERT_TRUE(QFile::link(QStringLiteral("new"), work.filePath(QStringLiteral("link"))));
+                const QString nested = work.filePath(QStringLiteral("new/x.m3u"));
+                const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")),
+                                              "#EXTM3U\r\nfilm.avi\r\nb1.avi\r\n" + QByteArray(naming.first) + "\r\n"
+                                                  + QByteArray(naming.second) + "\r\n");
+                const QByteArray topBytes = bytesOf(top);
+                TListInTheWindow program(top);
+                TPlayListItem *root = frmMain->PlayListRoot;
+                ASSERT_EQ(root->Count(), 4);
+                TPlayListItem *first = root->GetItem(2);
+                TPlayListItem *second = root->GetItem(3);
+                ASSERT_NO_FATAL_FAILURE(showThePlayList());
+                dropOnto(root->GetItem(0), first);
+                ASSERT_EQ(first->Count(), 1);
+                if (intoBoth) {
+                    dropOnto(root->GetItem(0), second);  // b1.avi, the list's first entry now
+                    ASSERT_EQ(second->Count(), 1);
+                }
+
+                QStringList shown;
+                const bool released = closeWithYes(shown);
+                if (intoBoth) {
+                    EXPECT_FALSE(released);
+                    EXPECT_EQ(shown, (QStringList{S_MSG_PlayListNotSaved,
+                                                  failedSave(top, work.filePath(QString::fromLatin1(naming.first)),
+                                                             S_MSG_PlayListChangedApartNotWritten)}));
+                    EXPECT_FALSE(QFile::exists(nested));
+                    EXPECT_EQ(bytesOf(top), topBytes);
+                    EXPECT_TRUE(root->Modified);
+                    return;
+                }
+                EXPECT_TRUE(released);
+                EXPECT_EQ(shown, QStringList{S_MSG_PlayListNotSaved});
+                EXPECT_TRUE(bytesOf(nested).contains("\r\n../film.avi\r\n")) << bytesOf(nested).toStdString();
+                ASSERT_EQ(root->Count(), 3);
+                for (int copy : {1, 2}) {
+                    ASSERT_EQ(root->GetItem(copy)->Count(), 1) << "copy " << copy;
+                    EXPECT_EQ(QFileInfo(root->GetItem(copy)->GetItem(0)->FileName()).canonicalFilePath(),
+                              QFileInfo(work.filePath(QStringLiteral("film.avi"))).canonicalFilePath());
+                }
+                TPlayListItem reread;
+                ASSERT_TRUE(LoadPlayList(&reread, top, false, QString(), 0));
+                ASSERT_EQ(reread.Count(), 3);
+                EXPECT_EQ(reread.GetItem(1)->Count(), 1);
+                EXPECT_EQ(reread.GetItem(2)->Count(), 1);
+            }();
+        }
+    }
+}
+
+// A list names a.m3u twice. The user sets a subtitle file on one copy, or takes it off one copy of two
+// that had it (Subtitles in the playlist window), saves, and opens the list again: each copy has the
+// subtitle file the list gives it, and no other.
+TEST(NestedPlayListSave, EachCopyOfAListKeepsTheSubtitleFileItsListGivesIt)
+{
+    const struct {
+        const char *name;
+        QByteArray top;      // the list as it was before
+        QByteArray a;        // a.m3u as it was before
+        int copy;            // the copy whose row is selected
+        bool set;            // the file set on it (else taken off)
+        bool first, second;  // the copies with the subtitle file after the save
+    } roads[] = {
+        {"set on the first copy", "#EXTM3U\r\na.m3u\r\na.m3u\r\n", "a1.avi\r\na2.avi\r\n", 0, true, true, false},
+        {"set on the second copy", "#EXTM3U\r\na.m3u\r\na.m3u\r\n", "a1.avi\r\na2.avi\r\n", 1, true, false, true},
+        // As a save of the program wrote them, the file set on both copies.
+        {"taken off the second copy", "#EXTM3U\r\n#SUBINF:one.srt\r\na.m3u\r\n#SUBINF:one.srt\r\na.m3u\r\n",
+         "#EXTM3U\r\nPLSSUBS:one.srt\r\na1.avi\r\na2.avi\r\n", 1, false, true, false},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        [&road] {
+            QTemporaryDir work;
+            ASSERT_TRUE(work.isValid());
+            copyFilms(work, {"a1.avi", "a2.avi"});
+            const QString subtitles =
+                writeFile(work.filePath(QStringLiteral("one.srt")), "1\r\n00:00:00,000 --> 00:00:01,000\r\nOne\r\n");
+            writeFile(work.filePath(QStringLiteral("a.m3u")), road.a);
+            const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), road.top);
+            TListInTheWindow program(top);
+            TPlayListItem *root = frmMain->PlayListRoot;
+            ASSERT_EQ(root->Count(), 2);
+            ASSERT_NO_FATAL_FAILURE(showThePlayList());
+            frmPlayList->SelectPlayListItem(root->GetItem(road.copy));
+            if (road.set) {
+                ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, subtitles)});
+                frmPlayList->miSubtitlesOpen->trigger();
+            } else {
+                frmPlayList->miSubtitlesRemove->trigger();
+            }
+            ASSERT_EQ(root->GetItem(road.copy)->SubtitleFile.isEmpty(), !road.set);
+            ASSERT_TRUE(root->Modified);
+            const auto holds = [&subtitles](const TPlayListItem *Copy, bool Has) {
+                EXPECT_EQ(Copy->SubtitleFile, Has ? subtitles : QString()) << Copy->NumberedCaption().toStdString();
+            };
+
+            // Saved, then opened again (twice): each copy as the user left it.
+            for (int open = 1; open <= 2; ++open) {
+                SCOPED_TRACE(open);
+                {
+                    ScriptedMessageBox box;
+                    frmMain->aSavePlaylistQuick->trigger();
+                    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+                }
+                holds(root->GetItem(0), road.first);
+                holds(root->GetItem(1), road.second);
+                {
+                    ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, top)});
+                    frmMain->aOpenPlaylist->trigger();
+                }
+                PauseVideo();
+                root = frmMain->PlayListRoot;
+                ASSERT_EQ(root->Count(), 2);
+                ASSERT_FALSE(root->Modified);
+                holds(root->GetItem(0), road.first);
+                holds(root->GetItem(1), road.second);
+            }
+        }();
+    }
 }

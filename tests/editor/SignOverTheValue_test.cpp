@@ -25,32 +25,13 @@
 #include "ScriptedMessageBox.h"
 #include "StyleGeneralUnit.h"
 #include "StyleOrganizerUnit.h"
+#include "SubtitleEditing.h"
 #include "SubtitlesUnit.h"
 #include "TypedKeys.h"
 #include "VirtualEditTree.h"
 #include "VokValEdit.h"
 
 namespace {
-
-// Clicks the tab of Tabs that holds the page named Page, as a user clicks it.
-void clickTab(QTabWidget *Tabs, const char *Page)
-{
-    const int tab = Tabs->indexOf(Tabs->findChild<QWidget *>(QLatin1String(Page)));
-    ASSERT_GE(tab, 0) << Page;
-    QTabBar *bar = Tabs->tabBar();
-    ASSERT_FALSE(bar->tabRect(tab).isEmpty()) << Page;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
-    ASSERT_EQ(Tabs->currentIndex(), tab) << Page;
-}
-
-// Clicks into the box of Field and types Keys (TypeKeys), as a user does.
-void typeInto(TVokValEdit *Field, const char *Keys)
-{
-    QWidget *box = Field->EditBox();
-    QTest::mouseClick(box, Qt::LeftButton);
-    ASSERT_TRUE(box->hasFocus());
-    TypeKeys(box, QString::fromLatin1(Keys));
-}
 
 // The keys typed into a field holding Start, the text the field then shows and the value the window
 // keeps: the line's X position, the style's angle once the field is left.
@@ -89,19 +70,6 @@ QString positionedLine(const QTemporaryDir &Work, int X)
     return path;
 }
 
-// Clicks the first subtitle's row in the editor's grid and its "Advanced subtitle editor" tab, as a user
-// does to reach the line's position.
-void showFirstLinePosition(TfrmEditor *Editor)
-{
-    TVirtualEditTreeExt *grid = Editor->SubtitleTree;
-    const QModelIndex row = grid->CellIndex(grid->RootNode(0), 5);
-    grid->scrollTo(row);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
-    ASSERT_EQ(CurrentSubtitleIndex, 0);
-    clickTab(Editor->PageControlFunctions, "TabSheetAdvancedEditor");
-    ASSERT_TRUE(Editor->edLinePosX->isVisible());
-}
-
 class SignOverTheValue : public ::testing::Test
 {
 protected:
@@ -136,9 +104,9 @@ TEST_F(SignOverTheValue, OverTheLinePositionX)
         SCOPED_TRACE(c.what);
         MainSubtitles->SetModified(false);
         ASSERT_TRUE(frmMain->OpenSubFile(positionedLine(work, int(c.start)), 0, -1));
-        ASSERT_NO_FATAL_FAILURE(showFirstLinePosition(e));
+        ASSERT_NO_FATAL_FAILURE(ShowLinePosition());
         ASSERT_EQ(e->edLinePosX->TextValue(), QString::number(int(c.start)));
-        typeInto(e->edLinePosX, c.keys);
+        TypeIntoField(e->edLinePosX, c.keys);
         EXPECT_EQ(e->edLinePosX->TextValue(), QString::fromLatin1(c.text));
         EXPECT_EQ(MainSubtitles->Items(0)->GetLinePos(0).x(), int(c.kept));
     }
@@ -162,14 +130,14 @@ TEST_F(SignOverTheValue, OverTheStylesAngle)
             const auto close = qScopeGuard([d] { d->accept(); });
             if (d != form || !QTest::qWaitForWindowActive(d, HangDeadlineMs))
                 return;
-            clickTab(form->SpTBXTabControl1, "tsText");
+            ClickTab(form->SpTBXTabControl1, "tsText");
             TVokValEdit *angle = form->edAngle;
             const QByteArray start = (QStringLiteral("{all}") + QString::number(c.start)).toLatin1();
-            typeInto(angle, start.constData());
+            TypeIntoField(angle, start.constData());
             QTest::keyClick(angle->EditBox(), Qt::Key_Tab);
             if (GlobalStyles->Items(0)->ASSSpacing() != Extended(c.start))
                 return;
-            typeInto(angle, c.keys);
+            TypeIntoField(angle, c.keys);
             text = angle->TextValue();
             QTest::keyClick(angle->EditBox(), Qt::Key_Tab);
             kept = GlobalStyles->Items(0)->ASSSpacing();
@@ -206,8 +174,8 @@ TEST_F(SignOverTheValue, ANegativePositionSavedAsMicroDVDOpensAgainAsTyped)
         ShowProgramWindowsOnce(true);  // the main window has the keyboard again after the file dialogs
         MainSubtitles->SetModified(false);
         ASSERT_TRUE(frmMain->OpenSubFile(positionedLine(work, 40), 0, -1));
-        ASSERT_NO_FATAL_FAILURE(showFirstLinePosition(e));
-        typeInto(c.y ? e->edLinePosY : e->edLinePosX, c.keys);
+        ASSERT_NO_FATAL_FAILURE(ShowLinePosition());
+        TypeIntoField(c.y ? e->edLinePosY : e->edLinePosX, c.keys);
         ASSERT_EQ(MainSubtitles->Items(0)->GetLinePos(0), c.placed);
 
         const QString saved = work.filePath(QStringLiteral("saved.sub"));
@@ -228,7 +196,7 @@ TEST_F(SignOverTheValue, ANegativePositionSavedAsMicroDVDOpensAgainAsTyped)
         ASSERT_EQ(MainSubtitles->Count(), 1);
         EXPECT_EQ(MainSubtitles->Items(0)->GetText(), QStringLiteral("Placed"));
         EXPECT_EQ(MainSubtitles->Items(0)->GetLinePos(0), c.placed);
-        ASSERT_NO_FATAL_FAILURE(showFirstLinePosition(e));
+        ASSERT_NO_FATAL_FAILURE(ShowLinePosition());
         EXPECT_EQ(e->edLinePosX->TextValue(), QString::number(c.placed.x()));
         EXPECT_EQ(e->edLinePosY->TextValue(), QString::number(c.placed.y()));
         EXPECT_EQ(e->memoText->toPlainText(), QStringLiteral("Placed"));

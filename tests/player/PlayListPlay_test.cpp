@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "FilmNotOpened.h"
 #include "LogFile.h"
 #include "MediaGraph.h"
 #include "ModalDialogAnswerer.h"
@@ -520,13 +521,13 @@ TEST_F(PlayListPlay, AnEntryWhoseFilmDoesNotOpenKeepsItsLengthInTheSavedList)
     TPlayListItem *described = root->GetItem(1);
     TPlayListItem *good = root->GetItem(2);
     EXPECT_EQ(root->GetCurrentItem(), broken);
-    EXPECT_EQ(texts(box), QStringList{S_MSG_MovieLoadError});
+    EXPECT_EQ(texts(box), QStringList{filmNotOpened(broken->FileName())});
     EXPECT_EQ(broken->GetLength(), 50);
 
     // The playlist window's "Play next item": the description's film does not open either.
     frmPlayList->aPlayNext->trigger();
     EXPECT_EQ(root->GetCurrentItem(), described);
-    EXPECT_EQ(texts(box), (QStringList{S_MSG_MovieLoadError, S_MSG_MovieLoadError}));
+    EXPECT_EQ(texts(box), (QStringList{filmNotOpened(broken->FileName()), filmNotOpened(broken->FileName())}));
     EXPECT_EQ(described->GetLength(), 40);
 
     // A film that opens gives its entry its own length; going back to the description, whose film does
@@ -577,7 +578,8 @@ TEST_F(PlayListPlay, AMissingFilmIsToldAndTheListPlaysOnPastIt)
     ASSERT_TRUE(waitFor([&] { return root->GetCurrentItem() == root->GetItem(3) && frmPlayer->Playing(); }))
         << texts(box).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(MovieFileName, work.filePath(QStringLiteral("four.avi")));
-    EXPECT_EQ(texts(box), (QStringList{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("two.avi"))}), S_MSG_MovieLoadError}));
+    EXPECT_EQ(texts(box), (QStringList{Format(S_MSG_FileNotExist, {work.filePath(QStringLiteral("two.avi"))}),
+                                       filmNotOpened(work.filePath(QStringLiteral("three.avi")))}));
     PauseVideo();
 
     // All missing, the list over and over: each entry is told once, and the list stops at the last.
@@ -592,6 +594,40 @@ TEST_F(PlayListPlay, AMissingFilmIsToldAndTheListPlaysOnPastIt)
     EXPECT_EQ(texts(box), (QStringList{Format(S_MSG_FileNotExist, {first->FileName()}), Format(S_MSG_FileNotExist, {second->FileName()})}));
     EXPECT_EQ(root->GetCurrentItem(), second);
     EXPECT_FALSE(frmPlayer->GraphActive());
+}
+
+// A subtitle file queued as a film through Open > Media file > Movie... while a film plays (the player
+// enqueues by default): at the film's end the list moves on to it, and the user is told that it cannot be
+// opened as a film, by its file and why (what GStreamer said of it), once. The list then goes on as at the
+// end of any entry: played once through, it starts over at its first film, which waits at its start.
+TEST_F(PlayListPlay, AnEntryThatIsNoFilmIsToldByItsFileAndWhy)
+{
+    const QString film = work.filePath(QStringLiteral("one.avi"));
+    ASSERT_TRUE(QFile::copy(media().path(QStringLiteral("short.avi")), film));
+    const QString notes = writeFile(QStringLiteral("notes.srt"), threeSubs);
+    ASSERT_TRUE(frmPlayer->Enqueue());
+    ScriptedMessageBox box;
+    for (const QString &file : {film, notes}) {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, file)});
+        frmMain->aOpenMovie->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+    ASSERT_EQ(root->Count(), 2);
+    EXPECT_EQ(root->GetItem(1)->FileName(), notes);
+    EXPECT_EQ(root->GetCurrentItem(), root->GetItem(0));
+    EXPECT_TRUE(frmPlayer->Playing());
+    EXPECT_TRUE(texts(box).isEmpty()) << texts(box).join(QLatin1Char('\n')).toStdString();
+
+    // The film plays to its end; the subtitle file's entry is told; the list starts over.
+    ASSERT_TRUE(waitFor([&] {
+        return !box.calls.isEmpty() && root->GetCurrentItem() == root->GetItem(0) && frmPlayer->GraphActive()
+               && MovieFileName == film;
+    })) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(frmPlayer->Playing());
+    ASSERT_EQ(box.calls.size(), 1) << texts(box).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(box.calls[0].Kind, MK_Error);
+    EXPECT_EQ(box.calls[0].Text, filmNotOpened(notes));
+    EXPECT_EQ(box.calls[0].Text.count(QLatin1Char('\n')), 2) << "no reason given";
 }
 
 // The playing entry's subtitle file removed in the playlist window (its context menu, or the clear button

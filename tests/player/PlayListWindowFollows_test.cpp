@@ -7,8 +7,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWindow>
@@ -72,6 +74,14 @@ protected:
         return file;
     }
 
+    // The list File opened as the user opens one from the main window: Open > Playlist.
+    static void openFromTheMainWindow(const QString &File)
+    {
+        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, File)});
+        frmMain->aOpenPlaylist->trigger();
+        ASSERT_EQ(user.seen.size(), 1);
+    }
+
     static void showTheWindow()
     {
         frmPlayList->ShowPlayList();
@@ -106,6 +116,16 @@ protected:
         QColor colour;
         grid->OnPaintText(grid, frmPlayList->ItemNode(Item), colName, ttNormal, font, colour);
         return font.bold();
+    }
+
+    // The user's click on the cell of Item's row in Column, with Modifiers held.
+    void clickCell(const TPlayListItem *Item, int Column, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) const
+    {
+        const QModelIndex row = frmPlayList->ItemNode(Item);
+        ASSERT_TRUE(row.isValid()) << "the grid shows no row of " << Item->GetName().toStdString();
+        const QPoint at = grid->visualRect(row.siblingAtColumn(Column)).center();
+        ASSERT_TRUE(grid->viewport()->rect().contains(at)) << "the row of " << Item->GetName().toStdString() << " is not in sight";
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Modifiers, at);
     }
 
     // The user's double click on the grid's top-level row Row (on its duration, which starts no editing):
@@ -153,12 +173,7 @@ TEST_F(PlayListWindowFollows, AListOpenedFromTheMainWindowIsShownAtOnceAndItsRow
     ScriptedMessageBox box;
 
     const std::pair<const char *, std::function<void()>> roads[] = {
-        {"Open > Playlist",
-         [&] {
-             ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, second)});
-             frmMain->aOpenPlaylist->trigger();
-             ASSERT_EQ(user.seen.size(), 1);
-         }},
+        {"Open > Playlist", [&] { openFromTheMainWindow(second); }},
         {"dropped on the main window",
          [&] {
              QMimeData data;
@@ -222,11 +237,7 @@ TEST_F(PlayListWindowFollows, AtAnEntrysEndTheRowsAndTheBoldEntryFollowTheList)
     ASSERT_TRUE(QFile::copy(chapterFilm, work.filePath(QStringLiteral("chapters.mkv"))));
     const QString films = list("films.m3u", "a.avi\r\nchapters.mkv\r\n");
     ScriptedMessageBox box;
-    {
-        ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, films)});
-        frmMain->aOpenPlaylist->trigger();
-        ASSERT_EQ(user.seen.size(), 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainWindow(films));
     ASSERT_TRUE(plays(0, work.filePath(QStringLiteral("a.avi"))));
     // The window shown while the first film plays, kept expanded.
     showTheWindow();
@@ -279,4 +290,81 @@ TEST_F(PlayListWindowFollows, ADiscsNextTitleIsShownInBoldAtOnce)
     };
     ASSERT_TRUE(waitFor([&] { return root()->GetCurrentItem() == title2->GetItem(0); }));
     EXPECT_TRUE(screenShowsTheList(titleTwoBold));
+}
+
+// The window open on a list of a film, a Matroska film of chapters and a nested list of 40 films. The user
+// paused the first film, opened the nested list's row in the window, scrolled down to its entries, picked two
+// of them and is typing a new name into the second one's row ("My flm", the cursor moved back to mend it)
+// when the film plays on and the list moves on into the Matroska film, whose chapters come in below its row.
+// The window fills its rows again, and the name being typed, its cursor, the two rows picked, the nested
+// list's open row and the rows in sight stay as they were; the name typed on goes to its entry.
+TEST_F(PlayListWindowFollows, ANameBeingTypedAndTheRowsPickedOpenAndInSightStayAsTheListMovesOn)
+{
+    film("short.avi", "a.avi");
+    ASSERT_TRUE(QFile::copy(chapterFilm, work.filePath(QStringLiteral("chapters.mkv"))));
+    QByteArray forty;
+    for (int i = 1; i <= 40; ++i)
+        forty += QStringLiteral("n%1.avi\r\n").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+    list("more.m3u", forty);
+    const QString films = list("films.m3u", "a.avi\r\nchapters.mkv\r\nmore.m3u\r\n");
+    ScriptedMessageBox box;
+    ASSERT_NO_FATAL_FAILURE(openFromTheMainWindow(films));
+    ASSERT_TRUE(plays(0, work.filePath(QStringLiteral("a.avi"))));
+    PauseVideo();
+    ASSERT_TRUE(waitFor([] { return !frmPlayer->Playing(); }));
+    TPlayListItem *chapters = root()->GetItem(1);
+    TPlayListItem *more = root()->GetItem(2);
+    ASSERT_EQ(more->Count(), 40);
+
+    showTheWindow();
+    ASSERT_FALSE(frmPlayList->aStayExpanded->isChecked());
+    ASSERT_NO_FATAL_FAILURE(doubleClickRow(2));
+    ASSERT_TRUE(grid->isExpanded(frmPlayList->ItemNode(more)));
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum() / 2);
+    TPlayListItem *top = frmPlayList->NodeItem(grid->indexAt(QPoint(0, 0)));
+    ASSERT_TRUE(top && top->Parent() == more && more->IndexOf(top) > 0) << "the nested list's entries are not in sight";
+    TPlayListItem *first = more->GetItem(more->IndexOf(top) + 1);
+    TPlayListItem *second = more->GetItem(more->IndexOf(top) + 2);
+    ASSERT_NO_FATAL_FAILURE(clickCell(first, colDuration));
+    ASSERT_NO_FATAL_FAILURE(clickCell(second, colDuration, Qt::ControlModifier));
+    // A click on the picked row's name starts its edit.
+    ASSERT_NO_FATAL_FAILURE(clickCell(second, colName));
+    ASSERT_TRUE(waitFor([&] { return grid->IsEditing(); }, HangDeadlineMs));
+    auto *editor = qobject_cast<QLineEdit *>(grid->EditorControl());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("My flm"));
+    QTest::keyClick(editor, Qt::Key_Left);
+    QTest::keyClick(editor, Qt::Key_Left);
+    ASSERT_EQ(editor->text(), QStringLiteral("My flm"));
+    ASSERT_EQ(chapters->Count(), 0);
+    const std::vector<TPlayListItem *> picked{first, second};
+    ASSERT_EQ(frmPlayList->SelectedItems(), picked);
+
+    // The film plays on (the player's Play, from a remote control: the keyboard stays in the name) and the
+    // list moves on at its end; the window fills its rows again.
+    PlayVideo();
+    ASSERT_TRUE(waitFor([&] {
+        return chapters->Count() == 3 && root()->GetCurrentItem() == chapters->GetItem(0) && frmPlayList->ItemNode(chapters).isValid();
+    }));
+    EXPECT_EQ(grid->ChildCount(frmPlayList->ItemNode(chapters)), 3);
+    EXPECT_TRUE(grid->isExpanded(frmPlayList->ItemNode(more)));
+    EXPECT_EQ(frmPlayList->NodeItem(grid->indexAt(QPoint(0, 0))), top);
+    EXPECT_EQ(frmPlayList->SelectedItems(), picked);
+    EXPECT_EQ(frmPlayList->FocusedItem(), second);
+    ASSERT_TRUE(grid->IsEditing());
+    EXPECT_EQ(grid->EditNodeIndex(), frmPlayList->ItemNode(second));
+    editor = qobject_cast<QLineEdit *>(grid->EditorControl());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("My flm"));
+    EXPECT_EQ(editor->cursorPosition(), 4);
+
+    // The name typed on, and Enter: it is the second entry's.
+    QTest::keyClick(editor, Qt::Key_I);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(grid->IsEditing());
+    EXPECT_EQ(second->GetName(), QStringLiteral("My film"));
+    EXPECT_EQ(first->GetName(), QStringLiteral("n%1.avi").arg(more->IndexOf(first) + 1, 2, 10, QLatin1Char('0')));
+    EXPECT_TRUE(screenShowsTheList());
+    EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
 }

@@ -60,17 +60,6 @@ protected:
     static Extended length() { return filmLength(); }
     static double position() { return double(graphPosition()); }
 
-    // The frame the position label shows: the number its template (the default one) starts with.
-    static Int64 labelFrame()
-    {
-        const QString text = frmMain->lblPosition->text();
-        qsizetype digits = 0;
-        while (digits < text.size() && text[digits].isDigit())
-            ++digits;
-        EXPECT_GT(digits, 0) << qPrintable(text);
-        return text.left(digits).toLongLong();
-    }
-
     // The film's picture once the graph has come to rest and the frames it handed over are shown (the sink
     // hands a frame over before it tells the graph that it has it: one turn of the event loop takes it over):
     // the time of the picture shown, in seconds.

@@ -3,6 +3,7 @@
 // the conditions the player tests wait for.
 #include <cstdio>
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -84,6 +85,17 @@ inline Extended graphPosition()
     Extended seconds = -1;
     EXPECT_TRUE(frmPlayer->FGraph->QueryPosition(seconds));
     return seconds;
+}
+
+// The frame the position label shows: the number its template (the default one) starts with.
+inline Int64 labelFrame()
+{
+    const QString text = frmMain->lblPosition->text();
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits].isDigit())
+        ++digits;
+    EXPECT_GT(digits, 0) << qPrintable(text);
+    return text.left(digits).toLongLong();
 }
 
 // Waits (running the event loop) until Condition holds; false when it did not within TimeoutMs, which

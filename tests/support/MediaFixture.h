@@ -17,6 +17,8 @@
 //   dvd-streams    a DVD-Video folder whose title has two audio and two subpicture streams (dvdOfStreams)
 //   dvd-seamless   a DVD-Video folder that plays its two titles without a break, the second of two cells
 //                  (dvdSeamless)
+//   dvd-short-seamless, dvd-short-independent  two short titles in that shape, the first going on into the
+//                  second, or each ending the disc (dvdOfShortTitles)
 //   dvd-cells      a DVD-Video folder of two titles of 1 s cells, each cell from a file of its own (dvdOfCells)
 //   chapters.mkv   6 s of MPEG-4 video in Matroska with chapters at 0, 2 and 4 s (chapterFilm)
 //   cues.mkv, cues.mp4  4 s of H.264 video and AAC sound with a text subtitle stream of ten cues, SubRip in
@@ -25,6 +27,8 @@
 //   tail.mp4, tail.mkv  4 s of H.264 picture and 6 s of AAC sound (filmWithSoundTail)
 //   soundshort.mp4, soundshort.mkv  10 s of H.264 picture and 6 s of AAC sound (filmWithShortSound)
 //   still.mkv      one still picture (H.264) and 40 s of AAC sound, a song with its cover (stillPictureFilm)
+//   numbered.mp4, .mkv, .ts, .avi, .ogg  40 s of pictures that carry their numbers, in five containers
+//                  (numberedFilm)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -43,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 
 #include "HangDeadline.h"
@@ -210,6 +215,46 @@ public:
              QStringLiteral("-t"), QStringLiteral("40"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"),
              QStringLiteral("250"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac")},
             Name);
+    }
+
+    // A film whose every picture carries its number (from 0), as a bar code across its top sixth: sixteen
+    // stripes of equal width, the lowest bit on the left, light for 1 and dark for 0, over ffmpeg's test
+    // picture (320x240, 25 frames a second, 40 s) with a 440 Hz tone, made on first use. In MP4 (H.264 with
+    // a key picture every 10 s, and AAC: "numbered.mp4") and the same streams copied into an MPEG transport
+    // stream as a user copies them with ffmpeg ("numbered.ts": its first picture lies 1.48 s into the
+    // stream's clock); in Matroska (the same H.264, PCM sound: "numbered.mkv"), AVI (MPEG-4, PCM sound:
+    // "numbered.avi") and Ogg (Theora and Vorbis: "numbered.ogg"). In each the first picture starts the
+    // film (sound that needs no priming: ffmpeg puts the pictures of a Matroska or AVI copy of an AAC film
+    // behind the priming), so picture N lies at N / 25 s.
+    QString numberedFilm(const QString &Name)
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        const QStringList source{
+            QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("testsrc=size=320x240:rate=25"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QStringLiteral("40"),
+            QStringLiteral("-vf"),
+            QStringLiteral("geq=lum='if(lt(Y,40),if(mod(floor(N/pow(2,floor(X/20))),2),235,16),lum(X,Y))'"
+                           ":cb='if(lt(Y,40),128,cb(X,Y))':cr='if(lt(Y,40),128,cr(X,Y))'")};
+        const QStringList h264{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-g"), QStringLiteral("250"),
+                               QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+        const QStringList pcm{QStringLiteral("-c:a"), QStringLiteral("pcm_s16le")};
+        make(QStringLiteral("numbered.mp4"), QStringLiteral("ffmpeg"),
+             source + h264 + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac"), path(QStringLiteral("numbered.mp4"))});
+        make(QStringLiteral("numbered.ts"), QStringLiteral("ffmpeg"),
+             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), path(QStringLiteral("numbered.mp4")),
+              QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("mpegts"), path(QStringLiteral("numbered.ts"))},
+             recipeOf(QStringLiteral("numbered.mp4")));
+        make(QStringLiteral("numbered.mkv"), QStringLiteral("ffmpeg"), source + h264 + pcm + QStringList{path(QStringLiteral("numbered.mkv"))});
+        make(QStringLiteral("numbered.avi"), QStringLiteral("ffmpeg"),
+             source + QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-q:v"), QStringLiteral("3")} + pcm
+                 + QStringList{path(QStringLiteral("numbered.avi"))});
+        make(QStringLiteral("numbered.ogg"), QStringLiteral("ffmpeg"),
+             source + QStringList{QStringLiteral("-c:v"), QStringLiteral("libtheora"), QStringLiteral("-q:v"), QStringLiteral("8"),
+                                  QStringLiteral("-c:a"), QStringLiteral("libvorbis"), path(QStringLiteral("numbered.ogg"))});
+        return path(Name);
     }
 
     // Stem.mp4 made by ffmpeg from Inputs (its inputs and encoder options), and Stem.mkv of the same
@@ -382,48 +427,20 @@ public:
     // end of title 2. Made on first use.
     QString dvdSeamless()
     {
-        QLockFile lock(m_dir + QStringLiteral("/.lock"));
-        lock.setStaleLockTime(0);
-        lock.lock();
-        QByteArray recipe = "dvdauthor -x\n";
-        struct Part {
-            const char *picture;
-            const char *tone;
-        };
-        const Part parts[] = {{"testsrc", "440:duration=6"}, {"smptebars", "660:duration=2.5"}, {"rgbtestsrc", "550:duration=2"}};
-        QStringList files;
-        for (int p = 0; p < 3; ++p) {
-            const QString name = QStringLiteral("dvd-seamless-p%1.mpg").arg(p + 1);
-            make(name, QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                  QStringLiteral("-i"), QStringLiteral("%1=size=720x576:rate=25").arg(QLatin1String(parts[p].picture)),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(QLatin1String(parts[p].tone)),
-                  QStringLiteral("-shortest"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-target"),
-                  QStringLiteral("pal-dvd"), QStringLiteral("-aspect"), QStringLiteral("4:3"), path(name)});
-            files.append(path(name));
-            recipe += recipeOf(name);
-        }
-        const QString folder = path(QStringLiteral("dvd-seamless"));
-        const QByteArray disc =
-            QStringLiteral("<dvdauthor dest=\"%1\">\n<vmgm><fpc>jump title 1;</fpc></vmgm>\n<titleset>\n<titles>"
-                           "<video format=\"pal\" aspect=\"4:3\"/>\n"
-                           "<pgc><vob file=\"%2\" chapters=\"0,00:00:03\"/><post>jump title 2;</post></pgc>\n"
-                           "<pgc><vob file=\"%3\"/><vob file=\"%4\"/><post>exit;</post></pgc>\n</titles>\n</titleset>\n"
-                           "</dvdauthor>\n")
-                .arg(folder, files[0], files[1], files[2])
-                .toUtf8();
-        write(QStringLiteral("dvd-seamless.xml"), disc);
-        recipe += disc;
-        if (recipeOf(QStringLiteral("dvd-seamless")) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
-            return folder;
-        QFile::remove(recipeFile(QStringLiteral("dvd-seamless")));
-        QDir(folder).removeRecursively();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd-seamless.xml"))}, env))
-            writeRecipe(QStringLiteral("dvd-seamless"), recipe);
-        return folder;
+        return twoTitleDisc(QStringLiteral("dvd-seamless"),
+                            {"testsrc", "440:duration=6", "smptebars", "660:duration=2.5", "rgbtestsrc", "550:duration=2"}, "00:00:03",
+                            "jump title 2;");
+    }
+
+    // A PAL DVD-Video folder of short titles in the shape of dvdSeamless(): title 1 of 2 s (the test
+    // picture, chapters at 0 and 1 s), title 2 of two cells and chapters of 1 s (colour bars, then the RGB
+    // test picture). Title 1 goes on into title 2 by its own command (Seamless), or ends the disc as title
+    // 2 does (titles independent of each other). Made on first use.
+    QString dvdOfShortTitles(bool Seamless)
+    {
+        return twoTitleDisc(Seamless ? QStringLiteral("dvd-short-seamless") : QStringLiteral("dvd-short-independent"),
+                            {"testsrc", "440:duration=2", "smptebars", "660:duration=1", "rgbtestsrc", "550:duration=1"}, "00:00:01",
+                            Seamless ? "jump title 2;" : "exit;");
     }
 
     // A disc image of the DVD-Video folder of dvdSeamless() whose volume label is "CW_SEAMLESS", made on
@@ -495,6 +512,52 @@ private:
               path(image), Folder},
              recipeOf(Name));
         return path(image);
+    }
+
+    // A PAL DVD-Video folder Name of two titles: title 1 from the picture and tone of Parts[0] and [1]
+    // (a lavfi source and a sine's frequency and duration), chapters at 0 and SecondChapter, ending with
+    // the command FirstTitleEnd; title 2 of two cells, [2]/[3] and [4]/[5], ending the disc.
+    QString twoTitleDisc(const QString &Name, const std::array<const char *, 6> &Parts, const char *SecondChapter,
+                         const char *FirstTitleEnd)
+    {
+        QLockFile lock(m_dir + QStringLiteral("/.lock"));
+        lock.setStaleLockTime(0);
+        lock.lock();
+        QByteArray recipe = "dvdauthor -x\n";
+        QStringList files;
+        for (int p = 0; p < 3; ++p) {
+            const QString name = QStringLiteral("%1-p%2.mpg").arg(Name).arg(p + 1);
+            make(name, QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                  QStringLiteral("-i"), QStringLiteral("%1=size=720x576:rate=25").arg(QLatin1String(Parts[size_t(2 * p)])),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=sample_rate=48000:frequency=%1").arg(QLatin1String(Parts[size_t(2 * p + 1)])),
+                  QStringLiteral("-shortest"), QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-target"),
+                  QStringLiteral("pal-dvd"), QStringLiteral("-aspect"), QStringLiteral("4:3"), path(name)});
+            files.append(path(name));
+            recipe += recipeOf(name);
+        }
+        const QString folder = path(Name);
+        const QByteArray disc =
+            QStringLiteral("<dvdauthor dest=\"%1\">\n<vmgm><fpc>jump title 1;</fpc></vmgm>\n<titleset>\n<titles>"
+                           "<video format=\"pal\" aspect=\"4:3\"/>\n"
+                           "<pgc><vob file=\"%2\" chapters=\"0,%5\"/><post>%6</post></pgc>\n"
+                           "<pgc><vob file=\"%3\"/><vob file=\"%4\"/><post>exit;</post></pgc>\n</titles>\n</titleset>\n"
+                           "</dvdauthor>\n")
+                .arg(folder, files[0], files[1], files[2], QLatin1String(SecondChapter), QLatin1String(FirstTitleEnd))
+                .toUtf8();
+        const QString xml = Name + QStringLiteral(".xml");
+        write(xml, disc);
+        recipe += disc;
+        if (recipeOf(Name) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
+            return folder;
+        QFile::remove(recipeFile(Name));
+        QDir(folder).removeRecursively();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(xml)}, env))
+            writeRecipe(Name, recipe);
+        return folder;
     }
 
     static QString spuTime(double Seconds)

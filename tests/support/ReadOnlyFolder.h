@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileModes.h"
+
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(const QString &Folder) : folder(QFile::encodeName(Folder)),
@@ -22,8 +24,8 @@ public:
         EXPECT_EQ(::chmod(folder.constData(), 0555), 0);
         if (::geteuid() == 0) {
             EXPECT_EQ(::chmod(parent.constData(), parentMode | 0055), 0);
-            EXPECT_EQ(::setegid(nobody), 0);
-            EXPECT_EQ(::seteuid(nobody), 0);
+            EXPECT_EQ(::setegid(nobodyId), 0);
+            EXPECT_EQ(::seteuid(nobodyId), 0);
             switched = true;
         }
         QFile probe(QFile::decodeName(folder) + QStringLiteral("/probe"));
@@ -42,13 +44,6 @@ public:
     ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
 
 private:
-    static mode_t modeOf(const QByteArray &Path)
-    {
-        struct stat st{};
-        EXPECT_EQ(::stat(Path.constData(), &st), 0);
-        return st.st_mode & 07777;
-    }
-    static constexpr uid_t nobody = 65534;
     QByteArray folder;
     QByteArray parent;
     mode_t folderMode = 0700;

@@ -82,6 +82,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <unistd.h>
@@ -211,13 +213,19 @@ void criticalIsFatal(const gchar *Domain, GLogLevelFlags Level, const gchar *Mes
 }
 
 // Where the film stood when the graph last said that it had come to its end: the latest of its sinks' positions
-// (at high speeds the picture's decoder may drop its last pictures when they come too late; the sound plays
-// on to the end). It is taken when the graph posts the end (the sinks have played all they got), not from a
-// position read later, when the player may have moved the film on.
+// and of the pictures that came to its picture's decoder since the last seek. At high speeds the decoder drops
+// the pictures that come too late, the last ones among them: where the sound plays on to the end its sink
+// tells the end, and where the sound ended first the decoder's input does (it takes every picture of the
+// stream, those it drops too). It is taken when the graph posts the end (the sinks have played all they got),
+// not from a position read later, when the player may have moved the film on.
 struct EndWatch
 {
     std::atomic<gint64> at{-1};
     std::vector<GstElementRef> sinks;
+    // The latest picture (its time) that came to the picture's decoder since the last flush; shared with the
+    // probe, which may outlive the watch on a streaming thread.
+    std::shared_ptr<std::atomic<gint64>> decoded = std::make_shared<std::atomic<gint64>>(-1);
+    std::vector<std::pair<GstPad *, gulong>> probes;
     GstBus *bus = nullptr;
     gulong handler = 0;
 
@@ -232,6 +240,7 @@ struct EndWatch
                 gst_object_unref(sink);
             }
         }
+        watchPictureDecoders(Pipeline);
         bus = gst_element_get_bus(Pipeline);
         if (!bus)
             return;
@@ -240,16 +249,54 @@ struct EndWatch
     }
     ~EndWatch()
     {
+        for (const auto &[pad, id] : probes) {
+            gst_pad_remove_probe(pad, id);
+            gst_object_unref(pad);
+        }
         if (!bus)
             return;
         g_signal_handler_disconnect(bus, handler);
         gst_bus_disable_sync_message_emission(bus);
         gst_object_unref(bus);
     }
+    void watchPictureDecoders(GstElement *Pipeline)
+    {
+        GstIterator *it = gst_bin_iterate_recurse(GST_BIN(Pipeline));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            GstElement *element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory *factory = gst_element_get_factory(element);
+            const gchar *klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
+            GstPad *input = klass && strstr(klass, "Decoder") && strstr(klass, "Video") ? gst_element_get_static_pad(element, "sink")
+                                                                                     : nullptr;
+            if (input) {
+                const gulong id = gst_pad_add_probe(
+                    input, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_FLUSH), &EndWatch::picture,
+                    new std::shared_ptr<std::atomic<gint64>>(decoded),
+                    [](gpointer Data) { delete static_cast<std::shared_ptr<std::atomic<gint64>> *>(Data); });
+                probes.emplace_back(input, id);
+            }
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(it);
+    }
+    static GstPadProbeReturn picture(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+    {
+        std::atomic<gint64> &latest = **static_cast<std::shared_ptr<std::atomic<gint64>> *>(Data);
+        if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) {
+            GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
+            if (buffer && GST_BUFFER_PTS_IS_VALID(buffer) && gint64(GST_BUFFER_PTS(buffer)) > latest.load())
+                latest = gint64(GST_BUFFER_PTS(buffer));
+        } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info); event && GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+            latest = -1;
+        }
+        return GST_PAD_PROBE_OK;
+    }
     static void ended(GstBus *, GstMessage *, gpointer Data)
     {
         auto *self = static_cast<EndWatch *>(Data);
-        gint64 latest = -1;
+        gint64 latest = self->decoded->load();
         for (const GstElementRef &sink : self->sinks) {
             gint64 position = -1;
             if (gst_element_query_position(sink.get(), GST_FORMAT_TIME, &position))
@@ -265,6 +312,84 @@ Extended position()
     frmPlayer->FGraph->QueryPosition(seconds);
     return seconds;
 }
+
+// Where the picture's sink's clock has come to in the film, while the sink plays. A sink tells no later
+// position than the end of the last buffer it took (GstBaseSink): while its stream comes late (a busy machine,
+// the decoder on its way from a key picture) the film's position lags its clock, and the picture that then
+// comes, the one a pause holds, lies where the clock is. The clock's place, from the sink's segment (seen on
+// its input) and base time, without that bound; -1 when the sink does not play.
+struct SinkClock
+{
+    GstElementRef sink;
+    GstPad *input = nullptr;
+    gulong probe = 0;
+    std::shared_ptr<std::pair<std::mutex, std::optional<GstSegment>>> segment =
+        std::make_shared<std::pair<std::mutex, std::optional<GstSegment>>>();
+
+    explicit SinkClock(GstElement *Pipeline)
+    {
+        GstElement *videoSink = nullptr;
+        g_object_get(Pipeline, "video-sink", &videoSink, nullptr);
+        sink = InnermostSink(videoSink);
+        if (videoSink)
+            gst_object_unref(videoSink);
+        input = sink ? gst_element_get_static_pad(sink.get(), "sink") : nullptr;
+        if (!input)
+            return;
+        using Shared = decltype(segment);
+        probe = gst_pad_add_probe(
+            input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+            [](GstPad *, GstPadProbeInfo *Info, gpointer Data) {
+                GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+                const GstSegment *seen = nullptr;
+                if (event && GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+                    gst_event_parse_segment(event, &seen);
+                    auto &[lock, kept] = **static_cast<Shared *>(Data);
+                    std::lock_guard<std::mutex> hold(lock);
+                    kept = *seen;
+                }
+                return GST_PAD_PROBE_OK;
+            },
+            new Shared(segment), [](gpointer Data) { delete static_cast<Shared *>(Data); });
+        // The segment of the stream already under way.
+        if (GstEvent *sticky = gst_pad_get_sticky_event(input, GST_EVENT_SEGMENT, 0)) {
+            const GstSegment *seen = nullptr;
+            gst_event_parse_segment(sticky, &seen);
+            std::lock_guard<std::mutex> hold(segment->first);
+            if (!segment->second)
+                segment->second = *seen;
+            gst_event_unref(sticky);
+        }
+    }
+    ~SinkClock()
+    {
+        if (input) {
+            gst_pad_remove_probe(input, probe);
+            gst_object_unref(input);
+        }
+    }
+    SinkClock(const SinkClock &) = delete;
+    SinkClock &operator=(const SinkClock &) = delete;
+
+    Extended seconds() const
+    {
+        if (!sink || GST_STATE(sink.get()) != GST_STATE_PLAYING)
+            return -1;
+        GstClock *clock = gst_element_get_clock(sink.get());
+        if (!clock)
+            return -1;
+        const GstClockTime now = gst_clock_get_time(clock);
+        gst_object_unref(clock);
+        const GstClockTime base = gst_element_get_base_time(sink.get());
+        std::lock_guard<std::mutex> hold(segment->first);
+        if (!segment->second || segment->second->format != GST_FORMAT_TIME || now < base)
+            return -1;
+        const guint64 at = gst_segment_position_from_running_time(&*segment->second, GST_FORMAT_TIME, now - base);
+        const guint64 stream = GST_CLOCK_TIME_IS_VALID(at) ? gst_segment_to_stream_time(&*segment->second, GST_FORMAT_TIME, at)
+                                                           : GST_CLOCK_TIME_NONE;
+        return GST_CLOCK_TIME_IS_VALID(stream) ? Extended(stream) / 1e9L : -1;
+    }
+};
 
 // What the player shows and does after a step, against what the step should leave.
 struct Expected
@@ -345,6 +470,8 @@ void BM_SpeedRoad(benchmark::State &State)
     // Where the film stood when the graph last came to its end (watched anew on each film's graph).
     std::optional<EndWatch> end;
     end.emplace(graph->Pipeline());
+    std::optional<SinkClock> sinkClock;
+    sinkClock.emplace(graph->Pipeline());
     // CW_STRESS_TRACE prints every step.
     const bool trace = qEnvironmentVariableIsSet("CW_STRESS_TRACE");
     StressWatchdog watchdog(std::chrono::milliseconds(HangDeadlineMs), "seed " + std::to_string(s) + ", ");
@@ -364,6 +491,8 @@ void BM_SpeedRoad(benchmark::State &State)
             clock.start();
             const Extended speedBefore = frmPlayer->FPlaySpeed;
             const bool playingBefore = frmPlayer->Playing();
+            // Whether the graph had come to rest from what the steps before set going (told with a fault).
+            const bool restBefore = gst_element_get_state(graph->Pipeline(), nullptr, nullptr, 0) != GST_STATE_CHANGE_ASYNC;
             const Extended before = position();
             // The picture on screen as the step begins (none: the position).
             const GstClockTime shownBefore = frmPlayer->FVideo->FrameTime();
@@ -372,7 +501,10 @@ void BM_SpeedRoad(benchmark::State &State)
             const int entryBefore = root->CurrentPlayIndex();
             int endsSeen = 0;
             QMetaObject::Connection endCount = QObject::connect(graph, &MediaGraph::EndOfStream, [&endsSeen] { ++endsSeen; });
-            Expected e{speedBefore, playingBefore, before, before};
+            // A playing film is where its sink's clock is, which may lie ahead of the position told (the
+            // sink's stream comes late): from there it moves on.
+            const Extended clockBefore = playingBefore ? sinkClock->seconds() : -1;
+            Expected e{speedBefore, playingBefore, before, std::max(before, clockBefore)};
             QString what = QString::fromLatin1(names[step]);
             auto target = [&](Extended At) { e.low = e.high = std::clamp(At, Extended(0), length); };
             // A playing film paused stands at the picture it shows: at high speeds that lies behind the clock's
@@ -570,6 +702,7 @@ void BM_SpeedRoad(benchmark::State &State)
                 if (filmChanged) {
                     // The new film's graph, its length.
                     end.emplace(graph->Pipeline());
+                    sinkClock.emplace(graph->Pipeline());
                     graph->QueryDuration(length);
                 }
                 if (frmPlayer->Playing() != goesOn)
@@ -591,6 +724,7 @@ void BM_SpeedRoad(benchmark::State &State)
             // in the turn above may have left unread while the list opened its next film). A still picture is
             // the same picture at every time: the time shown is the sound's.
             const QString label = frmMain->lblPosition->text();
+            QString pictureCame;
             if (!frmPlayer->Playing()) {
                 const double shownTime = labelSeconds(label);
                 Extended rested = -1;
@@ -598,9 +732,16 @@ void BM_SpeedRoad(benchmark::State &State)
                     faults << QStringLiteral("the label reads \"%1\"").arg(label);
                 else if (endsSeen == 0 && label != labelAtOnce)
                     faults << QStringLiteral("the label read \"%1\" as the control came back, then \"%2\"").arg(labelAtOnce, label);
+                // No picture shown at the turn's end (a film was opened in it): the trace tells whether its
+                // picture was taken over after the turn, from the event queue, or did not come.
+                const bool shownAtTurnEnd = GST_CLOCK_TIME_IS_VALID(frmPlayer->FVideo->FrameTime());
                 if (!graph->WaitForState(HangDeadlineMs))
                     faults << QStringLiteral("the graph did not come to rest in %1 s").arg(HangDeadlineMs / 1000);
                 QCoreApplication::sendPostedEvents(frmPlayer->FVideo);
+                if (!shownAtTurnEnd)
+                    pictureCame = GST_CLOCK_TIME_IS_VALID(frmPlayer->FVideo->FrameTime())
+                                      ? QStringLiteral(", no picture at the turn's end: taken over after it")
+                                      : QStringLiteral(", no picture came");
                 graph->QueryPosition(rested);
                 const GstClockTime shown = frmPlayer->FVideo->FrameTime();
                 if (!GST_CLOCK_TIME_IS_VALID(shown)) {
@@ -631,24 +772,26 @@ void BM_SpeedRoad(benchmark::State &State)
                 const double low = double(e.low) - pausedSlack;
                 const double high = std::min(double(e.high) + run, double(length) + pastTheLength) + pausedSlack;
                 if (double(after) < low || double(after) > high)
-                    faults << QStringLiteral("at %1 s, not within %2 .. %3 s (before %4 s, %5 s)")
+                    faults << QStringLiteral("at %1 s, not within %2 .. %3 s (before %4 s, its sink's clock at %6 s, %5 s)")
                                   .arg(double(after), 0, 'f', 3)
                                   .arg(low, 0, 'f', 3)
                                   .arg(high, 0, 'f', 3)
                                   .arg(double(before), 0, 'f', 3)
-                                  .arg(elapsed, 0, 'f', 4);
+                                  .arg(elapsed, 0, 'f', 4)
+                                  .arg(double(clockBefore), 0, 'f', 3);
             }
             if (trace)
-                fprintf(stderr, "step %d: %s; %s at %.3f, speed %g -> %s at %.3f (\"%s\"), speed %g, %lld ms%s\n", i, qPrintable(what),
-                        playingBefore ? "playing" : "paused", double(before), double(speedBefore),
+                fprintf(stderr, "step %d: %s; %s at %.3f (clock %.3f), speed %g -> %s at %.3f (\"%s\"), speed %g, %lld ms%s%s\n", i,
+                        qPrintable(what), playingBefore ? "playing" : "paused", double(before), double(clockBefore), double(speedBefore),
                         frmPlayer->Playing() ? "playing" : "paused", double(after), qPrintable(label), double(frmPlayer->FPlaySpeed),
                         static_cast<long long>(answerMs),
                         endsSeen > 0 ? qPrintable(QStringLiteral(", the film's end at %1 s").arg(double(end->at.load()) / 1e9, 0, 'f', 3))
-                                     : "");
+                                     : "",
+                        qPrintable(pictureCame));
             if (!faults.isEmpty()) {
-                fprintf(stderr, "FAILED: seed %u, step %d (%s; %s at %.3f, speed %g): %s\n", s, i, qPrintable(what),
+                fprintf(stderr, "FAILED: seed %u, step %d (%s; %s at %.3f, speed %g, the graph %s): %s\n", s, i, qPrintable(what),
                         playingBefore ? "playing" : "paused", double(before), double(speedBefore),
-                        qPrintable(faults.join(QStringLiteral("; "))));
+                        restBefore ? "at rest" : "on its way", qPrintable(faults.join(QStringLiteral("; "))));
                 failed = true;
                 State.SkipWithError("a step did not leave the player where it should");
                 return;

@@ -90,6 +90,7 @@
 #include <vector>
 
 #include "../tests/support/HangDeadline.h"
+#include "../tests/support/PictureSink.h"
 #include "../tests/support/SeekCounter.h"
 #include "AppBenchMain.h"
 #include "StressWatchdog.h"
@@ -318,46 +319,67 @@ Extended position()
 // the decoder on its way from a key picture) the film's position lags its clock, and the picture that then
 // comes, the one a pause holds, lies where the clock is. The clock's place, from the sink's segment (seen on
 // its input) and base time, without that bound; -1 when the sink does not play.
+//
+// And how far apart the pictures the sink took lay (since a step began): the picture a pause holds is the
+// next one after the clock, a frame after it where the decoder keeps up; at high speeds the decoder skips
+// pictures that no other refers to and drops those that come too late, and the next picture lies as far on.
 struct SinkClock
 {
+    struct Seen
+    {
+        std::mutex lock;
+        std::optional<GstSegment> segment;
+        GstClockTime last = GST_CLOCK_TIME_NONE;  // the last picture taken in this segment
+        GstClockTime lastGap = 0;                 // how far it lay from the one before
+        GstClockTime widestGap = 0;
+    };
     GstElementRef sink;
     GstPad *input = nullptr;
     gulong probe = 0;
-    std::shared_ptr<std::pair<std::mutex, std::optional<GstSegment>>> segment =
-        std::make_shared<std::pair<std::mutex, std::optional<GstSegment>>>();
+    std::shared_ptr<Seen> seen = std::make_shared<Seen>();
 
     explicit SinkClock(GstElement *Pipeline)
     {
-        GstElement *videoSink = nullptr;
-        g_object_get(Pipeline, "video-sink", &videoSink, nullptr);
-        sink = InnermostSink(videoSink);
-        if (videoSink)
-            gst_object_unref(videoSink);
+        sink = PictureSinkOf(Pipeline);
         input = sink ? gst_element_get_static_pad(sink.get(), "sink") : nullptr;
         if (!input)
             return;
-        using Shared = decltype(segment);
+        using Shared = std::shared_ptr<Seen>;
         probe = gst_pad_add_probe(
-            input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+            input, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH | GST_PAD_PROBE_TYPE_BUFFER),
             [](GstPad *, GstPadProbeInfo *Info, gpointer Data) {
-                GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
-                const GstSegment *seen = nullptr;
-                if (event && GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
-                    gst_event_parse_segment(event, &seen);
-                    auto &[lock, kept] = **static_cast<Shared *>(Data);
-                    std::lock_guard<std::mutex> hold(lock);
-                    kept = *seen;
+                Seen &s = **static_cast<Shared *>(Data);
+                std::lock_guard<std::mutex> hold(s.lock);
+                if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) {
+                    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
+                    if (!buffer || !GST_BUFFER_PTS_IS_VALID(buffer))
+                        return GST_PAD_PROBE_OK;
+                    const GstClockTime at = GST_BUFFER_PTS(buffer);
+                    s.lastGap = GST_CLOCK_TIME_IS_VALID(s.last) && at > s.last ? at - s.last : 0;
+                    s.widestGap = std::max(s.widestGap, s.lastGap);
+                    s.last = at;
+                } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info)) {
+                    if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+                        const GstSegment *segment = nullptr;
+                        gst_event_parse_segment(event, &segment);
+                        s.segment = *segment;
+                        s.last = GST_CLOCK_TIME_NONE;
+                        s.lastGap = 0;
+                    } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+                        s.last = GST_CLOCK_TIME_NONE;
+                        s.lastGap = 0;
+                    }
                 }
                 return GST_PAD_PROBE_OK;
             },
-            new Shared(segment), [](gpointer Data) { delete static_cast<Shared *>(Data); });
+            new Shared(seen), [](gpointer Data) { delete static_cast<Shared *>(Data); });
         // The segment of the stream already under way.
         if (GstEvent *sticky = gst_pad_get_sticky_event(input, GST_EVENT_SEGMENT, 0)) {
-            const GstSegment *seen = nullptr;
-            gst_event_parse_segment(sticky, &seen);
-            std::lock_guard<std::mutex> hold(segment->first);
-            if (!segment->second)
-                segment->second = *seen;
+            const GstSegment *segment = nullptr;
+            gst_event_parse_segment(sticky, &segment);
+            std::lock_guard<std::mutex> hold(seen->lock);
+            if (!seen->segment)
+                seen->segment = *segment;
             gst_event_unref(sticky);
         }
     }
@@ -381,13 +403,20 @@ struct SinkClock
         const GstClockTime now = gst_clock_get_time(clock);
         gst_object_unref(clock);
         const GstClockTime base = gst_element_get_base_time(sink.get());
-        std::lock_guard<std::mutex> hold(segment->first);
-        if (!segment->second || segment->second->format != GST_FORMAT_TIME || now < base)
+        std::lock_guard<std::mutex> hold(seen->lock);
+        if (!seen->segment || seen->segment->format != GST_FORMAT_TIME || now < base)
             return -1;
-        const guint64 at = gst_segment_position_from_running_time(&*segment->second, GST_FORMAT_TIME, now - base);
-        const guint64 stream = GST_CLOCK_TIME_IS_VALID(at) ? gst_segment_to_stream_time(&*segment->second, GST_FORMAT_TIME, at)
+        const guint64 at = gst_segment_position_from_running_time(&*seen->segment, GST_FORMAT_TIME, now - base);
+        const guint64 stream = GST_CLOCK_TIME_IS_VALID(at) ? gst_segment_to_stream_time(&*seen->segment, GST_FORMAT_TIME, at)
                                                            : GST_CLOCK_TIME_NONE;
         return GST_CLOCK_TIME_IS_VALID(stream) ? Extended(stream) / 1e9L : -1;
+    }
+    // The widest gap between two pictures taken one after the other since the last call, and the last
+    // picture's from the one before (it may be the one a pause holds), in seconds.
+    double takeWidestGap()
+    {
+        std::lock_guard<std::mutex> hold(seen->lock);
+        return double(std::exchange(seen->widestGap, seen->lastGap)) / 1e9;
     }
 };
 
@@ -504,9 +533,14 @@ void BM_SpeedRoad(benchmark::State &State)
             // A playing film is where its sink's clock is, which may lie ahead of the position told (the
             // sink's stream comes late): from there it moves on.
             const Extended clockBefore = playingBefore ? sinkClock->seconds() : -1;
+            sinkClock->takeWidestGap();
             Expected e{speedBefore, playingBefore, before, std::max(before, clockBefore)};
             QString what = QString::fromLatin1(names[step]);
-            auto target = [&](Extended At) { e.low = e.high = std::clamp(At, Extended(0), length); };
+            bool targeted = false;
+            auto target = [&](Extended At) {
+                e.low = e.high = std::clamp(At, Extended(0), length);
+                targeted = true;
+            };
             // A playing film paused stands at the picture it shows: at high speeds that lies behind the clock's
             // position (the decoder drops the pictures it cannot make in time), never before the picture that
             // was on screen when the step began. A still picture stands where the sound is.
@@ -770,15 +804,19 @@ void BM_SpeedRoad(benchmark::State &State)
                 const bool moved = playingBefore || e.playing;
                 const double run = moved ? 1.05 * elapsed * double(std::max(speedBefore, e.speed)) : 0.0;
                 const double low = double(e.low) - pausedSlack;
-                const double high = std::min(double(e.high) + run, double(length) + pastTheLength) + pausedSlack;
+                // A film that played on stands at most at the picture after its clock: a frame on, or as far as
+                // the pictures the sink took lay apart.
+                const double picturesApart = targeted ? 0.0 : sinkClock->takeWidestGap() + 0.001;
+                const double high = std::min(double(e.high) + run, double(length) + pastTheLength) + std::max(pausedSlack, picturesApart);
                 if (double(after) < low || double(after) > high)
-                    faults << QStringLiteral("at %1 s, not within %2 .. %3 s (before %4 s, its sink's clock at %6 s, %5 s)")
+                    faults << QStringLiteral("at %1 s, not within %2 .. %3 s (before %4 s, its sink's clock at %6 s, %5 s, pictures %7 s apart)")
                                   .arg(double(after), 0, 'f', 3)
                                   .arg(low, 0, 'f', 3)
                                   .arg(high, 0, 'f', 3)
                                   .arg(double(before), 0, 'f', 3)
                                   .arg(elapsed, 0, 'f', 4)
-                                  .arg(double(clockBefore), 0, 'f', 3);
+                                  .arg(double(clockBefore), 0, 'f', 3)
+                                  .arg(picturesApart, 0, 'f', 3);
             }
             if (trace)
                 fprintf(stderr, "step %d: %s; %s at %.3f (clock %.3f), speed %g -> %s at %.3f (\"%s\"), speed %g, %lld ms%s%s\n", i,

@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "GeneralUnit.h"
+#include "PictureSink.h"
 #include "PlayerTestSupport.h"
 #include "VideoOutput.h"
 
@@ -555,11 +556,7 @@ class PictureThread
 public:
     explicit PictureThread(GstElement *Pipeline)
     {
-        GstElement *videoSink = nullptr;
-        g_object_get(Pipeline, "video-sink", &videoSink, nullptr);
-        m_sink = InnermostSink(videoSink);
-        if (videoSink)
-            gst_object_unref(videoSink);
+        m_sink = PictureSinkOf(Pipeline);
         m_pad = m_sink ? gst_element_get_static_pad(m_sink.get(), "sink") : nullptr;
         if (m_pad)
             m_probe = gst_pad_add_probe(m_pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM

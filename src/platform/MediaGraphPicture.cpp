@@ -443,14 +443,20 @@ bool MediaGraph::Pause()
     }
     const GstClockTime shown = lastPicture(*m_sinkWatch, frame);
     if (pictureInGap(*m_sinkWatch) || !GST_CLOCK_TIME_IS_VALID(shown)) {
-        // The picture's stream ended while the sound plays on. A still picture stands for the whole film: the
-        // film stands where the clock is. Otherwise it stands at its last picture.
+        // The picture's stream ended while the sound plays on, or no picture has come since the graph's last
+        // seek. A still picture stands for the whole film: the film stands where the clock is. Otherwise it
+        // stands at its last picture.
         if (stillPicture(*m_sinkWatch)) {
             if (!settled && placed)
                 standAtPicture(toNanoseconds(asked));
             return true;
         }
-        const GstClockTime picture = GST_CLOCK_TIME_IS_VALID(shown) ? shown : finalPicture(*m_sinkWatch);
+        // The film's last picture only where the picture's stream was seen to end: a film whose sink took no
+        // picture since the graph's last seek (a new speed, whose picture is still on its way) stands where that
+        // seek put it.
+        const GstClockTime picture = GST_CLOCK_TIME_IS_VALID(shown)       ? shown
+                                     : pictureEndedBare(*m_sinkWatch) ? finalPicture(*m_sinkWatch)
+                                                                      : GST_CLOCK_TIME_NONE;
         if (GST_CLOCK_TIME_IS_VALID(picture))
             standAtPicture(gint64(picture));
         else if (placed && !settled)

@@ -7,7 +7,8 @@
 // play and pause near the end (the pause holds); and as soon as a paused click on the bar returns. Where the
 // sound ended before the picture, the pause, Stop and a step each stand where they should without waiting for
 // the sound's sink; a still picture with a long sound (a song with its cover) stands where the sound is; a film
-// played to its end at 32 times the normal speed still knows its last picture. Films as a user has them, opened
+// played to its end at 32 times the normal speed still knows its last picture, and a pause asked for before a
+// new speed's picture has come stands where that speed started, not at the last picture. Films as a user has them, opened
 // by Open > Movie: H.264 and AAC with a key picture every 10 s in MP4 and Matroska, one whose sound outlasts its
 // picture, one whose sound ends first, a still picture with 40 s of sound, and for the bar MPEG-2 in an MPEG
 // transport stream and MPEG-4 in AVI.
@@ -25,8 +26,10 @@
 #include <ctime>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 
 #include "GeneralUnit.h"
+#include "PictureSink.h"
 #include "PlayerTestSupport.h"
 #include "VideoOutput.h"
 
@@ -39,7 +42,7 @@ constexpr double filmRate = 25;
 constexpr double frame = 1 / filmRate;
 
 // The indexes of the speed menu's items (PlaySpeeds).
-constexpr int speed004 = 0, speedHalf = 3, speed1 = 5, speed16 = 14, speed32 = 16;
+constexpr int speed004 = 0, speedHalf = 3, speed1 = 5, speed2 = 8, speed16 = 14, speed32 = 16;
 
 class PlayerPausedPicture : public ::testing::Test
 {
@@ -83,13 +86,16 @@ protected:
     }
 
     // The editor's Pause button on a playing film: the label and the position read as it returns, then the
-    // picture once the graph has come to rest, are one. The picture's time, in seconds.
-    static double pauseWithTheButton()
+    // picture once the graph has come to rest, are one. Meanwhile runs after the pause returned and the label
+    // was read. The picture's time, in seconds.
+    static double pauseWithTheButton(const std::function<void()> &Meanwhile = {})
     {
         frmEditor->aPause->trigger();
         const Int64 label = labelFrame();
         const Int64 read = CurrentPlayFrame;
         EXPECT_FALSE(frmPlayer->Playing());
+        if (Meanwhile)
+            Meanwhile();
         const double picture = settledPicture();
         expectOne(label, read, picture);
         return picture;
@@ -353,6 +359,78 @@ INSTANTIATE_TEST_SUITE_P(Player, PlayedToItsEnd, ::testing::Values("keyed.mp4", 
                              return QString::fromLatin1(Info.param).endsWith(QLatin1String("mp4")) ? std::string("MP4") : std::string("Matroska");
                          });
 
+// ---- A pause before a new speed's picture --------------------------------------------------------------------
+
+// The pictures on their way to the video output's sink, held before it (on the pad that feeds its bin) until
+// let go: as a decoder that has not made them yet (a large film, a busy machine). A flush lets a held picture
+// go (it is dropped); the pictures after it are held again.
+class PicturesHeld
+{
+public:
+    explicit PicturesHeld(GstElement *Pipeline)
+    {
+        GstElement *videoSink = nullptr;
+        g_object_get(Pipeline, "video-sink", &videoSink, nullptr);
+        GstPad *entry = videoSink ? gst_element_get_static_pad(videoSink, "sink") : nullptr;
+        m_pad = entry ? gst_pad_get_peer(entry) : nullptr;
+        if (m_pad)
+            m_probe = gst_pad_add_probe(m_pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
+                                        [](GstPad *, GstPadProbeInfo *, gpointer) { return GST_PAD_PROBE_OK; }, nullptr, nullptr);
+        if (entry)
+            gst_object_unref(entry);
+        if (videoSink)
+            gst_object_unref(videoSink);
+    }
+    ~PicturesHeld()
+    {
+        letGo();
+        if (m_pad)
+            gst_object_unref(m_pad);
+    }
+    PicturesHeld(const PicturesHeld &) = delete;
+    PicturesHeld &operator=(const PicturesHeld &) = delete;
+
+    bool holds() const { return m_probe != 0; }
+    void letGo()
+    {
+        if (m_probe)
+            gst_pad_remove_probe(m_pad, std::exchange(m_probe, 0));
+    }
+
+private:
+    GstPad *m_pad = nullptr;
+    gulong m_probe = 0;
+};
+
+// The film's last picture is known (a click on the position bar's last pixel found it); the film then plays from
+// 9 s, ">>" 2 is chosen and the editor's Pause button pressed before the new speed's first picture has reached
+// the video output (its seek decodes from the key picture at 0 s; the pictures are held until the pause has
+// returned, so that none can come first). The picture's stream has not ended: the film stands where the speed
+// started, with that place's picture, not at its last picture.
+TEST_F(PlayerPausedPicture, PauseBeforeANewSpeedsPictureStandsWhereTheSpeedStarted)
+{
+    open(MediaFixture::instance().keyedFilm(QStringLiteral("keyed.mp4")));
+    ASSERT_FALSE(HasFatalFailure());
+    const double end = double(length());
+    SeekToTime(20);
+    EXPECT_NEAR(settledPicture(), 20, frame);
+    clickTheBar(frmPlayer->ProgressSeek->width() - 1);
+    ASSERT_GT(settledPicture(), end - 1);
+    SeekToTime(9);
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([] { return position() >= 9.2; }));
+    PicturesHeld held(frmPlayer->FGraph->Pipeline());
+    ASSERT_TRUE(held.holds());
+    frmPlayer->menuPlaySpeedFwd->actions()[speed2]->trigger();
+    ASSERT_EQ(frmPlayer->FPlaySpeed, 2.0L);
+    const double started = position();
+
+    const double picture = pauseWithTheButton([&held] { held.letGo(); });
+    EXPECT_GE(picture, 9.2 - frame);
+    EXPECT_LT(picture, started + 0.25) << "the speed started at " << started << " s";
+}
+
 // ---- Where the sound ended before the picture ----------------------------------------------------------------
 
 class PausedWhereTheSoundEnded : public PlayerPausedPicture, public ::testing::WithParamInterface<const char *>
@@ -478,11 +556,7 @@ class PictureThread
 public:
     explicit PictureThread(GstElement *Pipeline)
     {
-        GstElement *videoSink = nullptr;
-        g_object_get(Pipeline, "video-sink", &videoSink, nullptr);
-        m_sink = InnermostSink(videoSink);
-        if (videoSink)
-            gst_object_unref(videoSink);
+        m_sink = PictureSinkOf(Pipeline);
         m_pad = m_sink ? gst_element_get_static_pad(m_sink.get(), "sink") : nullptr;
         if (m_pad)
             m_probe = gst_pad_add_probe(m_pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM

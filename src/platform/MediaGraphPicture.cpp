@@ -451,12 +451,16 @@ bool MediaGraph::Pause()
                 standAtPicture(toNanoseconds(asked));
             return true;
         }
-        // The film's last picture only where the picture's stream was seen to end: a film whose sink took no
-        // picture since the graph's last seek (a new speed, whose picture is still on its way) stands where that
-        // seek put it.
-        const GstClockTime picture = GST_CLOCK_TIME_IS_VALID(shown)       ? shown
-                                     : pictureEndedBare(*m_sinkWatch) ? finalPicture(*m_sinkWatch)
-                                                                      : GST_CLOCK_TIME_NONE;
+        // The film's last picture where the picture's stream was seen to end, or where the film stands past
+        // that picture (a new speed sought into the sound's tail, whose stream's end is still on its way). A
+        // film whose sink took no picture since the graph's last seek before its last picture (a new speed,
+        // whose picture is still on its way) stands where that seek put it.
+        GstClockTime picture = shown;
+        if (!GST_CLOCK_TIME_IS_VALID(picture)) {
+            const GstClockTime last = finalPicture(*m_sinkWatch);
+            if (pictureEndedBare(*m_sinkWatch) || (GST_CLOCK_TIME_IS_VALID(last) && placed && toNanoseconds(asked) > gint64(last)))
+                picture = last;
+        }
         if (GST_CLOCK_TIME_IS_VALID(picture))
             standAtPicture(gint64(picture));
         else if (placed && !settled)

@@ -474,7 +474,10 @@ void BM_SpeedRoad(benchmark::State &State)
     graph->QueryDuration(length);
     QApplication::processEvents(QEventLoop::AllEvents, 1000);
     const Extended fps = Extended(GlobalFPS);
-    // The still picture's own time, as it was shown when the film opened.
+    // The still picture's own time, as it was shown when the film opened: once the graph has come to rest and
+    // the picture its sink handed over has been taken (the turn above may have ended before it came).
+    graph->WaitForState(HangDeadlineMs);
+    QCoreApplication::sendPostedEvents(frmPlayer->FVideo);
     const GstClockTime stillPicture = frmPlayer->FVideo->FrameTime();
     if (still && !GST_CLOCK_TIME_IS_VALID(stillPicture)) {
         fprintf(stderr, "FAILED: the film %s opened with no picture shown\n", qPrintable(film));

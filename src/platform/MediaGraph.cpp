@@ -965,9 +965,13 @@ bool MediaGraph::PausedSeek(Extended seconds)
     const GstState before = TargetState();
     if (before != GST_STATE_PAUSED && gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return false;
-    // The pause, or a seek answered in the background, may still be on its way: it is not waited for (a sound
-    // that ended before the picture keeps a pause from ever coming to rest). The seek's flush starts the
-    // graph's way to rest anew, and its answer is told from an earlier one by that (waitForSeekAnswer).
+    // The pause, or a seek answered in the background, may still be on its way: its answer must not be taken
+    // for the seek's, and the graph's own finishing of it must not come after the seek's answer (the graph
+    // would then stand unsettled again, telling no position). It is waited for, but not where a stream
+    // ended while the other goes on (a sound that ended before the picture keeps a pause from ever coming
+    // to rest): there the seek's flush starts the graph's way to rest anew (waitForSeekAnswer).
+    if (!aStreamEnded())
+        waitForStateChange(m_pipeline, GstClockTime(SeekTimeoutMs) * GST_MSECOND);
     dropPendingAsyncDone();
     const bool ok = (!m_dvd || alignDVDSource())
                     && seekWithRate(m_rate, toNanoseconds(m_dvd ? dvdSeekLimit(seconds) : seconds)) && waitForSeekAnswer();

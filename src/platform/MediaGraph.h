@@ -446,6 +446,10 @@ private:
     // After a paused seek to Seconds that the picture's sink answered with the end of its stream and no
     // picture: sought again, nearer the start, until a picture is there.
     void landOnLastPicture(Extended seconds);
+    // A stream of the film ended since the graph's last flush while the other goes on (a sound shorter or
+    // longer than the picture): the graph's way to rest may then never end, as its sink waits for what no
+    // longer comes.
+    bool aStreamEnded() const;
     // Seeks the paused graph to Position (ns) at its rate and waits for the answer; false when none came.
     bool seekPausedTo(gint64 position);
     // The paused film stands at Position (ns), its picture's time, at once: the graph is sought there and

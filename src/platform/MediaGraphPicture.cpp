@@ -479,6 +479,17 @@ bool MediaGraph::Pause()
     return true;
 }
 
+bool MediaGraph::aStreamEnded() const
+{
+    if (!m_sinkWatch)
+        return false;
+    std::lock_guard<std::mutex> hold(m_sinkWatch->lock);
+    for (const SinkSeen &sink : m_sinkWatch->sinks)
+        if (sink.ended || sink.inGap)
+            return true;
+    return false;
+}
+
 void MediaGraph::landOnLastPicture(Extended seconds)
 {
     // A still picture stands for the whole film: there is no later picture to go back to.

@@ -35,6 +35,9 @@
 // the sinks' takings are noted each time the graph comes to rest too.
 #include "MediaGraph.h"
 
+#include <gst/video/video.h>
+
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -214,19 +217,23 @@ void notePicture(DecoderSeen &Decoder, GstBuffer *Buffer)
         Decoder.latestEver = time;
 }
 
+// Subpictures (a film's subtitles made of pictures) have decoders of pictures too: a film's pictures come
+// as video or images.
+bool takesFilmPictures(GstPad *Input)
+{
+    GstCaps *caps = gst_pad_get_current_caps(Input);
+    if (!caps)
+        return true;
+    const GstStructure *s = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
+    const bool picture = s && (g_str_has_prefix(gst_structure_get_name(s), "video/") || g_str_has_prefix(gst_structure_get_name(s), "image/"));
+    gst_caps_unref(caps);
+    return picture;
+}
+
 // On the input of a decoder of pictures: the pictures of its stream, in buffer time, and its end.
 GstPadProbeReturn decoderInput(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data)
 {
     FilmSinkWatch &watch = **static_cast<WatchRef *>(Data);
-    // Subpictures (a film's subtitles made of pictures) have decoders of pictures too.
-    if (GstCaps *caps = gst_pad_get_current_caps(Pad)) {
-        const GstStructure *s = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
-        const bool picture = s && (g_str_has_prefix(gst_structure_get_name(s), "video/")
-                                   || g_str_has_prefix(gst_structure_get_name(s), "image/"));
-        gst_caps_unref(caps);
-        if (!picture)
-            return GST_PAD_PROBE_OK;
-    }
     std::lock_guard<std::mutex> hold(watch.lock);
     DecoderSeen &decoder = watch.decoder;
     if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) {
@@ -246,6 +253,89 @@ GstPadProbeReturn decoderInput(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data
     return GST_PAD_PROBE_OK;
 }
 
+// A decoder that holds pictures back to order them (H.264 with B pictures) gives out a lone picture only when
+// more come or its stream ends. A Matroska song with its cover (one picture, then sound alone) ends its
+// picture's stream only with the film: the demuxer sends gaps instead, which the decoder passes on ahead of
+// the picture it holds, and the sink stood on black. When a gap comes to a decoder that took pictures since
+// its last flush and gave none out, it is asked to give out what it holds first, as at a still frame of a
+// disc. The ask carries a mark, and goes no further than the decoder's output.
+struct DecoderHold
+{
+    std::atomic<quint64> in{0};   // pictures taken since the last flush or drain
+    std::atomic<quint64> out{0};  // pictures given out since then
+    std::atomic<GstClockTime> latest{GST_CLOCK_TIME_NONE};  // the latest of the pictures taken (buffer time)
+};
+
+constexpr const char *drainMark = "cuewright-drain";
+
+GstEvent *drainEvent()
+{
+    GstEvent *event = gst_video_event_new_still_frame(TRUE);
+    gst_structure_set(gst_event_writable_structure(event), drainMark, G_TYPE_BOOLEAN, TRUE, nullptr);
+    return event;
+}
+
+bool isDrainEvent(GstEvent *Event)
+{
+    const GstStructure *s = GST_EVENT_TYPE(Event) == GST_EVENT_CUSTOM_DOWNSTREAM ? gst_event_get_structure(Event) : nullptr;
+    return s && gst_structure_has_field(s, drainMark);
+}
+
+struct DecoderProbe
+{
+    WatchRef watch;
+    std::shared_ptr<DecoderHold> hold;
+};
+
+GstPadProbeReturn decoderInputHeld(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data)
+{
+    DecoderProbe &probe = *static_cast<DecoderProbe *>(Data);
+    if (!takesFilmPictures(Pad))
+        return GST_PAD_PROBE_OK;
+    const GstPadProbeReturn ret = decoderInput(Pad, Info, &probe.watch);
+    DecoderHold &hold = *probe.hold;
+    const auto forget = [&hold] {
+        hold.in = 0;
+        hold.out = 0;
+        hold.latest = GST_CLOCK_TIME_NONE;
+    };
+    if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        ++hold.in;
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
+        if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)
+            && (!GST_CLOCK_TIME_IS_VALID(hold.latest.load()) || GST_BUFFER_PTS(buffer) > hold.latest))
+            hold.latest = GST_BUFFER_PTS(buffer);
+    } else if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
+        ++hold.in;
+    } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info)) {
+        if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
+            forget();
+        } else if (GST_EVENT_TYPE(event) == GST_EVENT_GAP && hold.in > 0 && hold.out == 0) {
+            // Only a gap after every picture taken: one between them would let a picture out of its turn.
+            GstClockTime start = GST_CLOCK_TIME_NONE;
+            gst_event_parse_gap(event, &start, nullptr);
+            if (GST_CLOCK_TIME_IS_VALID(start) && GST_CLOCK_TIME_IS_VALID(hold.latest.load()) && start > hold.latest) {
+                // The drain's pictures pass the decoder's output before the gap does; the stream's lock is
+                // the one this thread already holds.
+                gst_pad_send_event(Pad, drainEvent());
+                forget();
+            }
+        }
+    }
+    return ret;
+}
+
+GstPadProbeReturn decoderOutput(GstPad *, GstPadProbeInfo *Info, gpointer Data)
+{
+    DecoderHold &hold = *static_cast<DecoderProbe *>(Data)->hold;
+    if (GST_PAD_PROBE_INFO_TYPE(Info) & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST)) {
+        ++hold.out;
+    } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info); event && isDrainEvent(event)) {
+        return GST_PAD_PROBE_DROP;
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 bool isPictureDecoder(GstElement *Element)
 {
     GstElementFactory *factory = gst_element_get_factory(Element);
@@ -258,13 +348,19 @@ void decoderAdded(GstBin *, GstBin *, GstElement *Element, gpointer Data)
     if (!isPictureDecoder(Element))
         return;
     GstPad *input = gst_element_get_static_pad(Element, "sink");
-    if (!input)
-        return;
-    const auto mask = GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
-                                      | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
-    gst_pad_add_probe(input, mask, decoderInput, new WatchRef(*static_cast<WatchRef *>(Data)),
-                      [](gpointer Ref) { delete static_cast<WatchRef *>(Ref); });
-    gst_object_unref(input);
+    GstPad *output = gst_element_get_static_pad(Element, "src");
+    if (input && output) {
+        const auto mask = GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST
+                                          | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
+        auto hold = std::make_shared<DecoderHold>();
+        const auto forget = [](gpointer Probe) { delete static_cast<DecoderProbe *>(Probe); };
+        gst_pad_add_probe(input, mask, decoderInputHeld, new DecoderProbe{*static_cast<WatchRef *>(Data), hold}, forget);
+        gst_pad_add_probe(output, mask, decoderOutput, new DecoderProbe{nullptr, hold}, forget);
+    }
+    if (input)
+        gst_object_unref(input);
+    if (output)
+        gst_object_unref(output);
 }
 
 // ---- What the graph reads of them ------------------------------------------------------------------------------

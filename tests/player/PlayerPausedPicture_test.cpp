@@ -12,7 +12,9 @@
 // by Open > Movie: H.264 and AAC with a key picture every 10 s in MP4 and Matroska, one whose sound outlasts its
 // picture, one whose sound ends first, a still picture with 40 s of sound, and for the bar MPEG-2 in an MPEG
 // transport stream and MPEG-4 in AVI.
+#include <QColor>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -32,6 +34,7 @@
 #include "PictureSink.h"
 #include "PlayerTestSupport.h"
 #include "VideoOutput.h"
+#include "VokOSDPanel.h"
 
 using namespace playertest;
 
@@ -478,15 +481,32 @@ INSTANTIATE_TEST_SUITE_P(Player, PausedWhereTheSoundEnded, ::testing::Values("so
 
 // ---- A still picture ------------------------------------------------------------------------------------------
 
-// A song with its cover (a still picture and 40 s of sound in Matroska), played from 14 s and paused with
-// Ctrl+Space past 15 s: the film stands where the sound is (the cover stands for every moment of it), not at the
-// cover's time. A paused click on the bar at 31 s stands at 31 s, and one on its last pixel at the end.
+// The cover is on the Player tab: the picture's sink holds a picture, and the panel shows colours (ffmpeg's
+// test picture), not the black of a film with no picture.
+void expectTheCoverShown(const char *When)
+{
+    EXPECT_TRUE(frmPlayer->FGraph->WaitForState(MediaDeadlineMs)) << When << ": the graph did not come to rest";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(GST_CLOCK_TIME_IS_VALID(frmPlayer->FVideo->FrameTime())) << When << ": the picture's sink holds no picture";
+    const QImage shot = frmPlayer->OSDPanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int coloured = 0;
+    for (int y = 0; y < shot.height(); y += 4)
+        for (int x = 0; x < shot.width(); x += 4)
+            coloured += QColor(shot.pixel(x, y)).hsvSaturation() > 128 ? 1 : 0;
+    EXPECT_GT(coloured, 100) << When << ": the panel shows no cover";
+}
+
+// A song with its cover (a still picture and 40 s of sound in Matroska) shows its cover as it opens. Played from
+// 14 s and paused with Ctrl+Space past 15 s: the film stands where the sound is (the cover stands for every
+// moment of it), not at the cover's time. A paused click on the bar at 31 s stands at 31 s, and one on its
+// last pixel at the end; the cover is shown all along.
 TEST_F(PlayerPausedPicture, StillPictureStandsWhereTheSoundIs)
 {
     open(MediaFixture::instance().stillPictureFilm());
     ASSERT_FALSE(HasFatalFailure());
     const double end = double(length());
     ASSERT_GT(end, 39);
+    expectTheCoverShown("opened");
     SeekToTime(14);
     ctrlSpace();
     ASSERT_TRUE(frmPlayer->Playing());
@@ -499,6 +519,7 @@ TEST_F(PlayerPausedPicture, StillPictureStandsWhereTheSoundIs)
     EXPECT_EQ(CurrentPlayFrame, paused);
     EXPECT_TRUE(frmPlayer->FGraph->WaitForState(MediaDeadlineMs));
     EXPECT_EQ(frameOf(position()), paused);
+    expectTheCoverShown("paused");
 
     QProgressBar *bar = frmPlayer->ProgressSeek;
     const int x = int(31.0 / double(bar->maximum()) * (bar->width() - 4));
@@ -508,10 +529,12 @@ TEST_F(PlayerPausedPicture, StillPictureStandsWhereTheSoundIs)
     EXPECT_EQ(CurrentPlayFrame, labelFrame());
     EXPECT_TRUE(frmPlayer->FGraph->WaitForState(MediaDeadlineMs));
     EXPECT_LE(std::llabs(frameOf(position()) - labelFrame()), 1);
+    expectTheCoverShown("a click at 31 s");
 
     clickTheBar(bar->width() - 1);
     EXPECT_GT(labelFrame(), frameOf(end - 1));
     EXPECT_FALSE(frmPlayer->Playing());
+    expectTheCoverShown("a click at the end");
 }
 
 // ---- A quick play and pause near the end --------------------------------------------------------------------

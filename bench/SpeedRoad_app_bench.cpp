@@ -784,7 +784,9 @@ void BM_SpeedRoad(benchmark::State &State)
                 if (!GST_CLOCK_TIME_IS_VALID(shown)) {
                     faults << QStringLiteral("no picture shown");
                 } else if (still) {
-                    if (shown != stillPicture)
+                    // The one picture, or its part that a seek into it left (the sink shows it from the seek's time).
+                    const GstClockTime pictureEnd = stillPicture + GstClockTime(GST_SECOND / double(fps));
+                    if (shown < stillPicture || shown >= pictureEnd)
                         faults << QStringLiteral("the picture of %1 s, not the still picture").arg(double(shown) / 1e9, 0, 'f', 3);
                     if (std::abs(shownTime - double(after)) > pausedSlack || std::abs(shownTime - double(rested)) > pausedSlack)
                         faults << QStringLiteral("the time shown %1 s (the graph at %2 s, at rest at %3 s)")

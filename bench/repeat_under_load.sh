@@ -5,11 +5,11 @@
 #   bench/repeat_under_load.sh <test program> <gtest filter> [runs=32] [at once=4] [busy loops=8]
 #
 # e.g. bench/repeat_under_load.sh t_player 'Player/PausedWhereTheSoundEnded.StandsAtThePicture/Matroska'
-# (run from the source folder, after a build into build/). The output of each failed run is kept in a
+# (run from the source folder, after a build into build/, or into the folder BUILD names). The output of each failed run is kept in a
 # folder the script names; it exits 1 when any run failed.
 set -u
 program=$1 filter=$2 runs=${3:-32} parallel=${4:-4} busy=${5:-8}
-binary=build/tests/$program
+binary=${BUILD:-build}/tests/$program
 [ -x "$binary" ] || { echo "no $binary: build first" >&2; exit 2; }
 logs=$(mktemp -d /tmp/repeat-XXXXXX)
 loops=()

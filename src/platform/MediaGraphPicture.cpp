@@ -518,8 +518,9 @@ bool MediaGraph::Pause()
     if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return false;
     if (inPreroll) {
-        // Nothing was taken since the film was set to play: it stands at the picture it prerolled on.
-        if (GST_CLOCK_TIME_IS_VALID(before))
+        // Nothing was taken since the film was set to play: it stands at the picture it prerolled on (a still
+        // picture stands for every moment of the film: where the clock is).
+        if (GST_CLOCK_TIME_IS_VALID(before) && !stillPicture(*m_sinkWatch))
             standAtPicture(gint64(before));
         else if (placed)
             standAtPicture(toNanoseconds(asked));
@@ -537,16 +538,17 @@ bool MediaGraph::Pause()
             break;
         }
     }
+    // A still picture stands for the whole film, whether its sink took it again since the last seek or
+    // stands in the gaps after it: the film stands where the clock is.
+    if (stillPicture(*m_sinkWatch)) {
+        if (!settled && placed)
+            standAtPicture(toNanoseconds(asked));
+        return true;
+    }
     const GstClockTime shown = lastPicture(*m_sinkWatch, frame);
     if (pictureInGap(*m_sinkWatch) || !GST_CLOCK_TIME_IS_VALID(shown)) {
         // The picture's stream ended while the sound plays on, or no picture has come since the graph's last
-        // seek. A still picture stands for the whole film: the film stands where the clock is. Otherwise it
-        // stands at its last picture.
-        if (stillPicture(*m_sinkWatch)) {
-            if (!settled && placed)
-                standAtPicture(toNanoseconds(asked));
-            return true;
-        }
+        // seek: the film stands at its last picture.
         // The film's last picture where the picture's stream was seen to end, or where the film stands past
         // that picture (a new speed sought into the sound's tail, whose stream's end is still on its way). A
         // film whose sink took no picture since the graph's last seek before its last picture (a new speed,

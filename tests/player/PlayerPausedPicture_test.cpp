@@ -537,6 +537,79 @@ TEST_F(PlayerPausedPicture, StillPictureStandsWhereTheSoundIs)
     expectTheCoverShown("a click at the end");
 }
 
+// The gaps that follow a film's last picture on their way to the video output's sink, held before it until let
+// go (as when the sound has not come far enough past the picture yet for its demuxer to send one, at a high
+// speed). A flush lets a held gap go.
+class GapsHeld
+{
+public:
+    explicit GapsHeld(GstElement *Pipeline)
+    {
+        GstElement *videoSink = nullptr;
+        g_object_get(Pipeline, "video-sink", &videoSink, nullptr);
+        GstPad *entry = videoSink ? gst_element_get_static_pad(videoSink, "sink") : nullptr;
+        m_pad = entry ? gst_pad_get_peer(entry) : nullptr;
+        if (m_pad)
+            m_probe = gst_pad_add_probe(
+                m_pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                [](GstPad *, GstPadProbeInfo *Info, gpointer) {
+                    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+                    return event && GST_EVENT_TYPE(event) == GST_EVENT_GAP ? GST_PAD_PROBE_OK : GST_PAD_PROBE_PASS;
+                },
+                nullptr, nullptr);
+        if (entry)
+            gst_object_unref(entry);
+        if (videoSink)
+            gst_object_unref(videoSink);
+    }
+    ~GapsHeld()
+    {
+        letGo();
+        if (m_pad)
+            gst_object_unref(m_pad);
+    }
+    GapsHeld(const GapsHeld &) = delete;
+    GapsHeld &operator=(const GapsHeld &) = delete;
+
+    bool holds() const { return m_probe != 0; }
+    void letGo()
+    {
+        if (m_probe)
+            gst_pad_remove_probe(m_pad, std::exchange(m_probe, 0));
+    }
+
+private:
+    GstPad *m_pad = nullptr;
+    gulong m_probe = 0;
+};
+
+// The song with its cover stopped (the cover shown at its start), played with Ctrl+Space and paused with the
+// editor's Pause button at 2 s before a gap has come after the cover: the film stands where the sound is, not
+// at the cover's time.
+TEST_F(PlayerPausedPicture, StillPicturePausedBeforeItsGapsStandsWhereTheSoundIs)
+{
+    open(MediaFixture::instance().stillPictureFilm());
+    ASSERT_FALSE(HasFatalFailure());
+    expectTheCoverShown("opened");
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    expectTheCoverShown("stopped");
+    GapsHeld held(frmPlayer->FGraph->Pipeline());
+    ASSERT_TRUE(held.holds());
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    ASSERT_TRUE(waitFor([] { return position() >= 2; }));
+    frmEditor->aPause->trigger();
+    const Int64 label = labelFrame();
+    EXPECT_FALSE(frmPlayer->Playing());
+    held.letGo();
+    EXPECT_GE(label, frameOf(2));
+    EXPECT_LT(label, frameOf(3));
+    EXPECT_EQ(CurrentPlayFrame, label);
+    EXPECT_TRUE(frmPlayer->FGraph->WaitForState(MediaDeadlineMs));
+    EXPECT_LE(std::llabs(frameOf(position()) - label), 1);
+    expectTheCoverShown("paused");
+}
+
 // ---- A quick play and pause near the end --------------------------------------------------------------------
 
 // Where the thread that brings the pictures to the picture's sink is held: in a signal's handler, until the sink

@@ -264,6 +264,8 @@ struct DecoderHold
     std::atomic<quint64> in{0};   // pictures taken since the last flush or drain
     std::atomic<quint64> out{0};  // pictures given out since then
     std::atomic<GstClockTime> latest{GST_CLOCK_TIME_NONE};  // the latest of the pictures taken (buffer time)
+    std::atomic<GstClockTime> latestEnd{GST_CLOCK_TIME_NONE};  // and where it ends
+    std::atomic<GstClockTime> segmentStart{0};  // where the decoder's segment starts (buffer time)
 };
 
 constexpr const char *drainMark = "cuewright-drain";
@@ -298,23 +300,34 @@ GstPadProbeReturn decoderInputHeld(GstPad *Pad, GstPadProbeInfo *Info, gpointer 
         hold.in = 0;
         hold.out = 0;
         hold.latest = GST_CLOCK_TIME_NONE;
+        hold.latestEnd = GST_CLOCK_TIME_NONE;
     };
     if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) {
         ++hold.in;
         GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
         if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)
-            && (!GST_CLOCK_TIME_IS_VALID(hold.latest.load()) || GST_BUFFER_PTS(buffer) > hold.latest))
+            && (!GST_CLOCK_TIME_IS_VALID(hold.latest.load()) || GST_BUFFER_PTS(buffer) > hold.latest)) {
             hold.latest = GST_BUFFER_PTS(buffer);
+            hold.latestEnd = GST_BUFFER_PTS(buffer) + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
+        }
     } else if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
         ++hold.in;
     } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info)) {
         if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
             forget();
+        } else if (GST_EVENT_TYPE(event) == GST_EVENT_SEGMENT) {
+            const GstSegment *segment = nullptr;
+            gst_event_parse_segment(event, &segment);
+            hold.segmentStart = segment && segment->format == GST_FORMAT_TIME ? segment->start : 0;
         } else if (GST_EVENT_TYPE(event) == GST_EVENT_GAP && hold.in > 0 && hold.out == 0) {
-            // Only a gap after every picture taken: one between them would let a picture out of its turn.
+            // Only a gap after every picture taken (one between them would let a picture out of its turn), and
+            // only for pictures that reach into the segment: one before it (a seek past a film's last picture)
+            // is never shown, and its stream goes on to its end as it would.
             GstClockTime start = GST_CLOCK_TIME_NONE;
             gst_event_parse_gap(event, &start, nullptr);
-            if (GST_CLOCK_TIME_IS_VALID(start) && GST_CLOCK_TIME_IS_VALID(hold.latest.load()) && start > hold.latest) {
+            const GstClockTime latest = hold.latest, latestEnd = hold.latestEnd;
+            if (GST_CLOCK_TIME_IS_VALID(start) && GST_CLOCK_TIME_IS_VALID(latest) && start > latest
+                && (latestEnd > hold.segmentStart || latest >= hold.segmentStart)) {
                 // The drain's pictures pass the decoder's output before the gap does; the stream's lock is
                 // the one this thread already holds.
                 gst_pad_send_event(Pad, drainEvent());

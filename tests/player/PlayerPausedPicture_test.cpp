@@ -610,6 +610,33 @@ TEST_F(PlayerPausedPicture, StillPicturePausedBeforeItsGapsStandsWhereTheSoundIs
     expectTheCoverShown("paused");
 }
 
+// The song with its cover clicked paused on the bar half a second before its end, where its file has been read
+// to its end, and played with Ctrl+Space: the time runs on from the click (the picture's stream, whose one
+// picture lies before the click, does not make it jump to the film's end).
+TEST_F(PlayerPausedPicture, StillPictureClickedNearItsEndPlaysOnFromThere)
+{
+    open(MediaFixture::instance().stillPictureFilm());
+    ASSERT_FALSE(HasFatalFailure());
+    QTest::keyClick(frmMain->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+    QProgressBar *bar = frmPlayer->ProgressSeek;
+    const double end = double(length());
+    const int x = int((end - 0.5) / double(bar->maximum()) * (bar->width() - 4));
+    clickTheBar(x);
+    EXPECT_TRUE(frmPlayer->FGraph->WaitForState(MediaDeadlineMs));
+    const double clicked = position();
+    ASSERT_LT(clicked, end - 0.2);
+    ASSERT_GT(clicked, end - 1);
+    expectTheCoverShown("clicked");
+    ctrlSpace();
+    ASSERT_TRUE(frmPlayer->Playing());
+    const double played = position();
+    EXPECT_GE(played, clicked - frame);
+    EXPECT_LT(played, clicked + 0.1);
+    QTest::qWait(100);
+    EXPECT_LT(position(), end - 0.05) << "clicked at " << clicked << " s";
+    ctrlSpace();
+}
+
 // ---- A quick play and pause near the end --------------------------------------------------------------------
 
 // Where the thread that brings the pictures to the picture's sink is held: in a signal's handler, until the sink

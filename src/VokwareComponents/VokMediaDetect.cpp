@@ -8,6 +8,7 @@
 #include "DelphiMath.h"
 #include "DirectVobSubFilter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QUrl>
@@ -339,30 +340,59 @@ GstDiscoverer *newDiscoverer(GError **Error)
     return gst_discoverer_new(GstClockTime(MediaWaitMs(10000)) * GST_MSECOND, Error);
 }
 
-// The length of a media file as GstDiscoverer finds it; 0 when it cannot.
-Extended detectorDuration(const QString &fileName)
+// Every stream parsebin finds goes to a sink of its own that takes it as fast as it comes.
+void parsedStreamAdded(GstElement *, GstPad *Pad, gpointer Pipeline)
+{
+    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+    if (!sink)
+        return;
+    g_object_set(sink, "sync", FALSE, nullptr);
+    gst_bin_add(GST_BIN(Pipeline), sink);
+    GstPad *input = gst_element_get_static_pad(sink, "sink");
+    gst_pad_link(Pad, input);
+    gst_object_unref(input);
+    gst_element_sync_state_with_parent(sink);
+}
+
+// The length of a media file, read through its parsers to its end (nothing is decoded); 0 when it cannot be
+// told within the program's 10 s (MediaWaitMs). A stream without an index (an MP3 file without a Xing header)
+// tells its length only once its parser has seen enough of it, which the preroll of a graph (the player's, or
+// GstDiscoverer's) may not have let it do on a busy machine; at its end the parser knows.
+Extended parsedDuration(const QString &fileName)
 {
     QFileInfo fi(fileName);
     if (!fi.isFile())
         return 0;
     EnsureGStreamer();
-    GstDiscoverer *discoverer = newDiscoverer(nullptr);
-    if (!discoverer)
+    GstElement *pipeline = gst_pipeline_new(nullptr);
+    GstElement *source = gst_element_factory_make("filesrc", nullptr);
+    GstElement *parsers = gst_element_factory_make("parsebin", nullptr);
+    if (!pipeline || !source || !parsers) {
+        for (GstElement *e : {pipeline, source, parsers})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
         return 0;
-    const QString uri = QUrl::fromLocalFile(fi.absoluteFilePath()).toString(QUrl::FullyEncoded);
-    GError *error = nullptr;
-    GstDiscovererInfo *info = gst_discoverer_discover_uri(discoverer, uri.toUtf8().constData(), &error);
-    if (error)
-        g_error_free(error);
-    Extended seconds = 0;
-    if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
-        const GstClockTime ns = gst_discoverer_info_get_duration(info);
-        if (GST_CLOCK_TIME_IS_VALID(ns))
-            seconds = Extended(ns) / 1e9L;
     }
-    if (info)
-        gst_discoverer_info_unref(info);
-    g_object_unref(discoverer);
+    g_object_set(source, "location", QFile::encodeName(fi.absoluteFilePath()).constData(), nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), source, parsers, nullptr);
+    Extended seconds = 0;
+    if (gst_element_link(source, parsers)) {
+        g_signal_connect(parsers, "pad-added", G_CALLBACK(parsedStreamAdded), pipeline);
+        if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
+            GstBus *bus = gst_element_get_bus(pipeline);
+            GstMessage *message = gst_bus_timed_pop_filtered(bus, GstClockTime(MediaWaitMs(10000)) * GST_MSECOND,
+                                                             GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+            gint64 ns = -1;
+            if (message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS
+                && gst_element_query_duration(pipeline, GST_FORMAT_TIME, &ns) && ns > 0)
+                seconds = Extended(ns) / 1e9L;
+            if (message)
+                gst_message_unref(message);
+            gst_object_unref(bus);
+        }
+    }
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
     return seconds;
 }
 
@@ -562,8 +592,8 @@ void DetectMediaStreams(const QString &FileName, MediaGraph *Graph, bool UseMedi
     }
     if (!timeOk && Graph && Graph->Pipeline()) {
         // A stream without an index (an MP3 file without a Xing header) tells its length only
-        // after more of it was read than the preroll reads; the stand-alone detector reads on.
-        const Extended seconds = detectorDuration(FileName);
+        // after more of it was read than the preroll reads: it is read through to its end.
+        const Extended seconds = parsedDuration(FileName);
         if (seconds > 0) {
             timeOk = true;
             Info.Duration = seconds;

@@ -784,7 +784,7 @@ void BM_SpeedRoad(benchmark::State &State)
                 if (!GST_CLOCK_TIME_IS_VALID(shown)) {
                     faults << QStringLiteral("no picture shown");
                 } else if (still) {
-                    // The one picture, or its part that a seek into it left (the sink shows it from the seek's time).
+                    // The one picture, or what of it a seek into it left (the sink shows it from the seek's time on).
                     const GstClockTime pictureEnd = stillPicture + GstClockTime(GST_SECOND / double(fps));
                     if (shown < stillPicture || shown >= pictureEnd)
                         faults << QStringLiteral("the picture of %1 s, not the still picture").arg(double(shown) / 1e9, 0, 'f', 3);

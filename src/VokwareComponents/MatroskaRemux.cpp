@@ -76,8 +76,6 @@ struct probeState
     QList<TRemuxStream> Streams;
 };
 
-bool discard(GstElement *Pipeline, GstPad *Pad);
-
 void probePadAdded(GstElement *, GstPad *Pad, gpointer Data)
 {
     auto *state = static_cast<probeState *>(Data);
@@ -94,22 +92,7 @@ void probePadAdded(GstElement *, GstPad *Pad, gpointer Data)
         std::lock_guard<std::mutex> hold(state->Lock);
         state->Streams.append(stream);
     }
-    discard(state->Pipeline, Pad);
-}
-
-// A fakesink for a stream that is not muxed, linked to Pad inside Pipeline.
-bool discard(GstElement *Pipeline, GstPad *Pad)
-{
-    GstElement *sink = MakeMediaElement("fakesink");
-    if (!sink)
-        return false;
-    g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
-    gst_bin_add(GST_BIN(Pipeline), sink);
-    GstPad *in = gst_element_get_static_pad(sink, "sink");
-    const bool linked = gst_pad_link(Pad, in) == GST_PAD_LINK_OK;
-    gst_object_unref(in);
-    gst_element_sync_state_with_parent(sink);
-    return linked;
+    DiscardStream(state->Pipeline, Pad);
 }
 
 void postError(GstElement *Element, const QString &Text)
@@ -360,7 +343,7 @@ void MatroskaRemux::padAdded(GstElement *, GstPad *Pad, gpointer Data)
     const QString id = padStreamId(Pad);
     GstElement *pipeline = self->m_pipeline;
     if (self->m_disabled.contains(id)) {
-        if (!discard(pipeline, Pad))
+        if (!DiscardStream(pipeline, Pad))
             postError(pipeline, S_Convert_Error_BuildingGraph);
         self->streamLinked();
         return;

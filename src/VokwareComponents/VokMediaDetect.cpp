@@ -340,18 +340,10 @@ GstDiscoverer *newDiscoverer(GError **Error)
     return gst_discoverer_new(GstClockTime(MediaWaitMs(10000)) * GST_MSECOND, Error);
 }
 
-// Every stream parsebin finds goes to a sink of its own that takes it as fast as it comes.
+// Every stream parsebin finds goes to a sink of its own.
 void parsedStreamAdded(GstElement *, GstPad *Pad, gpointer Pipeline)
 {
-    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
-    if (!sink)
-        return;
-    g_object_set(sink, "sync", FALSE, nullptr);
-    gst_bin_add(GST_BIN(Pipeline), sink);
-    GstPad *input = gst_element_get_static_pad(sink, "sink");
-    gst_pad_link(Pad, input);
-    gst_object_unref(input);
-    gst_element_sync_state_with_parent(sink);
+    DiscardStream(static_cast<GstElement *>(Pipeline), Pad);
 }
 
 // The length of a media file, read through its parsers to its end (nothing is decoded); 0 when it cannot be
@@ -365,8 +357,8 @@ Extended parsedDuration(const QString &fileName)
         return 0;
     EnsureGStreamer();
     GstElement *pipeline = gst_pipeline_new(nullptr);
-    GstElement *source = gst_element_factory_make("filesrc", nullptr);
-    GstElement *parsers = gst_element_factory_make("parsebin", nullptr);
+    GstElement *source = MakeMediaElement("filesrc");
+    GstElement *parsers = MakeMediaElement("parsebin");
     if (!pipeline || !source || !parsers) {
         for (GstElement *e : {pipeline, source, parsers})
             if (e)

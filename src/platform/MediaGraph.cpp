@@ -182,6 +182,20 @@ GstElement *MakeMediaElement(const char *factory, const char *name)
     return element;
 }
 
+bool DiscardStream(GstElement *Pipeline, GstPad *Pad)
+{
+    GstElement *sink = MakeMediaElement("fakesink");
+    if (!sink)
+        return false;
+    g_object_set(sink, "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add(GST_BIN(Pipeline), sink);
+    GstPad *in = gst_element_get_static_pad(sink, "sink");
+    const bool linked = gst_pad_link(Pad, in) == GST_PAD_LINK_OK;
+    gst_object_unref(in);
+    gst_element_sync_state_with_parent(sink);
+    return linked;
+}
+
 void ReportMissingMediaPiece(const QString &text)
 {
     QCoreApplication *app = QCoreApplication::instance();

@@ -539,6 +539,10 @@ void EnsureGStreamer();
 // reported (ReportMissingMediaPiece, naming the Debian package) and the result is null.
 GstElement *MakeMediaElement(const char *factory, const char *name = nullptr);
 
+// A fakesink added to Pipeline and linked to Pad, that takes what the pad gives as fast as it comes (a stream
+// read for what it tells, not played); false when it could not be made or linked.
+bool DiscardStream(GstElement *Pipeline, GstPad *Pad);
+
 // Opens a DVD-Video folder (any of the forms RenderDVD takes), an image or a device with libdvdread;
 // null when there is nothing there or it is no DVD. Close the reader with DVDClose.
 struct dvd_reader_s;

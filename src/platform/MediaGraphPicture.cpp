@@ -230,12 +230,11 @@ bool takesFilmPictures(GstPad *Input)
     return picture;
 }
 
-// On the input of a decoder of pictures: the pictures of its stream, in buffer time, and its end.
-GstPadProbeReturn decoderInput(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data)
+// What comes to the input of a decoder of pictures: the pictures of its stream, in buffer time, and its end.
+void noteDecoderInput(FilmSinkWatch &Watch, GstPadProbeInfo *Info)
 {
-    FilmSinkWatch &watch = **static_cast<WatchRef *>(Data);
-    std::lock_guard<std::mutex> hold(watch.lock);
-    DecoderSeen &decoder = watch.decoder;
+    std::lock_guard<std::mutex> hold(Watch.lock);
+    DecoderSeen &decoder = Watch.decoder;
     if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) {
         notePicture(decoder, GST_PAD_PROBE_INFO_BUFFER(Info));
     } else if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
@@ -250,7 +249,6 @@ GstPadProbeReturn decoderInput(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data
             decoder.last = decoder.latest;
         }
     }
-    return GST_PAD_PROBE_OK;
 }
 
 // A decoder that holds pictures back to order them (H.264 with B pictures) gives out a lone picture only when
@@ -261,10 +259,10 @@ GstPadProbeReturn decoderInput(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data
 // disc. The ask carries a mark, and goes no further than the decoder's output.
 struct DecoderHold
 {
-    std::atomic<quint64> in{0};   // pictures taken since the last flush or drain
-    std::atomic<quint64> out{0};  // pictures given out since then
-    std::atomic<GstClockTime> latest{GST_CLOCK_TIME_NONE};  // the latest of the pictures taken (buffer time)
-    std::atomic<GstClockTime> latestEnd{GST_CLOCK_TIME_NONE};  // and where it ends
+    // The latest picture taken since the last flush or drain (buffer time; none: none taken), and its end.
+    std::atomic<GstClockTime> latest{GST_CLOCK_TIME_NONE};
+    std::atomic<GstClockTime> latestEnd{GST_CLOCK_TIME_NONE};
+    std::atomic<bool> gaveOut{false};  // a picture was given out since then
     std::atomic<GstClockTime> segmentStart{0};  // where the decoder's segment starts (buffer time)
 };
 
@@ -289,29 +287,25 @@ struct DecoderProbe
     std::shared_ptr<DecoderHold> hold;
 };
 
-GstPadProbeReturn decoderInputHeld(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data)
+GstPadProbeReturn decoderInput(GstPad *Pad, GstPadProbeInfo *Info, gpointer Data)
 {
     DecoderProbe &probe = *static_cast<DecoderProbe *>(Data);
     if (!takesFilmPictures(Pad))
         return GST_PAD_PROBE_OK;
-    const GstPadProbeReturn ret = decoderInput(Pad, Info, &probe.watch);
+    noteDecoderInput(*probe.watch, Info);
     DecoderHold &hold = *probe.hold;
     const auto forget = [&hold] {
-        hold.in = 0;
-        hold.out = 0;
         hold.latest = GST_CLOCK_TIME_NONE;
         hold.latestEnd = GST_CLOCK_TIME_NONE;
+        hold.gaveOut = false;
     };
     if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER) {
-        ++hold.in;
         GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(Info);
         if (buffer && GST_BUFFER_PTS_IS_VALID(buffer)
             && (!GST_CLOCK_TIME_IS_VALID(hold.latest.load()) || GST_BUFFER_PTS(buffer) > hold.latest)) {
             hold.latest = GST_BUFFER_PTS(buffer);
             hold.latestEnd = GST_BUFFER_PTS(buffer) + (GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : 0);
         }
-    } else if (GST_PAD_PROBE_INFO_TYPE(Info) & GST_PAD_PROBE_TYPE_BUFFER_LIST) {
-        ++hold.in;
     } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info)) {
         if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
             forget();
@@ -319,7 +313,7 @@ GstPadProbeReturn decoderInputHeld(GstPad *Pad, GstPadProbeInfo *Info, gpointer 
             const GstSegment *segment = nullptr;
             gst_event_parse_segment(event, &segment);
             hold.segmentStart = segment && segment->format == GST_FORMAT_TIME ? segment->start : 0;
-        } else if (GST_EVENT_TYPE(event) == GST_EVENT_GAP && hold.in > 0 && hold.out == 0) {
+        } else if (GST_EVENT_TYPE(event) == GST_EVENT_GAP && !hold.gaveOut) {
             // Only a gap after every picture taken (one between them would let a picture out of its turn), and
             // only for pictures that reach into the segment: one before it (a seek past a film's last picture)
             // is never shown, and its stream goes on to its end as it would.
@@ -335,14 +329,14 @@ GstPadProbeReturn decoderInputHeld(GstPad *Pad, GstPadProbeInfo *Info, gpointer 
             }
         }
     }
-    return ret;
+    return GST_PAD_PROBE_OK;
 }
 
 GstPadProbeReturn decoderOutput(GstPad *, GstPadProbeInfo *Info, gpointer Data)
 {
     DecoderHold &hold = *static_cast<DecoderProbe *>(Data)->hold;
     if (GST_PAD_PROBE_INFO_TYPE(Info) & (GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST)) {
-        ++hold.out;
+        hold.gaveOut = true;
     } else if (GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info); event && isDrainEvent(event)) {
         return GST_PAD_PROBE_DROP;
     }
@@ -367,7 +361,7 @@ void decoderAdded(GstBin *, GstBin *, GstElement *Element, gpointer Data)
                                           | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH);
         auto hold = std::make_shared<DecoderHold>();
         const auto forget = [](gpointer Probe) { delete static_cast<DecoderProbe *>(Probe); };
-        gst_pad_add_probe(input, mask, decoderInputHeld, new DecoderProbe{*static_cast<WatchRef *>(Data), hold}, forget);
+        gst_pad_add_probe(input, mask, decoderInput, new DecoderProbe{*static_cast<WatchRef *>(Data), hold}, forget);
         gst_pad_add_probe(output, mask, decoderOutput, new DecoderProbe{nullptr, hold}, forget);
     }
     if (input)

@@ -364,34 +364,45 @@ INSTANTIATE_TEST_SUITE_P(Player, PlayedToItsEnd, ::testing::Values("keyed.mp4", 
 
 // ---- A pause before a new speed's picture --------------------------------------------------------------------
 
-// The pictures on their way to the video output's sink, held before it (on the pad that feeds its bin) until
-// let go: as a decoder that has not made them yet (a large film, a busy machine). A flush lets a held picture
-// go (it is dropped); the pictures after it are held again.
-class PicturesHeld
+// What goes to the video output's sink, held before it (on the pad that feeds its bin) until let go: its
+// pictures, as a decoder that has not made them yet (a large film, a busy machine), or the gaps that follow a
+// film's last picture (as when the sound has not come far enough past the picture yet for its demuxer to send
+// one, at a high speed). A flush lets a held item go (it is dropped); those after it are held again.
+class HeldBeforeThePictureSink
 {
 public:
-    explicit PicturesHeld(GstElement *Pipeline)
+    enum What { Pictures, Gaps };
+
+    HeldBeforeThePictureSink(GstElement *Pipeline, What Held)
     {
         GstElement *videoSink = nullptr;
         g_object_get(Pipeline, "video-sink", &videoSink, nullptr);
         GstPad *entry = videoSink ? gst_element_get_static_pad(videoSink, "sink") : nullptr;
         m_pad = entry ? gst_pad_get_peer(entry) : nullptr;
-        if (m_pad)
+        if (m_pad && Held == Pictures)
             m_probe = gst_pad_add_probe(m_pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
                                         [](GstPad *, GstPadProbeInfo *, gpointer) { return GST_PAD_PROBE_OK; }, nullptr, nullptr);
+        else if (m_pad)
+            m_probe = gst_pad_add_probe(
+                m_pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                [](GstPad *, GstPadProbeInfo *Info, gpointer) {
+                    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
+                    return event && GST_EVENT_TYPE(event) == GST_EVENT_GAP ? GST_PAD_PROBE_OK : GST_PAD_PROBE_PASS;
+                },
+                nullptr, nullptr);
         if (entry)
             gst_object_unref(entry);
         if (videoSink)
             gst_object_unref(videoSink);
     }
-    ~PicturesHeld()
+    ~HeldBeforeThePictureSink()
     {
         letGo();
         if (m_pad)
             gst_object_unref(m_pad);
     }
-    PicturesHeld(const PicturesHeld &) = delete;
-    PicturesHeld &operator=(const PicturesHeld &) = delete;
+    HeldBeforeThePictureSink(const HeldBeforeThePictureSink &) = delete;
+    HeldBeforeThePictureSink &operator=(const HeldBeforeThePictureSink &) = delete;
 
     bool holds() const { return m_probe != 0; }
     void letGo()
@@ -423,7 +434,7 @@ TEST_F(PlayerPausedPicture, PauseBeforeANewSpeedsPictureStandsWhereTheSpeedStart
     ctrlSpace();
     ASSERT_TRUE(frmPlayer->Playing());
     ASSERT_TRUE(waitFor([] { return position() >= 9.2; }));
-    PicturesHeld held(frmPlayer->FGraph->Pipeline());
+    HeldBeforeThePictureSink held(frmPlayer->FGraph->Pipeline(), HeldBeforeThePictureSink::Pictures);
     ASSERT_TRUE(held.holds());
     frmPlayer->menuPlaySpeedFwd->actions()[speed2]->trigger();
     ASSERT_EQ(frmPlayer->FPlaySpeed, 2.0L);
@@ -537,52 +548,6 @@ TEST_F(PlayerPausedPicture, StillPictureStandsWhereTheSoundIs)
     expectTheCoverShown("a click at the end");
 }
 
-// The gaps that follow a film's last picture on their way to the video output's sink, held before it until let
-// go (as when the sound has not come far enough past the picture yet for its demuxer to send one, at a high
-// speed). A flush lets a held gap go.
-class GapsHeld
-{
-public:
-    explicit GapsHeld(GstElement *Pipeline)
-    {
-        GstElement *videoSink = nullptr;
-        g_object_get(Pipeline, "video-sink", &videoSink, nullptr);
-        GstPad *entry = videoSink ? gst_element_get_static_pad(videoSink, "sink") : nullptr;
-        m_pad = entry ? gst_pad_get_peer(entry) : nullptr;
-        if (m_pad)
-            m_probe = gst_pad_add_probe(
-                m_pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                [](GstPad *, GstPadProbeInfo *Info, gpointer) {
-                    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(Info);
-                    return event && GST_EVENT_TYPE(event) == GST_EVENT_GAP ? GST_PAD_PROBE_OK : GST_PAD_PROBE_PASS;
-                },
-                nullptr, nullptr);
-        if (entry)
-            gst_object_unref(entry);
-        if (videoSink)
-            gst_object_unref(videoSink);
-    }
-    ~GapsHeld()
-    {
-        letGo();
-        if (m_pad)
-            gst_object_unref(m_pad);
-    }
-    GapsHeld(const GapsHeld &) = delete;
-    GapsHeld &operator=(const GapsHeld &) = delete;
-
-    bool holds() const { return m_probe != 0; }
-    void letGo()
-    {
-        if (m_probe)
-            gst_pad_remove_probe(m_pad, std::exchange(m_probe, 0));
-    }
-
-private:
-    GstPad *m_pad = nullptr;
-    gulong m_probe = 0;
-};
-
 // The song with its cover stopped (the cover shown at its start), played with Ctrl+Space and paused with the
 // editor's Pause button at 2 s before a gap has come after the cover: the film stands where the sound is, not
 // at the cover's time.
@@ -593,7 +558,7 @@ TEST_F(PlayerPausedPicture, StillPicturePausedBeforeItsGapsStandsWhereTheSoundIs
     expectTheCoverShown("opened");
     QTest::keyClick(frmMain->windowHandle(), Qt::Key_S, Qt::ControlModifier);
     expectTheCoverShown("stopped");
-    GapsHeld held(frmPlayer->FGraph->Pipeline());
+    HeldBeforeThePictureSink held(frmPlayer->FGraph->Pipeline(), HeldBeforeThePictureSink::Gaps);
     ASSERT_TRUE(held.holds());
     ctrlSpace();
     ASSERT_TRUE(frmPlayer->Playing());

@@ -371,6 +371,11 @@ signals:
     void SubtitleRendererFailed(const QString &text);
 
 private:
+    // The text of an error or warning message.
+    static QString messageText(GstMessage *msg);
+    // Waits at most Timeout for the element's pending state change to end (gst_element_get_state's wait,
+    // but through wake-ups that end no change, such as a signal delivered to the waiting thread).
+    static GstStateChangeReturn waitForStateChange(GstElement *element, GstClockTime timeout);
     static gboolean busCallback(GstBus *bus, GstMessage *message, gpointer data);
     static void busMessage(MediaGraph *self, GstMessage *message);
     bool renderUri(const QString &uri);

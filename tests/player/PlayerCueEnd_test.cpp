@@ -17,7 +17,6 @@
 #include <mutex>
 #include <vector>
 
-#include "GeneralUnit.h"
 #include "PictureSink.h"
 #include "PlayerTestSupport.h"
 #include "TestFiles.h"
@@ -196,10 +195,10 @@ protected:
         return int(labelFrame());
     }
 
-    // The picture shown paused carries the cue exactly when its number is one of the cue's.
+    // The last picture that reached the sink is the one of Frame, where the film stands paused, and it carries
+    // the cue exactly when it is one of the cue's.
     static void expectPausedPicture(const SinkPictures &Sink, int Frame, const char *What)
     {
-        // The picture of the place the film stands at reached the sink.
         ASSERT_TRUE(waitFor([&] {
             const std::vector<SinkPictures::Picture> p = Sink.pictures();
             return !p.empty() && p.back().number == Frame;
@@ -211,8 +210,8 @@ protected:
 };
 
 // Paused in the cue by the road of the case, played on across the cue's end: every picture that reaches the
-// sink (the cue's last, 299, and the first after it, 300, among them) carries the cue if and only if it is one
-// of the cue's pictures. Where the road pauses just after the cue's end, the paused picture lacks it.
+// sink carries the cue if and only if it is one of the cue's (up to 299, none from 300 on). Where the road
+// pauses just after the cue's end, the paused picture lacks it.
 TEST_P(CueEnd, ACueSoughtIntoEndsOnItsLastFrame)
 {
     const Case c = GetParam();

@@ -63,6 +63,11 @@ struct SourceState
     // pictures, a transport stream's after the clock's start). The libass renderer takes the subtitles'
     // time stamps in its picture's segment as well as in their own.
     qint64 Stamp = 0;
+    // Where that segment starts (a time stamp): an event that started before it is sent from there, with
+    // the rest of its time. The libass renderer moves the time stamp of such an event to the segment's
+    // start and keeps its duration, so that a cue a seek landed inside stayed its whole length after the
+    // seek.
+    qint64 From = 0;
 };
 
 // The first event still shown at Position (events are sorted by start; one that started before it and
@@ -79,6 +84,10 @@ void needData(GstAppSrc *Source, guint, gpointer Data)
 {
     auto *state = static_cast<SourceState *>(Data);
     std::unique_lock<std::mutex> lock(state->Lock);
+    // An event over before the segment starts is not shown in it.
+    const auto over = [state] { return state->Feed->Events[state->Next].End + state->Stamp <= state->From; };
+    while (state->Feed && state->Next < state->Feed->Events.size() && over())
+        ++state->Next;
     if (!state->Feed || state->Next >= state->Feed->Events.size()) {
         lock.unlock();
         gst_app_src_end_of_stream(Source);
@@ -86,9 +95,10 @@ void needData(GstAppSrc *Source, guint, gpointer Data)
     }
     const TAssSubtitleFeed::Event event = state->Feed->Events[state->Next++];
     const qint64 stamp = state->Stamp;
+    const qint64 from = state->From;
     lock.unlock();
     GstBuffer *buffer = gst_buffer_new_memdup(event.Chunk.constData(), gsize(event.Chunk.size()));
-    const qint64 start = std::max<qint64>(event.Start + stamp, 0);
+    const qint64 start = std::max({event.Start + stamp, from, qint64(0)});
     GST_BUFFER_PTS(buffer) = GstClockTime(start);
     GST_BUFFER_DURATION(buffer) = GstClockTime(std::max<qint64>(event.End + stamp - start, 0));
     gst_app_src_push_buffer(Source, buffer);
@@ -338,9 +348,10 @@ void TAssSubtitleSource::startOver(const GstSegment &Segment, qint64 Position)
     {
         std::lock_guard<std::mutex> lock(state->Lock);
         gst_segment_copy_into(&Segment, &state->Segment);
-        state->Stamp = Segment.format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(Segment.start) && GST_CLOCK_TIME_IS_VALID(Segment.time)
-                           ? qint64(Segment.start) - qint64(Segment.time)
-                           : 0;
+        const bool timed = Segment.format == GST_FORMAT_TIME && GST_CLOCK_TIME_IS_VALID(Segment.start)
+                           && GST_CLOCK_TIME_IS_VALID(Segment.time);
+        state->Stamp = timed ? qint64(Segment.start) - qint64(Segment.time) : 0;
+        state->From = timed ? qint64(Segment.start) : 0;
         state->SegmentPending = true;
         state->PendingSeek = gst_event_get_seqnum(seek);
     }

@@ -19,6 +19,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "GeneralUnit.h"
@@ -204,6 +205,23 @@ TEST_P(OneFilmTime, LabelPictureAndItsTimeAreOneFrameBeforeAndAfterEverySeek)
     const int fast = oneTime("played at 32x and paused");
     key(Qt::Key_F9);
     EXPECT_EQ(oneTime("one frame forward at 32x (Ctrl+F9)"), fast + 1);
+}
+
+// Paused and sought to every 37th picture from the first to the last, as a bar click or a seek key asks for a
+// place anywhere in the film: each time the film stands at the picture asked. An MPEG program stream's
+// demuxer lands where it lands: a seek to picture 222 of the .mpg found a key picture without a time stamp,
+// which was shown (picture 168) as the picture asked.
+TEST_P(OneFilmTime, PausedSeeksAcrossTheFilmLandOnThePictureAsked)
+{
+    open(GetParam().film);
+    ASSERT_FALSE(HasFatalFailure());
+    key(Qt::Key_Space);
+    ASSERT_FALSE(frmPlayer->Playing());
+    for (int picture = 0; picture < 1000; picture += 37) {
+        SeekToTime(double(FramesToSeconds(picture, filmRate)));
+        const std::string what = "sought to picture " + std::to_string(picture);
+        EXPECT_EQ(oneTime(what.c_str()), picture);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Player, OneFilmTime, ::testing::ValuesIn(containers), containerName);

@@ -494,15 +494,7 @@ public:
                 .toUtf8();
         write(QStringLiteral("dvd-cells.xml"), disc);
         recipe += disc;
-        if (recipeOf(QStringLiteral("dvd-cells")) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
-            return folder;
-        QFile::remove(recipeFile(QStringLiteral("dvd-cells")));
-        QDir(folder).removeRecursively();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd-cells.xml"))}, env))
-            writeRecipe(QStringLiteral("dvd-cells"), recipe);
-        return folder;
+        return authorPAL(QStringLiteral("dvd-cells"), recipe, {{QStringLiteral("-x"), path(QStringLiteral("dvd-cells.xml"))}});
     }
 
     // Where the button of dvdOfStreams()'s menu is, in the picture's 720x576 pixels.
@@ -512,24 +504,35 @@ public:
     static QRect DVDStreamBox(int Stream) { return QRect(200, Stream == 0 ? 100 : 380, 320, 100); }
 
 private:
-    // A PAL DVD-Video folder Name of one title, made by dvdauthor -t from TitleArgs (its options and film
-    // files, the last of them one of this folder's files) unless it is there from the same recipe.
-    QString palTitle(const QString &Name, const QStringList &TitleArgs)
+    // The PAL DVD-Video folder Name, made by dvdauthor (one run for each of Runs, its arguments) unless it is
+    // there from the same Recipe.
+    QString authorPAL(const QString &Name, const QByteArray &Recipe, const QList<QStringList> &Runs)
     {
-        // dvdauthor writes into a folder in two steps (the title set, then the table of titles).
         const QString folder = path(Name);
-        const QByteArray recipe = ("dvdauthor -t " + TitleArgs.join(QLatin1Char(' ')) + QStringLiteral("; dvdauthor -T\n")).toUtf8()
-                                  + recipeOf(QFileInfo(TitleArgs.last()).fileName());
-        if (recipeOf(Name) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
+        if (recipeOf(Name) == Recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
             return folder;
         QFile::remove(recipeFile(Name));
         QDir(folder).removeRecursively();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-        if (run(QStringLiteral("dvdauthor"), QStringList{QStringLiteral("-o"), folder, QStringLiteral("-t")} + TitleArgs, env)
-            && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env))
-            writeRecipe(Name, recipe);
+        for (const QStringList &args : Runs)
+            if (!run(QStringLiteral("dvdauthor"), args, env))
+                return folder;
+        writeRecipe(Name, Recipe);
         return folder;
+    }
+
+    // A PAL DVD-Video folder Name of one title, made by dvdauthor -t from TitleArgs (its options and film
+    // files, the last of them one of this folder's files).
+    QString palTitle(const QString &Name, const QStringList &TitleArgs)
+    {
+        // dvdauthor writes into a folder in two steps (the title set, then the table of titles).
+        const QByteArray recipe = ("dvdauthor -t " + TitleArgs.join(QLatin1Char(' ')) + QStringLiteral("; dvdauthor -T\n")).toUtf8()
+                                  + recipeOf(QFileInfo(TitleArgs.last()).fileName());
+        const QString folder = path(Name);
+        return authorPAL(Name, recipe,
+                         {QStringList{QStringLiteral("-o"), folder, QStringLiteral("-t")} + TitleArgs,
+                          {QStringLiteral("-o"), folder, QStringLiteral("-T")}});
     }
 
     // A disc image (Name.iso) of the DVD-Video folder Folder, made from it under the name Name, labelled Label.
@@ -581,15 +584,7 @@ private:
         const QString xml = Name + QStringLiteral(".xml");
         write(xml, disc);
         recipe += disc;
-        if (recipeOf(Name) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
-            return folder;
-        QFile::remove(recipeFile(Name));
-        QDir(folder).removeRecursively();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(xml)}, env))
-            writeRecipe(Name, recipe);
-        return folder;
+        return authorPAL(Name, recipe, {{QStringLiteral("-x"), path(xml)}});
     }
 
     static QString spuTime(double Seconds)

@@ -16,10 +16,11 @@
 //   starts its segment at 609.47 s with the time 10 s. It seeks by the clock references of the packs (a
 //   search through the file), not by the pictures: it starts reading at the pack whose clock reference is
 //   the time asked, whose pictures are shown half a second or more later, and the decoder starts at the next
-//   key picture. Its accurate seek landed 0.52-1.40 s late (48 seeks each into ffmpeg's .mpg, its copy with
-//   the clock at 600 s, and a DVD's .VOB with a key picture every 15 and two B pictures), and the first
-//   picture it reads may come without a time stamp, which the decoder then gives the segment's start: a
-//   key picture 1.49 s early was shown as the picture asked.
+//   key picture. Its accurate seek landed 0.50-1.41 s late (paused seeks every 0.11 s through ffmpeg's
+//   .mpg, its copy with the clock at 600 s, and a DVD's .VOB with a key picture every 15 and two B
+//   pictures, 334 into each), and the first picture it reads may come without a time stamp, which the
+//   decoder then gives the segment's start: a key picture 1.49 s early (2.17 s with the lead below) was
+//   shown as the picture asked.
 // The label, the picture, the subtitles drawn over it and the timing taken from the film went apart by the
 // clock's start after one seek and not after another, and an MPEG-PS film whose clock starts at 600 s could
 // not be sought at all (every seek asked for a time 600 s on, past its end).
@@ -34,11 +35,12 @@
 // played by, stay as the demuxer made them.
 //
 // mpegpsdemux's accurate seeks are made accurate here: it is asked for a place well before the one asked
-// (seekLead: the 1.40 s it landed late at most, and as much again), the segment that answers the seek starts
-// at the place asked, so that the decoders and sinks drop what comes before it as after an accurate seek
-// of any other demuxer, and what a stream gives before its first time stamp after a segment, which cannot
-// be placed in time, is not passed on. With that, 48 seeks into each of the three films above showed the
-// picture asked.
+// (seekLead: the 1.41 s it landed late at most, twice and rounded up), the segment that answers the seek
+// starts at the place asked, so that the decoders and sinks drop what comes before it as after an accurate
+// seek of any other demuxer, and what a stream gives before its first time stamp after a segment, which
+// cannot be placed in time, is not passed on. With that, each of the 334 seeks into each of the three films
+// above showed the picture of the place asked. A film whose key pictures lie farther apart than the lead
+// allows still lands late: the picture shown is then a later one than the place asked.
 #include "MediaGraph.h"
 
 #include <algorithm>

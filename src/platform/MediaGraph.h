@@ -476,7 +476,8 @@ private:
     static void guardSubtitleRenderers(GstElement *pipeline, std::shared_ptr<std::atomic<bool>> FilmSubtitlesShown);
     // A film's time counts from its start in every container (MediaGraphFilmTime.cpp): the demuxers of MPEG
     // system streams, whose time is the encoder's clock, that the pipeline makes now or later tell the film's
-    // time in their segments and take seeks in it.
+    // time in their segments and take seeks in it, and a program stream's accurate seek lands on the picture
+    // asked.
     static void countFilmTimeFromItsStart(GstElement *pipeline);
     // The film's streams were shown or hidden in Overlay (its switch turned already): a subtitle held back
     // at its input goes on, one on its way into a renderer that would hold it for good is taken back.

@@ -3,8 +3,11 @@
 // frame before and after every seek, and the user's own subtitles are drawn over the pictures of their times.
 // An MPEG transport stream carries the encoder's clock, which starts before the film (1.48 s in a copy made
 // with ffmpeg), and the demuxer tells that clock's time after some seeks and not after others: the label
-// ran 19–20 frames ahead of the picture, and the subtitles were drawn 0.7 s early. Films as a user has them,
-// each picture carrying its number (MediaFixture::numberedFilm), opened by Open > Movie and driven by the
+// ran 19–20 frames ahead of the picture, and the subtitles were drawn 0.7 s early. An MPEG program stream
+// (an .mpg as ffmpeg writes it, a DVD's .VOB) has its demuxer seek by the stream's clock references, late
+// by half a second and more: the label told the time asked over a picture 1–1.6 s on; and with its clock at
+// 600 s every seek went past the film's end, so that nothing moved it. Films as a user has them, each
+// picture carrying its number (MediaFixture::numberedFilm), opened by Open > Movie and driven by the
 // player's keys, the position bar and the speed menu.
 #include <QAction>
 #include <QImage>
@@ -16,6 +19,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "GeneralUnit.h"
@@ -44,8 +48,15 @@ void PrintTo(const Container &Case, std::ostream *Out)
 }
 
 const Container containers[] = {
-    {"MPEGTS", "numbered.ts"}, {"MP4", "numbered.mp4"}, {"Matroska", "numbered.mkv"},
-    {"AVI", "numbered.avi"},   {"Ogg", "numbered.ogg"},
+    {"MPEGTS", "numbered.ts"},
+    {"MPEGTS_ClockAt600", "numbered-600.ts"},
+    {"MPEGPS", "numbered.mpg"},
+    {"MPEGPS_ClockAt600", "numbered-600.mpg"},
+    {"DVD_VOB", "numbered-dvd/VIDEO_TS/VTS_01_1.VOB"},
+    {"MP4", "numbered.mp4"},
+    {"Matroska", "numbered.mkv"},
+    {"AVI", "numbered.avi"},
+    {"Ogg", "numbered.ogg"},
 };
 
 std::string containerName(const ::testing::TestParamInfo<Container> &Info)
@@ -196,6 +207,23 @@ TEST_P(OneFilmTime, LabelPictureAndItsTimeAreOneFrameBeforeAndAfterEverySeek)
     EXPECT_EQ(oneTime("one frame forward at 32x (Ctrl+F9)"), fast + 1);
 }
 
+// Paused and sought to every 37th picture from the first to the last, as a bar click or a seek key asks for a
+// place anywhere in the film: each time the film stands at the picture asked. An MPEG program stream's
+// demuxer lands where it lands: a seek to picture 222 of the .mpg found a key picture without a time stamp,
+// which was shown (picture 168) as the picture asked.
+TEST_P(OneFilmTime, PausedSeeksAcrossTheFilmLandOnThePictureAsked)
+{
+    open(GetParam().film);
+    ASSERT_FALSE(HasFatalFailure());
+    key(Qt::Key_Space);
+    ASSERT_FALSE(frmPlayer->Playing());
+    for (int picture = 0; picture < 1000; picture += 37) {
+        SeekToTime(double(FramesToSeconds(picture, filmRate)));
+        const std::string what = "sought to picture " + std::to_string(picture);
+        EXPECT_EQ(oneTime(what.c_str()), picture);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Player, OneFilmTime, ::testing::ValuesIn(containers), containerName);
 
 // The transport stream sought to 15 s, where its demuxer reads its way there with gaps in the sound, played at
@@ -213,21 +241,49 @@ TEST_F(PlayerFilmTime, ATransportStreamPausedAtTwiceTheSpeedAfterASeekAnswers)
     EXPECT_GE(oneTime("played at 2x and paused"), 412);
 }
 
-// The transport stream of the cases above is a user's copy: its clock starts well before its first picture.
-TEST(PlayerFilmTimeFilm, TheTransportStreamsFirstPictureLiesWellIntoItsClock)
+// The MPEG films of the cases above are as a user has them: their clock starts well before their first
+// picture, or at 600 s.
+struct ClockStart {
+    const char *name;
+    const char *film;  // MediaFixture::numberedFilm
+    double after;      // the first picture lies after this time of the stream's clock (seconds)
+};
+
+void PrintTo(const ClockStart &Case, std::ostream *Out)
+{
+    *Out << Case.film;
+}
+
+std::string clockStartName(const ::testing::TestParamInfo<ClockStart> &Info)
+{
+    return Info.param.name;
+}
+
+class PlayerFilmTimeFilm : public ::testing::TestWithParam<ClockStart>
+{
+};
+
+TEST_P(PlayerFilmTimeFilm, TheFirstPictureLiesWellIntoTheStreamsClock)
 {
     QProcess probe;
     probe.start(QStringLiteral("ffprobe"),
                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v"),
                  QStringLiteral("-show_entries"), QStringLiteral("stream=start_time"), QStringLiteral("-of"),
-                 QStringLiteral("default=noprint_wrappers=1:nokey=1"), MediaFixture::instance().numberedFilm(QStringLiteral("numbered.ts"))});
+                 QStringLiteral("default=noprint_wrappers=1:nokey=1"),
+                 MediaFixture::instance().numberedFilm(QString::fromLatin1(GetParam().film))});
     ASSERT_TRUE(probe.waitForFinished(HangDeadlineMs));
     // The stream's start, once for its program and once for itself.
     bool number = false;
     const double start = QString::fromLatin1(probe.readAllStandardOutput()).split(QLatin1Char('\n')).value(0).trimmed().toDouble(&number);
     ASSERT_TRUE(number);
-    EXPECT_GT(start, 1.0);
+    EXPECT_GT(start, GetParam().after) << GetParam().film;
 }
+
+INSTANTIATE_TEST_SUITE_P(Player, PlayerFilmTimeFilm,
+                         ::testing::Values(ClockStart{"MPEGTS", "numbered.ts", 1.0}, ClockStart{"MPEGTS_ClockAt600", "numbered-600.ts", 600.0},
+                                           ClockStart{"MPEGPS", "numbered.mpg", 0.5}, ClockStart{"MPEGPS_ClockAt600", "numbered-600.mpg", 600.0},
+                                           ClockStart{"DVD_VOB", "numbered-dvd/VIDEO_TS/VTS_01_1.VOB", 0.5}),
+                         clockStartName);
 
 // ---- The user's own subtitles -----------------------------------------------------------------------------
 

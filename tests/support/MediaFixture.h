@@ -27,8 +27,9 @@
 //   tail.mp4, tail.mkv  4 s of H.264 picture and 6 s of AAC sound (filmWithSoundTail)
 //   soundshort.mp4, soundshort.mkv  10 s of H.264 picture and 6 s of AAC sound (filmWithShortSound)
 //   still.mkv      one still picture (H.264) and 40 s of AAC sound, a song with its cover (stillPictureFilm)
-//   numbered.mp4, .mkv, .ts, .avi, .ogg  40 s of pictures that carry their numbers, in five containers
-//                  (numberedFilm)
+//   numbered.mp4, .mkv, .ts, .avi, .ogg, .mpg  40 s of pictures that carry their numbers, in six containers;
+//                  numbered-600.ts, numbered-600.mpg  copies whose clock starts at 600 s; numbered-dvd  a DVD-Video
+//                  folder of them, whose title's VTS_01_1.VOB is opened as a film (numberedFilm)
 //
 // Every test runs in a process of its own, so the files are made once per build folder (tests/media) and
 // shared: each file is kept with the recipe that made it and made again when the recipe changes (or the
@@ -48,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 #include <utility>
 
 #include "HangDeadline.h"
@@ -80,21 +82,7 @@ public:
               QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
               QStringLiteral("sine=frequency=440:sample_rate=48000"), QStringLiteral("-t"), QStringLiteral("2"),
               QStringLiteral("-target"), QStringLiteral("pal-dvd"), mpg});
-        // dvdauthor writes into a folder in two steps (the title set, then the table of titles).
-        const QString folder = path(QStringLiteral("dvd"));
-        const QByteArray recipe = "dvdauthor -t -c 0,1 dvd.mpg; dvdauthor -T\n" + recipeOf(QStringLiteral("dvd.mpg"));
-        if (recipeOf(QStringLiteral("dvd")) != recipe || !QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"))) {
-            QFile::remove(recipeFile(QStringLiteral("dvd")));
-            QDir(folder).removeRecursively();
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-            if (run(QStringLiteral("dvdauthor"),
-                    {QStringLiteral("-o"), folder, QStringLiteral("-t"), QStringLiteral("-c"), QStringLiteral("0,1"), mpg},
-                    env)
-                && run(QStringLiteral("dvdauthor"), {QStringLiteral("-o"), folder, QStringLiteral("-T")}, env))
-                writeRecipe(QStringLiteral("dvd"), recipe);
-        }
-        return folder;
+        return palTitle(QStringLiteral("dvd"), {QStringLiteral("-c"), QStringLiteral("0,1"), mpg});
     }
 
     // A Matroska film of 6 s (ffmpeg's test picture, MPEG-4) with three chapters, at 0, 2 and 4 s
@@ -223,9 +211,14 @@ public:
     // a key picture every 10 s, and AAC: "numbered.mp4") and the same streams copied into an MPEG transport
     // stream as a user copies them with ffmpeg ("numbered.ts": its first picture lies 1.48 s into the
     // stream's clock); in Matroska (the same H.264, PCM sound: "numbered.mkv"), AVI (MPEG-4, PCM sound:
-    // "numbered.avi") and Ogg (Theora and Vorbis: "numbered.ogg"). In each the first picture starts the
-    // film (sound that needs no priming: ffmpeg puts the pictures of a Matroska or AVI copy of an AAC film
-    // behind the priming), so picture N lies at N / 25 s.
+    // "numbered.avi") and Ogg (Theora and Vorbis: "numbered.ogg"); an MPEG program stream as ffmpeg writes
+    // one (MPEG-2 and MP2, "numbered.mpg": its first picture lies 0.54 s into the stream's clock). Copies of
+    // the transport and the program stream whose clock starts at 600 s, as a recording's does
+    // ("numbered-600.ts", "numbered-600.mpg"). A DVD's title file as a user opens it as a film
+    // ("numbered-dvd/VIDEO_TS/VTS_01_1.VOB"): the pictures at 720x576 (MPEG-2 with B pictures, AC-3 sound),
+    // authored with dvdauthor. In each the first picture starts the film (sound that needs no priming:
+    // ffmpeg puts the pictures of a Matroska or AVI copy of an AAC film behind the priming), so picture N
+    // lies at N / 25 s.
     QString numberedFilm(const QString &Name)
     {
         QLockFile lock(m_dir + QStringLiteral("/.lock"));
@@ -254,6 +247,25 @@ public:
         make(QStringLiteral("numbered.ogg"), QStringLiteral("ffmpeg"),
              source + QStringList{QStringLiteral("-c:v"), QStringLiteral("libtheora"), QStringLiteral("-q:v"), QStringLiteral("8"),
                                   QStringLiteral("-c:a"), QStringLiteral("libvorbis"), path(QStringLiteral("numbered.ogg"))});
+        make(QStringLiteral("numbered.mpg"), QStringLiteral("ffmpeg"),
+             source + QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-q:v"), QStringLiteral("3"),
+                                  QStringLiteral("-c:a"), QStringLiteral("mp2"), QStringLiteral("-f"), QStringLiteral("vob"),
+                                  path(QStringLiteral("numbered.mpg"))});
+        for (const auto &[copy, from, format] : {std::tuple{"numbered-600.ts", "numbered.mp4", "mpegts"},
+                                                 std::tuple{"numbered-600.mpg", "numbered.mpg", "vob"}})
+            make(QString::fromLatin1(copy), QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), path(QString::fromLatin1(from)),
+                  QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-output_ts_offset"), QStringLiteral("600"),
+                  QStringLiteral("-f"), QString::fromLatin1(format), path(QString::fromLatin1(copy))},
+                 recipeOf(QString::fromLatin1(from)));
+        // The DVD's pictures: the bar code scaled without blending its stripes.
+        QStringList dvdSource = source;
+        dvdSource.last() += QStringLiteral(",scale=720:576:flags=neighbor");
+        const QString dvdFilm = path(QStringLiteral("numbered-dvd.mpg"));
+        make(QStringLiteral("numbered-dvd.mpg"), QStringLiteral("ffmpeg"),
+             dvdSource + QStringList{QStringLiteral("-target"), QStringLiteral("pal-dvd"), QStringLiteral("-bf"), QStringLiteral("2"),
+                                     QStringLiteral("-aspect"), QStringLiteral("4:3"), dvdFilm});
+        palTitle(QStringLiteral("numbered-dvd"), {dvdFilm});
         return path(Name);
     }
 
@@ -482,15 +494,7 @@ public:
                 .toUtf8();
         write(QStringLiteral("dvd-cells.xml"), disc);
         recipe += disc;
-        if (recipeOf(QStringLiteral("dvd-cells")) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
-            return folder;
-        QFile::remove(recipeFile(QStringLiteral("dvd-cells")));
-        QDir(folder).removeRecursively();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(QStringLiteral("dvd-cells.xml"))}, env))
-            writeRecipe(QStringLiteral("dvd-cells"), recipe);
-        return folder;
+        return authorPAL(QStringLiteral("dvd-cells"), recipe, {{QStringLiteral("-x"), path(QStringLiteral("dvd-cells.xml"))}});
     }
 
     // Where the button of dvdOfStreams()'s menu is, in the picture's 720x576 pixels.
@@ -500,6 +504,37 @@ public:
     static QRect DVDStreamBox(int Stream) { return QRect(200, Stream == 0 ? 100 : 380, 320, 100); }
 
 private:
+    // The PAL DVD-Video folder Name, made by dvdauthor (one run for each of Runs, its arguments) unless it is
+    // there from the same Recipe.
+    QString authorPAL(const QString &Name, const QByteArray &Recipe, const QList<QStringList> &Runs)
+    {
+        const QString folder = path(Name);
+        if (recipeOf(Name) == Recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
+            return folder;
+        QFile::remove(recipeFile(Name));
+        QDir(folder).removeRecursively();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
+        for (const QStringList &args : Runs)
+            if (!run(QStringLiteral("dvdauthor"), args, env))
+                return folder;
+        writeRecipe(Name, Recipe);
+        return folder;
+    }
+
+    // A PAL DVD-Video folder Name of one title, made by dvdauthor -t from TitleArgs (its options and film
+    // files, the last of them one of this folder's files).
+    QString palTitle(const QString &Name, const QStringList &TitleArgs)
+    {
+        // dvdauthor writes into a folder in two steps (the title set, then the table of titles).
+        const QByteArray recipe = ("dvdauthor -t " + TitleArgs.join(QLatin1Char(' ')) + QStringLiteral("; dvdauthor -T\n")).toUtf8()
+                                  + recipeOf(QFileInfo(TitleArgs.last()).fileName());
+        const QString folder = path(Name);
+        return authorPAL(Name, recipe,
+                         {QStringList{QStringLiteral("-o"), folder, QStringLiteral("-t")} + TitleArgs,
+                          {QStringLiteral("-o"), folder, QStringLiteral("-T")}});
+    }
+
     // A disc image (Name.iso) of the DVD-Video folder Folder, made from it under the name Name, labelled Label.
     QString discImage(const QString &Folder, const QString &Name, const QString &Label)
     {
@@ -549,15 +584,7 @@ private:
         const QString xml = Name + QStringLiteral(".xml");
         write(xml, disc);
         recipe += disc;
-        if (recipeOf(Name) == recipe && QFile::exists(folder + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")))
-            return folder;
-        QFile::remove(recipeFile(Name));
-        QDir(folder).removeRecursively();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("VIDEO_FORMAT"), QStringLiteral("PAL"));
-        if (run(QStringLiteral("dvdauthor"), {QStringLiteral("-x"), path(xml)}, env))
-            writeRecipe(Name, recipe);
-        return folder;
+        return authorPAL(Name, recipe, {{QStringLiteral("-x"), path(xml)}});
     }
 
     static QString spuTime(double Seconds)

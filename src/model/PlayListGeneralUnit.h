@@ -418,6 +418,12 @@ TLoopInfo LoopInfoFromText(const QString &Text);
 // Whether a loop is written to a playlist file: when a point is set or has a time.
 bool LoopInfoWritten(const TLoopInfo &Loop);
 
+// Item's list as the file FileName holds it in Format (2 PLS, else M3U): its children, their paths
+// relative to FileName, and what the list says of itself.
+QString PlayListFileText(const TPlayListItem *Item, const QString &FileName, int Format);
+
+// ---- Saving a playlist with its nested playlists (PlayListGeneralSave.cpp) ----
+
 // Writes Item's children as M3U (Format 1) or PLS (2) to FileName, atomically (the old file survives a
 // failure and nothing of it survives a success); with Recurse, the files named by nested playlists'
 // entries below it are written too, each in its own format; without it, only those of the nested

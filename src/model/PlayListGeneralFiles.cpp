@@ -1,8 +1,10 @@
 // Playlist files: M3U and PLS reading and writing of the playlist tree.
 #include "PlayListGeneralUnit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -121,6 +123,14 @@ void setOwnSubtitles(TPlayListItem *Item, const QString &Value, const QString &B
         Item->SetSubtitles(MakeAbsolutePath(storedPath(Item->SubtitleFile), Base));
 }
 
+// What the relative paths of the list file FileName are read against: where BaseFile (FileName when
+// empty) really is, whatever name it is reached by, so that the list gives the same entries under every
+// name (a path that climbs out of a folder reached through a link climbs out of the real one).
+QString readBase(const QString &FileName, const QString &BaseFile)
+{
+    return TPlayListReadScope::FileKey(BaseFile.isEmpty() ? FileName : BaseFile);
+}
+
 // "#EXTINF:" length: the whole number before the first ","; anything else, and a negative number, 0.
 int extinfLength(const QString &Value)
 {
@@ -151,33 +161,74 @@ QString nameText(const QString &Text)
     return SanitizeDataText(Text);
 }
 
-// A file as the playlist names it: relative to the playlist file; an address as it stands.
-QString writtenPath(const QString &PlayListFile, const QString &File)
+// Where a list file's entries are written from. Paths are relative to where the file really is
+// (TPlayListReadScope::FileKey): a list reached through a link to it or to its folder is read by its
+// real name too, and a path that climbs out of its folder must climb out of the one it is in. The
+// folders a path shares with the name the list is written under are taken as they really are (the link
+// among them followed, the user's own names below them kept), so that an entry beside the list stays
+// "./film.avi" under every name.
+class TListPlace
 {
-    if (File.isEmpty() || isAddress(File))
-        return lineText(File);
-    return lineText(MakeRelativePath(PlayListFile, File));
-}
+public:
+    explicit TListPlace(const QString &FileName)
+        : m_folder(QDir::cleanPath(QFileInfo(FileName).absolutePath())), m_real(TPlayListReadScope::FileKey(FileName))
+    {
+    }
+
+    // A file as the playlist names it; an address as it stands.
+    QString path(const QString &File)
+    {
+        if (File.isEmpty() || isAddress(File))
+            return lineText(File);
+        return lineText(MakeRelativePath(m_real, realFolders(File)));
+    }
+
+private:
+    // File with the folders it shares with the list's name as they really are.
+    QString realFolders(const QString &File)
+    {
+        if (!QDir::isAbsolutePath(File))
+            return File;
+        const QString file = QDir::cleanPath(File);
+        QString shared = m_folder;
+        while (!file.startsWith(shared + QLatin1Char('/'))) {
+            const qsizetype slash = shared.lastIndexOf(QLatin1Char('/'));
+            if (slash <= 0)
+                return file;  // nothing shared but the root
+            shared.truncate(slash);
+        }
+        auto real = m_realFolders.constFind(shared);
+        if (real == m_realFolders.cend())
+            real = m_realFolders.insert(shared, TPlayListReadScope::FileKey(shared));
+        return *real + file.mid(shared.size());
+    }
+
+    QString m_folder;  // the folder of the name the list is written under
+    QString m_real;    // where the file really is
+    QHash<QString, QString> m_realFolders;
+};
 
 // A child's file as the playlist names it; a DVD title's or chapter's code as it stands.
-QString writtenEntry(const QString &PlayListFile, const TPlayListItem *Child)
+QString writtenEntry(TListPlace &Place, const TPlayListItem *Child)
 {
-    return Child->IsDVDEntry() ? Child->FileName() : writtenPath(PlayListFile, Child->FileName());
+    return Child->IsDVDEntry() ? Child->FileName() : Place.path(Child->FileName());
 }
 
 QString m3uText(const TPlayListItem *Item, const QString &FileName)
 {
+    TListPlace place(FileName);
     QString text;
     text.reserve(128 * (Item->Count() + 1));
     text += QStringLiteral("#EXTM3U") + crlf;
     text += QLatin1Char('#') + nameText(GeneratedByText()) + crlf;
-    text += QStringLiteral("#PLSMDATA:") + lineText(Item->GetDataInfo()) + crlf;
-    if (!Item->SubtitleFile.isEmpty())
-        text += QStringLiteral("PLSSUBS:") + lineText(Item->SubtitleFile) + crlf;
+    for (const TListOwnLine &line : PlayListOwnLines(Item)) {
+        text += line.Subtitles ? QStringLiteral("PLSSUBS:") : QStringLiteral("#PLSMDATA:");
+        text += lineText(line.Value) + crlf;
+    }
     for (int i = 0; i < Item->Count(); ++i) {
         const TPlayListItem *child = Item->GetItem(i);
         if (!child->SubtitleFile.isEmpty())
-            text += QStringLiteral("#SUBINF:") + writtenPath(FileName, child->SubtitleFile) + crlf;
+            text += QStringLiteral("#SUBINF:") + place.path(child->SubtitleFile) + crlf;
         const TLoopInfo loop = child->GetLoop();
         if (LoopInfoWritten(loop))
             text += QStringLiteral("#LOOPINF:") + LoopInfoToText(loop) + crlf;
@@ -188,13 +239,14 @@ QString m3uText(const TPlayListItem *Item, const QString &FileName)
         if (child->GetLength() > 0)
             text += QStringLiteral("#EXTINF:") + QString::number(static_cast<qint64>(std::trunc(child->GetLength())))
                     + QLatin1Char(',') + nameText(child->GetName()) + crlf;
-        text += writtenEntry(FileName, child) + crlf;
+        text += writtenEntry(place, child) + crlf;
     }
     return text;
 }
 
 QString plsText(const TPlayListItem *Item, const QString &FileName)
 {
+    TListPlace place(FileName);
     QString text;
     text.reserve(160 * (Item->Count() + 1));
     text += QLatin1Char('[') + plsSection + QLatin1Char(']') + crlf;
@@ -204,7 +256,7 @@ QString plsText(const TPlayListItem *Item, const QString &FileName)
     for (int i = 0; i < Item->Count(); ++i) {
         const TPlayListItem *child = Item->GetItem(i);
         const int n = i + 1;
-        key("File", n, writtenEntry(FileName, child));
+        key("File", n, writtenEntry(place, child));
         key("CW_MovieData", n, lineText(child->GetDataInfo()));
         if (!child->GetName().isEmpty())
             key("Title", n, nameText(child->GetName()));
@@ -219,9 +271,17 @@ QString plsText(const TPlayListItem *Item, const QString &FileName)
             key("CW_DVDInfo", n, child->FileName());
     }
     text += QStringLiteral("NumberOfEntries=") + QString::number(Item->Count()) + crlf;
-    if (!Item->SubtitleFile.isEmpty())
-        text += QStringLiteral("CW_MainSubFile=") + lineText(Item->SubtitleFile) + crlf;
-    text += QStringLiteral("CW_MainMoviedata=") + lineText(Item->GetDataInfo()) + crlf;
+    // One key each: the last of the list's own lines of its kind.
+    const std::vector<TListOwnLine> own = PlayListOwnLines(Item);
+    for (const bool subtitles : {true, false}) {
+        const auto last = std::find_if(own.crbegin(), own.crend(), [subtitles](const TListOwnLine &Line) {
+            return Line.Subtitles == subtitles;
+        });
+        if (last == own.crend())
+            continue;
+        text += subtitles ? QStringLiteral("CW_MainSubFile=") : QStringLiteral("CW_MainMoviedata=");
+        text += lineText(last->Value) + crlf;
+    }
     return text;
 }
 
@@ -230,6 +290,16 @@ QString plsText(const TPlayListItem *Item, const QString &FileName)
 QString PlayListFileText(const TPlayListItem *Item, const QString &FileName, int Format)
 {
     return Format == 2 ? plsText(Item, FileName) : m3uText(Item, FileName);
+}
+
+std::vector<TListOwnLine> PlayListOwnLines(const TPlayListItem *Item)
+{
+    if (Item->Parent() && Item->ListOwnLinesRead)
+        return Item->ListOwnLines;
+    std::vector<TListOwnLine> lines{{false, Item->GetDataInfo()}};
+    if (!Item->SubtitleFile.isEmpty())
+        lines.push_back({true, Item->SubtitleFile});
+    return lines;
 }
 
 namespace {
@@ -335,6 +405,27 @@ QByteArray playListHead(const QString &FileName)
     return head.toUpper();
 }
 
+// Whether the file FileName can be read and holds nothing but blanks (bytes up to 32, a UTF-8 byte order
+// mark in front): none, for a file as touch makes it.
+bool holdsBlanksOnly(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bool atStart = true;
+    while (!file.atEnd()) {
+        QByteArray block = file.read(1 << 16);
+        if (block.isEmpty())
+            return false;
+        if (atStart && block.startsWith("\xEF\xBB\xBF"))
+            block.remove(0, 3);
+        atStart = false;
+        if (std::any_of(block.cbegin(), block.cend(), [](char c) { return static_cast<unsigned char>(c) > 32; }))
+            return false;
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
 // What an M3U file says: the lines about the list itself, in their order, and one record per entry.
 struct TM3UEntry {
     QString Path;  // empty: an entry without a file
@@ -348,8 +439,8 @@ struct TM3UEntry {
 };
 
 struct TM3UList {
-    // "#PLSMDATA:" (false) and "PLSSUBS:" (true) values, in the order of the file.
-    std::vector<std::pair<bool, QString>> ListValues;
+    // The "#PLSMDATA:" and "PLSSUBS:" values, in the order of the file.
+    std::vector<TListOwnLine> ListValues;
     std::vector<TM3UEntry> Entries;
     // Set when the file could not be read (to its end).
     QString Error;
@@ -410,9 +501,9 @@ TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
         if (line.isEmpty())
             continue;
         if (valueAfter(line, QLatin1String("#PLSMDATA:"), value)) {
-            list.ListValues.emplace_back(false, value);
+            list.ListValues.push_back({false, value});
         } else if (valueAfter(line, QLatin1String("PLSSUBS:"), value)) {
-            list.ListValues.emplace_back(true, value);
+            list.ListValues.push_back({true, value});
         } else if (valueAfter(line, QLatin1String("#SUBINF:"), value)) {
             entryWithoutFile();
             pending.Subtitles = value;
@@ -450,12 +541,14 @@ TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
 // Puts what an M3U file says into Item (its children added after those it has).
 bool applyM3U(TPlayListItem *Item, const TM3UList &List, const QString &FileName, const QString &Base)
 {
-    for (const auto &[subtitles, value] : List.ListValues) {
-        if (subtitles)
-            setOwnSubtitles(Item, value, Base);
+    for (const TListOwnLine &line : List.ListValues) {
+        if (line.Subtitles)
+            setOwnSubtitles(Item, line.Value, Base);
         else
-            Item->SetDataInfo(value, 2);
+            Item->SetDataInfo(line.Value, 2);
     }
+    Item->ListOwnLines = List.ListValues;
+    Item->ListOwnLinesRead = true;
     for (const TM3UEntry &entry : List.Entries) {
         TPlayListItem *child = Item->AddChild();
         // The entry's playlist (when it names one) is read into it here, at once.
@@ -497,7 +590,7 @@ int DetectPlayListFormat(const QString &FileName)
 
 bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile)
 {
-    const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+    const QString base = readBase(FileName, BaseFile);
     const TM3UList list = readM3U(FileName, base, false);
     if (list.NothingRead) {
         LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, list.Error});
@@ -538,10 +631,16 @@ std::vector<int> plsFileNumbers(const TMemIniFile &Ini)
 bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &FileName, const QString &BaseFile,
                  bool DiscList)
 {
-    const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+    const QString base = readBase(FileName, BaseFile);
     const int count = plsEntryCount(ini);
     setOwnSubtitles(Item, ini.ReadString(plsSection, QStringLiteral("CW_MainSubFile"), QString()), base);
     Item->SetDataInfo(ini.ReadString(plsSection, QStringLiteral("CW_MainMoviedata"), QString()), 2);
+    Item->ListOwnLines.clear();
+    for (const auto &[subtitles, name] : {std::pair(true, "CW_MainSubFile"), std::pair(false, "CW_MainMoviedata")}) {
+        if (ini.ValueExists(plsSection, QLatin1String(name)))
+            Item->ListOwnLines.push_back({subtitles, ini.ReadString(plsSection, QLatin1String(name), QString())});
+    }
+    Item->ListOwnLinesRead = true;
     if (count <= 0)
         return false;
 
@@ -601,9 +700,9 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
     if (!Item)
         return false;
     const TLoadingScope loading(Item);
-    // A nested playlist's entry, read from its file (SetFileName): a file that holds a list of no entries
-    // is a list read, which may be filled; a folder in the file's place holds no list, and none can be
-    // written there. The playlist in use is never replaced by a list of nothing.
+    // A nested playlist's entry, read from its file (SetFileName): a file that holds a list of no entries,
+    // or nothing, is a list read, which may be filled; a folder in the file's place holds no list, and none
+    // can be written there. The playlist in use is never replaced by a list of nothing.
     const bool nested = Item->Parent() != nullptr;
     if (!WideFileExists(FileName)) {
         if (nested && Item->Count() == 0 && QFileInfo(FileName).isDir()) {
@@ -628,8 +727,6 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
             Item->PlayListFormat = 0;
         return false;
     };
-    if (Format != 1 && Format != 2)
-        return noList();
     // Read in place of what the item held: the root is then another list and keeps nothing of the
     // list before it.
     const auto replace = [Item, Append, &MayReplace] {
@@ -645,6 +742,23 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
             Item->ClearOwnData();
         return true;
     };
+    if (Format != 1 && Format != 2) {
+        // A nested list's file of nothing but blanks (as touch makes it) is a list read empty, in the
+        // format its name says: it holds nothing a write would lose.
+        if (nested && detected && !Append && holdsBlanksOnly(FileName)) {
+            LogFormat(QStringLiteral("Playlist %s holds no entries"), {FileName});
+            if (!replace())
+                return false;
+            Item->ListOwnLines.clear();
+            Item->ListOwnLinesRead = true;
+            QString extension = WideExtractFileExt(FileName);
+            if (extension.startsWith(QLatin1Char('.')))
+                extension.remove(0, 1);
+            Item->PlayListFormat = extension.compare(QLatin1String("pls"), Qt::CaseInsensitive) == 0 ? 2 : 1;
+            return false;
+        }
+        return noList();
+    }
     if (Format == 1) {
         // A file whose format was only guessed (any text reads as M3U) is a playlist by its extension
         // or its "#EXTM3U" line; any other text file (a subtitle file opened as a playlist) is refused
@@ -653,7 +767,7 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
             LogFormat(QStringLiteral("Playlist %s: the file holds no playlist"), {FileName});
             return noList();
         }
-        const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+        const QString base = readBase(FileName, BaseFile);
         const TM3UList list = readM3U(FileName, base, DiscList);
         if (list.NothingRead) {
             LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, list.Error});

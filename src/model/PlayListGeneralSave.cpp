@@ -101,12 +101,14 @@ bool writeAll(std::vector<TListWrite> &Writes)
         bool There = false;
         bool Read = false;
         QByteArray Bytes;
+        QString Place;  // where the file really is: a link to one not there yet makes it there
     };
     std::vector<TOld> old(Writes.size());
     for (size_t i = 0; i < Writes.size(); ++i) {
         if (!files[i] || Writes[i].Untouched)
             continue;
-        QFile file(Writes[i].FileName);
+        old[i].Place = TPlayListReadScope::FileKey(Writes[i].FileName);
+        QFile file(old[i].Place);
         old[i].There = file.exists();
         if (old[i].There && file.open(QIODevice::ReadOnly)) {
             old[i].Bytes = file.readAll();
@@ -128,11 +130,11 @@ bool writeAll(std::vector<TListWrite> &Writes)
             QString error;
             bool back = false;
             if (!old[j].There) {
-                back = QFile::remove(name);
+                back = QFile::remove(old[j].Place);
                 if (!back)
                     error = QStringLiteral("cannot be removed");
             } else if (old[j].Read) {
-                back = replaceContents(name, old[j].Bytes, error);
+                back = replaceContents(old[j].Place, old[j].Bytes, error);
             } else {
                 error = QStringLiteral("its old contents could not be read");
             }
@@ -213,6 +215,7 @@ struct TNestedFile {
     int Format = 0;
     QString Text;
     QByteArray Entries;                     // the entries written (PlayListEntriesDigest)
+    std::vector<TListOwnLine> OwnLines;     // what the file says of the list itself (PlayListOwnLines)
     bool Untouched = false;                 // written though nobody changed it: nested lists are saved too
     bool Written = false;
 };
@@ -225,6 +228,15 @@ void writeFrom(TNestedFile &File, TPlayListItem *Writer)
     File.Format = Writer->PlayListFormat;
     File.Text = PlayListFileText(Writer, File.FileName, File.Format);
     File.Entries = PlayListEntriesDigest(Writer);
+    File.OwnLines = PlayListOwnLines(Writer);
+}
+
+// Copy, an entry naming File, holds what the file holds now that it was written.
+void holdsWhatWasWritten(TPlayListItem *Copy, const TNestedFile &File)
+{
+    Copy->ReadEntries = File.Entries;
+    Copy->ListOwnLines = File.OwnLines;
+    Copy->ListOwnLinesRead = true;
 }
 
 // The entries below Item that name playlist files, and those below them, grouped by file, in tree order.
@@ -257,8 +269,9 @@ std::vector<TNestedFile> nestedFiles(TPlayListItem *Item)
 
 // Which copy of File the save writes, if any; a change no copy can carry fails the save. Each file is
 // written at most once, and only from a copy that holds what the file held: the one the user changed,
-// or with Recurse the first one read when nobody changed it (when its file is there, or it holds entries
-// its file did not give it); such an untouched list fails nothing when it cannot be written. Copies changed
+// or with Recurse the first one read when nobody changed it, unless it holds just what its file gave it
+// and the file is not there or gave nothing (written, it would gain nothing); such an untouched list fails
+// nothing when it cannot be written. Copies changed
 // apart (two lists for one file), and changes in a copy that is no list of the file, are no list the save
 // can write.
 void planNestedFile(TNestedFile &File, bool Recurse)
@@ -281,9 +294,17 @@ void planNestedFile(TNestedFile &File, bool Recurse)
     if (changed.empty()) {
         if (!Recurse || !firstRead)
             return;
-        if (!QFileInfo::exists(firstRead->FileName()) && PlayListEntriesDigest(firstRead) == firstRead->ReadEntries) {
-            LogFormat(QStringLiteral("Playlist %s is not there and nobody filled it; it is not made"), {firstRead->FileName()});
-            return;
+        if (PlayListEntriesDigest(firstRead) == firstRead->ReadEntries) {
+            if (!QFileInfo::exists(firstRead->FileName())) {
+                LogFormat(QStringLiteral("Playlist %s is not there and nobody filled it; it is not made"), {firstRead->FileName()});
+                return;
+            }
+            // Written again, it would hold nothing more than it does.
+            if (firstRead->Count() == 0) {
+                LogFormat(QStringLiteral("Playlist %s holds no entries and nobody filled it; it is left as it is"),
+                          {firstRead->FileName()});
+                return;
+            }
         }
         writeFrom(File, firstRead);
         File.Untouched = true;
@@ -329,7 +350,7 @@ void followWrittenFiles(TPlayListItem *Item, const std::vector<TNestedFile> &Fil
                 continue;
             if (copy->PlayListFormat == file.Format && PlayListEntriesDigest(copy) == file.Entries) {
                 // It holds what the file holds now.
-                copy->ReadEntries = file.Entries;
+                holdsWhatWasWritten(copy, file);
                 continue;
             }
             if (top || holdsChanges(copy)) {
@@ -422,11 +443,12 @@ bool saveList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Fo
             file.Format = Format;
             file.Text = topText;
             file.Entries = PlayListEntriesDigest(Item);
+            file.OwnLines = PlayListOwnLines(Item);
             file.Written = true;
         } else if (file.Written) {
-            file.Writer->ReadEntries = file.Entries;
+            holdsWhatWasWritten(file.Writer, file);
             for (TPlayListItem *copy : file.Alike)
-                copy->ReadEntries = file.Entries;
+                holdsWhatWasWritten(copy, file);
         }
         // Every change is in the files now; what is still marked holds none (a change undone).
         for (TPlayListItem *copy : file.Copies)

@@ -60,6 +60,22 @@ class PlayListFiles : public ::testing::Test, protected ScratchFolder
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
+    // Root saved to Top (only the nested lists with changes written), while a folder takes the place of
+    // the list file Failing just before that file takes it: the save fails there, and says so.
+    static void saveFailingAt(TPlayListItem &Root, const QString &Top, const QString &Failing)
+    {
+        SetPlayListSaveCommitHook([&Failing](const QString &FileName) {
+            if (FileName != Failing)
+                return;
+            ASSERT_TRUE(QFile::remove(Failing));
+            ASSERT_TRUE(QDir().mkpath(Failing + QStringLiteral("/inside")));
+        });
+        EXPECT_FALSE(SavePlayList(&Root, Top, false, 1));
+        SetPlayListSaveCommitHook(nullptr);
+        ASSERT_EQ(LastPlayListSaveFailures().size(), 1u);
+        EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, Failing);
+    }
+
     // The tree of the golden files: a film with a loop, own subtitles and full movie data; a nested PLS
     // list of two films (one of them in a subfolder); a film one folder up with a long length.
     void buildTree(TPlayListItem &root)
@@ -963,16 +979,7 @@ TEST_F(PlayListFiles, AFileThatFailsToTakeItsPlaceLeavesTheOthersAsTheyWere)
     }
 
     // b.m3u's place is taken by a folder just before b.m3u takes it.
-    SetPlayListSaveCommitHook([&](const QString &FileName) {
-        if (FileName != listB)
-            return;
-        ASSERT_TRUE(QFile::remove(listB));
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b.m3u/inside")));
-    });
-    EXPECT_FALSE(SavePlayList(&root, top, false, 1));
-    SetPlayListSaveCommitHook(nullptr);
-    ASSERT_EQ(LastPlayListSaveFailures().size(), 1u);
-    EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, listB);
+    ASSERT_NO_FATAL_FAILURE(saveFailingAt(root, top, listB));
     EXPECT_EQ(readBytes(listA), a);
     EXPECT_FALSE(QFile::exists(listNew));
     EXPECT_EQ(readBytes(top), topBytes);
@@ -1021,16 +1028,7 @@ TEST_F(PlayListFiles, AListMadeThroughALinkGoesAgainWhenTheSaveFails)
     root.GetItem(1)->GetItem(0)->SetLoop({0, 1, false, true});
     root.GetItem(1)->GetItem(0)->MarkListChanged();
 
-    SetPlayListSaveCommitHook([&](const QString &FileName) {
-        if (FileName != listB)
-            return;
-        ASSERT_TRUE(QFile::remove(listB));
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b.m3u/inside")));
-    });
-    EXPECT_FALSE(SavePlayList(&root, top, false, 1));
-    SetPlayListSaveCommitHook(nullptr);
-    ASSERT_EQ(LastPlayListSaveFailures().size(), 1u);
-    EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, listB);
+    ASSERT_NO_FATAL_FAILURE(saveFailingAt(root, top, listB));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.m3u"))));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readBytes(top), topBytes);

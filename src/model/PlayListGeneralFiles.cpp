@@ -1,15 +1,13 @@
 // Playlist files: M3U and PLS reading and writing of the playlist tree.
 #include "PlayListGeneralUnit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QHash>
-#include <QSaveFile>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
@@ -17,7 +15,6 @@
 #include "JclWideStringTranslation.h"
 #include "LogFile.h"
 #include "MemIniFile.h"
-#include "ProgramTexts.h"
 #include "TextCodec.h"
 #include "ValEditCommon.h"
 #include "VokTools.h"
@@ -126,6 +123,14 @@ void setOwnSubtitles(TPlayListItem *Item, const QString &Value, const QString &B
         Item->SetSubtitles(MakeAbsolutePath(storedPath(Item->SubtitleFile), Base));
 }
 
+// What the relative paths of the list file FileName are read against: where BaseFile (FileName when
+// empty) really is, whatever name it is reached by, so that the list gives the same entries under every
+// name (a path that climbs out of a folder reached through a link climbs out of the real one).
+QString readBase(const QString &FileName, const QString &BaseFile)
+{
+    return TPlayListReadScope::FileKey(BaseFile.isEmpty() ? FileName : BaseFile);
+}
+
 // "#EXTINF:" length: the whole number before the first ","; anything else, and a negative number, 0.
 int extinfLength(const QString &Value)
 {
@@ -156,175 +161,74 @@ QString nameText(const QString &Text)
     return SanitizeDataText(Text);
 }
 
-// A file as the playlist names it: relative to the playlist file; an address as it stands.
-QString writtenPath(const QString &PlayListFile, const QString &File)
+// Where a list file's entries are written from. Paths are relative to where the file really is
+// (TPlayListReadScope::FileKey): a list reached through a link to it or to its folder is read by its
+// real name too, and a path that climbs out of its folder must climb out of the one it is in. The
+// folders a path shares with the name the list is written under are taken as they really are (the link
+// among them followed, the user's own names below them kept), so that an entry beside the list stays
+// "./film.avi" under every name.
+class TListPlace
 {
-    if (File.isEmpty() || isAddress(File))
-        return lineText(File);
-    return lineText(MakeRelativePath(PlayListFile, File));
-}
+public:
+    explicit TListPlace(const QString &FileName)
+        : m_folder(QDir::cleanPath(QFileInfo(FileName).absolutePath())), m_real(TPlayListReadScope::FileKey(FileName))
+    {
+    }
 
-// A child's file as the playlist names it; a DVD title's or chapter's code as it stands.
-QString writtenEntry(const QString &PlayListFile, const TPlayListItem *Child)
-{
-    return Child->IsDVDEntry() ? Child->FileName() : writtenPath(PlayListFile, Child->FileName());
-}
+    // A file as the playlist names it; an address as it stands.
+    QString path(const QString &File)
+    {
+        if (File.isEmpty() || isAddress(File))
+            return lineText(File);
+        return lineText(MakeRelativePath(m_real, realFolders(File)));
+    }
 
-// The failures of the last save, first to last; whether it read lists again.
-std::vector<TPlayListSaveFailure> saveFailures;
-bool saveReadListsAgain = false;
+private:
+    // File with the folders it shares with the list's name as they really are.
+    QString realFolders(const QString &File)
+    {
+        if (!QDir::isAbsolutePath(File))
+            return File;
+        const QString file = QDir::cleanPath(File);
+        QString shared = m_folder;
+        while (!file.startsWith(shared + QLatin1Char('/'))) {
+            const qsizetype slash = shared.lastIndexOf(QLatin1Char('/'));
+            if (slash <= 0)
+                return file;  // nothing shared but the root
+            shared.truncate(slash);
+        }
+        auto real = m_realFolders.constFind(shared);
+        if (real == m_realFolders.cend())
+            real = m_realFolders.insert(shared, TPlayListReadScope::FileKey(shared));
+        return *real + file.mid(shared.size());
+    }
 
-void saveFails(const QString &FileName, const QString &Reason)
-{
-    LogFormat(QStringLiteral("Playlist %s is not written: %s"), {FileName, Reason});
-    saveFailures.push_back({FileName, Reason});
-}
-
-std::function<void(const QString &)> &commitHook()
-{
-    static std::function<void(const QString &)> hook;
-    return hook;
-}
-
-// A file that the save writes, and the list it gets. A nested list that nobody changed is written only
-// because nested lists are saved with the list (Untouched): one that cannot be written is left as it is,
-// and the save goes on without it. WayOut is told after the system's reason when the file cannot be
-// written. Written says whether it was.
-struct TListWrite {
-    QString FileName;
-    QString Text;
-    bool Untouched = false;
-    QString WayOut;
-    bool Written = false;
+    QString m_folder;  // the folder of the name the list is written under
+    QString m_real;    // where the file really is
+    QHash<QString, QString> m_realFolders;
 };
 
-// Write could not be written, for Reason (the system's).
-void writeFails(const TListWrite &Write, const QString &Reason)
+// A child's file as the playlist names it; a DVD title's or chapter's code as it stands.
+QString writtenEntry(TListPlace &Place, const TPlayListItem *Child)
 {
-    LogFormat(QStringLiteral("Playlist %s cannot be written: %s"), {Write.FileName, Reason});
-    saveFailures.push_back({Write.FileName, Write.WayOut.isEmpty() ? Reason : Reason + QStringLiteral(", ") + Write.WayOut});
-}
-
-// Write, a list nobody changed, could not be written, for Reason: it stays as it is, as a list that is
-// not there stays so, and fails nothing.
-void leftAsItIs(const TListWrite &Write, const QString &Reason)
-{
-    LogFormat(QStringLiteral("Playlist %s, which nobody changed, cannot be written: %s; it is left as it is"),
-              {Write.FileName, Reason});
-}
-
-// Puts Bytes in place of FileName's contents (through a file beside it, as every write here).
-bool replaceContents(const QString &FileName, const QByteArray &Bytes, QString &Error)
-{
-    QSaveFile file(FileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(Bytes) == Bytes.size() && file.commit())
-        return true;
-    Error = file.errorString();
-    return false;
-}
-
-// Writes every list of Writes that holds changes, or none of them, and those that nobody changed as far
-// as they can be (Untouched). Each list is written beside its file first; when all of those with changes
-// could be, they take their files' places one after another, and the untouched ones after them. Should one
-// with changes fail to take its place, the files replaced before it get their old bytes back (or go again,
-// those that were not there): a file that cannot be put back is named among the failures as written. An
-// untouched list that cannot be written, or fails to take its place, stays as it was.
-bool writeAll(std::vector<TListWrite> &Writes)
-{
-    std::vector<std::unique_ptr<QSaveFile>> files(Writes.size());
-    bool ready = true;
-    for (size_t i = 0; i < Writes.size(); ++i) {
-        auto file = std::make_unique<QSaveFile>(Writes[i].FileName);
-        const QByteArray bytes = EncodeSystemCodePage(Writes[i].Text);
-        if (file->open(QIODevice::WriteOnly) && file->write(bytes) == bytes.size()) {
-            files[i] = std::move(file);
-        } else if (Writes[i].Untouched) {
-            leftAsItIs(Writes[i], file->errorString());
-        } else {
-            writeFails(Writes[i], file->errorString());
-            ready = false;
-        }
-    }
-    if (!ready)
-        return false;  // the files written beside theirs go with their writers
-    // What each file holds now, to be put back should a later one fail.
-    struct TOld {
-        bool There = false;
-        bool Read = false;
-        QByteArray Bytes;
-    };
-    std::vector<TOld> old(Writes.size());
-    for (size_t i = 0; i < Writes.size(); ++i) {
-        if (!files[i] || Writes[i].Untouched)
-            continue;
-        QFile file(Writes[i].FileName);
-        old[i].There = file.exists();
-        if (old[i].There && file.open(QIODevice::ReadOnly)) {
-            old[i].Bytes = file.readAll();
-            old[i].Read = file.error() == QFileDevice::NoError;
-        }
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!files[i] || Writes[i].Untouched)
-            continue;
-        if (commitHook())
-            commitHook()(Writes[i].FileName);
-        if (files[i]->commit())
-            continue;
-        writeFails(Writes[i], files[i]->errorString());
-        for (size_t j = 0; j < i; ++j) {
-            if (!files[j] || Writes[j].Untouched)
-                continue;
-            const QString &name = Writes[j].FileName;
-            QString error;
-            bool back = false;
-            if (!old[j].There) {
-                back = QFile::remove(name);
-                if (!back)
-                    error = QStringLiteral("cannot be removed");
-            } else if (old[j].Read) {
-                back = replaceContents(name, old[j].Bytes, error);
-            } else {
-                error = QStringLiteral("its old contents could not be read");
-            }
-            if (back) {
-                LogFormat(QStringLiteral("Playlist %s is as it was before the save"), {name});
-            } else {
-                LogFormat(QStringLiteral("Playlist %s was written and cannot be put back as it was: %s"), {name, error});
-                saveFailures.push_back({name, S_MSG_PlayListWrittenBeforeFailure});
-            }
-        }
-        return false;  // the files after it were not written: they go with their writers
-    }
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (!files[i])
-            continue;
-        if (Writes[i].Untouched) {
-            if (commitHook())
-                commitHook()(Writes[i].FileName);
-            if (!files[i]->commit()) {
-                leftAsItIs(Writes[i], files[i]->errorString());
-                continue;
-            }
-        }
-        Writes[i].Written = true;
-    }
-    return true;
+    return Child->IsDVDEntry() ? Child->FileName() : Place.path(Child->FileName());
 }
 
 QString m3uText(const TPlayListItem *Item, const QString &FileName)
 {
+    TListPlace place(FileName);
     QString text;
     text.reserve(128 * (Item->Count() + 1));
     text += QStringLiteral("#EXTM3U") + crlf;
     text += QLatin1Char('#') + nameText(GeneratedByText()) + crlf;
-    text += QStringLiteral("#PLSMDATA:") + lineText(Item->GetDataInfo()) + crlf;
-    if (!Item->SubtitleFile.isEmpty())
-        text += QStringLiteral("PLSSUBS:") + lineText(Item->SubtitleFile) + crlf;
+    for (const TListOwnLine &line : PlayListOwnLines(Item)) {
+        text += line.Subtitles ? QStringLiteral("PLSSUBS:") : QStringLiteral("#PLSMDATA:");
+        text += lineText(line.Value) + crlf;
+    }
     for (int i = 0; i < Item->Count(); ++i) {
         const TPlayListItem *child = Item->GetItem(i);
         if (!child->SubtitleFile.isEmpty())
-            text += QStringLiteral("#SUBINF:") + writtenPath(FileName, child->SubtitleFile) + crlf;
+            text += QStringLiteral("#SUBINF:") + place.path(child->SubtitleFile) + crlf;
         const TLoopInfo loop = child->GetLoop();
         if (LoopInfoWritten(loop))
             text += QStringLiteral("#LOOPINF:") + LoopInfoToText(loop) + crlf;
@@ -335,13 +239,14 @@ QString m3uText(const TPlayListItem *Item, const QString &FileName)
         if (child->GetLength() > 0)
             text += QStringLiteral("#EXTINF:") + QString::number(static_cast<qint64>(std::trunc(child->GetLength())))
                     + QLatin1Char(',') + nameText(child->GetName()) + crlf;
-        text += writtenEntry(FileName, child) + crlf;
+        text += writtenEntry(place, child) + crlf;
     }
     return text;
 }
 
 QString plsText(const TPlayListItem *Item, const QString &FileName)
 {
+    TListPlace place(FileName);
     QString text;
     text.reserve(160 * (Item->Count() + 1));
     text += QLatin1Char('[') + plsSection + QLatin1Char(']') + crlf;
@@ -351,7 +256,7 @@ QString plsText(const TPlayListItem *Item, const QString &FileName)
     for (int i = 0; i < Item->Count(); ++i) {
         const TPlayListItem *child = Item->GetItem(i);
         const int n = i + 1;
-        key("File", n, writtenEntry(FileName, child));
+        key("File", n, writtenEntry(place, child));
         key("CW_MovieData", n, lineText(child->GetDataInfo()));
         if (!child->GetName().isEmpty())
             key("Title", n, nameText(child->GetName()));
@@ -366,317 +271,35 @@ QString plsText(const TPlayListItem *Item, const QString &FileName)
             key("CW_DVDInfo", n, child->FileName());
     }
     text += QStringLiteral("NumberOfEntries=") + QString::number(Item->Count()) + crlf;
-    if (!Item->SubtitleFile.isEmpty())
-        text += QStringLiteral("CW_MainSubFile=") + lineText(Item->SubtitleFile) + crlf;
-    text += QStringLiteral("CW_MainMoviedata=") + lineText(Item->GetDataInfo()) + crlf;
+    // One key each: the last of the list's own lines of its kind.
+    const std::vector<TListOwnLine> own = PlayListOwnLines(Item);
+    for (const bool subtitles : {true, false}) {
+        const auto last = std::find_if(own.crbegin(), own.crend(), [subtitles](const TListOwnLine &Line) {
+            return Line.Subtitles == subtitles;
+        });
+        if (last == own.crend())
+            continue;
+        text += subtitles ? QStringLiteral("CW_MainSubFile=") : QStringLiteral("CW_MainMoviedata=");
+        text += lineText(last->Value) + crlf;
+    }
     return text;
-}
-
-// Item's list as the file FileName holds it in Format (1 M3U, 2 PLS).
-QString listText(const TPlayListItem *Item, const QString &FileName, int Format)
-{
-    return Format == 2 ? plsText(Item, FileName) : m3uText(Item, FileName);
-}
-
-bool namesPlayList(const TPlayListItem *Item)
-{
-    return GetFileKind(WideExtractFileExt(Item->FileName())) == 6;
-}
-
-// Why the entries of a nested playlist's entry are not what its file holds; empty when they are. No save
-// writes the file from such an entry: it would put a list in place of one it never held.
-QString notReadReason(const TPlayListItem *Copy)
-{
-    if (Copy->PlayListFormat != 1 && Copy->PlayListFormat != 2)
-        return S_MSG_PlayListNotReadNotWritten;
-    switch (Copy->ListFileState) {
-    case TPlayListItem::TListFileState::NotRead: return S_MSG_PlayListNotReadInsideItself;
-    case TPlayListItem::TListFileState::WrittenSince: return S_MSG_PlayListWrittenSinceNotWritten;
-    case TPlayListItem::TListFileState::Read: break;
-    }
-    return {};
-}
-
-// Whether Copy, a nested playlist's entry, holds a change of the user's that its file does not have: it is
-// marked Modified and its entries are not those its file gave it. Entries changed and changed back, or
-// that only learned their lengths while playing, hold none.
-bool holdsOwnChange(const TPlayListItem *Copy)
-{
-    return Copy->Modified && PlayListEntriesDigest(Copy) != Copy->ReadEntries;
-}
-
-// Whether Item or a list below it holds changes that are not saved.
-bool holdsChanges(const TPlayListItem *Item)
-{
-    std::vector<const TPlayListItem *> pending{Item};
-    while (!pending.empty()) {
-        const TPlayListItem *item = pending.back();
-        pending.pop_back();
-        if (item->Modified)
-            return true;
-        for (int i = 0; i < item->Count(); ++i)
-            pending.push_back(item->GetItem(i));
-    }
-    return false;
-}
-
-// One playlist file named by entries below the list being saved, and what the save does with it.
-struct TNestedFile {
-    QString Key;                            // TPlayListReadScope::FileKey
-    std::vector<TPlayListItem *> Copies;    // the entries that name it, in tree order
-    TPlayListItem *Writer = nullptr;        // the copy the file is written from; none: not written
-    std::vector<TPlayListItem *> Alike;     // other changed copies whose entries are the writer's
-    QString FileName;                       // the file as written, in Format, with the list Text
-    int Format = 0;
-    QString Text;
-    QByteArray Entries;                     // the entries written (PlayListEntriesDigest)
-    bool Untouched = false;                 // written though nobody changed it: nested lists are saved too
-    bool Written = false;
-};
-
-// File is to be written from Writer: the list it gets, as the writer names it.
-void writeFrom(TNestedFile &File, TPlayListItem *Writer)
-{
-    File.Writer = Writer;
-    File.FileName = Writer->FileName();
-    File.Format = Writer->PlayListFormat;
-    File.Text = listText(Writer, File.FileName, File.Format);
-    File.Entries = PlayListEntriesDigest(Writer);
-}
-
-// The entries below Item that name playlist files, and those below them, grouped by file, in tree order.
-std::vector<TNestedFile> nestedFiles(TPlayListItem *Item)
-{
-    std::vector<TNestedFile> files;
-    QHash<QString, size_t> byKey;
-    std::vector<TPlayListItem *> pending;
-    const auto pushChildren = [&pending](TPlayListItem *List) {
-        for (int i = List->Count() - 1; i >= 0; --i)
-            pending.push_back(List->GetItem(i));
-    };
-    pushChildren(Item);
-    while (!pending.empty()) {
-        TPlayListItem *entry = pending.back();
-        pending.pop_back();
-        if (!namesPlayList(entry))
-            continue;
-        const QString key = TPlayListReadScope::FileKey(entry->FileName());
-        auto at = byKey.constFind(key);
-        if (at == byKey.cend()) {
-            at = byKey.insert(key, files.size());
-            files.emplace_back().Key = key;
-        }
-        files[*at].Copies.push_back(entry);
-        pushChildren(entry);
-    }
-    return files;
-}
-
-// Which copy of File the save writes, if any; a change no copy can carry fails the save. Each file is
-// written at most once, and only from a copy that holds what the file held: the one the user changed,
-// or with Recurse the first one read when nobody changed it (when its file is there, or it holds entries
-// its file did not give it); such an untouched list fails nothing when it cannot be written. Copies changed
-// apart (two lists for one file), and changes in a copy that is no list of the file, are no list the save
-// can write.
-void planNestedFile(TNestedFile &File, bool Recurse)
-{
-    std::vector<TPlayListItem *> changed;
-    TPlayListItem *firstRead = nullptr;
-    for (TPlayListItem *copy : File.Copies) {
-        const QString why = notReadReason(copy);
-        if (why.isEmpty() && !firstRead)
-            firstRead = copy;
-        if (!holdsOwnChange(copy)) {
-            if (!why.isEmpty())
-                LogFormat(QStringLiteral("Playlist %s was not read; it is not written"), {copy->FileName()});
-        } else if (!why.isEmpty()) {
-            saveFails(copy->FileName(), why);
-        } else {
-            changed.push_back(copy);
-        }
-    }
-    if (changed.empty()) {
-        if (!Recurse || !firstRead)
-            return;
-        if (!QFileInfo::exists(firstRead->FileName()) && PlayListEntriesDigest(firstRead) == firstRead->ReadEntries) {
-            LogFormat(QStringLiteral("Playlist %s is not there and nobody filled it; it is not made"), {firstRead->FileName()});
-            return;
-        }
-        writeFrom(File, firstRead);
-        File.Untouched = true;
-        return;
-    }
-    TPlayListItem *writer = changed.front();
-    const QByteArray entries = PlayListEntriesDigest(writer);
-    for (size_t i = 1; i < changed.size(); ++i) {
-        if (changed[i]->PlayListFormat != writer->PlayListFormat || PlayListEntriesDigest(changed[i]) != entries) {
-            saveFails(writer->FileName(), S_MSG_PlayListChangedApartNotWritten);
-            return;
-        }
-    }
-    writeFrom(File, writer);
-    File.Alike.assign(changed.begin() + 1, changed.end());
-}
-
-// The path of Item below Above (child indices from Above down).
-std::vector<int> pathBelow(const TPlayListItem *Above, const TPlayListItem *Item)
-{
-    std::vector<int> path;
-    for (const TPlayListItem *p = Item; p != Above; p = p->Parent())
-        path.push_back(p->Parent()->IndexOf(p));
-    std::reverse(path.begin(), path.end());
-    return path;
-}
-
-// After the files are written, the copies that were not written from show what their files hold now: a
-// copy whose entries differ from those written is read again (the playing entry, when it lay inside,
-// stays the entry at its place when that plays the same file). Where that would lose changes of its
-// own that are not saved, or for an entry that names the list saved itself, the copy is marked instead:
-// no later save writes its file from it.
-void followWrittenFiles(TPlayListItem *Item, const std::vector<TNestedFile> &Files, const QString &TopKey)
-{
-    std::vector<TPlayListItem *> again;
-    for (const TNestedFile &file : Files) {
-        if (!file.Written)
-            continue;
-        const bool top = file.Key == TopKey;
-        for (TPlayListItem *copy : file.Copies) {
-            if (copy == file.Writer || !notReadReason(copy).isEmpty()
-                || std::find(file.Alike.cbegin(), file.Alike.cend(), copy) != file.Alike.cend())
-                continue;
-            if (copy->PlayListFormat == file.Format && PlayListEntriesDigest(copy) == file.Entries) {
-                // It holds what the file holds now.
-                copy->ReadEntries = file.Entries;
-                continue;
-            }
-            if (top || holdsChanges(copy)) {
-                LogFormat(QStringLiteral("Playlist %s was written from elsewhere; the entry naming it no longer holds its list"),
-                          {copy->FileName()});
-                copy->ListFileState = TPlayListItem::TListFileState::WrittenSince;
-            } else {
-                again.push_back(copy);
-            }
-        }
-    }
-    // A copy inside another one read again is read again with it.
-    std::erase_if(again, [&again](const TPlayListItem *copy) {
-        return std::any_of(again.cbegin(), again.cend(),
-                           [copy](const TPlayListItem *other) { return other != copy && other->Contains(copy); });
-    });
-    if (again.empty())
-        return;
-    TPlayListItem *root = Item->Root();
-    for (TPlayListItem *copy : again) {
-        TPlayListItem *current = root->GetCurrentItem();
-        const bool inside = current && current != copy && copy->Contains(current);
-        const std::vector<int> path = inside ? pathBelow(copy, current) : std::vector<int>();
-        const QString playing = inside ? current->FileName() : QString();
-        LogFormat(QStringLiteral("Playlist %s was written from elsewhere; it is read again"), {copy->FileName()});
-        copy->ReadListAgain();
-        if (!inside)
-            continue;
-        TPlayListItem *same = copy;
-        for (int index : path)
-            same = same ? same->GetItem(index) : nullptr;
-        if (same && same->FileName() == playing)
-            root->SetCurrentItem(same);
-    }
-    root->ClearPlayOrder();
-    root->RebuildPlayOrder();
-    saveReadListsAgain = true;
-}
-
-// Writes Item's list to FileName in Format, and the nested playlists' files as planned, all of them or
-// none. Nothing is written when a change cannot be: the files stay as they are, and every change stays to
-// be saved.
-bool saveList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format)
-{
-    saveFailures.clear();
-    saveReadListsAgain = false;
-    if (Format != 1 && Format != 2)
-        return false;
-    const QString topKey = TPlayListReadScope::FileKey(FileName);
-    std::vector<TNestedFile> files = nestedFiles(Item);
-    for (TNestedFile &file : files) {
-        if (file.Key != topKey) {
-            planNestedFile(file, Recurse);
-            continue;
-        }
-        // Entries that name the list being saved: the list goes there, and nothing of theirs.
-        for (TPlayListItem *copy : file.Copies) {
-            if (holdsOwnChange(copy))
-                saveFails(copy->FileName(), S_MSG_PlayListOwnEntryNotWritten);
-            else
-                LogFormat(QStringLiteral("Playlist %s is not written again inside itself"), {copy->FileName()});
-        }
-    }
-    if (!saveFailures.empty())
-        return false;
-
-    // The nested lists first, the list saved last.
-    const QString topText = listText(Item, FileName, Format);
-    std::vector<TListWrite> writes;
-    std::vector<TNestedFile *> nestedWrites;
-    for (TNestedFile &file : files) {
-        if (file.Key == topKey || !file.Writer)
-            continue;
-        writes.push_back({.FileName = file.FileName,
-                          .Text = file.Text,
-                          .Untouched = file.Untouched,
-                          .WayOut = file.Untouched ? QString() : S_MSG_PlayListChangesNotWritable});
-        nestedWrites.push_back(&file);
-    }
-    writes.push_back({.FileName = FileName, .Text = topText, .Untouched = false, .WayOut = QString()});
-    if (!writeAll(writes))
-        return false;
-    for (size_t i = 0; i < nestedWrites.size(); ++i)
-        nestedWrites[i]->Written = writes[i].Written;
-
-    for (TNestedFile &file : files) {
-        if (file.Key == topKey) {
-            // The entries that name the list saved: the list the file got.
-            file.FileName = FileName;
-            file.Format = Format;
-            file.Text = topText;
-            file.Entries = PlayListEntriesDigest(Item);
-            file.Written = true;
-        } else if (file.Written) {
-            file.Writer->ReadEntries = file.Entries;
-            for (TPlayListItem *copy : file.Alike)
-                copy->ReadEntries = file.Entries;
-        }
-        // Every change is in the files now; what is still marked holds none (a change undone).
-        for (TPlayListItem *copy : file.Copies)
-            copy->Modified = false;
-    }
-    followWrittenFiles(Item, files, topKey);
-    return true;
 }
 
 }  // namespace
 
-QByteArray PlayListEntriesDigest(const TPlayListItem *Item)
+QString PlayListFileText(const TPlayListItem *Item, const QString &FileName, int Format)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    const auto add = [&hash](const QString &Text) {
-        hash.addData(QByteArrayView(reinterpret_cast<const char *>(Text.constData()), Text.size() * qsizetype(sizeof(QChar))));
-        hash.addData(QByteArrayView("\0", 2));  // one QChar 0: no text of an entry holds it
-    };
-    for (int i = 0; i < Item->Count(); ++i) {
-        const TPlayListItem *child = Item->GetItem(i);
-        add(child->FileName());
-        add(child->IsDVDEntry() ? QStringLiteral("DVD") : QString());
-        add(child->GetDataInfo());
-        const TLoopInfo loop = child->GetLoop();
-        add(LoopInfoWritten(loop) ? LoopInfoToText(loop) : QString());
-        add(child->SubtitleFile);
-    }
-    return hash.result();
+    return Format == 2 ? plsText(Item, FileName) : m3uText(Item, FileName);
 }
 
-void SetPlayListSaveCommitHook(std::function<void(const QString &FileName)> Hook)
+std::vector<TListOwnLine> PlayListOwnLines(const TPlayListItem *Item)
 {
-    commitHook() = std::move(Hook);
+    if (Item->Parent() && Item->ListOwnLinesRead)
+        return Item->ListOwnLines;
+    std::vector<TListOwnLine> lines{{false, Item->GetDataInfo()}};
+    if (!Item->SubtitleFile.isEmpty())
+        lines.push_back({true, Item->SubtitleFile});
+    return lines;
 }
 
 namespace {
@@ -747,39 +370,6 @@ bool LoopInfoWritten(const TLoopInfo &Loop)
     return Loop.LoopBEnabled || Loop.LoopEEnabled || Loop.LoopBegin != 0 || Loop.LoopEnd != 0;
 }
 
-// ---- Writing ----
-
-bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse)
-{
-    return saveList(Item, FileName, Recurse, 1);
-}
-
-bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse)
-{
-    return saveList(Item, FileName, Recurse, 2);
-}
-
-const std::vector<TPlayListSaveFailure> &LastPlayListSaveFailures()
-{
-    return saveFailures;
-}
-
-bool LastPlayListSaveReadListsAgain()
-{
-    return saveReadListsAgain;
-}
-
-bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format)
-{
-    if (!Item)
-        return false;
-    const bool ok = saveList(Item, FileName, Recurse, Format);
-    Item->PlayListFormat = std::uint8_t(Format);
-    if (ok)
-        Item->Modified = false;
-    return ok;
-}
-
 // ---- Reading ----
 
 namespace {
@@ -815,6 +405,27 @@ QByteArray playListHead(const QString &FileName)
     return head.toUpper();
 }
 
+// Whether the file FileName can be read and holds nothing but blanks (bytes up to 32, a UTF-8 byte order
+// mark in front): none, for a file as touch makes it.
+bool holdsBlanksOnly(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bool atStart = true;
+    while (!file.atEnd()) {
+        QByteArray block = file.read(1 << 16);
+        if (block.isEmpty())
+            return false;
+        if (atStart && block.startsWith("\xEF\xBB\xBF"))
+            block.remove(0, 3);
+        atStart = false;
+        if (std::any_of(block.cbegin(), block.cend(), [](char c) { return static_cast<unsigned char>(c) > 32; }))
+            return false;
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
 // What an M3U file says: the lines about the list itself, in their order, and one record per entry.
 struct TM3UEntry {
     QString Path;  // empty: an entry without a file
@@ -828,8 +439,8 @@ struct TM3UEntry {
 };
 
 struct TM3UList {
-    // "#PLSMDATA:" (false) and "PLSSUBS:" (true) values, in the order of the file.
-    std::vector<std::pair<bool, QString>> ListValues;
+    // The "#PLSMDATA:" and "PLSSUBS:" values, in the order of the file.
+    std::vector<TListOwnLine> ListValues;
     std::vector<TM3UEntry> Entries;
     // Set when the file could not be read (to its end).
     QString Error;
@@ -890,9 +501,9 @@ TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
         if (line.isEmpty())
             continue;
         if (valueAfter(line, QLatin1String("#PLSMDATA:"), value)) {
-            list.ListValues.emplace_back(false, value);
+            list.ListValues.push_back({false, value});
         } else if (valueAfter(line, QLatin1String("PLSSUBS:"), value)) {
-            list.ListValues.emplace_back(true, value);
+            list.ListValues.push_back({true, value});
         } else if (valueAfter(line, QLatin1String("#SUBINF:"), value)) {
             entryWithoutFile();
             pending.Subtitles = value;
@@ -930,12 +541,14 @@ TM3UList readM3U(const QString &FileName, const QString &Base, bool DiscList)
 // Puts what an M3U file says into Item (its children added after those it has).
 bool applyM3U(TPlayListItem *Item, const TM3UList &List, const QString &FileName, const QString &Base)
 {
-    for (const auto &[subtitles, value] : List.ListValues) {
-        if (subtitles)
-            setOwnSubtitles(Item, value, Base);
+    for (const TListOwnLine &line : List.ListValues) {
+        if (line.Subtitles)
+            setOwnSubtitles(Item, line.Value, Base);
         else
-            Item->SetDataInfo(value, 2);
+            Item->SetDataInfo(line.Value, 2);
     }
+    Item->ListOwnLines = List.ListValues;
+    Item->ListOwnLinesRead = true;
     for (const TM3UEntry &entry : List.Entries) {
         TPlayListItem *child = Item->AddChild();
         // The entry's playlist (when it names one) is read into it here, at once.
@@ -977,7 +590,7 @@ int DetectPlayListFormat(const QString &FileName)
 
 bool LoadM3U(TPlayListItem *Item, const QString &FileName, const QString &BaseFile)
 {
-    const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+    const QString base = readBase(FileName, BaseFile);
     const TM3UList list = readM3U(FileName, base, false);
     if (list.NothingRead) {
         LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, list.Error});
@@ -1018,10 +631,16 @@ std::vector<int> plsFileNumbers(const TMemIniFile &Ini)
 bool loadPLSFrom(TPlayListItem *Item, const TMemIniFile &ini, const QString &FileName, const QString &BaseFile,
                  bool DiscList)
 {
-    const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+    const QString base = readBase(FileName, BaseFile);
     const int count = plsEntryCount(ini);
     setOwnSubtitles(Item, ini.ReadString(plsSection, QStringLiteral("CW_MainSubFile"), QString()), base);
     Item->SetDataInfo(ini.ReadString(plsSection, QStringLiteral("CW_MainMoviedata"), QString()), 2);
+    Item->ListOwnLines.clear();
+    for (const auto &[subtitles, name] : {std::pair(true, "CW_MainSubFile"), std::pair(false, "CW_MainMoviedata")}) {
+        if (ini.ValueExists(plsSection, QLatin1String(name)))
+            Item->ListOwnLines.push_back({subtitles, ini.ReadString(plsSection, QLatin1String(name), QString())});
+    }
+    Item->ListOwnLinesRead = true;
     if (count <= 0)
         return false;
 
@@ -1081,9 +700,9 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
     if (!Item)
         return false;
     const TLoadingScope loading(Item);
-    // A nested playlist's entry, read from its file (SetFileName): a file that holds a list of no entries
-    // is a list read, which may be filled; a folder in the file's place holds no list, and none can be
-    // written there. The playlist in use is never replaced by a list of nothing.
+    // A nested playlist's entry, read from its file (SetFileName): a file that holds a list of no entries,
+    // or nothing, is a list read, which may be filled; a folder in the file's place holds no list, and none
+    // can be written there. The playlist in use is never replaced by a list of nothing.
     const bool nested = Item->Parent() != nullptr;
     if (!WideFileExists(FileName)) {
         if (nested && Item->Count() == 0 && QFileInfo(FileName).isDir()) {
@@ -1108,8 +727,6 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
             Item->PlayListFormat = 0;
         return false;
     };
-    if (Format != 1 && Format != 2)
-        return noList();
     // Read in place of what the item held: the root is then another list and keeps nothing of the
     // list before it.
     const auto replace = [Item, Append, &MayReplace] {
@@ -1125,6 +742,23 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
             Item->ClearOwnData();
         return true;
     };
+    if (Format != 1 && Format != 2) {
+        // A nested list's file of nothing but blanks (as touch makes it) is a list read empty, in the
+        // format its name says: it holds nothing a write would lose.
+        if (nested && detected && !Append && holdsBlanksOnly(FileName)) {
+            LogFormat(QStringLiteral("Playlist %s holds no entries"), {FileName});
+            if (!replace())
+                return false;
+            Item->ListOwnLines.clear();
+            Item->ListOwnLinesRead = true;
+            QString extension = WideExtractFileExt(FileName);
+            if (extension.startsWith(QLatin1Char('.')))
+                extension.remove(0, 1);
+            Item->PlayListFormat = extension.compare(QLatin1String("pls"), Qt::CaseInsensitive) == 0 ? 2 : 1;
+            return false;
+        }
+        return noList();
+    }
     if (Format == 1) {
         // A file whose format was only guessed (any text reads as M3U) is a playlist by its extension
         // or its "#EXTM3U" line; any other text file (a subtitle file opened as a playlist) is refused
@@ -1133,7 +767,7 @@ bool LoadPlayList(TPlayListItem *Item, const QString &FileName, bool Append, con
             LogFormat(QStringLiteral("Playlist %s: the file holds no playlist"), {FileName});
             return noList();
         }
-        const QString base = BaseFile.isEmpty() ? FileName : BaseFile;
+        const QString base = readBase(FileName, BaseFile);
         const TM3UList list = readM3U(FileName, base, DiscList);
         if (list.NothingRead) {
             LogFormat(QStringLiteral("Playlist %s cannot be read: %s"), {FileName, list.Error});

@@ -36,6 +36,18 @@ std::vector<QString> &filesBeingRead()
     return files;
 }
 
+// Path (absolute, clean) below the canonical path of the nearest folder above it that is there.
+QString realFolders(const QString &Path)
+{
+    for (qsizetype slash = Path.lastIndexOf(QLatin1Char('/')); slash > 0;
+         slash = Path.lastIndexOf(QLatin1Char('/'), slash - 1)) {
+        const QString folder = QFileInfo(Path.left(slash)).canonicalFilePath();
+        if (!folder.isEmpty())
+            return QDir::cleanPath(folder + Path.mid(slash));
+    }
+    return Path;
+}
+
 // Today's date in the system's short date format. Reading the local date looks at the time zone file
 // each time, and a playlist load adds thousands of entries: the text is made again after a minute.
 QString today()
@@ -73,17 +85,21 @@ void SetPlayListReader(TPlayListReader Reader)
 
 QString TPlayListReadScope::FileKey(const QString &FileName)
 {
-    const QFileInfo info(FileName);
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        return canonical;
-    // A file that is not there (yet): its name below the canonical path of the nearest folder above it
-    // that is, so that a name through a link to a folder is the same file as the folder's own name.
-    const QString path = QDir::cleanPath(info.absoluteFilePath());
-    for (qsizetype slash = path.lastIndexOf(QLatin1Char('/')); slash > 0; slash = path.lastIndexOf(QLatin1Char('/'), slash - 1)) {
-        const QString folder = QFileInfo(path.left(slash)).canonicalFilePath();
-        if (!folder.isEmpty())
-            return QDir::cleanPath(folder + path.mid(slash));
+    QString path = QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
+    // A link to a file that is not there (yet) names the file it points to, which a write through it
+    // makes; a chain of links ends within this many of them.
+    constexpr int maxLinks = 40;
+    for (int links = 0; links <= maxLinks; ++links) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+        // Not there: its name below the canonical path of the nearest folder above it that is, so that a
+        // name through a link to a folder is the same file as the folder's own name.
+        path = realFolders(path);
+        const QFileInfo link(path);
+        if (!link.isSymLink())
+            break;
+        path = QDir::cleanPath(link.symLinkTarget());
     }
     return path;
 }
@@ -289,8 +305,8 @@ void TPlayListItem::ReadListAgain()
 {
     if (FFileKind != 6)
         return;
-    // The file gives the list its own data (that of the entry it was written from); this entry keeps
-    // what its parent list gives it, as after its first read.
+    // The reading gives the entry the list's own data (ListOwnLines keeps them for the list's file); this
+    // entry keeps what its parent list gives it, as after its first read.
     const TMovieData data = FMovieData;
     const QString subtitles = SubtitleFile;
     const QString subLanguage = FSubLanguage;
@@ -311,6 +327,9 @@ void TPlayListItem::ReadListAgain()
 void TPlayListItem::readNested(const QString &FileName)
 {
     ListFileState = TListFileState::Read;
+    // What the file says of the list itself comes with its reading; a file not read says nothing.
+    ListOwnLines.clear();
+    ListOwnLinesRead = false;
     if (!mayReadNested(FileName)) {
         LogFormat(QStringLiteral("Playlist \"%s\" is not read into entry \"%s\": it includes itself or nests too deep"),
                   {FileName, NumberedCaption()});

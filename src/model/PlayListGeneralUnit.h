@@ -69,9 +69,19 @@ public:
 
     // True while FileName (the same file by its canonical path) is being read.
     static bool IsBeingRead(const QString &FileName);
-    // One name per file: the canonical path of an existing file; of one that is not there, its path below
-    // the canonical path of the nearest folder above it that is there.
+    // One name per file, where it really is: the canonical path of an existing file; of one that is not
+    // there, its path below the canonical path of the nearest folder above it that is there, and of a link
+    // to a file that is not there (yet), that of the file it points to, which a write makes.
     static QString FileKey(const QString &FileName);
+};
+
+// A line a playlist file holds about the list itself: its subtitle file ("PLSSUBS:" in M3U,
+// "CW_MainSubFile" in PLS) or, when Subtitles is false, its data text ("#PLSMDATA:", "CW_MainMoviedata"),
+// the value as the file holds it.
+struct TListOwnLine {
+    bool Subtitles = false;
+    QString Value;
+    bool operator==(const TListOwnLine &) const = default;
 };
 
 class TPlayListItem
@@ -192,10 +202,17 @@ public:
     // (PlayListEntriesDigest). A save tells by it whether entries marked Modified hold a change at all: a
     // change undone, or a length learned while playing, is none.
     QByteArray ReadEntries;
+    // A nested playlist's entry: what its file says of the list itself (ListOwnLines: its data and its
+    // subtitle file, as the file holds them, in their order), when the file was read into the entry
+    // (ListOwnLinesRead), as a list, if an empty one; or as a save wrote them there from here since. They
+    // are the list's own: the entry's name, data and subtitle file are what the parent list gives it, and
+    // a save writes the list's file with these lines as they were read. A list whose file was not read
+    // (not there yet) says what its entry is.
+    std::vector<TListOwnLine> ListOwnLines;
+    bool ListOwnLinesRead = false;
     // A nested playlist's entry: its entries go and its file is read into it again, as when it was
     // named (SetFileName), so that it shows what the file holds now. What the parent list gives the entry
-    // itself (its name and data, its subtitle file) stays: the file's own data is that of the entry it
-    // was written from, which may be another one.
+    // itself (its name and data, its subtitle file) stays; the file's own lines are the list's.
     void ReadListAgain();
 
     TMovieData &MovieData() { return FMovieData; }
@@ -418,31 +435,42 @@ TLoopInfo LoopInfoFromText(const QString &Text);
 // Whether a loop is written to a playlist file: when a point is set or has a time.
 bool LoopInfoWritten(const TLoopInfo &Loop);
 
-// Writes Item's children as M3U (Format 1) or PLS (2) to FileName, atomically (the old file survives a
-// failure and nothing of it survives a success); with Recurse, the files named by nested playlists'
-// entries below it are written too, each in its own format; without it, only those of the nested
-// playlists that hold changes of the user's are, so that a save never leaves a change unwritten. A
-// nested playlist holds a change when it is marked Modified and its entries are not those its file gave
-// it (ReadEntries): a change undone, or a length learned while playing, is none; what the naming list
-// gives the entry itself (its name, data and subtitle file) is that list's change. A nested playlist whose
-// file is not there and that holds no entries but those read (none) makes no file; one that nobody changed
-// and whose file cannot be written (Recurse) is left as it is, logged, and fails nothing. Each file is written
-// once, and only from an entry that holds what the file held: the entry the user changed when the file is
-// named more than once, never one whose file was not read into it (ListFileState, PlayListFormat 0), and
-// never an entry that names FileName itself. A change that no file can take that way (copies of one file
-// changed apart, a change inside an entry whose file was not read, or inside one that names FileName)
-// fails the save before anything is written: every file stays as it was, and the changes stay to be
-// saved. The files with changes are written all or none: each is written beside its place first, and they
-// take their places only when every one of them could be written, the untouched ones after them; should
-// one with changes then fail to take its place, those that took theirs get their old bytes back (a file
-// that cannot be put back is named among the failures, LastPlayListSaveFailures). A nested playlist with
-// changes that cannot be written is named with the system's reason and the way out
-// (S_MSG_PlayListChangesNotWritable). One file is one list under every name, whether it is there yet or
-// not (TPlayListReadScope::FileKey). After the writes, an entry whose file was written from another one
-// is read again, so that it shows what the file holds (LastPlayListSaveReadListsAgain). A DVD title's
-// entry is written as its code, marked as one. Stores Format in Item's PlayListFormat. False for another
-// format, when a file cannot be written and when a change cannot be (LastPlayListSaveFailures say which
-// and why).
+// Item's list as the file FileName holds it in Format (2 PLS, else M3U): what the list says of itself
+// (PlayListOwnLines) and its children, their paths relative to where the file really is
+// (TPlayListReadScope::FileKey): a path that climbs out of the folder of a list reached through a link
+// climbs out of the folder the file is in, so that the list gives the same entries under every name.
+QString PlayListFileText(const TPlayListItem *Item, const QString &FileName, int Format);
+// What Item's list file says of the list itself when it is written: for a nested playlist's entry whose
+// file was read, what the file said (ListOwnLines); else the item's own data text and subtitle file.
+std::vector<TListOwnLine> PlayListOwnLines(const TPlayListItem *Item);
+
+// ---- Saving a playlist with its nested playlists (PlayListGeneralSave.cpp) ----
+
+// Writes Item's children as M3U (Format 1) or PLS (2) to FileName, atomically (the old file survives a failure
+// and nothing of it survives a success); with Recurse, the files named by nested playlists' entries below it are
+// written too, each in its own format; without it, only those of the nested playlists that hold changes of the
+// user's are, so that a save never leaves a change unwritten. A nested playlist holds a change when it is marked
+// Modified and its entries are not those its file gave it (ReadEntries): a change undone, or a length learned
+// while playing, is none; what the naming list gives the entry itself (its name, data and subtitle file) is that
+// list's change. A nested playlist whose file is not there and that holds no entries but those read (none) makes
+// no file, and one read empty that nobody filled is left as it is; a nested list's file keeps its own lines
+// (ListOwnLines) as it had them; one that nobody changed and whose file cannot be written (Recurse) is left as it
+// is, logged, and fails nothing. Each file is written once, and only from an entry that holds what the file held:
+// the entry the user changed when the file is named more than once, never one whose file was not read into it
+// (ListFileState, PlayListFormat 0), and never an entry that names FileName itself. A change that no file can
+// take that way (copies of one file changed apart, a change inside an entry whose file was not read, or inside
+// one that names FileName) fails the save before anything is written: every file stays as it was, and the changes
+// stay to be saved. The files with changes are written all or none: each is written beside its place first, and
+// they take their places only when every one of them could be written, the untouched ones after them; should one
+// with changes then fail to take its place, those that took theirs get their old bytes back, and one that was not
+// there goes again from where it was made (through a link, the file it points to: the link stays); a file that
+// cannot be put back is named among the failures, LastPlayListSaveFailures. A nested playlist with changes that
+// cannot be written is named with the system's reason and the way out (S_MSG_PlayListChangesNotWritable). One
+// file is one list under every name, whether it is there yet or not (TPlayListReadScope::FileKey). After the
+// writes, an entry whose file was written from another one is read again, so that it shows what the file holds
+// (LastPlayListSaveReadListsAgain). A DVD title's entry is written as its code, marked as one. Stores Format in
+// Item's PlayListFormat. False for another format, when a file cannot be written and when a change cannot be
+// (LastPlayListSaveFailures say which and why).
 bool SavePlayList(TPlayListItem *Item, const QString &FileName, bool Recurse, int Format);
 // A playlist file that the last save did not write, and why (the system's reason, or one of the
 // program's named texts).
@@ -463,24 +491,25 @@ void SetPlayListSaveCommitHook(std::function<void(const QString &FileName)> Hook
 bool SaveM3U(TPlayListItem *Item, const QString &FileName, bool Recurse);
 bool SavePLS(TPlayListItem *Item, const QString &FileName, bool Recurse);
 
-// Reads the playlist file FileName into Item (cleared first unless Append; the root, read in place of
-// the list it held, also loses that list's own data); relative paths are taken against the folder of
-// BaseFile (FileName when empty); Format 0 detects the format. On the root the play order is rebuilt
-// once at the end. False for a missing file, an unknown format, a file that holds no playlist (detected
-// as M3U, it neither has a playlist extension nor begins with "#EXTM3U"), a list without entries (M3U
-// or PLS) or a read error (what was read stays); a file refused before its entries are read leaves Item
-// as it was. Entries naming missing files are loaded as any other;
-// lines that cannot be file names are skipped with a log line. An entry whose own playlist is read into
-// it is as long as its entries, whatever length the file gives it; an M3U entry without a file (the
-// empty path line after its own "#DATAINF:") is read back as such. An entry's own subtitle file is the one
-// the list gives it, none when it gives none, also for a nested playlist's entry, whose file's own
-// subtitle file ("PLSSUBS:", "CW_MainSubFile") is that list's when it is opened by itself. Read into a
-// nested playlist's entry (an item with a parent), a list of no entries that holds nothing a write would
-// lose (an M3U that begins with "#EXTM3U" and skipped no line, a PLS without a file key) is a list read
-// all the same: the entry takes its format and may be filled and saved; a folder in its file's place
-// leaves the entry without a format (PlayListFormat 0: no save writes there). MayReplace, when given, is asked once
-// the file is known to hold a list and before Item changes (not when appending): false leaves Item as it
-// was and answers false.
+// Reads the playlist file FileName into Item (cleared first unless Append; the root, read in place of the list it
+// held, also loses that list's own data); relative paths are taken against the folder in which BaseFile (FileName
+// when empty) really is (TPlayListReadScope::FileKey), whatever name it is reached by; Format 0 detects the
+// format. On the root the play order is rebuilt once at the end. False for a missing file, an unknown format, a
+// file that holds no playlist (detected as M3U, it neither has a playlist extension nor begins with "#EXTM3U"), a
+// list without entries (M3U or PLS) or a read error (what was read stays); a file refused before its entries are
+// read leaves Item as it was. Entries naming missing files are loaded as any other; lines that cannot be file
+// names are skipped with a log line. An entry whose own playlist is read into it is as long as its entries,
+// whatever length the file gives it; an M3U entry without a file (the empty path line after its own "#DATAINF:")
+// is read back as such. An entry's own subtitle file is the one the list gives it, none when it gives none, also
+// for a nested playlist's entry, whose file's own subtitle file ("PLSSUBS:", "CW_MainSubFile") is that list's
+// when it is opened by itself. Read into a nested playlist's entry (an item with a parent), a list of no entries
+// that holds nothing a write would lose (an M3U that begins with "#EXTM3U" and skipped no line, a PLS without a
+// file key, a file of nothing but blanks, as touch makes it, which takes the format its name says) is a list read
+// all the same: the entry takes its format and its file's own lines (ListOwnLines) and may be filled and saved; a
+// folder in its file's place, or a file that cannot be read, leaves the entry without a format (PlayListFormat 0:
+// no save writes there, and the playlist window puts nothing into it). MayReplace, when given, is asked once the
+// file is known to hold a list and before Item changes (not when appending): false leaves Item as it was and
+// answers false.
 // A DVD title's or chapter's code that the list marks as one ("#DVDINF:" before the path line,
 // "CW_DVDInfo%d") is read as that code, a DVD title's or chapter's entry (IsDVDEntry), never as a file
 // beside the list. With DiscList (a list read in place of the titles of the disc in the player, its DVD

@@ -232,6 +232,13 @@ bool fileHoldsEntriesOf(const TPlayListItem *List)
     return !List->Parent() || (List->FileKind() == 6 && List->HeldByListFile());
 }
 
+// Whether List is a nested playlist whose file holds no list (a folder in its place, a file that could
+// not be read): no save could write an entry put into it there.
+bool fileHoldsNoList(const TPlayListItem *List)
+{
+    return List->Parent() && List->FileKind() == 6 && List->PlayListFormat != 1 && List->PlayListFormat != 2;
+}
+
 }  // namespace
 
 bool TfrmPlayList::MayDropOnto(const TPlayListItem *Target) const
@@ -240,7 +247,7 @@ bool TfrmPlayList::MayDropOnto(const TPlayListItem *Target) const
     if (!dragged || !Target || dragged == Target)
         return false;
     const TPlayListItem *parent = dropParent(Target);
-    return parent && (!dragged->HeldByListFile() || fileHoldsEntriesOf(parent));
+    return parent && !fileHoldsNoList(parent) && (!dragged->HeldByListFile() || fileHoldsEntriesOf(parent));
 }
 
 void TfrmPlayList::DropOnto(TPlayListItem *Target)
@@ -249,9 +256,13 @@ void TfrmPlayList::DropOnto(TPlayListItem *Target)
     if (!dragged || !Target || dragged == Target)
         return;
     if (!MayDropOnto(Target)) {
-        // Among a title's or a film's chapters the entry would be in no list file: a save would lose it.
-        LogFormat(QStringLiteral("Playlist window: \"%s\" is not dropped among the chapters of \"%s\""),
-                  {dragged->NumberedCaption(), dropParent(Target)->NumberedCaption()});
+        // Among a title's or a film's chapters, or into a list whose file holds none, the entry would be in
+        // no list file: a save would lose it, or could not be done.
+        const TPlayListItem *parent = dropParent(Target);
+        const QString why = fileHoldsNoList(parent) ? QStringLiteral("into \"%s\", whose file holds no list")
+                                                    : QStringLiteral("among the chapters of \"%s\"");
+        LogFormat(QStringLiteral("Playlist window: \"%s\" is not dropped ") + why,
+                  {dragged->NumberedCaption(), parent ? parent->NumberedCaption() : QString()});
         return;
     }
     const TPlayListItem *parentBefore = dragged->Parent();

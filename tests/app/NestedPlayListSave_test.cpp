@@ -30,6 +30,8 @@
 
 #include "DelphiFormat.h"
 #include "FilmDataUnit.h"
+#include "GeneralUnit.h"
+#include "GlobalUnit.h"
 #include "HangDeadline.h"
 #include "MainUnit.h"
 #include "MediaFixture.h"
@@ -305,21 +307,21 @@ TEST(NestedPlayListSave, AFailedSaveBehindYesInABatchOfDroppedFilesIsShown)
 {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
-    copyFilms(work, {"film.avi", "b1.avi"});
-    // A nested list whose file holds no list: an entry put into it cannot be written there.
-    const QString broken = writeFile(work.filePath(QStringLiteral("broken.m3u")), "\r\n");
-    const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nfilm.avi\r\nbroken.m3u\r\n");
+    copyFilms(work, {"film.avi", "a1.avi", "a2.avi", "b1.avi"});
+    // A list held twice and changed apart in its two copies: no file can take both changes.
+    const QString listA = writeFile(work.filePath(QStringLiteral("a.m3u")), aList);
+    const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nfilm.avi\r\na.m3u\r\na.m3u\r\n");
     const QByteArray topBytes = bytesOf(top);
     const QString other = writeFile(work.filePath(QStringLiteral("other.m3u")), "#EXTM3U\r\nb1.avi\r\n");
     ScriptedMessageBox quiet;
     StartedProgram started({top});
     TPlayListItem *root = frmMain->PlayListRoot;
-    ASSERT_EQ(root->Count(), 2);
+    ASSERT_EQ(root->Count(), 3);
     PauseVideo();
     frmPlayList->show();
     frmPlayList->RefreshPlayList();
-    dropOnto(root->GetItem(0), root->GetItem(1));
-    ASSERT_EQ(root->Count(), 1);
+    clickLoopButton(root->GetItem(1)->GetItem(0), false);
+    clickLoopButton(root->GetItem(2)->GetItem(1), true);
     ASSERT_TRUE(root->Modified);
 
     // Another list dropped on the window: the question, Yes, and the save that cannot be done.
@@ -327,16 +329,17 @@ TEST(NestedPlayListSave, AFailedSaveBehindYesInABatchOfDroppedFilesIsShown)
     QStringList files{other};
     AskDragDropMore(files);
     EXPECT_EQ(box.Texts(), (QStringList{S_MSG_PlayListNotSaved,
-                                        Format(S_MSG_ErrorSavingFile, {FileWithReason(top, broken + QStringLiteral(": ")
-                                                                                           + S_MSG_PlayListNotReadNotWritten)})}));
+                                        Format(S_MSG_ErrorSavingFile, {FileWithReason(top, listA + QStringLiteral(": ")
+                                                                                           + S_MSG_PlayListChangedApartNotWritten)})}));
     EXPECT_EQ(box.calls.value(1).Kind, MK_Error);
     // The list stays as the user left it, to be saved another way; its files are as they were.
     EXPECT_EQ(PlayListFileName, top);
-    ASSERT_EQ(root->Count(), 1);
-    EXPECT_EQ(root->GetItem(0)->Count(), 1);
+    ASSERT_EQ(root->Count(), 3);
+    EXPECT_TRUE(root->GetItem(1)->GetItem(0)->GetLoop().LoopEEnabled);
+    EXPECT_TRUE(root->GetItem(2)->GetItem(1)->GetLoop().LoopBEnabled);
     EXPECT_TRUE(root->Modified);
     EXPECT_EQ(bytesOf(top), topBytes);
-    EXPECT_EQ(bytesOf(broken), QByteArray("\r\n"));
+    EXPECT_EQ(bytesOf(listA), aList);
 }
 
 namespace {
@@ -682,22 +685,35 @@ TEST(NestedPlayListSave, AFailedNestedWriteLeavesEveryFileAsItWas)
     }
 }
 
+namespace {
+
+// The data text of an entry named Name, of Genre, with Note, seen on a fixed day.
+QByteArray entryData(const char *Name, const char *Genre, const char *Note)
+{
+    TPlayListItem entry;
+    entry.SetName(QString::fromLatin1(Name));
+    entry.MovieData().SetField(mdGenre, QString::fromLatin1(Genre));
+    entry.SetNote(QString::fromLatin1(Note));
+    entry.SetHistory(QStringLiteral("2026-01-02"));
+    return entry.GetDataInfo().toUtf8();
+}
+
+// The canonical path of a file, as every name of it leads there.
+QString realPath(const QString &File)
+{
+    return QFileInfo(File).canonicalFilePath();
+}
+
+}  // namespace
+
 // A list names a.m3u twice, the first entry "One" (with its genre, note and subtitle file), the second
 // "Two" (with its own). A loop set inside the first copy, the list saved twice (the main window's Save
 // playlist): a.m3u holds the loop, the second copy shows it, and each entry keeps its own name and data,
 // in the program and in the list's file.
 TEST(NestedPlayListSave, TwoCopiesOfAListUnderTwoNamesKeepTheirNamesThroughTwoSaves)
 {
-    const auto dataOf = [](const char *Name, const char *Genre, const char *Note) {
-        TPlayListItem entry;
-        entry.SetName(QString::fromLatin1(Name));
-        entry.MovieData().SetField(mdGenre, QString::fromLatin1(Genre));
-        entry.SetNote(QString::fromLatin1(Note));
-        entry.SetHistory(QStringLiteral("2026-01-02"));
-        return entry.GetDataInfo().toUtf8();
-    };
-    const QByteArray one = dataOf("One", "Drama", "the first");
-    const QByteArray two = dataOf("Two", "Comedy", "the second");
+    const QByteArray one = entryData("One", "Drama", "the first");
+    const QByteArray two = entryData("Two", "Comedy", "the second");
     for (const char *configuration : {"", "[CW_Config.Player.PlayList]\r\nSaveIterate=0\r\n"}) {
         SCOPED_TRACE(configuration);
         QTemporaryDir work;
@@ -827,8 +843,9 @@ TEST(NestedPlayListSave, ANestedListNobodyChangedThatCannotBeWrittenFailsNothing
 }
 
 // A nested list whose file holds no entry (an M3U of its first line, or of comments; a PLS of no
-// entries): a film dropped into it, Yes at the close. The list file holds the film in its own format, and
-// the list read back has it there.
+// entries; a file of nothing, as touch makes it, or of blank lines): a film dropped into it, Yes at the
+// close. The list file holds the film in its own format (a file of nothing that of its name), and the list
+// read back has it there.
 TEST(NestedPlayListSave, ANestedListReadEmptyIsFilledAndSaved)
 {
     const struct {
@@ -840,6 +857,9 @@ TEST(NestedPlayListSave, ANestedListReadEmptyIsFilledAndSaved)
         {"an M3U of its first line alone", "empty.m3u", "#EXTM3U\r\n", "\r\n./film.avi\r\n"},
         {"an M3U of comments", "empty.m3u", "#EXTM3U\r\n# to be filled\r\n", "\r\n./film.avi\r\n"},
         {"a PLS of no entries", "empty.pls", "[playlist]\r\nNumberOfEntries=0\r\n", "\r\nFile1=./film.avi\r\n"},
+        {"an M3U of nothing", "empty.m3u", "", "\r\n./film.avi\r\n"},
+        {"a PLS of nothing", "empty.pls", "", "\r\nFile1=./film.avi\r\n"},
+        {"an M3U of blank lines", "empty.m3u", "\r\n \r\n", "\r\n./film.avi\r\n"},
     };
     for (const auto &road : roads) {
         SCOPED_TRACE(road.name);
@@ -864,7 +884,7 @@ TEST(NestedPlayListSave, ANestedListReadEmptyIsFilledAndSaved)
             EXPECT_TRUE(closeWithYes(shown));
             EXPECT_EQ(shown, QStringList{S_MSG_PlayListNotSaved});
             EXPECT_TRUE(bytesOf(empty).contains(road.written)) << bytesOf(empty).toStdString();
-            EXPECT_EQ(bytesOf(empty).startsWith("[playlist]"), road.bytes.startsWith("[playlist]"));
+            EXPECT_EQ(bytesOf(empty).startsWith("[playlist]"), QByteArray(road.file).endsWith(".pls"));
             TPlayListItem reread;
             ASSERT_TRUE(LoadPlayList(&reread, top, false, QString(), 0));
             ASSERT_EQ(reread.Count(), 2);
@@ -874,10 +894,11 @@ TEST(NestedPlayListSave, ANestedListReadEmptyIsFilledAndSaved)
     }
 }
 
-// A list names a nested list whose file is not there yet twice: by one name twice, or by its folder's
-// name and through a link to its folder. A film dropped into one copy, Yes at the close: the file is
-// made, and the other copy shows the film too. A film dropped into each copy: two lists for one file,
-// which the save refuses, making no file.
+// A list names a nested list whose file is not there yet twice: by one name twice, by its folder's name
+// and through a link to its folder, or by its name and through a link to the file (either first). A film
+// dropped into the first copy, Yes at the close: the file is made where it is to be, its entry written
+// relative to it, and the other copy shows the film too. A film dropped into each copy: two lists for one
+// file, which the save refuses, making no file.
 TEST(NestedPlayListSave, ANestedListNotThereYetIsOneListUnderEveryName)
 {
     const struct {
@@ -887,6 +908,8 @@ TEST(NestedPlayListSave, ANestedListNotThereYetIsOneListUnderEveryName)
     } namings[] = {
         {"one name twice", "new/x.m3u", "new/x.m3u"},
         {"its folder's name and a link to its folder", "new/x.m3u", "link/x.m3u"},
+        {"its name and a link to it", "new/x.m3u", "x-link.m3u"},
+        {"a link to it and its name", "x-link.m3u", "new/x.m3u"},
     };
     for (const auto &naming : namings) {
         for (const bool intoBoth : {false, true}) {
@@ -898,6 +921,7 @@ TEST(NestedPlayListSave, ANestedListNotThereYetIsOneListUnderEveryName)
                 copyFilms(work, {"film.avi", "b1.avi"});
                 ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("new")));
                 ASSERT_TRUE(QFile::link(QStringLiteral("new"), work.filePath(QStringLiteral("link"))));
+                ASSERT_TRUE(QFile::link(QStringLiteral("new/x.m3u"), work.filePath(QStringLiteral("x-link.m3u"))));
                 const QString nested = work.filePath(QStringLiteral("new/x.m3u"));
                 const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")),
                                               "#EXTM3U\r\nfilm.avi\r\nb1.avi\r\n" + QByteArray(naming.first) + "\r\n"
@@ -1016,4 +1040,173 @@ TEST(NestedPlayListSave, EachCopyOfAListKeepsTheSubtitleFileItsListGivesIt)
             }
         }();
     }
+}
+
+// A nested list that says what it is itself (its data and its subtitle file, as the program writes a list),
+// M3U and PLS, names a film. The top list's film renamed (nested lists saved with it, the default), or,
+// with "Save nested playlists" off, a loop set on the nested list's film; Yes at the close. The nested
+// file keeps its own lines as they were: byte for byte when nobody changed it, and opened by itself it
+// names its subtitle file and gives its data.
+TEST(NestedPlayListSave, ANestedListKeepsItsOwnDataAndSubtitleFile)
+{
+    // The banner names the program as the started program has it.
+    SetProgramVersionFromBuild();
+    const QByteArray listData = entryData("Season", "Drama", "the list");
+    const QByteArray filmData = entryData("Pilot", "Drama", "the film");
+    const QByteArray m3u = "#EXTM3U\r\n#" + GeneratedByText().toUtf8() + "\r\n#PLSMDATA:" + listData
+                           + "\r\nPLSSUBS:a.srt\r\n#DATAINF:" + filmData + "\r\n./a1.avi\r\n";
+    const QByteArray pls = "[playlist]\r\nFile1=./a1.avi\r\nCW_MovieData1=" + filmData
+                           + "\r\nTitle1=Pilot\r\nNumberOfEntries=1\r\nCW_MainSubFile=a.srt\r\nCW_MainMoviedata=" + listData + "\r\n";
+    const QByteArray off = "[CW_Config.Player.PlayList]\r\nSaveIterate=0\r\n";
+    const struct {
+        const char *name;
+        const char *file;
+        QByteArray bytes;
+        QByteArray configuration;
+        bool loop;  // a loop set on the nested list's film; else the top list's film renamed
+        QByteArray ownLines;
+    } roads[] = {
+        {"an M3U nobody changed", "a.m3u", m3u, {}, false, "\r\n#PLSMDATA:" + listData + "\r\nPLSSUBS:a.srt\r\n"},
+        {"a PLS nobody changed", "a.pls", pls, {}, false, "\r\nCW_MainSubFile=a.srt\r\nCW_MainMoviedata=" + listData + "\r\n"},
+        {"an M3U with a loop set inside, nested lists not saved", "a.m3u", m3u, off, true,
+         "\r\n#PLSMDATA:" + listData + "\r\nPLSSUBS:a.srt\r\n"},
+        {"a PLS with a loop set inside, nested lists not saved", "a.pls", pls, off, true,
+         "\r\nCW_MainSubFile=a.srt\r\nCW_MainMoviedata=" + listData + "\r\n"},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        [&road, &listData] {
+            QTemporaryDir work;
+            ASSERT_TRUE(work.isValid());
+            copyFilms(work, {"film.avi", "a1.avi"});
+            const QString subtitles =
+                writeFile(work.filePath(QStringLiteral("a.srt")), "1\r\n00:00:00,000 --> 00:00:01,000\r\nOne\r\n");
+            const QString nested = writeFile(work.filePath(QString::fromLatin1(road.file)), road.bytes);
+            const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")),
+                                          "#EXTM3U\r\nfilm.avi\r\n" + QByteArray(road.file) + "\r\n");
+            TListInTheWindow program(top, road.configuration);
+            TPlayListItem *root = frmMain->PlayListRoot;
+            ASSERT_EQ(root->Count(), 2);
+            ASSERT_EQ(root->GetItem(1)->Count(), 1);
+            ASSERT_NO_FATAL_FAILURE(showThePlayList());
+            if (road.loop)
+                clickLoopButton(root->GetItem(1)->GetItem(0), false);
+            else
+                ASSERT_NO_FATAL_FAILURE(rename(root->GetItem(0), QStringLiteral("The film")));
+
+            QStringList shown;
+            EXPECT_TRUE(closeWithYes(shown));
+            EXPECT_EQ(shown, QStringList{S_MSG_PlayListNotSaved});
+            const QByteArray written = bytesOf(nested);
+            if (road.loop)
+                EXPECT_TRUE(written.contains(road.ownLines)) << written.toStdString();
+            else
+                EXPECT_EQ(written, road.bytes) << written.toStdString();
+            TPlayListItem alone;
+            ASSERT_TRUE(LoadPlayList(&alone, nested, false, QString(), 0));
+            EXPECT_EQ(alone.SubtitleFile, subtitles);
+            EXPECT_EQ(alone.GetDataInfo(), QString::fromUtf8(listData));
+            ASSERT_EQ(alone.Count(), 1);
+            EXPECT_EQ(alone.GetItem(0)->GetName(), QStringLiteral("Pilot"));
+            EXPECT_EQ(alone.GetItem(0)->GetLoop().LoopEEnabled, road.loop);
+        }();
+    }
+}
+
+// A nested list is reached through a link: to its folder (beside its own name, or a folder deeper), or to
+// its file. A film dropped into it under the link's name, Yes at the close: the list's file holds the film
+// relative to where the file really is, read by its real name it gives the film, and every copy of the
+// list, in the program and read again, holds it too.
+TEST(NestedPlayListSave, ANestedListReachedThroughALinkIsWrittenRelativeToWhereItsFileIs)
+{
+    const struct {
+        const char *name;
+        const char *file;         // the list's file
+        QByteArray bytes;         // what it holds before: the film b1.avi
+        const char *link;         // the link made
+        const char *linkTarget;   // what it points to
+        QByteArray names;         // the list's names in the top list, the last one the film is dropped into
+        QByteArray written;       // the film's line in the list's file
+    } roads[] = {
+        {"a link to its own folder, beside its name", "d.m3u", "#EXTM3U\r\n./b1.avi\r\n", "lnk", ".",
+         "d.m3u\r\nlnk/d.m3u\r\n", "\r\n./film.avi\r\n"},
+        {"a link to a folder deeper", "deep/er/d.m3u", "#EXTM3U\r\n../../b1.avi\r\n", "lnk", "deep/er", "lnk/d.m3u\r\n",
+         "\r\n../../film.avi\r\n"},
+        {"a link to the list's file", "lists/d.m3u", "#EXTM3U\r\n../b1.avi\r\n", "d-link.m3u", "lists/d.m3u",
+         "lists/d.m3u\r\nd-link.m3u\r\n", "\r\n../film.avi\r\n"},
+    };
+    for (const auto &road : roads) {
+        SCOPED_TRACE(road.name);
+        [&road] {
+            QTemporaryDir work;
+            ASSERT_TRUE(work.isValid());
+            copyFilms(work, {"film.avi", "b1.avi"});
+            const QString film = realPath(work.filePath(QStringLiteral("film.avi")));
+            const QString b1 = realPath(work.filePath(QStringLiteral("b1.avi")));
+            const QString list = writeFile(work.filePath(QString::fromLatin1(road.file)), road.bytes);
+            ASSERT_TRUE(QFile::link(QString::fromLatin1(road.linkTarget), work.filePath(QString::fromLatin1(road.link))));
+            const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nfilm.avi\r\n" + road.names);
+            TListInTheWindow program(top);
+            TPlayListItem *root = frmMain->PlayListRoot;
+            const int copies = root->Count() - 1;
+            ASSERT_GE(copies, 1);
+            for (int copy = 1; copy <= copies; ++copy) {
+                ASSERT_EQ(root->GetItem(copy)->Count(), 1) << "copy " << copy;
+                ASSERT_EQ(realPath(root->GetItem(copy)->GetItem(0)->FileName()), b1) << "copy " << copy;
+            }
+            ASSERT_NO_FATAL_FAILURE(showThePlayList());
+            dropOnto(root->GetItem(0), root->GetItem(copies));
+            ASSERT_EQ(root->GetItem(copies - 1)->GetItem(0)->FileName(), work.filePath(QStringLiteral("film.avi")));
+
+            QStringList shown;
+            EXPECT_TRUE(closeWithYes(shown));
+            EXPECT_EQ(shown, QStringList{S_MSG_PlayListNotSaved});
+            const QByteArray written = bytesOf(list);
+            EXPECT_TRUE(written.contains(road.written)) << written.toStdString();
+            const auto holdsBoth = [&film, &b1](const TPlayListItem *Copy) {
+                ASSERT_EQ(Copy->Count(), 2) << Copy->FileName().toStdString();
+                EXPECT_EQ(realPath(Copy->GetItem(0)->FileName()), film) << Copy->FileName().toStdString();
+                EXPECT_EQ(realPath(Copy->GetItem(1)->FileName()), b1) << Copy->FileName().toStdString();
+            };
+            for (int copy = 0; copy < copies; ++copy)
+                holdsBoth(root->GetItem(copy));
+            TPlayListItem alone;
+            ASSERT_TRUE(LoadPlayList(&alone, list, false, QString(), 0));
+            holdsBoth(&alone);
+            TPlayListItem reread;
+            ASSERT_TRUE(LoadPlayList(&reread, top, false, QString(), 0));
+            ASSERT_EQ(reread.Count(), copies);
+            for (int copy = 0; copy < copies; ++copy)
+                holdsBoth(reread.GetItem(copy));
+        }();
+    }
+}
+
+// A list names a nested list whose file holds no list: a folder named like a list. The playlist window
+// does not let the user drop a film into it, which no save could write; nothing is left to be saved.
+TEST(NestedPlayListSave, ANestedListWhoseFileHoldsNoListIsNotFilled)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    copyFilms(work, {"film.avi", "b1.avi"});
+    ASSERT_TRUE(QDir(work.path()).mkdir(QStringLiteral("shelf.m3u")));
+    const QString top = writeFile(work.filePath(QStringLiteral("top.m3u")), "#EXTM3U\r\nfilm.avi\r\nb1.avi\r\nshelf.m3u\r\n");
+    const QByteArray topBytes = bytesOf(top);
+    TListInTheWindow program(top);
+    TPlayListItem *root = frmMain->PlayListRoot;
+    ASSERT_EQ(root->Count(), 3);
+    TPlayListItem *shelf = root->GetItem(2);
+    ASSERT_NO_FATAL_FAILURE(showThePlayList());
+    frmPlayList->SelectPlayListItem(root->GetItem(0));
+    EXPECT_FALSE(frmPlayList->MayDropOnto(shelf));
+    EXPECT_TRUE(frmPlayList->MayDropOnto(root->GetItem(1)));
+    dropOnto(root->GetItem(0), shelf);
+    EXPECT_EQ(shelf->Count(), 0);
+    EXPECT_EQ(root->Count(), 3);
+    EXPECT_FALSE(root->Modified);
+    QStringList shown;
+    EXPECT_TRUE(closeWithYes(shown));
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(bytesOf(top), topBytes);
+    EXPECT_TRUE(QFileInfo(work.filePath(QStringLiteral("shelf.m3u"))).isDir());
 }

@@ -60,6 +60,22 @@ class PlayListFiles : public ::testing::Test, protected ScratchFolder
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
+    // Root saved to Top (only the nested lists with changes written), while a folder takes the place of
+    // the list file Failing just before that file takes it: the save fails there, and says so.
+    static void saveFailingAt(TPlayListItem &Root, const QString &Top, const QString &Failing)
+    {
+        SetPlayListSaveCommitHook([&Failing](const QString &FileName) {
+            if (FileName != Failing)
+                return;
+            ASSERT_TRUE(QFile::remove(Failing));
+            ASSERT_TRUE(QDir().mkpath(Failing + QStringLiteral("/inside")));
+        });
+        EXPECT_FALSE(SavePlayList(&Root, Top, false, 1));
+        SetPlayListSaveCommitHook(nullptr);
+        ASSERT_EQ(LastPlayListSaveFailures().size(), 1u);
+        EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, Failing);
+    }
+
     // The tree of the golden files: a film with a loop, own subtitles and full movie data; a nested PLS
     // list of two films (one of them in a subfolder); a film one folder up with a long length.
     void buildTree(TPlayListItem &root)
@@ -527,7 +543,7 @@ TEST_F(PlayListFiles, ListsThatIncludeThemselvesLoadOnceAndAreNotOverwrittenBySa
     EXPECT_EQ(describe(again), describe(root));
     EXPECT_NE(readBytes(path(QStringLiteral("x.m3u"))), before);  // written once, in the program's form
 
-    // A nested list that could not be read (here: blank lines only) is not replaced by an empty one.
+    // A nested list of blank lines, which nobody filled, is left as it is.
     const QByteArray blank = "\n \n";
     write(QStringLiteral("blank.m3u"), blank);
     root.AddChild()->SetFileName(path(QStringLiteral("blank.m3u")));
@@ -858,9 +874,11 @@ TEST_F(PlayListFiles, WithoutRecurseOnlyTheNestedListsThatHoldChangesAreWrittenT
     ASSERT_TRUE(LoadPlayList(listA, path(QStringLiteral("a.m3u")), false, QString(), 0));
     EXPECT_FALSE(listA->Modified);
 
-    // A changed nested list that was not read: written where its file is not there, not over one that is.
+    // A changed nested list that was not read: written where its file is not there, not where a folder
+    // is in its place.
     const QString gone = path(QStringLiteral("gone.m3u"));
-    const QString unreadable = write(QStringLiteral("broken.m3u"), "");
+    const QString unreadable = path(QStringLiteral("broken.m3u"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("broken.m3u")));
     TPlayListItem other;
     TPlayListItem *missingList = other.AddChild();
     missingList->SetFileName(gone);
@@ -874,7 +892,7 @@ TEST_F(PlayListFiles, WithoutRecurseOnlyTheNestedListsThatHoldChangesAreWrittenT
     brokenList->AddChild()->SetFileName(path(QStringLiteral("y.avi")));
     brokenList->MarkModified();
     EXPECT_FALSE(SavePlayList(&other, path(QStringLiteral("other.m3u")), false, 1));
-    EXPECT_EQ(readBytes(unreadable), QByteArray());
+    EXPECT_TRUE(QFileInfo(unreadable).isDir());
     ASSERT_EQ(LastPlayListSaveFailures().size(), 1u);
     EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, unreadable);
     EXPECT_EQ(LastPlayListSaveFailures()[0].Reason, S_MSG_PlayListNotReadNotWritten);
@@ -961,16 +979,7 @@ TEST_F(PlayListFiles, AFileThatFailsToTakeItsPlaceLeavesTheOthersAsTheyWere)
     }
 
     // b.m3u's place is taken by a folder just before b.m3u takes it.
-    SetPlayListSaveCommitHook([&](const QString &FileName) {
-        if (FileName != listB)
-            return;
-        ASSERT_TRUE(QFile::remove(listB));
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b.m3u/inside")));
-    });
-    EXPECT_FALSE(SavePlayList(&root, top, false, 1));
-    SetPlayListSaveCommitHook(nullptr);
-    ASSERT_EQ(LastPlayListSaveFailures().size(), 1u);
-    EXPECT_EQ(LastPlayListSaveFailures()[0].FileName, listB);
+    ASSERT_NO_FATAL_FAILURE(saveFailingAt(root, top, listB));
     EXPECT_EQ(readBytes(listA), a);
     EXPECT_FALSE(QFile::exists(listNew));
     EXPECT_EQ(readBytes(top), topBytes);
@@ -999,6 +1008,37 @@ TEST_F(PlayListFiles, AFileThatFailsToTakeItsPlaceLeavesTheOthersAsTheyWere)
     EXPECT_TRUE(readBytes(listA).contains("#LOOPINF:"));
     EXPECT_TRUE(readBytes(listNew).contains("n1.avi"));
     EXPECT_TRUE(root.Modified);
+}
+
+// A list not there yet, named through a link to it, in a save one of whose other files then fails to take
+// its place: the file the save made through the link goes again, and the link stays, as the user had it.
+TEST_F(PlayListFiles, AListMadeThroughALinkGoesAgainWhenTheSaveFails)
+{
+    const QString link = path(QStringLiteral("x-link.m3u"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("x.m3u"), link));
+    const QByteArray b = "b1.avi\r\n";
+    const QString listB = write(QStringLiteral("b.m3u"), b);
+    const QByteArray topBytes = "#EXTM3U\r\nx-link.m3u\r\nb.m3u\r\n";
+    const QString top = write(QStringLiteral("top.m3u"), topBytes);
+    TPlayListItem root;
+    ASSERT_TRUE(LoadPlayList(&root, top, false, QString(), 0));
+    ASSERT_EQ(root.Count(), 2);
+    root.GetItem(0)->AddChild()->SetFileName(path(QStringLiteral("n1.avi")));
+    root.GetItem(0)->MarkModified();
+    root.GetItem(1)->GetItem(0)->SetLoop({0, 1, false, true});
+    root.GetItem(1)->GetItem(0)->MarkListChanged();
+
+    ASSERT_NO_FATAL_FAILURE(saveFailingAt(root, top, listB));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x.m3u"))));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(top), topBytes);
+
+    // b.m3u back: the save makes x.m3u through the link, relative to where it is.
+    ASSERT_TRUE(QDir(path(QStringLiteral("b.m3u"))).removeRecursively());
+    write(QStringLiteral("b.m3u"), b);
+    EXPECT_TRUE(SavePlayList(&root, top, false, 1));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(readBytes(path(QStringLiteral("x.m3u"))).contains("\r\n./n1.avi\r\n"));
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ QStringList RegisteredSSAFonts();
 void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS,
                     const TLinesSink &Sink = {}, TSubtitleLineStarts *Starts = nullptr);
 void SSAStyleLine(TStyle *Style, bool IsASS, QString &Line);
+// One event. Line styles and SubRip tags kept in the texts reach the script: lines all in one line
+// style (in a subtitle of the default style) name it in the event, a line in a style of its own among
+// others switches to it with \rName (and back with \r), the font styles drawn are switched on with
+// override tags, and SubRip tags become the override tags that draw them.
 void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line);
 QString SSAColorText(std::uint32_t Color, int Alpha, bool IsASS);
 QString FormatSSATime(Extended Seconds);

@@ -18,7 +18,6 @@
 #include "GeneralUnit.h"
 #include "GlobalUnit.h"
 #include "JclWideStringTranslation.h"
-#include "SubRipTags.h"
 
 namespace {
 
@@ -750,85 +749,6 @@ int formatSSATime(Char *buf, Extended seconds)
     return n;
 }
 
-// The name a style is written under: "*Default" for the default style, "Default" for the one an SSA
-// or ASS script called so (its name begins with "SSA_Default"), else the trimmed name.
-QString writtenStyleName(const QString &Name)
-{
-    QString name = IsDefaultStyleName(Name) ? DefaultStyleName : WideTrimView(Name).toString();
-    if (name.startsWith(QLatin1String("SSA_Default"), Qt::CaseInsensitive))
-        name = QStringLiteral("Default");
-    return name;
-}
-
-// Whether a line is drawn in a style of its own (one the style list holds), not its subtitle's.
-bool ownLineStyle(const TSubLine &Line)
-{
-    return !IsDefaultStyleName(Line.Style) && GlobalStyles && GlobalStyles->FindStyle(Line.Style);
-}
-
-// Whether a subtitle's event is more than its lines joined: lines in styles of their own, or SubRip
-// tags kept in their texts.
-bool formattedEvent(const QList<TSubLine> &Lines)
-{
-    for (const TSubLine &l : Lines)
-        if (ownLineStyle(l) || (l.Text.contains(QLatin1Char('<')) && HasSubRipTag(l.Text)))
-            return true;
-    return false;
-}
-
-// The font styles of the style of a name as the painter draws it: the default names, and "Default"
-// in a document read from a script, stand for the document's own default style when it has one.
-TFontStyles fontStylesOf(const TSubtitle *Sub, const QString &Name)
-{
-    if (!GlobalStyles)
-        return 0;
-    QString name = Name;
-    const TGenSubtitles *subs = Sub->Collection();
-    if (subs && !subs->DefaultStyleOverride.isEmpty() && (IsDefaultStyleName(name) || IsFileDefaultStyleName(name)))
-        name = subs->DefaultStyleOverride;
-    const TStyle *style = GlobalStyles->GetStyleOrDefault(name);
-    return style ? style->GetFontOptions() : 0;
-}
-
-// The style field and the text of the event of a subtitle whose lines have styles of their own or
-// keep SubRip tags. Lines all in one style of their own, in a subtitle of the default style, make
-// that the event's style. A line in another style than the line before it (the first: than the
-// event) begins with \r: "\rName" for a style of its own, "\r" back to the event's. The font
-// styles drawn are switched on by override tags from the event's start and from each \r on, also
-// those the style named has (so that a reader that does not take the script's styles draws them
-// too), and SubRip tags become the override tags that draw them, each written where the font styles
-// drawn change.
-void formatEvent(const TSubtitle *Sub, QString &Style, QString &Text)
-{
-    const QList<TSubLine> &lines = Sub->Lines();
-    QString common = lines.isEmpty() || !IsDefaultStyleName(Sub->Style()) || !ownLineStyle(lines.first())
-                         ? QString()
-                         : lines.first().Style;
-    for (const TSubLine &l : lines)
-        if (!common.isEmpty() && (!ownLineStyle(l) || l.Style != common))
-            common.clear();
-    Style = common.isEmpty() ? (IsDefaultStyleName(Sub->Style()) ? DefaultStyleName : WideTrimView(Sub->Style()).toString())
-                             : writtenStyleName(common);
-    Text.clear();
-    // A line's own style, or empty for the event's (that of the subtitle).
-    QString previous = common;
-    TFontStyles current = 0;  // the font styles switched on in the text
-    TSubRipTagCounts counts;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const TSubLine &l = lines[i];
-        if (i > 0 && !lines[i - 1].Text.endsWith(QLatin1String("\\N")))
-            Text += QStringLiteral("\\N");
-        const QString own = ownLineStyle(l) ? l.Style : QString();
-        const TFontStyles base = fontStylesOf(Sub, own.isEmpty() ? Sub->Style() : own);
-        if (own != previous) {
-            Text += QStringLiteral("{\\r") + (own.isEmpty() ? QString() : writtenStyleName(own)) + QLatin1Char('}');
-            current = 0;
-            previous = own;
-        }
-        AppendSubRipTextAsOverrides(Text, l.Text, base, current, counts);
-    }
-}
-
 }  // namespace
 
 QString FormatSSATime(Extended Seconds)
@@ -883,7 +803,7 @@ void SSAStyleLine(TStyle *Style, bool IsASS, QString &Line)
     Style->SetInheritDefault(true);
     TStyleRec v;
     Style->GetStyleRec(v);
-    const QString name = writtenStyleName(v.Name);
+    const QString name = SSAStyleName(v.Name);
     QStringList f;
     f.reserve(23);
     f << name << (v.FontName.isEmpty() ? QStringLiteral("Arial") : v.FontName) << QString::number(v.FontSize);
@@ -920,9 +840,7 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     const QString &style = Sub->Style();
     // Lines in styles of their own and SubRip tags make the style field and the text.
     QString formattedStyle, formattedText;
-    const bool formatted = formattedEvent(lines);
-    if (formatted)
-        formatEvent(Sub, formattedStyle, formattedText);
+    const bool formatted = SSAFormattedEvent(Sub, formattedStyle, formattedText);
     // Written into a reused buffer of UTF-16 code units that the line cannot outgrow (the fixed
     // fields take at most 192), then copied at its exact size (documents have many events). The
     // fields are read in place (a copy of the record would cost more than the line).

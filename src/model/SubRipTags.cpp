@@ -1,5 +1,7 @@
 #include "SubRipTags.h"
 
+#include <algorithm>
+
 namespace {
 
 int kindOf(TFontStyles Style)
@@ -105,5 +107,90 @@ void AppendSubRipTextAsOverrides(QString &Out, QStringView Text, TFontStyles Bas
         }
         Out += Text.mid(at, end - at);
         at = end;
+    }
+}
+
+void TSubRipBlockTags::Restart()
+{
+    fLines.clear();
+    fBold = fItalic = fUnderline = 0;
+    fOpen = TSubRipTagCounts();
+}
+
+void TSubRipBlockTags::Add(const QString &Line)
+{
+    static const int none[6] = {0, 0, 0, 0, 0, 0};
+    add(Line, nullptr, none);
+}
+
+void TSubRipBlockTags::Add(const QString &Line, const QString &WithoutTags, const int Counts[6])
+{
+    add(Line, &WithoutTags, Counts);
+}
+
+void TSubRipBlockTags::add(QStringView Line, const QString *WithoutTags, const int c[6])
+{
+    line t;
+    // The style: a kind is on when the tags open before the line and in it are more than 0 (the
+    // counts in the order "<i>", "</i>", "<b>", "</b>", "<u>", "</u>").
+    if (fBold + c[2] > 0)
+        t.styles |= fsBold;
+    if (fItalic + c[0] > 0)
+        t.styles |= fsItalic;
+    if (fUnderline + c[4] > 0)
+        t.styles |= fsUnderline;
+    fItalic += c[0] - c[1];
+    fBold += c[2] - c[3];
+    fUnderline += c[4] - c[5];
+    // What the tags draw, read from the left: every character of the line's text but blanks must
+    // stand in one set of font styles, that of the style, and the text must be what is left of the
+    // line once its tags are out (taking a tag out can join the characters around it into another
+    // tag, which goes too). Only the tags the style can stand for count: "<i>" and not "<I>".
+    bool text = false;
+    TFontStyles drawn = fOpen.Styles();
+    if (!WithoutTags) {
+        for (QChar ch : Line)
+            if (ch.unicode() > 32) {
+                text = true;
+                break;
+            }
+    } else {
+        fScratch.resize(0);
+        TSubRipTag tag;
+        for (qsizetype at = 0; at < Line.size();) {
+            if (SubRipTagAt(Line, at, tag) && tag.Lower && tag.Style != fsStrikeOut) {
+                fOpen.Take(tag);
+                at += tag.Length;
+                continue;
+            }
+            const QChar ch = Line[at++];
+            fScratch += ch;
+            if (ch.unicode() <= 32)
+                continue;
+            if (text && fOpen.Styles() != drawn)
+                t.whole = false;
+            drawn = fOpen.Styles();
+            text = true;
+        }
+        if (fScratch != QStringView(*WithoutTags))
+            t.whole = false;
+    }
+    if (text && drawn != t.styles)
+        t.whole = false;
+    t.goesOn = fOpen.Styles() != 0 || fBold != 0 || fItalic != 0 || fUnderline != 0;
+    fLines.push_back(t);
+}
+
+void TSubRipBlockTags::Settle(qsizetype N)
+{
+    N = std::min<qsizetype>(N, qsizetype(fLines.size()));
+    for (qsizetype first = 0; first < N;) {
+        qsizetype last = first;
+        bool whole = fLines[size_t(first)].whole;
+        while (last + 1 < N && fLines[size_t(last)].goesOn)
+            whole = fLines[size_t(++last)].whole && whole;
+        for (qsizetype k = first; k <= last; ++k)
+            fLines[size_t(k)].keeps = !whole;
+        first = last + 1;
     }
 }

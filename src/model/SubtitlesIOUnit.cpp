@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <limits>
-#include <vector>
 
 #include "DelphiFormat.h"
 #include "GlobalUnit.h"
@@ -214,8 +213,8 @@ public:
         SubRecSetTime(fPending, true, saneSeconds(st), fFps);
         SubRecSetTime(fPending, false, saneSeconds(et), fFps);
         fHavePending = true;
-        fBold = fItalic = fUnderline = 0;
-        fOpen = TSubRipTagCounts();
+        fTags.Restart();
+        fRaw.resize(0);
     }
 
     // Whether a line that is not a time line is kept (text before the first time line is not).
@@ -254,14 +253,6 @@ public:
     void Finish() { flush(false); }
 
 private:
-    // What the tags of a pending line make of it (with ConvertTags).
-    struct lineTags {
-        QString raw;              // the line as written, when it has tags
-        std::uint8_t styles = 0;  // the font styles its style has when its tags become one
-        bool whole = true;        // that style draws the line as its tags do
-        bool goesOn = false;      // a tag is open at its end
-    };
-
     void taggedLine(const QString &raw)
     {
         int c[6];
@@ -273,86 +264,31 @@ private:
     // taken out of it, Raw the line as written when it has tags.
     void addLine(const QString &text, const int *c, const QString &raw)
     {
-        if (fConvertTags)
-            fTags.push_back(tagsOf(raw.isNull() ? text : raw, c, raw, &text));
         TSubLine sl;
         sl.Text = text;
+        if (fConvertTags) {
+            if (c) {
+                fTags.Add(raw, text, c);
+                fRaw.append(raw);
+            } else {
+                fTags.Add(text);
+                fRaw.append(text);
+            }
+        }
         fPending.Lines.append(std::move(sl));
     }
 
-    lineTags tagsOf(const QString &line, const int *c, const QString &raw, const QString *stripped)
-    {
-        static const int none[6] = {0, 0, 0, 0, 0, 0};
-        if (!c)
-            c = none;
-        lineTags t;
-        t.raw = raw;
-        // The style: a kind is on when the tags open before the line and in it are more than 0.
-        if (fBold + c[2] > 0)
-            t.styles |= StyleFontBold;
-        if (fItalic + c[0] > 0)
-            t.styles |= StyleFontItalic;
-        if (fUnderline + c[4] > 0)
-            t.styles |= StyleFontUnderline;
-        fItalic += c[0] - c[1];
-        fBold += c[2] - c[3];
-        fUnderline += c[4] - c[5];
-        // What the tags draw, read from the left: every character of the line's text but blanks
-        // must stand in one set of font styles, that of the style, and the text must be what is left
-        // of the line once its tags are out (taking a tag out can join the characters around it into
-        // another tag, which goes too).
-        bool text = false;
-        TFontStyles drawn = fOpen.Styles();
-        if (raw.isNull()) {
-            text = !WideTrimView(line).isEmpty();
-        } else {
-            fScratch.resize(0);
-            TSubRipTag tag;
-            for (qsizetype at = 0; at < line.size();) {
-                if (SubRipTagAt(line, at, tag) && tag.Lower && tag.Style != fsStrikeOut) {
-                    fOpen.Take(tag);
-                    at += tag.Length;
-                    continue;
-                }
-                const QChar ch = line[at++];
-                fScratch += ch;
-                if (ch.unicode() <= 32)
-                    continue;
-                if (text && fOpen.Styles() != drawn)
-                    t.whole = false;
-                drawn = fOpen.Styles();
-                text = true;
-            }
-            if (fScratch != QStringView(*stripped))
-                t.whole = false;
-        }
-        if (text && drawn != t.styles)
-            t.whole = false;
-        t.goesOn = fOpen.Styles() != 0 || fBold != 0 || fItalic != 0 || fUnderline != 0;
-        return t;
-    }
-
-    // The lines of the pending block (the first N) with their tags settled: a style for the lines of
-    // a piece that the tags cover whole, the lines as written for the others.
+    // The lines of the pending block (the first N) with their tags settled: a style for the lines
+    // that the tags cover whole, the lines as written for the others.
     void settleTags(QList<TSubLine> &lines, qsizetype n)
     {
-        for (qsizetype first = 0; first < n;) {
-            qsizetype last = first;
-            bool whole = fTags[size_t(first)].whole;
-            while (last + 1 < n && fTags[size_t(last)].goesOn)
-                whole = fTags[size_t(++last)].whole && whole;
-            for (qsizetype k = first; k <= last; ++k) {
-                const lineTags &t = fTags[size_t(k)];
-                if (!whole) {
-                    if (!t.raw.isNull())
-                        lines[k].Text = t.raw;
-                } else if (t.styles) {
-                    lines[k].Style = styleName(t.styles);
-                }
-            }
-            first = last + 1;
+        fTags.Settle(n);
+        for (qsizetype k = 0; k < n; ++k) {
+            if (fTags.KeepsTags(k))
+                lines[k].Text = fRaw[k];
+            else if (const std::uint8_t styles = fTags.Styles(k))
+                lines[k].Style = styleName(styles);
         }
-        fTags.clear();
     }
 
     // A blank record with no font style is empty: only a set style bit makes a style. Within one
@@ -394,9 +330,8 @@ private:
     TSubRec fPending;   // its lines are those of the pending block
     QString fScratch;   // a line whose tags are being taken out
     bool fHavePending = false;
-    int fBold = 0, fItalic = 0, fUnderline = 0;  // tags opened less tags closed, in the block so far
-    TSubRipTagCounts fOpen;                      // the tags open where the next line begins
-    std::vector<lineTags> fTags;                 // those of the pending lines
+    TSubRipBlockTags fTags;  // those of the pending lines
+    QStringList fRaw;        // the pending lines as written
     QString fStyleNames[8];
     bool fStyleFound[8] = {};
 };

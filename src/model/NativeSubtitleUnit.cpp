@@ -1,16 +1,23 @@
 #include "NativeSubtitleUnit.h"
 
+#include <QHash>
 #include <QPoint>
+#include <QSet>
 #include <cmath>
 #include <exception>
 #include <limits>
 
 #include "DelphiFormat.h"
 #include "MemIniFile.h"
+#include "StyleGeneralUnit.h"
 
 namespace {
 
 const QString headerSection = QStringLiteral("CuewrightSubtitles");
+// The styles the document names, after its subtitles: "StyleCount" here, each style in a section of
+// its own numbered from 0. A document that names no style has neither.
+const QString stylesSection = QStringLiteral("CuewrightStyles");
+const QString styleSectionBase = QStringLiteral("CuewrightStyle_");
 
 // Times and rates beyond this are not read (they would overflow every later conversion).
 constexpr long double maxNumber = 1.0e12L;
@@ -88,6 +95,90 @@ int clampInt(int v, int lo, int hi)
 QString fixed(Extended v, int decimals)
 {
     return Format(QStringLiteral("%.*f"), {decimals, v});
+}
+
+// The styles of the style list that the document names (its default-style override, its subtitles'
+// styles and their lines' styles), in the list's order; the default style is no style of its own.
+QList<const TStyle *> namedStyles(const TGenSubtitles &Subs)
+{
+    QList<const TStyle *> styles;
+    if (!GlobalStyles)
+        return styles;
+    QSet<QString> names;
+    if (!Subs.DefaultStyleOverride.isEmpty())
+        names.insert(Subs.DefaultStyleOverride);
+    QString last;  // names mostly repeat from one subtitle to the next
+    auto name = [&](const QString &n) {
+        if (IsDefaultStyleName(n) || n == last)
+            return;
+        last = n;
+        names.insert(n);
+    };
+    for (int i = 0; i < Subs.Count(); ++i) {
+        const TSubtitle *sub = Subs.Items(i);
+        name(sub->Style());
+        for (const TSubLine &l : sub->Lines())
+            name(l.Style);
+    }
+    for (int i = 1; !names.isEmpty() && i < GlobalStyles->Count(); ++i)
+        if (names.contains(GlobalStyles->Items(i)->Name()))
+            styles.append(GlobalStyles->Items(i));
+    return styles;
+}
+
+// Each style of the file joins the style list: under its name when the list has no style of that
+// name or one with the same values; else as the style of the list with its values, or a new one of a
+// name made unique, and the document then names that one.
+void loadStyles(TGenSubtitles *Subs, TMemIniFile &Ini, const QString &Prefix)
+{
+    if (!GlobalStyles)
+        return;
+    QStringList sections;
+    Ini.ReadSections(sections);
+    const int count = clampInt(Ini.ReadInteger(Prefix + stylesSection, QStringLiteral("StyleCount"), 0), 0,
+                               int(qMin<qsizetype>(sections.size(), std::numeric_limits<int>::max())));
+    QHash<QString, QString> renamed;
+    for (int i = 0; i < count; ++i) {
+        TStyleRec rec = BlankStyleRec;
+        rec.Name.clear();
+        bool embedable = false;
+        ReadStyleRecSection(Ini, Prefix + styleSectionBase + QString::number(i), rec, embedable);
+        if (IsDefaultStyleName(rec.Name))
+            continue;
+        TStyle *style = GlobalStyles->FindStyle(rec.Name);
+        if (style && style->SameAsRec(rec))
+            continue;
+        const int before = GlobalStyles->Count();
+        style = style ? GlobalStyles->FindOrAddStyle(rec, rec.Name) : GlobalStyles->AddStyleRec(rec);
+        if (GlobalStyles->Count() > before)
+            style->Embedable = embedable;
+        if (style->Name() != rec.Name)
+            renamed.insert(rec.Name, style->Name());
+    }
+    if (renamed.isEmpty())
+        return;
+    Subs->DefaultStyleOverride = renamed.value(Subs->DefaultStyleOverride, Subs->DefaultStyleOverride);
+    for (int i = 0; i < Subs->Count(); ++i) {
+        TSubtitle *sub = Subs->Items(i);
+        sub->SetStyle(renamed.value(sub->Style(), sub->Style()));
+        for (int l = 0; l < sub->GetLineCount(); ++l) {
+            const QString style = sub->GetLineValue(l, 1);
+            sub->SetLineValue(l, 1, renamed.value(style, style));
+        }
+    }
+}
+
+void saveStyles(const TGenSubtitles &Subs, TMemIniFile &Ini, const QString &Prefix)
+{
+    const QList<const TStyle *> styles = namedStyles(Subs);
+    if (styles.isEmpty())
+        return;
+    Ini.WriteInteger(Prefix + stylesSection, QStringLiteral("StyleCount"), int(styles.size()));
+    // What the style holds itself: the values it takes from the default style are left out, so that it
+    // takes them from the default style of the run that reads the file, as it does here.
+    for (qsizetype i = 0; i < styles.size(); ++i)
+        WriteStyleRecSection(Ini, Prefix + styleSectionBase + QString::number(i), styles[i]->StoredRec(),
+                             styles[i]->Embedable);
 }
 
 }  // namespace
@@ -225,6 +316,7 @@ void LoadSubtitlesFromIni(TGenSubtitles *Subs, TMemIniFile &Ini, QStringList *Er
             if (!LoadSubtitleFromIni(sub, Ini, i, Prefix))
                 complain(Format(QStringLiteral("Subtitle_Item_%d"), {i}));
         }
+        loadStyles(Subs, Ini, Prefix);
     } catch (const std::exception &e) {
         complain(QString::fromUtf8(e.what()));
     }
@@ -290,4 +382,5 @@ void SaveSubtitlesToIni(TGenSubtitles *Subs, TMemIniFile &Ini, const QString &Pr
     Ini.WriteInteger(sec, QStringLiteral("SubtitleCount"), Subs->Count());
     for (int i = 0; i < Subs->Count(); ++i)
         SaveSubtitleToIni(Subs->Items(i), Ini, i, Prefix);
+    saveStyles(*Subs, Ini, Prefix);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The program's own subtitle file (format 6, ".cw"): an INI text that keeps a whole document —
 // frame rate, time mode, header, default-style override and every subtitle with all attributes,
-// line styles and positions. The file layer turns the file into an in-memory INI object and back;
-// these routines read the document from such an object and write it into one.
+// line styles and positions, and the styles it names (what each holds of its own), so that a later
+// run that reads the file draws it as this one. The file layer turns the file into an in-memory INI
+// object and back; these routines read the document from such an object and write it into one.
 #include <QString>
 #include <QStringList>
 

@@ -6,6 +6,7 @@
 
 #include "AssSubtitleFeed.h"
 #include "StyleGeneralUnit.h"
+#include "SubRipTags.h"
 #include "SubtitlesUnit.h"
 
 namespace {
@@ -46,21 +47,25 @@ std::uint8_t fontOptions(const TSubLine &Line, const TSubtitle &Sub)
     return style ? style->StoredRec().FontOptions : 0;
 }
 
-// A line as script text: its font options as override tags, reset after it.
-QString scriptLine(const TSubLine &Line, std::uint8_t Options)
+// A subtitle's lines as script text: each line's font options as override tags, reset after it, and
+// the SubRip tags its text keeps as the override tags that draw them.
+QString scriptText(const TSubtitle &Sub)
 {
-    QString tags;
-    if (Options & StyleFontBold)
-        tags += QStringLiteral("\\b1");
-    if (Options & StyleFontItalic)
-        tags += QStringLiteral("\\i1");
-    if (Options & StyleFontUnderline)
-        tags += QStringLiteral("\\u1");
-    if (Options & StyleFontStrikeOut)
-        tags += QStringLiteral("\\s1");
-    if (tags.isEmpty())
-        return Line.Text;
-    return QLatin1Char('{') + tags + QLatin1Char('}') + Line.Text + QStringLiteral("{\\r}");
+    QString text;
+    TFontStyles current = 0;  // the font styles in effect in the script
+    TSubRipTagCounts counts;
+    const QList<TSubLine> &lines = Sub.Lines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += QStringLiteral("\\N");
+        const std::uint8_t options = fontOptions(lines[i], Sub);
+        AppendSubRipTextAsOverrides(text, lines[i].Text, options, current, counts);
+        if (options) {
+            text += QStringLiteral("{\\r}");
+            current = 0;
+        }
+    }
+    return text;
 }
 
 } // namespace
@@ -80,12 +85,8 @@ void SubtitlesToAssFeed(const TGenSubtitles &Subs, TAssSubtitleFeed &Feed)
             const qint64 next = i + 1 < count ? nanoseconds(Subs.Items(i + 1)->StartTime()) : 0;
             event.End = next > event.Start ? std::min(next, event.Start + openEndNs) : event.Start + openEndNs;
         }
-        QStringList lines;
-        for (const TSubLine &line : sub->Lines())
-            lines << scriptLine(line, fontOptions(line, *sub));
         // Read order, layer, style, name, margins, effect and the text, as the renderer takes events.
-        event.Chunk = (QString::number(i) + QStringLiteral(",0,Default,,0,0,0,,") + lines.join(QStringLiteral("\\N")))
-                          .toUtf8();
+        event.Chunk = (QString::number(i) + QStringLiteral(",0,Default,,0,0,0,,") + scriptText(*sub)).toUtf8();
         feed.Events.append(event);
     }
     std::stable_sort(feed.Events.begin(), feed.Events.end(),

@@ -16,7 +16,7 @@ class TGenSubtitles;
 // The file's subtitles as a script for the renderer: an SSA/ASS file as its own script (its styles
 // kept); any other format read as the program reads it (format and text encoding detected, frames
 // counted at Fps) and written as events of one plain style, each line with the bold, italic,
-// underline and strike-out of its style. Null, with the reason in Why, for a file that cannot be read
+// underline and strike-out of its style and the SubRip tags its text keeps as override tags. Null, with the reason in Why, for a file that cannot be read
 // or holds no subtitles.
 std::shared_ptr<const TAssSubtitleFeed> ReadRendererSubtitleFeed(const QString &FileName, Extended Fps, QString &Why);
 

@@ -803,9 +803,7 @@ void SSAStyleLine(TStyle *Style, bool IsASS, QString &Line)
     Style->SetInheritDefault(true);
     TStyleRec v;
     Style->GetStyleRec(v);
-    QString name = IsDefaultStyleName(v.Name) ? DefaultStyleName : WideTrimView(v.Name).toString();
-    if (name.startsWith(QLatin1String("SSA_Default"), Qt::CaseInsensitive))
-        name = QStringLiteral("Default");
+    const QString name = SSAStyleName(v.Name);
     QStringList f;
     f.reserve(23);
     f << name << (v.FontName.isEmpty() ? QStringLiteral("Arial") : v.FontName) << QString::number(v.FontSize);
@@ -840,13 +838,17 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
         return;
     const QList<TSubLine> &lines = Sub->Lines();
     const QString &style = Sub->Style();
+    // Lines in styles of their own and SubRip tags make the style field and the text.
+    QString formattedStyle, formattedText;
+    const bool formatted = SSAFormattedEvent(Sub, formattedStyle, formattedText);
     // Written into a reused buffer of UTF-16 code units that the line cannot outgrow (the fixed
     // fields take at most 192), then copied at its exact size (documents have many events). The
     // fields are read in place (a copy of the record would cost more than the line).
-    qsizetype bound = 192 + std::max(style.size(), DefaultStyleName.size()) + Sub->CharName().size()
-                      + Sub->Effect().size();
-    for (const TSubLine &l : lines)
-        bound += l.Text.size() + 2;
+    qsizetype bound = 192 + std::max({style.size(), DefaultStyleName.size(), formattedStyle.size()})
+                      + Sub->CharName().size() + Sub->Effect().size() + formattedText.size();
+    if (!formatted)
+        for (const TSubLine &l : lines)
+            bound += l.Text.size() + 2;
     thread_local std::u16string buf;
     if (buf.size() < size_t(bound))
         buf.resize(size_t(bound));
@@ -877,7 +879,9 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     *out++ = u',';
     addTime(Sub->GetTime(2));
     *out++ = u',';
-    if (IsDefaultStyleName(style))
+    if (formatted)
+        add(formattedStyle);
+    else if (IsDefaultStyleName(style))
         add(DefaultStyleName);
     else
         add(WideTrimView(style));
@@ -892,7 +896,9 @@ void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line)
     *out++ = u',';
     // Lines are joined with the hard break "\N", which every reader of these scripts honours;
     // after a line that ends with the hard break the reader kept, no second one is written.
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (formatted)
+        add(formattedText);
+    for (qsizetype i = 0; !formatted && i < lines.size(); ++i) {
         if (i > 0 && !lines[i - 1].Text.endsWith(QLatin1String("\\N"))) {
             *out++ = u'\\';
             *out++ = u'N';

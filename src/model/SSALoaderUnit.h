@@ -42,7 +42,20 @@ QStringList RegisteredSSAFonts();
 void SaveSSAToLines(TGenSubtitles *Subs, QStringList &Lines, const TSSASettings &Settings, bool IsASS,
                     const TLinesSink &Sink = {}, TSubtitleLineStarts *Starts = nullptr);
 void SSAStyleLine(TStyle *Style, bool IsASS, QString &Line);
+// One event. Line styles and SubRip tags kept in the texts reach the script (SSAFormattedEvent).
 void SSAEventLine(TSubtitle *Sub, bool IsASS, QString &Line);
+// The style field and the text of the event of a subtitle whose lines are in styles of their own or
+// keep SubRip tags in their texts; false, and nothing set, for any other subtitle (its event names its
+// style and joins its lines). Lines all in one style of their own, in a subtitle of the default style,
+// make that the event's style. A line in another style than the line before it (the first: than the
+// event) begins with \r: "\rName" for a style of its own, "\r" back to the event's. The font styles
+// drawn are switched on by override tags from the event's start and from each \r on, also those the
+// style named has (so that a reader that does not take the script's styles draws them too), and
+// SubRip tags become the override tags that draw them, each written where the font styles drawn change.
+bool SSAFormattedEvent(const TSubtitle *Sub, QString &Style, QString &Text);
+// The name a style is written under: "*Default" for the default style, "Default" for the one an SSA
+// or ASS script called so (its name begins with "SSA_Default"), else the trimmed name.
+QString SSAStyleName(const QString &Name);
 QString SSAColorText(std::uint32_t Color, int Alpha, bool IsASS);
 QString FormatSSATime(Extended Seconds);
 // One data line from up to 60 bytes.

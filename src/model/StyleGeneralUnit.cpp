@@ -543,6 +543,21 @@ bool IsFileDefaultStyleName(const QString &Name)
     return Name == QLatin1String("Default");
 }
 
+void WriteStyleRecSection(TMemIniFile &Ini, const QString &Section, const TStyleRec &Rec, bool Embedable)
+{
+    writeStyleSection(Ini, Section, Rec, Embedable);
+}
+
+void ReadStyleRecSection(TMemIniFile &Ini, const QString &Section, TStyleRec &Rec, bool &Embedable)
+{
+    const QString name = Ini.ReadString(Section, QStringLiteral("Name"), QString());
+    if (!name.isEmpty())
+        Rec.Name = name;
+    if (Ini.ValueExists(Section, QStringLiteral("FontOptions")))
+        Rec.FontOptions = std::uint8_t(TextToFontStyle(Ini.ReadString(Section, QStringLiteral("FontOptions"), QString())));
+    readStyleSection(Ini, Section, Rec, Embedable);
+}
+
 int CharsetToIndex(std::uint8_t Code)
 {
     for (int i = 0; i < 19; ++i)

@@ -149,6 +149,11 @@ bool IsDefaultStyleName(const QString &Name);
 // reader keeps that name in the events and adds the style under a name of its own, which becomes the
 // document's DefaultStyleOverride; in a document with an override, "Default" stands for it.
 bool IsFileDefaultStyleName(const QString &Name);
+// One style as a section of a style file: its name, its font options and every value it has set,
+// under the keys the style file uses (TStyleCol::SaveToIni). Reading takes the name and the values
+// the section has into Rec; the others stay as Rec has them.
+void WriteStyleRecSection(TMemIniFile &Ini, const QString &Section, const TStyleRec &Rec, bool Embedable);
+void ReadStyleRecSection(TMemIniFile &Ini, const QString &Section, TStyleRec &Rec, bool &Embedable);
 // Index of Code in StyleCharsets; 1 when it is not there.
 int CharsetToIndex(std::uint8_t Code);
 // The code at Index of StyleCharsets; 1 outside 0..18.

@@ -3,8 +3,10 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 #include "StyleGeneralUnit.h"
+#include "SubRipTags.h"
 #include "SubtitleGeneralUnit.h"
 #include "VokExtTextDraw.h"
 #include "VokTools.h"
@@ -16,6 +18,9 @@ namespace {
 constexpr std::uint8_t formatSSA = 4;   // the document format id of SSA v4
 constexpr std::uint8_t formatASS = 5;   // the document format id of ASS v4+
 constexpr std::int32_t smallestShrink = 5;
+
+// The font styles of the style of a name.
+using TNamedStyles = std::function<TFontStyles(QStringView)>;
 
 // The canvas font from a style at a size in points: name, size, font styles (the character set
 // has no meaning for Qt fonts).
@@ -75,15 +80,18 @@ bool applySwitch(QStringView tag, QChar letter, TFontStyles bit, TFontStyles bas
     return true;
 }
 
-// The tags of one override block (the text between its braces).
-void applyOverrides(QStringView block, TFontStyles base, TFontStyles &styles)
+// The tags of one override block (the text between its braces). Named gives the font styles of a
+// style named by \rStyle (nullptr: the line's).
+void applyOverrides(QStringView block, TFontStyles base, const TNamedStyles *named, TFontStyles &styles)
 {
     qsizetype at = block.indexOf(QLatin1Char('\\'));
     while (at >= 0) {
         const qsizetype next = block.indexOf(QLatin1Char('\\'), at + 1);
         const QStringView tag = block.mid(at + 1, (next < 0 ? block.size() : next) - at - 1).trimmed();
         if (!tag.isEmpty() && tag.front() == QLatin1Char('r')) {
-            styles = base; // \r and \rStyle: back to the line's style
+            // \r: back to the line's style; \rStyle: to that style's
+            const QStringView name = tag.mid(1);
+            styles = name.isEmpty() || !named ? base : (*named)(name);
         } else {
             applySwitch(tag, QLatin1Char('b'), fsBold, base, styles) || applySwitch(tag, QLatin1Char('i'), fsItalic, base, styles)
                 || applySwitch(tag, QLatin1Char('u'), fsUnderline, base, styles)
@@ -93,39 +101,51 @@ void applyOverrides(QStringView block, TFontStyles base, TFontStyles &styles)
     }
 }
 
-// Fills Runs with what is painted of Text (see SubtitleTextRuns), reusing the list's room.
-void fillRuns(const QString &Text, TFontStyles Base, bool Tags, QList<TTextRun> &Runs)
+// Fills Runs with what is painted of Text (see SubtitleTextRuns), reusing the list's room. Styles are
+// the font styles the override tags have set where the line begins, Counts the SubRip tags open
+// there; both are brought to where it ends.
+void fillRuns(const QString &Text, TFontStyles Base, bool Tags, const TNamedStyles *Named, TFontStyles &Styles,
+              TSubRipTagCounts &Counts, QList<TTextRun> &Runs)
 {
     Runs.clear();
     const QString text = WithoutHardBreakMark(Text);
-    if (!Tags || (!text.contains(QLatin1Char('{')) && !text.contains(QLatin1Char('\\')))) {
+    const bool overrides = Tags && (text.contains(QLatin1Char('{')) || text.contains(QLatin1Char('\\')));
+    if (!overrides && !text.contains(QLatin1Char('<'))) {
         if (!text.isEmpty())
-            Runs.append(TTextRun{text, Base});
+            Runs.append(TTextRun{text, Styles | Counts.Styles()});
         return;
     }
-    TFontStyles styles = Base;
+    TFontStyles &styles = Styles;
     QString piece;
     auto flush = [&] {
         if (piece.isEmpty())
             return;
-        if (!Runs.isEmpty() && Runs.last().FontStyles == styles)
+        const TFontStyles drawn = styles | Counts.Styles();
+        if (!Runs.isEmpty() && Runs.last().FontStyles == drawn)
             Runs.last().Text += piece;
         else
-            Runs.append(TTextRun{piece, styles});
+            Runs.append(TTextRun{piece, drawn});
         piece.clear();
     };
     const qsizetype n = text.size();
+    TSubRipTag tag;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text.at(i);
-        if (c == QLatin1Char('{')) {
+        if (c == QLatin1Char('<') && SubRipTagAt(text, i, tag)) {
+            flush();
+            Counts.Take(tag);
+            i += tag.Length - 1;
+            continue;
+        }
+        if (overrides && c == QLatin1Char('{')) {
             const qsizetype close = text.indexOf(QLatin1Char('}'), i + 1);
             if (close >= 0) {
                 flush();
-                applyOverrides(QStringView(text).mid(i + 1, close - i - 1), Base, styles);
+                applyOverrides(QStringView(text).mid(i + 1, close - i - 1), Base, Named, styles);
                 i = close;
                 continue;
             }
-        } else if (c == QLatin1Char('\\') && i + 1 < n && text.at(i + 1) == QLatin1Char('h')) {
+        } else if (overrides && c == QLatin1Char('\\') && i + 1 < n && text.at(i + 1) == QLatin1Char('h')) {
             piece += QChar(0x00A0);
             ++i;
             continue;
@@ -174,6 +194,21 @@ std::int32_t layoutSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect,
     else if (Mode == 1)
         stacking = 1;
 
+    // A style named by an override tag (\rStyle): "Default" in a document with an override is the override.
+    const TNamedStyles named = [&fileDefault](QStringView name) -> TFontStyles {
+        QString styleName = name.toString();
+        if (IsFileDefaultStyleName(styleName) && !fileDefault.isEmpty())
+            styleName = fileDefault;
+        const TStyle *style = GlobalStyles->GetStyleOrDefault(styleName);
+        return style ? style->GetFontOptions() : 0;
+    };
+    // What the tags of one line switch goes on over the next, as over the hard break of a script's
+    // event: the font styles override tags set (until a line in another style begins afresh) and the
+    // SubRip tags open.
+    TSubRipTagCounts counts;
+    TFontStyles switched = 0;
+    const TStyle *previous = nullptr;
+
     // Measuring.
     std::int32_t total = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -188,7 +223,10 @@ std::int32_t layoutSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect,
         if (!r.Style)
             r.Style = base;
         const TFontStyles styles = r.Style->GetFontOptions();
-        fillRuns(line.Text, styles, tags, r.Runs);
+        if (r.Style != previous)
+            switched = styles;
+        previous = r.Style;
+        fillRuns(line.Text, styles, tags, &named, switched, counts, r.Runs);
         std::int32_t size = static_cast<std::int32_t>(
             std::max(1.0L, std::nearbyint(static_cast<Extended>(r.Style->GetIntValue(0)) * Scale)));
         std::int32_t width = runsWidth(Canvas, font, r, size);
@@ -227,7 +265,9 @@ std::int32_t layoutSubtitle(TSubtitle *Sub, QPainter *Canvas, const QRect &Rect,
 QList<TTextRun> SubtitleTextRuns(const QString &Text, unsigned Base, bool Tags)
 {
     QList<TTextRun> runs;
-    fillRuns(Text, Base, Tags, runs);
+    TFontStyles styles = Base;
+    TSubRipTagCounts counts;
+    fillRuns(Text, Base, Tags, nullptr, styles, counts, runs);
     return runs;
 }
 

@@ -7,8 +7,12 @@
 // What is painted of a line is what the viewer reads: the hard-break mark "\N" an SSA/ASS line keeps
 // at its end is not painted, and in lines of SSA and ASS documents the override blocks ("{...}") are
 // not painted either; of their tags the font-style switches \b, \i, \u, \s (0 off, 1 on) and the
-// reset \r change the font of the text that follows, the others are passed over; "\h" is a hard
-// space.
+// reset \r (to the line's style, or with a name to that style's font styles) change the font of the
+// text that follows, the others are passed over; "\h" is a hard space. SubRip's font tags kept in a
+// text ("<i>", "</i>", ...: SubRipTags.h) are not painted either, in any document: the text they
+// cover is painted in the font style they name. What the tags of a line switch goes on over the next
+// line of the subtitle, as over the hard break of a script's event (a line in another style than the
+// line before it begins afresh from its style).
 //
 // The player paints both lists on every repaint of its display and the editor paints a zoomed
 // preview, so the painter keeps its per-line scratch record between calls: a call allocates no
@@ -25,7 +29,8 @@ class TStyle;
 class TSubtitle;
 
 // A line's text as it is painted: pieces of text, each with the font styles it is drawn in (Base
-// being the line style's); Tags is whether override blocks are read (SSA and ASS documents).
+// being the line style's); Tags is whether override blocks are read (SSA and ASS documents); SubRip's
+// font tags are read always.
 struct TTextRun {
     QString Text;
     unsigned FontStyles = 0;

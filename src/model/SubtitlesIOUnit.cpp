@@ -7,6 +7,7 @@
 #include "GlobalUnit.h"
 #include "JclWideStringTranslation.h"
 #include "ProgramTexts.h"
+#include "SubRipTags.h"
 #include "TextStore.h"
 
 namespace {
@@ -180,6 +181,14 @@ namespace {
 // The SubRip reader, fed one line at a time: a time line starts a subtitle, the lines after it are
 // its text up to the next time line (whose counter is dropped) or the end. The texts it makes (a
 // line without its tags) go into Store.
+//
+// With ConvertTags, a line's font tags become its style where they cover the line whole: all of its
+// text but blanks is drawn in one set of font styles (a tag opened on an earlier line of the
+// subtitle and closed on a later one covers the lines between), which the style the counts of tags
+// give it has. Lines joined by a tag open from one to the next are one piece: when the tags cover
+// only part of one of them, every line of the piece keeps its tags in its text and has no style of
+// them, as with ConvertTags off, so that a save writes them as they were and they are drawn as they
+// read.
 class SRTReader
 {
 public:
@@ -204,7 +213,8 @@ public:
         SubRecSetTime(fPending, true, saneSeconds(st), fFps);
         SubRecSetTime(fPending, false, saneSeconds(et), fFps);
         fHavePending = true;
-        fBold = fItalic = fUnderline = 0;
+        fTags.Restart();
+        fRaw.resize(0);
     }
 
     // Whether a line that is not a time line is kept (text before the first time line is not).
@@ -219,9 +229,9 @@ public:
             // line), and what is left goes into the store.
             fScratch.resize(0);
             fScratch.append(QStringView(line));
-            taggedLine();
+            taggedLine(line);
         } else {
-            addLine(line, nullptr);
+            addLine(line, nullptr, QString());
         }
     }
 
@@ -231,59 +241,68 @@ public:
         if (!fHavePending)
             return;
         if (fConvertTags && line.contains('<')) {
-            fScratch.resize(line.size());
-            QChar *out = fScratch.data();
-            for (qsizetype k = 0; k < line.size(); ++k)
-                out[k] = QChar(char16_t(static_cast<unsigned char>(line[k])));
-            taggedLine();
+            const QString raw = fStore.AddUtf8(line, true);
+            fScratch.resize(0);
+            fScratch.append(QStringView(raw));
+            taggedLine(raw);
         } else {
-            addLine(fStore.AddUtf8(line, true), nullptr);
+            addLine(fStore.AddUtf8(line, true), nullptr, QString());
         }
     }
 
     void Finish() { flush(false); }
 
 private:
-    void taggedLine()
+    void taggedLine(const QString &raw)
     {
         int c[6];
         stripSRTTags(fScratch, c);
-        addLine(fStore.Add(fScratch), c);
+        addLine(fStore.Add(fScratch), c, raw);
     }
 
-    // Appends a line of the pending block; Counts (nullptr: none) are the tags taken out of it.
-    void addLine(const QString &text, const int *c)
+    // Appends a line of the pending block: Text without its tags, Counts (nullptr: none) the tags
+    // taken out of it, Raw the line as written when it has tags.
+    void addLine(const QString &text, const int *c, const QString &raw)
     {
         TSubLine sl;
         sl.Text = text;
         if (fConvertTags) {
-            static const int none[6] = {0, 0, 0, 0, 0, 0};
-            if (!c)
-                c = none;
-            int opts = 0;
-            if (fBold + c[2] > 0)
-                opts |= StyleFontBold;
-            if (fItalic + c[0] > 0)
-                opts |= StyleFontItalic;
-            if (fUnderline + c[4] > 0)
-                opts |= StyleFontUnderline;
-            fItalic += c[0] - c[1];
-            fBold += c[2] - c[3];
-            fUnderline += c[4] - c[5];
-            // A blank record with no font style is empty: only a set style bit makes a style.
-            // Within one read the same bits always find the same style (the list only grows at
-            // its end), so each combination is looked up once.
-            if (opts) {
-                if (!fStyleFound[opts]) {
-                    TStyleRec rec = BlankStyleRec;
-                    rec.FontOptions = std::uint8_t(opts);
-                    fStyleNames[opts] = styleNameFor(rec, S_SRTStyle);
-                    fStyleFound[opts] = true;
-                }
-                sl.Style = fStyleNames[opts];
+            if (c) {
+                fTags.Add(raw, text, c);
+                fRaw.append(raw);
+            } else {
+                fTags.Add(text);
+                fRaw.append(text);
             }
         }
         fPending.Lines.append(std::move(sl));
+    }
+
+    // The lines of the pending block (the first N) with their tags settled: a style for the lines
+    // that the tags cover whole, the lines as written for the others.
+    void settleTags(QList<TSubLine> &lines, qsizetype n)
+    {
+        fTags.Settle(n);
+        for (qsizetype k = 0; k < n; ++k) {
+            if (fTags.KeepsTags(k))
+                lines[k].Text = fRaw[k];
+            else if (const std::uint8_t styles = fTags.Styles(k))
+                lines[k].Style = styleName(styles);
+        }
+    }
+
+    // A blank record with no font style is empty: only a set style bit makes a style. Within one
+    // read the same bits always find the same style (the list only grows at its end), so each
+    // combination is looked up once.
+    const QString &styleName(std::uint8_t opts)
+    {
+        if (!fStyleFound[opts]) {
+            TStyleRec rec = BlankStyleRec;
+            rec.FontOptions = opts;
+            fStyleNames[opts] = styleNameFor(rec, S_SRTStyle);
+            fStyleFound[opts] = true;
+        }
+        return fStyleNames[opts];
     }
 
     // The block being read is kept bare and appended when the next time line (or the end) closes
@@ -296,6 +315,8 @@ private:
         qsizetype n = lines.size();
         if (dropCounter && n >= 2)
             --n;
+        if (fConvertTags)
+            settleTags(lines, n);
         while (n >= 2 && lines[n - 1].Text.isEmpty())
             --n;
         lines.resize(n);
@@ -309,7 +330,8 @@ private:
     TSubRec fPending;   // its lines are those of the pending block
     QString fScratch;   // a line whose tags are being taken out
     bool fHavePending = false;
-    int fBold = 0, fItalic = 0, fUnderline = 0;
+    TSubRipBlockTags fTags;  // those of the pending lines
+    QStringList fRaw;        // the pending lines as written
     QString fStyleNames[8];
     bool fStyleFound[8] = {};
 };

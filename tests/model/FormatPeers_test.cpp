@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "HangDeadline.h"
+#include "ItalicMarks.h"
 #include "SSALoaderUnit.h"
 #include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
@@ -224,6 +225,48 @@ TEST_F(FormatPeers, AssFromFfmpegConvertedToSubRipShowsNoBreakMark)
         for (const TSubLine &l : back.Items(i)->Lines())
             got << l.Text;
         EXPECT_EQ(got.join(QLatin1Char('|')), expected()[i].lines.join(QLatin1Char('|'))) << i;
+    }
+}
+
+// A SubRip file opened as a user opens it (its tags made line styles, the default) and saved as ASS and
+// as SSA: ffmpeg turns each script back into SubRip with the italics where the file had them, and our
+// own SubRip save writes the file as it was.
+TEST_F(FormatPeers, SubRipItalicsReachTheScriptsAsFfmpegReadsThem)
+{
+    const QList<QStringList> subtitles = {
+        {"<i>Whole line</i>"},
+        {"One <i>word</i> only"},
+        {"- Normal", "- <i>Italic</i>"},
+        {"Normal", "<i>Italic</i>"},
+        {"<i>- Italic</i>", "- Normal"},
+        {"<i>first</i>", "<i>second</i>"},
+        {"<i>first", "second</i> tail"},
+        {"<b>Bold</b> and <i>italic</i>"},
+        {"<i>An <b>inner</b> word</i>"},
+    };
+    QStringList source;
+    QStringList italics;
+    int n = 0;
+    for (const QStringList &lines : subtitles) {
+        ++n;
+        source << QString::number(n) << FormatSRTTimeLine(n, n + 0.5) << lines << QString();
+        italics << italicsOfSubRip(lines);
+    }
+    writeLines(path("source.srt"), source, true);
+    TSubtitleOptions options;
+    TIOSubtitles subs;
+    ASSERT_TRUE(subs.LoadFromFile(path("source.srt"), options, 0, -1, nullptr)) << qPrintable(subs.LastIOError);
+    ASSERT_EQ(subs.Count(), n);
+
+    ASSERT_TRUE(subs.SaveToFile(path("ours.srt"), options, 2, -1)) << qPrintable(subs.LastIOError);
+    EXPECT_EQ(readLines(path("ours.srt")), source);
+    for (const char *script : {"ours.ass", "ours.ssa"}) {
+        SCOPED_TRACE(script);
+        ASSERT_TRUE(subs.SaveToFile(path(script), options, QByteArray(script).endsWith(".ass") ? 5 : 4, -1))
+            << qPrintable(subs.LastIOError);
+        QByteArray out;
+        ASSERT_TRUE(run(ffmpeg, {"-v", "error", "-i", path(script), "-f", "srt", "-"}, out));
+        EXPECT_EQ(italicsOfSubRipFile(QString::fromUtf8(out)), italics) << out.constData();
     }
 }
 

@@ -129,13 +129,13 @@ TEST_F(LineFormats, SubRipTagsBecomeLineStylesAndBack)
     EXPECT_EQ(b->GetLineValue(2, 0), QStringLiteral("<B>upper</B> stays"));
     EXPECT_TRUE(b->GetLineValue(2, 1).isEmpty());
 
-    // A tag taken out can join the characters around it into another one, which goes too.
-    TSubtitles joined;
-    LoadSRTFromLines(&joined, linesOf("1\n00:00:01,000 --> 00:00:02,000\n<<b>i>joined</i> <b\nnext\n\n"), true);
-    ASSERT_EQ(joined.Count(), 1);
-    EXPECT_EQ(textsOf(joined.Items(0)), QStringList({"joined <b", "next"}));
-    EXPECT_EQ(joined.Items(0)->GetLineValue(0, 1), b->GetLineValue(0, 1));  // bold and italic
-    EXPECT_FALSE(joined.Items(0)->GetLineValue(1, 1).isEmpty());           // the bold goes on
+    // A tag taken out can join the characters around it into another one, which goes too. (Read, such a
+    // line keeps its tags: SubRipFormattingSurvivesAReadAndASave.)
+    int counts[6];
+    QString joined;
+    ExtractSRTTags(QStringLiteral("<<b>i>joined</i> <b"), counts, joined);
+    EXPECT_EQ(joined, QStringLiteral("joined <b"));
+    EXPECT_EQ(QList<int>(counts, counts + 6), (QList<int>{1, 1, 1, 0, 0, 0}));
 
     QStringList out;
     SaveSRTToLines(&doc, out, true);
@@ -150,6 +150,70 @@ TEST_F(LineFormats, SubRipTagsBecomeLineStylesAndBack)
         EXPECT_EQ(textsOf(back.Items(i)), textsOf(doc.Items(i)));
         for (int l = 0; l < doc.Items(i)->GetLineCount(); ++l)
             EXPECT_EQ(back.Items(i)->GetLineValue(l, 1), doc.Items(i)->GetLineValue(l, 1));
+    }
+}
+
+// With the tags made line styles (the default), a line whose tags cover it whole gets their style, and a
+// line they cover only in part keeps them in its text, with the lines a tag open at its end or its start
+// joins it to: saved again, each line is written as it was read, or (the style's tags written round the
+// line in their own order) with the same formatting.
+TEST_F(LineFormats, SubRipFormattingSurvivesAReadAndASave)
+{
+    const unsigned B = StyleFontBold, I = StyleFontItalic, U = StyleFontUnderline;
+    struct line {
+        const char *text;
+        unsigned styles; // the font styles of the line's style; 0: it has none
+    };
+    struct Case {
+        const char *name;
+        QStringList file;     // a subtitle's text lines
+        QList<line> read;     // as they are read
+        QStringList written;  // as the writer gives them back; empty: as in the file
+    } const cases[] = {
+        {"whole line italic", {"<i>One word only</i>"}, {{"One word only", I}}, {}},
+        {"partial italic", {"One <i>word</i> only"}, {{"One <i>word</i> only", 0}}, {}},
+        {"two lines, the second italic", {"Normal", "<i>Italic</i>"}, {{"Normal", 0}, {"Italic", I}}, {}},
+        {"two lines, the first italic", {"<i>- Italic</i>", "- Normal"}, {{"- Italic", I}, {"- Normal", 0}}, {}},
+        {"two lines, the second italic after its dash", {"- Normal", "- <i>Italic</i>"},
+         {{"- Normal", 0}, {"- <i>Italic</i>", 0}}, {}},
+        {"both lines italic", {"<i>first</i>", "<i>second</i>"}, {{"first", I}, {"second", I}}, {}},
+        {"one tag over both lines", {"<i>first", "second</i>"}, {{"first", I}, {"second", I}},
+         {"<i>first</i>", "<i>second</i>"}},
+        {"one tag over both lines, closed inside the second", {"<i>first", "second</i> tail"},
+         {{"<i>first", 0}, {"second</i> tail", 0}}, {}},
+        {"a partial line, then a whole one", {"One <i>word</i> only", "<i>Second</i>"},
+         {{"One <i>word</i> only", 0}, {"Second", I}}, {}},
+        {"bold, underline, both", {"<b>Bold</b>", "<u>Under</u>", "<b><i>Both</i></b>"}, {{"Bold", B}, {"Under", U}, {"Both", B | I}}, {}},
+        {"partial bold", {"A <b>bold</b> word"}, {{"A <b>bold</b> word", 0}}, {}},
+        {"nested, the inner tag partial", {"<i>An <b>inner</b> word</i>"}, {{"<i>An <b>inner</b> word</i>", 0}}, {}},
+        {"nested, both whole", {"<i><b>Both</b></i>"}, {{"Both", B | I}}, {"<b><i>Both</i></b>"}},
+        {"two pieces with a blank between", {"<i>One</i> <i>two</i>"}, {{"One two", I}}, {"<i>One two</i>"}},
+        {"blanks outside the tags", {"  <i>Where were you</i>  "}, {{"  Where were you  ", I}}, {"<i>  Where were you  </i>"}},
+        {"a tag never closed", {"<i>Open"}, {{"Open", I}}, {"<i>Open</i>"}},
+        {"a closing tag with none open", {"</i>Stray", "<i>word</i>"}, {{"</i>Stray", 0}, {"<i>word</i>", 0}}, {}},
+        {"an empty tag before the text", {"<i></i>Plain"}, {{"<i></i>Plain", 0}}, {}},
+        {"a tag taken out joins another", {"<<b>i>joined</i> <b"}, {{"<<b>i>joined</i> <b", 0}}, {}},
+        {"font colour", {"<font color=\"#ff0000\">Red</font>"}, {{"<font color=\"#ff0000\">Red</font>", 0}}, {}},
+        {"font colour inside italics", {"<i><font color=\"#ff0000\">Red</font></i>"},
+         {{"<font color=\"#ff0000\">Red</font>", I}}, {}},
+        {"upper-case tags are text", {"<I>Upper</I> case"}, {{"<I>Upper</I> case", 0}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGenSubtitles doc;
+        LoadSRTFromLines(&doc, QStringList{"1", "00:00:01,000 --> 00:00:02,000"} + c.file + QStringList{""}, true);
+        ASSERT_EQ(doc.Count(), 1);
+        const TSubtitle *sub = doc.Items(0);
+        ASSERT_EQ(sub->GetLineCount(), c.read.size());
+        for (int l = 0; l < sub->GetLineCount(); ++l) {
+            EXPECT_EQ(sub->GetLineValue(l, 0), QString::fromUtf8(c.read[l].text)) << l;
+            const TStyle *style = GlobalStyles->FindStyle(sub->GetLineValue(l, 1));
+            EXPECT_EQ(style ? unsigned(style->StoredRec().FontOptions) : 0u, c.read[l].styles) << l;
+            EXPECT_EQ(sub->GetLineValue(l, 1).isEmpty(), c.read[l].styles == 0) << l;
+        }
+        QStringList out;
+        SaveSRTToLines(&doc, out, true);
+        EXPECT_EQ(out.mid(2, out.size() - 3), c.written.isEmpty() ? c.file : c.written);
     }
 }
 

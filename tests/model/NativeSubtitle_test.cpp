@@ -6,7 +6,9 @@
 
 #include "MemIniFile.h"
 #include "NativeSubtitleUnit.h"
+#include "StyleGeneralUnit.h"
 #include "SubtitleGeneralUnit.h"
+#include "SubtitlesIOUnit.h"
 
 namespace {
 
@@ -200,3 +202,67 @@ TEST(NativeSubtitleFile, TimeModeRoundTripKeepsEverything)
 }
 
 }  // namespace
+
+// The styles a document names go into its file with it: read in a later run (a style list of the default
+// style alone, or one where another style has taken the name), its lines are drawn in the styles they had.
+// A document that names no style is written as it always was.
+TEST(NativeSubtitleFile, TheStylesADocumentNamesAreReadBackInALaterRun)
+{
+    GlobalStyles->Clear();
+    GlobalStyles->AddDefaultStyle();
+    TGenSubtitles doc;
+    LoadSRTFromLines(&doc,
+                     {"1", "00:00:01,000 --> 00:00:02,000", "<i>Whole line</i>", "", "2", "00:00:03,000 --> 00:00:04,000",
+                      "- Normal", "<b>- Bold</b>", "", "3", "00:00:05,000 --> 00:00:06,000", "One <i>word</i> only", ""},
+                     true);
+    const QStringList text = saveText(doc);
+    EXPECT_TRUE(text.contains(QStringLiteral("[CuewrightStyles]")));
+    // What each style has of its own, not what it takes from the default style.
+    EXPECT_TRUE(text.contains(QStringLiteral("FontOptions=i")));
+    EXPECT_FALSE(text.contains(QStringLiteral("FontName=Verdana")));
+
+    // The font styles each line is drawn in.
+    auto drawn = [](const TGenSubtitles &d) {
+        QStringList out;
+        for (int i = 0; i < d.Count(); ++i)
+            for (const TSubLine &l : d.Items(i)->Lines())
+                out << l.Text + QLatin1Char(':')
+                           + FontStyleToText(GlobalStyles->GetStyleOrDefault(l.Style)->GetFontOptions(), true);
+        return out;
+    };
+    const QStringList before = drawn(doc);
+    EXPECT_EQ(before, (QStringList{"Whole line:i", "- Normal:", "- Bold:b", "One <i>word</i> only:"}));
+
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "the names taken by other styles" : "the default style alone");
+        GlobalStyles->Clear();
+        GlobalStyles->AddDefaultStyle();
+        if (taken) {
+            TStyleRec other = BlankStyleRec;
+            other.Name = QStringLiteral("SRT_style_0");
+            other.FontOptions = StyleFontUnderline;
+            GlobalStyles->AddStyleRec(other);
+            other.Name = QStringLiteral("SRT_style_1");
+            other.FontOptions = StyleFontItalic;
+            GlobalStyles->AddStyleRec(other);
+        }
+        TGenSubtitles back;
+        QStringList errors;
+        loadText(back, text, errors);
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_EQ(drawn(back), before);
+    }
+
+    // No style named: no style sections, the file as it was.
+    TGenSubtitles plain;
+    LoadSRTFromLines(&plain, {"1", "00:00:01,000 --> 00:00:02,500", "Plain", ""}, true);
+    plain.Info = TSubtitleInfo();
+    EXPECT_EQ(saveText(plain), (QStringList{
+        "[CuewrightSubtitles]", "Version=1", "FPS=25.000", "TimeMode=1", "DefaultStyleOverride=", "InfoTitle=",
+        "InfoAuthor=", "InfoTranslatedBy=", "InfoEditedBy=", "InfoTimedBy=", "InfoCheckedBy=", "InfoSynchPoint=",
+        "InfoUpdateAuthor=", "InfoUpdateDetails=", "InfoCollisions=0", "InfoPlayResX=0", "InfoPlayResY=0",
+        "InfoTimerSpeed=0.0000000000", "InfoTimerShift=0.000", "InfoWordWrap=0", "SubtitleCount=1", "",
+        "[Subtitle_Item_0]", "SF=25", "ST=1.000", "EF=62", "ET=2.500", "Style=", "Marked=0", "Layer=0", "SubType=0",
+        "CharName=", "MarginL=0", "MarginR=0", "MarginV=0", "MarginV2=0", "Effect=", "LineCount=1",
+        "Line_0_Text=\"Plain\"", "Line_0_Style=", "Line_0_PosX=0", "Line_0_PosY=0", ""}));
+}

@@ -46,6 +46,11 @@ TEST(RendererSubtitleFeed, EveryFormatBecomesTimedEventsOfTheScript)
         // A SubRip cue with an italic first line, one cue only.
         {"one.srt", "1\r\n00:00:01,500 --> 00:00:02,000\r\n<i>Hello</i>\r\nworld\r\n", 1500000000LL, 2000000000LL,
          "0,0,Default,,0,0,0,,{\\i1}Hello{\\r}\\Nworld"},
+        // Tags that cover part of a line, or of two, are drawn as the override tags that switch the same.
+        {"partial.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\nOne <i>word</i> only\r\n", 1000000000LL, 2000000000LL,
+         "0,0,Default,,0,0,0,,One {\\i1}word{\\i0} only"},
+        {"across.srt", "1\r\n00:00:01,000 --> 00:00:02,000\r\n<i>first\r\nsecond</i> <b>tail</b>\r\n", 1000000000LL,
+         2000000000LL, "0,0,Default,,0,0,0,,{\\i1}first\\Nsecond{\\i0} {\\b1}tail"},
         // MicroDVD frames at the film's 25 frames a second; "|" parts lines.
         {"one.sub", "{25}{50}Hi|there\r\n", 1000000000LL, 2000000000LL, "0,0,Default,,0,0,0,,Hi\\Nthere"},
         // UTF-16 text is read as the program reads it.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <csignal>
@@ -286,6 +287,54 @@ TEST_F(SSA, WriterLayoutAndRoundTrip)
         QStringList again;
         SaveSSAToLines(&back, again, settings, ass);
         EXPECT_EQ(again.filter(QStringLiteral("Dialogue:")), out.filter(QStringLiteral("Dialogue:")));
+    }
+}
+
+// A SubRip file read with its tags made line styles, saved as a script: a subtitle whose lines are all in
+// one line style names it in its event, a line in a style of its own among others switches to it with
+// \r (and back), and the font styles drawn are switched on by override tags (those of a style named
+// too, for readers that do not take the script's styles), tags kept in a text where they change. The
+// styles named are in the script's style section.
+TEST_F(SSA, SubRipFormattingIsWrittenAsStylesAndOverrideTags)
+{
+    struct Case {
+        QStringList file;  // a subtitle's SubRip lines
+        const char *event; // its event from the style on, in both flavours
+    } const cases[] = {
+        {{"<i>Whole line</i>"}, "SRT_style_0,,0000,0000,0000,,{\\i1}Whole line"},
+        {{"One <i>word</i> only"}, "*Default,,0000,0000,0000,,One {\\i1}word{\\i0} only"},
+        {{"Normal", "<i>Italic</i>"}, "*Default,,0000,0000,0000,,Normal\\N{\\rSRT_style_0}{\\i1}Italic"},
+        {{"- Normal", "- <i>Italic</i>"}, "*Default,,0000,0000,0000,,- Normal\\N- {\\i1}Italic"},
+        {{"<i>- Italic</i>", "- Normal"}, "*Default,,0000,0000,0000,,{\\rSRT_style_0}{\\i1}- Italic\\N{\\r}- Normal"},
+        {{"<i>first</i>", "<i>second</i>"}, "SRT_style_0,,0000,0000,0000,,{\\i1}first\\Nsecond"},
+        {{"<i>first", "second</i> tail"}, "*Default,,0000,0000,0000,,{\\i1}first\\Nsecond{\\i0} tail"},
+        {{"<b>Bold</b> and <i>italic</i>"}, "*Default,,0000,0000,0000,,{\\b1}Bold{\\b0} and {\\i1}italic"},
+        {{"<i>An <b>inner</b> word</i>"}, "*Default,,0000,0000,0000,,{\\i1}An {\\b1}inner{\\b0} word"},
+        {{"<b>Bold</b>", "<i>A <u>tag</u></i>"}, "*Default,,0000,0000,0000,,{\\rSRT_style_1}{\\b1}Bold\\N{\\r}{\\i1}A {\\u1}tag"},
+        {{"Plain", "text"}, "*Default,,0000,0000,0000,,Plain\\Ntext"},
+    };
+    QStringList file;
+    int n = 0;
+    for (const Case &c : cases) {
+        ++n;
+        file << QString::number(n) << FormatSRTTimeLine(n, n + 0.5) << c.file << QString();
+    }
+    LoadSRTFromLines(&doc, file, true);
+    ASSERT_EQ(doc.Count(), n);
+    for (const bool ass : {true, false}) {
+        SCOPED_TRACE(ass ? "ASS" : "SSA");
+        QStringList out;
+        SaveSSAToLines(&doc, out, settings, ass);
+        const QStringList events = out.filter(QRegularExpression(QStringLiteral("^Dialogue: ")));
+        ASSERT_EQ(events.size(), n);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(events[i].section(QLatin1Char(','), 3), QString::fromUtf8(cases[i].event)) << i;
+        const QStringList styles = out.filter(QRegularExpression(QStringLiteral("^Style: ")));
+        ASSERT_EQ(styles.size(), 2);
+        // Italic, then bold, as the file met them; the rest of each from the default style.
+        EXPECT_TRUE(styles[0].startsWith(QStringLiteral("Style: SRT_style_0,Verdana,24,"))) << styles[0].toStdString();
+        EXPECT_EQ(styles[0].section(QLatin1Char(','), 7, 8), QStringLiteral("0,-1"));
+        EXPECT_EQ(styles[1].section(QLatin1Char(','), 7, 8), QStringLiteral("-1,0"));
     }
 }
 

@@ -304,6 +304,14 @@ TEST_F(SubtitlePainter, WhatIsPaintedOfALineIsWhatTheViewerReads)
         {QStringLiteral("{unclosed"), 0, true, {run(u"{unclosed", 0)}},
         // Outside SSA and ASS documents braces are text.
         {QStringLiteral("{music} plays"), 0, false, {run(u"{music} plays", 0)}},
+        // SubRip's font tags kept in a text, in any document and either letter case: a closing tag with
+        // none open does nothing, a "<" that begins no tag is text.
+        {QStringLiteral("One <i>word</i> only"), 0, false, {run(u"One ", 0), run(u"word", I), run(u" only", 0)}},
+        {QStringLiteral("<I>Up</I> <b>b<u>u</u></b><s>s</s>"), 0, false,
+         {run(u"Up", I), run(u" ", 0), run(u"b", B), run(u"u", B | U), run(u"s", S)}},
+        {QStringLiteral("</i>a < b<i>"), I, false, {run(u"a < b", I)}},
+        {QStringLiteral("{\\b1}x<i>y</i>"), 0, true, {run(u"x", B), run(u"y", B | I)}},
+        {QStringLiteral("<font color=\"red\">x</font>"), 0, false, {run(u"<font color=\"red\">x</font>", 0)}},
     };
     for (const row &r : rows) {
         SCOPED_TRACE(r.text.toStdString());
@@ -329,6 +337,41 @@ TEST_F(SubtitlePainter, WhatIsPaintedOfALineIsWhatTheViewerReads)
     EXPECT_EQ(tRenderInfo.Lines[0].Runs.size(), 2);
     EXPECT_EQ(boxOf(tagged, qRgb(255, 255, 255)), boxOf(bare, qRgb(255, 255, 255)));
     EXPECT_EQ(MeasureSubtitle(sub, nullptr, QRect(0, 0, 300, 100), 1.0, -1, QString()), 0);
+}
+
+// What a line keeps of SubRip's tags draws over the lines of its subtitle as it reads: a tag open at a
+// line's end goes on over the next line. In a script's subtitle, an override tag that names a style
+// (\rName) draws in that style's font styles.
+TEST_F(SubtitlePainter, TagsKeptInATextDrawTheFormattingTheyName)
+{
+    const unsigned I = fsItalic;
+    auto runsOf = [](int line) {
+        QStringList out;
+        for (const TTextRun &r : tRenderInfo.Lines[size_t(line)].Runs)
+            out << r.Text + QLatin1Char(':') + QString::number(r.FontStyles);
+        return out;
+    };
+    QImage img(300, 200, QImage::Format_RGB32);
+    setLines({QStringLiteral("<i>first"), QStringLiteral("second</i> tail"), QStringLiteral("third")});
+    paint(img, QRect(0, 0, 300, 200), 1.0, -1);
+    EXPECT_EQ(runsOf(0), QStringList{QStringLiteral("first:%1").arg(I)});
+    EXPECT_EQ(runsOf(1), (QStringList{QStringLiteral("second:%1").arg(I), QStringLiteral(" tail:0")}));
+    EXPECT_EQ(runsOf(2), QStringList{QStringLiteral("third:0")});
+
+    TStyle *italic = GlobalStyles->AddNewStyle();
+    italic->SetStrValue(0, QStringLiteral("PaintTestItalic"));
+    italic->SetFontOptions(fsItalic);
+    doc.Format = 5;
+    setLines({QStringLiteral("- Normal\\N"), QStringLiteral("{\\rPaintTestItalic}- Italic{\\r}back")});
+    paint(img, QRect(0, 0, 300, 200), 1.0, -1);
+    EXPECT_EQ(runsOf(0), QStringList{QStringLiteral("- Normal:0")});
+    EXPECT_EQ(runsOf(1), (QStringList{QStringLiteral("- Italic:%1").arg(I), QStringLiteral("back:0")}));
+    // An override tag goes on over the hard break, as it does in the script's event.
+    setLines({QStringLiteral("{\\i1}A tag over\\N"), QStringLiteral("two lines{\\i0} and more")});
+    paint(img, QRect(0, 0, 300, 200), 1.0, -1);
+    EXPECT_EQ(runsOf(0), QStringList{QStringLiteral("A tag over:%1").arg(I)});
+    EXPECT_EQ(runsOf(1), (QStringList{QStringLiteral("two lines:%1").arg(I), QStringLiteral(" and more:0")}));
+    GlobalStyles->DeleteStyle(QStringLiteral("PaintTestItalic"));
 }
 
 } // namespace

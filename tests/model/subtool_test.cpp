@@ -3,8 +3,10 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "ItalicMarks.h"
 #include "SubtoolRun.h"
 
 namespace {
@@ -116,6 +118,44 @@ TEST_F(Subtool, ConvertsBetweenFormats)
         expect.replace(QRegularExpression(QStringLiteral("^format: .*\n")), QString());
         EXPECT_EQ(back.out, expect) << f;
     }
+}
+
+// SubRip's formatting through conversions with the default options (tags made line styles): written as
+// SubRip the file is as it was, also after going through the native file in one run and back in
+// another; written as ASS, ffmpeg reads the italics where the file has them.
+TEST_F(Subtool, ConversionsKeepSubRipFormatting)
+{
+    const std::vector<std::pair<const char *, QStringList>> blocks = {
+        {"00:00:01,000 --> 00:00:02,000", {"<i>Whole line</i>"}},
+        {"00:00:03,000 --> 00:00:04,000", {"One <i>word</i> only"}},
+        {"00:00:05,000 --> 00:00:06,000", {"- Normal", "- <i>Italic</i>"}},
+        {"00:00:07,000 --> 00:00:08,000", {"<i>first</i>", "<i>second</i>"}},
+        {"00:00:09,000 --> 00:00:10,000", {"<b>Bold</b> and <u>under</u>"}},
+    };
+    const QByteArray source = srtBlocks(blocks);
+    write("source.srt", source);
+    auto bytes = [this](const char *name) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+        return f.readAll();
+    };
+    ProcessResult r = runSubtool({"convert", path("source.srt"), path("again.srt"), "--format", "2"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(bytes("again.srt"), source);
+    r = runSubtool({"convert", path("source.srt"), path("native.cw"), "--format", "6"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    r = runSubtool({"convert", path("native.cw"), path("back.srt"), "--format", "2"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(bytes("back.srt"), source);
+
+    r = runSubtool({"convert", path("source.srt"), path("out.ass"), "--format", "5"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    if (ffmpeg.isEmpty())
+        GTEST_SKIP() << "ffmpeg reads the script back";
+    r = runProgram(ffmpeg, {"-v", "error", "-i", path("out.ass"), "-f", "srt", "-"});
+    ASSERT_EQ(r.code, 0) << qPrintable(r.err);
+    EXPECT_EQ(italicsOfSubRipFile(r.out), italicsOfSubRipFile(QString::fromUtf8(source))) << qPrintable(r.out);
 }
 
 TEST_F(Subtool, DetectsFormatsAndKeepsEncodings)

@@ -1,6 +1,10 @@
 // The player on a DVD: the DVD state that follows what the DVD source tells on the graph's bus (title,
 // chapter, menus, angles), the refresh of the DVD toolbars and the media information that follows it
 // (ChangeDVDStatus), and the DVD commands: the disc menus, menu buttons by key and mouse, angles.
+// The disc's playlist leads the disc: each entry plays the place of the disc it stands for (a title, or a
+// chapter) once, in its turn. Where the disc leaves the current entry's place by its own doing (a chapter
+// or title ends, a command of the disc jumps), the entry has ended and the list goes on as the repeat mode
+// says; a place the user chooses (a seek, a chapter key, a row, a disc menu) makes its entry current.
 // A piece of TfrmPlayer (PlayerFormUnit.h).
 #include <QAction>
 #include <QDir>

@@ -105,24 +105,18 @@ void openEntrySubtitles(TPlayListItem *Item)
         frmMain->OpenSubFile(subtitles, 0, -1);
 }
 
-// A DVD title ("t<n>") or chapter ("c<n>" of the title its parent names, title 1 when the parent names
-// none) is jumped to. True when the disc went there.
+// The entry's DVD title or chapter (DVDEntryPlace) is jumped to. True when the disc went there.
 bool playDVDEntry(TPlayListItem *Item)
 {
-    const QString name = Item->FileName();
-    if (name.size() <= 1)
+    int title = 0, chapter = 0;
+    if (!DVDEntryPlace(Item, title, chapter))
         return false;
     MediaGraph *graph = frmPlayer->FGraph;
-    if (name.startsWith(QLatin1Char('c'), Qt::CaseInsensitive)) {
-        const int chapter = dvdNumber(name);
-        if (TPlayListItem *parent = Item->Parent()) {
-            const int title = dvdNumber(parent->FileName());
-            if (PlayDVDChapterInTitle(graph, title, chapter))
-                return true;
-            LogFormat(QStringLiteral("PLSPlayItem:DVD chapter %d of title %d not reached."), {chapter, title});
-        }
-    } else if (name.startsWith(QLatin1Char('t'), Qt::CaseInsensitive)) {
-        const int title = dvdNumber(name);
+    if (chapter > 0) {
+        if (PlayDVDChapterInTitle(graph, title, chapter))
+            return true;
+        LogFormat(QStringLiteral("PLSPlayItem:DVD chapter %d of title %d not reached."), {chapter, title});
+    } else {
         if (PlayDVDTitle(graph, title))
             return true;
         LogFormat(QStringLiteral("PLSPlayItem:DVD title %d not reached."), {title});
@@ -232,6 +226,24 @@ bool ReleaseMainSubtitles(unsigned Buttons)
 QString EntrySubtitleFile(const TPlayListItem *Item)
 {
     return Item->SubtitleFile.isEmpty() ? Item->GetSubtitles() : Item->SubtitleFile;
+}
+
+bool DVDEntryPlace(const TPlayListItem *Item, int &Title, int &Chapter)
+{
+    if (!Item || Item->FileName().size() <= 1)
+        return false;
+    const QString &name = Item->FileName();
+    if (name.startsWith(QLatin1Char('c'), Qt::CaseInsensitive) && Item->Parent()) {
+        Title = dvdNumber(Item->Parent()->FileName());
+        Chapter = dvdNumber(name);
+        return Title >= 1 && Chapter >= 1;
+    }
+    if (name.startsWith(QLatin1Char('t'), Qt::CaseInsensitive)) {
+        Title = dvdNumber(name);
+        Chapter = 0;
+        return Title >= 1;
+    }
+    return false;
 }
 
 void PLSPlayItem(TPlayListItem *Item, bool Play, bool NoOpen)
@@ -414,7 +426,10 @@ void PLSPlayNext(TPlayListItem *Root, bool PlayAtEnd, bool Continuous)
     TPlayListItem *current = Root->GetCurrentItem();
     TPlayListItem *next = Root->GetNextPlayItem();
     bool noOpen = false;
-    if (Continuous && current && next && current->FileName() == next->FileName()) {
+    if (Continuous && current && next && frmPlayer && frmPlayer->DVDMode()) {
+        // The disc went on by itself into the next entry's place: that entry goes on from there.
+        noOpen = frmPlayer->DVDGoneOnInto(next);
+    } else if (Continuous && current && next && current->FileName() == next->FileName()) {
         const TLoopInfo a = current->GetLoop();
         const TLoopInfo b = next->GetLoop();
         noOpen = a.LoopEEnabled && b.LoopBEnabled && a.LoopEnd == b.LoopBegin;

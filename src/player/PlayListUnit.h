@@ -291,7 +291,13 @@ QString EntrySubtitleFile(const TPlayListItem *Item);
 void EndFullScreenForQuestion();
 // Plays the play-order entry after the current item of Root (the first one after the last, playing
 // only with PlayAtEnd); with Continuous a next entry that continues the same film's loop is not
-// opened again. Nothing while the play order is empty.
+// opened again, nor one of a DVD whose place the disc has gone on into by itself. Nothing while the
+// play order is empty.
 void PLSPlayNext(TPlayListItem *Root, bool PlayAtEnd, bool Continuous);
 // Plays the entry before the current item of Root (from the first one, the last with Wrap).
 void PLSPlayPrev(TPlayListItem *Root, bool Wrap);
+// The place of the disc a DVD entry plays in the player (PLSPlayItem): Title and Chapter for a chapter's
+// entry ("c3": chapter 3 of the title its parent names, "t2"; title 1 when the parent names none, as a
+// chapter moved out of its title), Title and Chapter 0 for a title's entry ("t2": the whole title). A
+// number that cannot be read is 1. False for an entry of neither kind.
+bool DVDEntryPlace(const TPlayListItem *Item, int &Title, int &Chapter);

@@ -71,9 +71,13 @@ bool pausedSeek(Extended Seconds)
     MediaGraph *g = graph();
     if (!g->PausedSeek(std::max(Seconds, Extended(0))))
         return false;
-    if (!dvdMode())
+    if (!dvdMode()) {
         PauseVideo();
-    else if (!frmPlayer->PlayTimer->isActive())
+        return true;
+    }
+    // The place sought is the user's: the playlist's entry of it plays.
+    frmPlayer->DVDPlaceChosen();
+    if (!frmPlayer->PlayTimer->isActive())
         frmPlayer->PlayTimerTimer();
     return true;
 }

@@ -1,6 +1,10 @@
 // The player on a DVD: the DVD state that follows what the DVD source tells on the graph's bus (title,
 // chapter, menus, angles), the refresh of the DVD toolbars and the media information that follows it
 // (ChangeDVDStatus), and the DVD commands: the disc menus, menu buttons by key and mouse, angles.
+// The disc's playlist leads the disc: each entry plays the place of the disc it stands for (a title, or a
+// chapter) once, in its turn. Where the disc leaves the current entry's place by its own doing (a chapter
+// or title ends, a command of the disc jumps), the entry has ended and the list goes on as the repeat mode
+// says; a place the user chooses (a seek, a chapter key, a row, a disc menu) makes its entry current.
 // A piece of TfrmPlayer (PlayerFormUnit.h).
 #include <QAction>
 #include <QDir>
@@ -8,6 +12,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -23,6 +28,7 @@
 #include "MediaGraph.h"
 #include "MediaState.h"
 #include "PlayListGeneralUnit.h"
+#include "PlayListUnit.h"
 #include "PlayerControlUnit.h"
 #include "PlayerFormUnit.h"
 #include "VokOSDPanel.h"
@@ -38,82 +44,33 @@ QString shortcutText(const QString &Name, qint64 Number)
     return Name + QLatin1Char(':') + Format(QStringLiteral("%2.2d"), {Number});
 }
 
-// Whether a playlist entry's DVD name ("t2", "c3": a letter and a number) is that of Number.
-bool isDVDEntry(const TPlayListItem *Item, QChar Letter, quint32 Number)
+// Whether the playlist's entry Item stands for the place of the disc at Title and Chapter: a chapter's
+// entry for its chapter, a title's entry for each chapter of its title.
+bool standsFor(const TPlayListItem *Item, int Title, int Chapter)
 {
-    const QString &name = Item->FileName();
-    bool ok = false;
-    return name.size() > 1 && name.at(0).toLower() == Letter && name.mid(1).trimmed().toUInt(&ok) == Number && ok;
+    int title = 0, chapter = 0;
+    return Item && DVDEntryPlace(Item, title, chapter) && title == Title && (chapter == 0 || chapter == Chapter);
 }
 
-// The title a chapter's entry plays on the disc: the one its parent names, title 1 when the parent names
-// none (a chapter moved out of its title), as the entry is played (PLSPlayItem).
-quint32 titleOfChapter(const TPlayListItem *Chapter)
+// The entry of the place at Title and Chapter: the current entry when it stands for it, or the chapter's
+// entry among the current title's own; else the first entry of the play order that stands for it, looked
+// for from the one after the current on, then from the list's start. Null without one.
+TPlayListItem *entryOfPlace(TPlayListItem *Root, int Title, int Chapter)
 {
-    const TPlayListItem *parent = Chapter->Parent();
-    bool ok = false;
-    const int title = parent ? parent->FileName().mid(1).trimmed().toInt(&ok) : 0;
-    return ok ? quint32(title) : 1;
-}
-
-// Whether a playlist entry stands for the title and chapter shown: the chapter's entry (in its title, or
-// moved out of it), or the title's.
-bool standsFor(const TPlayListItem *Item, quint32 Title, quint32 Chapter)
-{
-    if (isDVDEntry(Item, QLatin1Char('c'), Chapter))
-        return titleOfChapter(Item) == Title;
-    return isDVDEntry(Item, QLatin1Char('t'), Title);
-}
-
-// The disc plays its titles one after another by its own commands: the playlist's entry of the title
-// and chapter shown becomes the current one, so that the playlist menu checks what plays and the end of
-// the disc is the end of the playlist's entry current then (the playlist goes on from it, or starts over
-// from its first). The entry current stays while it stands for what is shown (a moved chapter's entry and
-// the chapter's own in its title stand for one place of the disc: the one played stays; a title's entry
-// gives way to its chapter's); else the entry is looked for after it in the play order, where the disc
-// goes on to, then from the list's start. A playlist without such an entry is left as it is.
-// The disc that went on from the current entry's place (From) into a title only earlier entries stand
-// for has come back to what the list played already: when the list goes on at an entry's end (ListGoesOn),
-// the current entry has ended there and is returned, still current, for the list to go on from it.
-TPlayListItem *followDVDPlayList(quint32 FromTitle, quint32 FromChapter, quint32 Title, quint32 Chapter, bool ListGoesOn)
-{
-    TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
-    if (!root || Title == 0)
-        return nullptr;
-    TPlayListItem *current = root->GetCurrentItem();
-    if (current && standsFor(current, Title, Chapter)) {
-        // A title's entry played from its row stands for the whole title: the entry of the chapter shown
-        // among its own becomes current, the list going on from there at the chapter's end.
+    TPlayListItem *current = Root->GetCurrentItem();
+    if (standsFor(current, Title, Chapter)) {
         for (int i = 0; i < current->Count(); ++i)
-            if (standsFor(current->GetItem(i), Title, Chapter)) {
-                root->SetCurrentItem(current->GetItem(i));
-                BuildPlayListMenu();
-                break;
-            }
-        return nullptr;
-    }
-    const int count = root->PlayItemCount();
-    int from = 0;
-    for (int i = 0; i < count && current; ++i)
-        if (root->GetPlayItem(i) == current) {
-            from = i + 1;
-            break;
-        }
-    TPlayListItem *entry = nullptr;
-    bool earlier = false;
-    for (int k = 0; k < count && !entry; ++k) {
-        TPlayListItem *item = root->GetPlayItem((from + k) % count);
-        if (standsFor(item, Title, Chapter)) {
-            entry = item;
-            earlier = from + k >= count;
-        }
-    }
-    if (!entry)
-        return nullptr;
-    if (ListGoesOn && earlier && FromTitle > 0 && FromTitle != Title && standsFor(current, FromTitle, FromChapter))
+            if (standsFor(current->GetItem(i), Title, Chapter))
+                return current->GetItem(i);
         return current;
-    root->SetCurrentItem(entry);
-    BuildPlayListMenu();
+    }
+    const int count = Root->PlayItemCount();
+    const int from = Root->CurrentPlayIndex() + 1;
+    for (int k = 0; k < count; ++k) {
+        TPlayListItem *item = Root->GetPlayItem((from + k) % count);
+        if (standsFor(item, Title, Chapter))
+            return item;
+    }
     return nullptr;
 }
 
@@ -306,7 +263,7 @@ void TfrmPlayer::DVDCheckLocation(int Title, int Chapter)
     if (!DVDMode() || FGraph->Pipeline() != FDVDEventGraph)
         return;
     // Where the disc stood when last looked at (a title of 0 is a menu, -1 nothing seen yet).
-    const int fromTitle = FDVDEventTitle, fromChapter = FDVDEventChapter;
+    const int fromTitle = FDVDEventTitle;
     if (Title != FDVDEventTitle) {
         FDVDEventTitle = Title;
         FDVDEventChapter = -1;
@@ -322,20 +279,95 @@ void TfrmPlayer::DVDCheckLocation(int Title, int Chapter)
     if (Title > 0 && Chapter != FDVDEventChapter) {
         FDVDEventChapter = Chapter;
         OnDVDChapterStart(Chapter);
-        // The playlist follows the disc. Where the disc went on by its own commands into what the list
-        // played already, the entry playing has ended, and the list goes on from it as at the disc's end;
-        // once this check is over (it runs wherever the position is read), and only if nothing else was
-        // played meanwhile.
-        const bool listGoesOn = FRepeatMode == 0 || FRepeatMode == 2;
-        if (TPlayListItem *ended = followDVDPlayList(quint32(std::max(fromTitle, 0)), quint32(std::max(fromChapter, 0)),
-                                                     DVDLocation.Title, DVDLocation.Chapter, listGoesOn)) {
-            LogDVDEventFmt(QStringLiteral("The disc went on into title %d, played already: the playlist goes on"), {Title});
-            QTimer::singleShot(0, this, [this, ended, graph = FDVDEventGraph] {
-                TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
-                if (root && DVDMode() && FGraph->Pipeline() == graph && root->GetCurrentItem() == ended)
-                    FGraphGraphComplete();
-            });
+        followDVDPlace(fromTitle, Title, Chapter);
+    }
+}
+
+void TfrmPlayer::followDVDPlace(int FromTitle, int Title, int Chapter)
+{
+    TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
+    if (!root)
+        return;
+    TPlayListItem *current = root->GetCurrentItem();
+    // The place the user chose (a seek, a chapter key), the disc's first title, one chosen in a menu of the
+    // disc, or a disc whose list has no entry playing: the entry of that place becomes current.
+    if (FDVDChoosing || FromTitle <= 0 || !current) {
+        TPlayListItem *entry = entryOfPlace(root, Title, Chapter);
+        if (entry && entry != current) {
+            root->SetCurrentItem(entry);
+            BuildPlayListMenu();
         }
+        return;
+    }
+    // Within the current entry's place: a title's entry shows the chapter of its own that plays.
+    if (standsFor(current, Title, Chapter)) {
+        if (TPlayListItem *entry = entryOfPlace(root, Title, Chapter); entry != current) {
+            root->SetCurrentItem(entry);
+            BuildPlayListMenu();
+        }
+        return;
+    }
+    // The disc left the current entry's place by its own doing (its chapter or title ended, or a command of
+    // the disc jumped): the entry has ended, and the list goes on as at the end of an entry. Once this check
+    // is over (it runs wherever the position is read), and only if that entry is still the one playing
+    // (kept by its serial: the list may have been changed meanwhile, and the entry freed).
+    LogDVDEventFmt(QStringLiteral("The disc left the place of the entry playing (%s)"), {current->NumberedCaption()});
+    QTimer::singleShot(0, this, [this, serial = current->Serial(), graph = FDVDEventGraph] { DVDEntryLeft(serial, graph); });
+}
+
+void TfrmPlayer::DVDEntryLeft(quint64 Serial, GstElement *Graph)
+{
+    TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
+    TPlayListItem *current = root ? root->GetCurrentItem() : nullptr;
+    if (!current || current->Serial() != Serial || !DVDMode() || FGraph->Pipeline() != Graph)
+        return;
+    // Where the disc is now: back in the entry's place (the user chose it meanwhile), or in a menu of the disc
+    // (the list cannot send it anywhere from there), the entry plays on.
+    int title = 0, chapter = 0;
+    if (!FGraph->DVDPosition(title, chapter) || title <= 0 || standsFor(current, title, chapter))
+        return;
+    FGraphGraphComplete();
+}
+
+void TfrmPlayer::DVDPlaceChosen()
+{
+    const QScopedValueRollback<bool> choosing(FDVDChoosing, true);
+    DVDCheckLocation();
+}
+
+bool TfrmPlayer::DVDGoneOnInto(const TPlayListItem *Item) const
+{
+    int entryTitle = 0, entryChapter = 0, title = 0, chapter = 0;
+    return DVDMode() && !FGraph->DVDEnded() && DVDEntryPlace(Item, entryTitle, entryChapter)
+           && FGraph->DVDPosition(title, chapter) && title == entryTitle && chapter == std::max(entryChapter, 1);
+}
+
+bool TfrmPlayer::DVDEntryEnded()
+{
+    TPlayListItem *root = frmMain ? frmMain->PlayListRoot : nullptr;
+    TPlayListItem *current = root ? root->GetCurrentItem() : nullptr;
+    int title = 0, chapter = 0;
+    if (!DVDMode() || !current || !DVDEntryPlace(current, title, chapter))
+        return false;
+    switch (FRepeatMode) {
+    case 0:
+    case 2:
+        // A title's entry stands for its chapters below it: the list goes on after them.
+        if (current->Count() > 0) {
+            TPlayListItem *last = current;
+            while (last->Count() > 0)
+                last = last->GetItem(last->Count() - 1);
+            root->SetCurrentItem(last);
+        }
+        PLSPlayNext(root, FRepeatMode == 2, true);
+        return true;
+    case 1:
+    case 3:
+        // The entry once (waiting at its start), or again.
+        PLSPlayItem(current, FRepeatMode == 3, false);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -591,7 +623,7 @@ bool TfrmPlayer::SkipDVDChapter(int Delta)
     if (!FGraph->DVDPosition(title, chapter) || title <= 0)
         return false;
     const bool done = FGraph->SeekDVDChapter(chapter + Delta);
-    DVDCheckLocation();
+    DVDPlaceChosen();
     UpdatePlayPosition();
     return done;
 }

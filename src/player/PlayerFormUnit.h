@@ -342,6 +342,16 @@ public:
     // it has changed.
     void DVDCheckLocation();
     void DVDCheckLocation(int Title, int Chapter);
+    // The place the disc shows now was chosen by the user (a seek, a chapter key): told as the title and
+    // chapter events, and the playlist's entry of that place becomes the current one.
+    void DVDPlaceChosen();
+    // Whether the disc went on by itself into the place of the DVD entry Item (DVDEntryPlace): it plays, or
+    // stands paused, at Item's chapter (a title's first chapter).
+    bool DVDGoneOnInto(const TPlayListItem *Item) const;
+    // The end of the playlist's current entry on a DVD (the disc left its place by its own doing, or ended),
+    // by the repeat mode: the list goes on to its next entry (or starts over), or the entry plays again,
+    // or waits at its start. False when no DVD entry plays.
+    bool DVDEntryEnded();
     // The graph was emptied: the next DVD's state is all news.
     void DVDClosed();
     void OnDVDTitleChange(int Title);
@@ -685,6 +695,15 @@ private:
     void seekBarPress(int Width, Extended Maximum, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X,
                       const std::function<void(Extended)> &ShowPosition);
 
+    // The playlist follows the place of the disc shown now, reached from the title FromTitle (0 a menu, -1
+    // none): the place the user chose has its entry made current; a place the disc went on into by itself
+    // outside the current entry's ends that entry (DVDEntryLeft, once the check is over).
+    void followDVDPlace(int FromTitle, int Title, int Chapter);
+    // The entry of serial Serial, current when the disc of the graph Graph left its place, has ended, unless
+    // another entry was played meanwhile or the disc came back into its place.
+    void DVDEntryLeft(quint64 Serial, GstElement *Graph);
+    // Set while the place the disc shows is the user's choice (DVDPlaceChosen).
+    bool FDVDChoosing = false;
     // The DVD graph, title and chapter the last events told of (-1: none yet).
     GstElement *FDVDEventGraph = nullptr;
     int FDVDEventTitle = -1;

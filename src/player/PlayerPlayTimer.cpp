@@ -232,7 +232,10 @@ void TfrmPlayer::FGraphGraphComplete()
         return;
     }
     // The conversion window runs its own pipeline and reports its own end: the player's graph ended
-    // here whether that window is open or not.
+    // here whether that window is open or not. A DVD's entry ends where its place ends, and the disc may
+    // be elsewhere by then: the entry is played again or waits at its start on the disc.
+    if (DVDEntryEnded())
+        return;
     switch (FRepeatMode) {
     case 0:
         PLSPlayNext(playListRoot(), false, true);

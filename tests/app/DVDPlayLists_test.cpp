@@ -7,8 +7,9 @@
 // out of its title (Move one level up) is saved as that chapter and plays it on the disc when the list is
 // opened again. A list opened on a disc that stands paused (played to its end, or paused by the user)
 // plays its first entry. Without a disc in the player, a title's entry says to open the disc first. A disc's
-// list played through plays each entry once in its turn, also where the disc goes on by its own commands
-// into a title the list played already.
+// list leads the disc: played through, each entry plays its place once in its turn, and where the disc goes on
+// by its own doing out of the entry's place (a chapter or title ends, a jump of the disc), the list goes on to
+// its next entry, or at its end does what the repeat mode says; a place the user chooses plays its entry.
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 
 #include "AllDragDropUnit.h"
@@ -57,6 +59,78 @@ QString seamlessDisc;
 QString seamlessImage;
 QString shortSeamlessDisc;
 QString shortIndependentDisc;
+
+// A list opened as the user opens one: Open > Playlist, the file picked in the dialog.
+void openPlayListByMenu(const QString &List)
+{
+    ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, List)});
+    frmMain->aOpenPlaylist->trigger();
+    EXPECT_EQ(user.seen.size(), 1);
+}
+
+// A list dropped on the main window (the road of the files named on the command line).
+void dropPlayList(const QString &List)
+{
+    QStringList files{List};
+    EXPECT_TRUE(AskDragDropMore(files));
+    EXPECT_TRUE(files.isEmpty());
+}
+
+// A turn of a disc's list played through: the entry current, by its positions from the top level down (a
+// title's chapter: the title's, then the chapter's), and the place of the disc it stands for.
+struct Turn {
+    QList<int> entry;
+    quint32 title, chapter;
+};
+
+// A disc's list made and played as the user does it, and the turns it plays, by the repeat mode (set with
+// the player's repeat-mode command): the entries of the play order one after the other, each once, then
+// what the mode says: once through the list (0) starts over at the first entry and waits there; the list
+// over and over (2) plays the first entry again; the entry once (1) waits at the entry's start when it has
+// played; the entry over and over (3) plays it again. The last turn is what it waits at or plays again.
+struct ListRoad {
+    const char *name;
+    QString disc;
+    QString list;  // the text of a list file opened on the disc (Open > Playlist), which plays its first entry
+    QList<std::pair<QList<int>, const char *>> moves;  // else the disc's own list: rows clicked, each then a button
+    QList<int> start;  // and the row double-clicked to play the list
+    int repeatMode;
+    QList<Turn> turns;
+    int choiceAt = -1;  // the turn at which the user chooses a place of the disc (choice), once its place is shown
+    std::function<void()> choice = {};
+};
+
+// The M3U text of a disc's list of DVD codes.
+QString discList(const QStringList &Codes)
+{
+    QString text = QStringLiteral("#EXTM3U\r\n");
+    for (const QString &code : Codes)
+        text += QStringLiteral("#DVDINF:%1\r\n%1\r\n").arg(code);
+    return text;
+}
+
+// The entry at Path: positions from the top level down; null when there is none.
+TPlayListItem *entryAt(const QList<int> &Path)
+{
+    TPlayListItem *item = frmMain->PlayListRoot;
+    for (int i : Path)
+        item = item ? item->GetItem(i) : nullptr;
+    return item == frmMain->PlayListRoot ? nullptr : item;
+}
+
+// The user double-clicks the row of Entry in the playlist window.
+void doubleClickRow(const TPlayListItem *Entry)
+{
+    frmPlayList->show();
+    frmPlayList->RefreshPlayList();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frmPlayList, HangDeadlineMs));
+    TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
+    grid->FullExpand();
+    const QRect row = grid->visualRect(frmPlayList->ItemNode(Entry));
+    ASSERT_FALSE(row.isEmpty());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+}
 
 class DVDPlayLists : public ::testing::Test
 {
@@ -235,25 +309,117 @@ protected:
         return DVDLocation.Title == Title && DVDLocation.Chapter == Chapter;
     }
 
+    // Makes the list of Road on its disc and plays it through: each turn's entry current in its order (a title's
+    // entry with chapters of its own stands for them on its way), the disc showing its place meanwhile, and then
+    // the last turn's entry waiting there or playing on, as the repeat mode says.
+    void playThrough(const ListRoad &Road)
+    {
+        SCOPED_TRACE(Road.name);
+        ASSERT_TRUE(openDisc(Road.disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")));
+        QAction *modes[] = {frmPlayer->aRepeatMode1xPLS, frmPlayer->aRepeatMode1xFile, frmPlayer->aRepeatModeRptPls,
+                            frmPlayer->aRepeatModeRptFile};
+        modes[Road.repeatMode]->trigger();
+        ASSERT_EQ(int(frmPlayer->FRepeatMode), Road.repeatMode);
+        {
+            ScriptedMessageBox box;
+            if (!Road.list.isEmpty()) {
+                openPlayListByMenu(writeFile(work.filePath(QStringLiteral("Road.m3u")), Road.list.toUtf8()));
+            } else {
+                for (const auto &[row, button] : Road.moves) {
+                    TPlayListItem *entry = entryAt(row);
+                    ASSERT_TRUE(entry) << button;
+                    ASSERT_NO_FATAL_FAILURE(clickRowThenButton(entry, button));
+                }
+                ASSERT_TRUE(entryAt(Road.start));
+                ASSERT_NO_FATAL_FAILURE(doubleClickRow(entryAt(Road.start)));
+            }
+            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
+        }
+        ASSERT_TRUE(frmPlayer->DVDMode());
+        QList<const TPlayListItem *> inTurn;
+        for (const Turn &t : Road.turns) {
+            const TPlayListItem *entry = entryAt(t.entry);
+            ASSERT_TRUE(entry && entry->Count() == 0 && entry->IsDVDEntry());
+            inTurn.append(entry);
+        }
+        const int last = int(inTurn.size()) - 1;
+        const bool waits = Road.repeatMode == 0 || Road.repeatMode == 1;
+
+        // The turns played: the entry current, whether the disc showed its place meanwhile, the times of the
+        // disc there, first and latest, and the places the disc showed after it, while the entry was still
+        // current: at most the one the disc went on into by itself, before the list sent it on. An entry
+        // played again as it stays current starts anew: the time of its place goes back.
+        struct Played {
+            const TPlayListItem *entry;
+            bool shown;
+            Extended first, latest;
+            QList<std::pair<quint32, quint32>> away = {};
+        };
+        QList<Played> played;
+        bool chosen = false;
+        const auto atPlace = [&](int K) {
+            return DVDLocation.Title == Road.turns[K].title && DVDLocation.Chapter == Road.turns[K].chapter;
+        };
+        const auto followed = [&] {
+            UpdatePlayPosition();
+            const TPlayListItem *current = root()->GetCurrentItem();
+            if (current && current->Count() > 0)
+                return false;
+            const int k = int(played.size()) - 1;
+            const bool again = k >= 0 && k <= last && current == inTurn[k] && atPlace(k) && played[k].shown
+                               && CurrentPlayTime < played[k].latest - 0.3L;
+            if (played.isEmpty() || played.last().entry != current || again)
+                played.append({current, false, 0, 0});
+            const int n = int(played.size()) - 1;
+            if (n > last || current != inTurn[n])
+                return true;  // off the list's road
+            Played &p = played.last();
+            if (atPlace(n)) {
+                if (!p.shown)
+                    p.first = CurrentPlayTime;
+                p.shown = true;
+                p.latest = CurrentPlayTime;
+            } else if (p.shown && !p.away.contains(std::pair{DVDLocation.Title, DVDLocation.Chapter})) {
+                p.away.append({DVDLocation.Title, DVDLocation.Chapter});
+            }
+            if (n == Road.choiceAt && p.shown && !chosen) {
+                chosen = true;
+                Road.choice();
+            }
+            return n == last && p.shown && frmPlayer->GraphPlaying() != waits && (waits || p.latest > p.first + 0.3L);
+        };
+        const bool ended = QTest::qWaitFor(followed, MediaDeadlineMs);
+        QStringList road;
+        for (const Played &p : played) {
+            QStringList away;
+            for (const auto &[title, chapter] : p.away)
+                away.append(QStringLiteral("title %1, chapter %2").arg(title).arg(chapter));
+            road.append((p.entry ? p.entry->NumberedCaption() : QStringLiteral("none"))
+                        + (p.shown ? QString() : QStringLiteral(" (its place not shown)"))
+                        + (away.isEmpty() ? QString() : QStringLiteral(" (then %1)").arg(away.join(QStringLiteral(", ")))));
+        }
+        const std::string told = road.join(QStringLiteral(" -> ")).toStdString();
+        EXPECT_TRUE(ended) << "stopped at title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter
+                           << (frmPlayer->GraphPlaying() ? " playing: " : " waiting: ") << told;
+        QList<const TPlayListItem *> entries;
+        for (const Played &p : played)
+            entries.append(p.entry);
+        QStringList expected;
+        for (const TPlayListItem *entry : inTurn)
+            expected.append(entry->NumberedCaption());
+        EXPECT_TRUE(entries == inTurn) << "played: " << told << "\nnot: " << expected.join(QStringLiteral(" -> ")).toStdString();
+        EXPECT_TRUE(std::all_of(played.cbegin(), played.cend(), [](const Played &p) { return p.shown && p.away.size() <= 1; }))
+            << told;
+        EXPECT_EQ(frmPlayer->GraphPlaying(), !waits);
+        PauseVideo();
+        frmPlayList->hide();
+        // The list made is let go unsaved.
+        root()->Modified = false;
+    }
+
     QTemporaryDir program;
     QTemporaryDir work;
 };
-
-// A list opened as the user opens one: Open > Playlist, the file picked in the dialog.
-void openPlayListByMenu(const QString &List)
-{
-    ModalDialogAnswerer user({ModalDialogAnswerer::fileDialog(0, List)});
-    frmMain->aOpenPlaylist->trigger();
-    EXPECT_EQ(user.seen.size(), 1);
-}
-
-// A list dropped on the main window (the road of the files named on the command line).
-void dropPlayList(const QString &List)
-{
-    QStringList files{List};
-    EXPECT_TRUE(AskDragDropMore(files));
-    EXPECT_TRUE(files.isEmpty());
-}
 
 } // namespace
 
@@ -555,149 +721,105 @@ TEST_F(DVDPlayLists, AListOpenedOnAPausedDiscPlaysItsFirstEntry)
     }
 }
 
-// A list saved in an earlier run, of title 1's second chapter moved out of its title, then title 1, opened on
-// the disc (Open > Playlist): the chapter plays, and the disc plays on by its own commands past the title's
-// end; the chapter's entry stays the one playing (title 1's own second chapter stands for the same place on
-// the disc, but is a later entry). At the disc's end the list goes on to its next entry: title 1 plays from
-// its first chapter.
-TEST_F(DVDPlayLists, AMovedChaptersEntryGoesOnToTheNextEntryAtTheDiscsEnd)
-{
-    const QString ifo = seamlessDisc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO");
-    const QString list = writeFile(work.filePath(QStringLiteral("Moved.m3u")),
-                                   "#EXTM3U\r\n#DVDINF:c2\r\nc2\r\n#DVDINF:t1\r\nt1\r\n");
-    ASSERT_TRUE(openDisc(ifo));
-    {
-        ScriptedMessageBox box;
-        openPlayListByMenu(list);
-        EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
-    }
-    ASSERT_TRUE(frmPlayer->DVDMode());
-    ASSERT_EQ(root()->Count(), 2);
-    TPlayListItem *moved = root()->GetItem(0);
-    TPlayListItem *title1 = root()->GetItem(1);
-    ASSERT_TRUE(moved->IsDVDChapter());
-    ASSERT_TRUE(title1->IsDVDTitle());
-    ASSERT_EQ(title1->Count(), 2);
-    EXPECT_EQ(root()->GetCurrentItem(), moved);
-    ASSERT_TRUE(QTest::qWaitFor([] { return discAt(1, 2); }, MediaDeadlineMs))
-        << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << " plays";
-    // The disc plays title 1's second chapter, then title 2, which the list does not name.
-    ASSERT_TRUE(QTest::qWaitFor([] { return discAt(2, 1); }, MediaDeadlineMs))
-        << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << " plays";
-    EXPECT_EQ(root()->GetCurrentItem(), moved);
-    // At the disc's end, the next entry: title 1 from its first chapter.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return root()->GetCurrentItem() == title1->GetItem(0) && discAt(1, 1) && frmPlayer->GraphPlaying(); },
-        MediaDeadlineMs))
-        << "entry " << root()->GetCurrentItem()->NumberedCaption().toStdString() << " current; title "
-        << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << (frmPlayer->GraphPlaying() ? " plays" : " stands");
-}
-
 // A list saved in an earlier run opened on a disc (Open > Playlist) and played through: each entry plays once
-// in its turn, the disc showing the place it stands for, and then the list starts over at its first entry
-// and waits there (the default repeat mode plays the list once). The list: title 2, title 1's second chapter
-// moved out of its title, then title 1; or title 2, then title 1. The discs have two short titles in the
-// shape of the seamless disc's (title 1 of two chapters, title 2 of two cells and chapters). On the disc
-// whose title 1 jumps to title 2 by its own command, the disc carries on from title 1 into title 2, which
-// the list played already: the list goes on instead, to its next entry (title 1, after the moved chapter),
-// or to its end. On a disc of independent titles each title ends the disc, and the list goes on from there.
-// So it does when the list is played again from title 2's row in the playlist window (a double click plays
-// the title's own entry).
+// in its turn, the disc showing the place it stands for, and then the list starts over at its first entry and
+// waits there (the default repeat mode plays the list once). The discs have two short titles in the shape of
+// the seamless disc's (title 1 of two chapters, title 2 of two cells and chapters); on one, title 1 jumps to
+// title 2 by its own command, on the other each title ends the disc. Where the disc goes on by itself out of
+// the place of the entry playing (a chapter or a title ends, or the disc jumps), the list goes on to its next
+// entry, sending the disc there. The lists: title 2, title 1's second chapter moved out of its title, then
+// title 1; title 2, then title 1; the moved chapter, then title 1 (on the disc that jumps, title 1 follows the
+// moved chapter where the disc would go on into title 2); and the first list played again from title 2's row
+// in the playlist window once it came to its moved chapter (a double click plays the title's own entry).
 TEST_F(DVDPlayLists, EachEntryOfADiscsListPlaysOnceInItsTurnThenTheListStartsOver)
 {
-    const QString withMoved = writeFile(work.filePath(QStringLiteral("Moved.m3u")),
-                                        "#EXTM3U\r\n#DVDINF:t2\r\nt2\r\n#DVDINF:c2\r\nc2\r\n#DVDINF:t1\r\nt1\r\n");
-    const QString titles = writeFile(work.filePath(QStringLiteral("Titles.m3u")), "#EXTM3U\r\n#DVDINF:t2\r\nt2\r\n#DVDINF:t1\r\nt1\r\n");
-    // A turn: the entry (the list's entry Entry, or its chapter's entry ChapterEntry unless that is -1) and the
-    // place of the disc it stands for.
-    struct Turn {
-        int entry, chapterEntry;
-        quint32 title, chapter;
+    const QString withMoved = discList({QStringLiteral("t2"), QStringLiteral("c2"), QStringLiteral("t1")});
+    const QString titles = discList({QStringLiteral("t2"), QStringLiteral("t1")});
+    const QString movedFirst = discList({QStringLiteral("c2"), QStringLiteral("t1")});
+    const QList<Turn> movedTurns{{{0, 0}, 2, 1}, {{0, 1}, 2, 2}, {{1}, 1, 2}, {{2, 0}, 1, 1}, {{2, 1}, 1, 2}, {{0, 0}, 2, 1}};
+    const QList<Turn> movedFirstTurns{{{0}, 1, 2}, {{1, 0}, 1, 1}, {{1, 1}, 1, 2}, {{0}, 1, 2}};
+    const ListRoad roads[] = {
+        {"title 1 jumps to title 2; title 2, a moved chapter, title 1", shortSeamlessDisc, withMoved, {}, {}, 0, movedTurns},
+        {"independent titles; title 2, a moved chapter, title 1", shortIndependentDisc, withMoved, {}, {}, 0, movedTurns},
+        {"title 1 jumps to title 2; title 2, title 1", shortSeamlessDisc, titles, {}, {}, 0,
+         {{{0, 0}, 2, 1}, {{0, 1}, 2, 2}, {{1, 0}, 1, 1}, {{1, 1}, 1, 2}, {{0, 0}, 2, 1}}},
+        {"title 1 jumps to title 2; the moved chapter, title 1", shortSeamlessDisc, movedFirst, {}, {}, 0, movedFirstTurns},
+        {"independent titles; the moved chapter, title 1", shortIndependentDisc, movedFirst, {}, {}, 0, movedFirstTurns},
+        {"title 1 jumps to title 2; a moved chapter, played again from title 2's row", shortSeamlessDisc, withMoved, {}, {}, 0,
+         movedTurns.mid(0, 3) + movedTurns, 2, [] { doubleClickRow(entryAt({0})); }},
     };
-    const QList<Turn> movedTurns{{0, 0, 2, 1}, {0, 1, 2, 2}, {1, -1, 1, 2}, {2, 0, 1, 1}, {2, 1, 1, 2}, {0, 0, 2, 1}};
-    const QList<Turn> titleTurns{{0, 0, 2, 1}, {0, 1, 2, 2}, {1, 0, 1, 1}, {1, 1, 1, 2}, {0, 0, 2, 1}};
-    const struct {
-        const char *name;
-        QString disc, list;
-        bool fromItsRow;  // played again from title 2's row once the list came to its moved chapter
-        QList<Turn> turns;  // the last is the list started over, waiting
-    } cases[] = {
-        {"title 1 jumps to title 2; a moved chapter", shortSeamlessDisc, withMoved, false, movedTurns},
-        {"independent titles; a moved chapter", shortIndependentDisc, withMoved, false, movedTurns},
-        {"title 1 jumps to title 2; titles", shortSeamlessDisc, titles, false, titleTurns},
-        {"title 1 jumps to title 2; a moved chapter, from title 2's row", shortSeamlessDisc, withMoved, true, movedTurns},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(openDisc(c.disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO")));
-        {
-            ScriptedMessageBox box;
-            openPlayListByMenu(c.list);
-            EXPECT_TRUE(box.Texts().isEmpty()) << box.Texts().join(QLatin1Char('\n')).toStdString();
-        }
-        ASSERT_TRUE(frmPlayer->DVDMode());
-        QList<const TPlayListItem *> inTurn;
-        for (const Turn &t : c.turns) {
-            const TPlayListItem *entry = root()->GetItem(t.entry);
-            ASSERT_TRUE(entry);
-            if (t.chapterEntry >= 0) {
-                ASSERT_TRUE(entry->IsDVDTitle());
-                ASSERT_EQ(entry->Count(), 2);
-                entry = entry->GetItem(t.chapterEntry);
-            } else {
-                ASSERT_TRUE(entry->IsDVDChapter());
-            }
-            inTurn.append(entry);
-        }
-        const int last = int(inTurn.size()) - 1;
-        if (c.fromItsRow) {
-            // Once the list came to its moved chapter.
-            ASSERT_TRUE(QTest::qWaitFor([] { return root()->GetCurrentItem() == root()->GetItem(1) && discAt(1, 2); },
-                                        MediaDeadlineMs))
-                << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << " plays";
-            ASSERT_NO_FATAL_FAILURE(showThePlayList());
-            TVirtualEditTreeExt *grid = frmPlayList->treePlayList;
-            grid->FullCollapse();
-            const QRect row = grid->visualRect(frmPlayList->ItemNode(root()->GetItem(0)));
-            ASSERT_FALSE(row.isEmpty());
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row.center());
-            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
-            ASSERT_EQ(root()->GetCurrentItem(), root()->GetItem(0));
-        }
+    for (const ListRoad &road : roads)
+        ASSERT_NO_FATAL_FAILURE(playThrough(road));
+}
 
-        // The entries of the play order current one after the other (a title's own entry, played from its
-        // row, stands for its chapters'), and whether the disc showed each one's place meanwhile.
-        QList<const TPlayListItem *> played;
-        QList<bool> shown;
-        const auto followed = [&] {
-            UpdatePlayPosition();
-            const TPlayListItem *current = root()->GetCurrentItem();
-            if (current && current->Count() > 0)
-                return false;
-            if (played.isEmpty() || played.last() != current) {
-                played.append(current);
-                shown.append(false);
-            }
-            const int k = int(played.size()) - 1;
-            if (k > last || current != inTurn[k])
-                return true;  // off the list's road
-            if (DVDLocation.Title == c.turns[k].title && DVDLocation.Chapter == c.turns[k].chapter)
-                shown[k] = true;
-            return k == last && shown[k] && !frmPlayer->GraphPlaying();
+// Lists made in the playlist window from the disc's own list (a chapter moved out of its title with Move one
+// level up, entries moved with Move up and Move down), played from their first entry's row, on both discs:
+// each entry once in its turn, then the list starts over and waits. Title 2, title 1, and title 1's first
+// chapter moved after it: on the disc that jumps, the disc's jump from title 1 into title 2 sends the list on
+// to the moved chapter, whose end (the disc going on into title 1's second chapter, which title 1's own entry
+// stands for) ends the list. Title 1, title 2's first chapter moved out (it plays chapter 1 of title 1, as a
+// chapter below no title does), then title 2. Title 1, its first chapter moved after it, then title 2.
+TEST_F(DVDPlayLists, EachEntryOfAListMadeInThePlayListWindowPlaysOnceInItsTurn)
+{
+    using Moves = QList<std::pair<QList<int>, const char *>>;
+    const Moves secondFirstMoved{{{1}, "btnMoveUp"}, {{1, 0}, "btnLevelUp"}, {{1}, "btnMoveDown"}};
+    const QList<Turn> secondFirstTurns{{{0, 0}, 2, 1}, {{0, 1}, 2, 2}, {{1, 0}, 1, 2}, {{2}, 1, 1}, {{0, 0}, 2, 1}};
+    const Moves outOfSecond{{{1, 0}, "btnLevelUp"}};
+    const QList<Turn> outOfSecondTurns{{{0, 0}, 1, 1}, {{0, 1}, 1, 2}, {{1}, 1, 1}, {{2, 0}, 2, 2}, {{0, 0}, 1, 1}};
+    const Moves firstMoved{{{0, 0}, "btnLevelUp"}, {{0}, "btnMoveDown"}};
+    const QList<Turn> firstMovedTurns{{{0, 0}, 1, 2}, {{1}, 1, 1}, {{2, 0}, 2, 1}, {{2, 1}, 2, 2}, {{0, 0}, 1, 2}};
+    for (const QString &disc : {shortSeamlessDisc, shortIndependentDisc}) {
+        SCOPED_TRACE(disc == shortSeamlessDisc ? "title 1 jumps to title 2" : "independent titles");
+        const ListRoad roads[] = {
+            {"title 2, title 1, title 1's first chapter moved after it", disc, {}, secondFirstMoved, {0, 0}, 0, secondFirstTurns},
+            {"title 1, title 2's first chapter moved out, title 2", disc, {}, outOfSecond, {0, 0}, 0, outOfSecondTurns},
+            {"title 1, its first chapter moved after it, title 2", disc, {}, firstMoved, {0, 0}, 0, firstMovedTurns},
         };
-        const bool ended = QTest::qWaitFor(followed, MediaDeadlineMs);
-        QStringList road;
-        for (int k = 0; k < played.size(); ++k)
-            road.append((played[k] ? played[k]->NumberedCaption() : QStringLiteral("none"))
-                        + (shown[k] ? QString() : QStringLiteral(" (its place not shown)")));
-        const QString told = road.join(QStringLiteral(" -> "));
-        EXPECT_TRUE(ended) << "stopped at title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter << ": "
-                           << told.toStdString();
-        EXPECT_EQ(played, inTurn) << told.toStdString();
-        EXPECT_FALSE(shown.contains(false)) << told.toStdString();
-        // Waiting at the first entry, on title 2.
-        EXPECT_FALSE(frmPlayer->GraphPlaying());
-        EXPECT_TRUE(discAt(2, 1)) << "title " << DVDLocation.Title << ", chapter " << DVDLocation.Chapter;
-        frmPlayList->hide();
+        for (const ListRoad &road : roads)
+            ASSERT_NO_FATAL_FAILURE(playThrough(road));
     }
+}
+
+// The other repeat modes: the list over and over plays its first entry again after its last; the entry once
+// plays the first entry and waits at its start; the entry over and over plays it again. On both discs; the
+// entry ends where the disc goes on by itself (into its next chapter) or where the disc ends.
+TEST_F(DVDPlayLists, AfterAnEntryAndAfterTheListTheRepeatModeSaysWhatPlays)
+{
+    const QString titles = discList({QStringLiteral("t2"), QStringLiteral("t1")});
+    const QString movedFirst = discList({QStringLiteral("c2"), QStringLiteral("t1")});
+    const QString withMovedLast = discList({QStringLiteral("t2"), QStringLiteral("t1"), QStringLiteral("c1")});
+    const ListRoad roads[] = {
+        {"the list over and over; title 1 jumps to title 2; title 2, title 1, title 1's first chapter", shortSeamlessDisc,
+         withMovedLast, {}, {}, 2, {{{0, 0}, 2, 1}, {{0, 1}, 2, 2}, {{1, 0}, 1, 1}, {{1, 1}, 1, 2}, {{2}, 1, 1}, {{0, 0}, 2, 1}}},
+        {"the list over and over; independent titles; the moved chapter, title 1", shortIndependentDisc, movedFirst, {}, {}, 2,
+         {{{0}, 1, 2}, {{1, 0}, 1, 1}, {{1, 1}, 1, 2}, {{0}, 1, 2}}},
+        {"the entry once; title 1 jumps to title 2; title 2, title 1", shortSeamlessDisc, titles, {}, {}, 1,
+         {{{0, 0}, 2, 1}, {{0, 0}, 2, 1}}},
+        {"the entry once; independent titles; the moved chapter, title 1", shortIndependentDisc, movedFirst, {}, {}, 1,
+         {{{0}, 1, 2}, {{0}, 1, 2}}},
+        {"the entry over and over; title 1 jumps to title 2; title 2, title 1", shortSeamlessDisc, titles, {}, {}, 3,
+         {{{0, 0}, 2, 1}, {{0, 0}, 2, 1}}},
+        {"the entry over and over; independent titles; the moved chapter, title 1", shortIndependentDisc, movedFirst, {}, {}, 3,
+         {{{0}, 1, 2}, {{0}, 1, 2}}},
+    };
+    for (const ListRoad &road : roads)
+        ASSERT_NO_FATAL_FAILURE(playThrough(road));
+}
+
+// What the user chooses makes the entry of the place chosen current, and the list goes on from there: while
+// title 1's second chapter plays, the player's previous-chapter command, or its key for a second back
+// (Ctrl+F6), takes the disc to its first chapter, whose entry plays (not the list's next entry, nor its
+// start), then title 1's second chapter once more, and the list starts over.
+TEST_F(DVDPlayLists, ThePlaceTheUserChoosesPlaysItsEntryAndTheListGoesOnFromThere)
+{
+    const QString titles = discList({QStringLiteral("t2"), QStringLiteral("t1")});
+    const QList<Turn> turns{{{0, 0}, 2, 1}, {{0, 1}, 2, 2}, {{1, 0}, 1, 1}, {{1, 1}, 1, 2},
+                            {{1, 0}, 1, 1}, {{1, 1}, 1, 2}, {{0, 0}, 2, 1}};
+    const ListRoad roads[] = {
+        {"the previous chapter", shortSeamlessDisc, titles, {}, {}, 0, turns, 3, [] { frmPlayer->aTrackPrev->trigger(); }},
+        {"a second back", shortSeamlessDisc, titles, {}, {}, 0, turns, 3,
+         [] { QTest::keyClick(frmMain->windowHandle(), Qt::Key_F6, Qt::ControlModifier); }},
+    };
+    for (const ListRoad &road : roads)
+        ASSERT_NO_FATAL_FAILURE(playThrough(road));
 }
